@@ -1,0 +1,121 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <exception>
+
+namespace ui {
+namespace {
+
+class MessageBoxSink final : public MessageSink {
+public:
+    void beep() override { QApplication::beep(); }
+
+    Answer show(const Message &message) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(MessageTitle(message.kind));
+        box.setText(message.text);
+        box.setIcon(icon(message.kind));
+        QPushButton *yes = box.addButton(ButtonCaption(Answer::Yes), QMessageBox::YesRole);
+        QPushButton *last = yes;
+        Answer lastAnswer = Answer::Yes;
+        if (message.buttons == Buttons::YesNo) {
+            last = box.addButton(ButtonCaption(Answer::No), QMessageBox::NoRole);
+            lastAnswer = Answer::No;
+        } else if (message.buttons == Buttons::YesAbort) {
+            last = box.addButton(ButtonCaption(Answer::Abort), QMessageBox::RejectRole);
+            lastAnswer = Answer::Abort;
+        }
+        box.setDefaultButton(yes);
+        box.setEscapeButton(last);
+        box.exec();
+        return box.clickedButton() == yes ? Answer::Yes : lastAnswer;
+    }
+
+private:
+    static QMessageBox::Icon icon(MessageKind kind)
+    {
+        switch (kind) {
+        case MessageKind::Warning: return QMessageBox::Warning;
+        case MessageKind::Error: return QMessageBox::Critical;
+        case MessageKind::Information: return QMessageBox::Information;
+        case MessageKind::Confirmation: return QMessageBox::Question;
+        }
+        return QMessageBox::NoIcon;
+    }
+};
+
+MessageBoxSink messageBoxes;
+MessageSink *currentSink = &messageBoxes;
+
+} // namespace
+
+MessageSink *SetMessageSink(MessageSink *sink)
+{
+    MessageSink *previous = currentSink;
+    currentSink = sink ? sink : &messageBoxes;
+    return previous;
+}
+
+QString MessageTitle(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Avertissement");
+    case MessageKind::Error: return QStringLiteral("Erreur");
+    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Confirmation: return QStringLiteral("Confirmation");
+    }
+    return {};
+}
+
+QString ButtonCaption(Answer answer)
+{
+    switch (answer) {
+    case Answer::Yes: return QStringLiteral("&Oui");
+    case Answer::No: return QStringLiteral("&Non");
+    case Answer::Abort: return QStringLiteral("&Abandonner");
+    }
+    return {};
+}
+
+void Beep()
+{
+    currentSink->beep();
+}
+
+Answer ShowMessage(MessageKind kind, const QString &text, Buttons buttons)
+{
+    return currentSink->show({kind, text, buttons});
+}
+
+void ErrorBox(const QString &text, QWidget *field)
+{
+    Beep();
+    ShowMessage(MessageKind::Error, text);
+    if (field)
+        field->setFocus();
+}
+
+bool ConfirmBox(const QString &text)
+{
+    Beep();
+    return ShowMessage(MessageKind::Confirmation, text, Buttons::YesNo) == Answer::Yes;
+}
+
+void ReportCurrentException()
+{
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    ErrorBox(text);
+}
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message the program shows to the user goes through one sink, so that
+// tests can record the messages and answer the questions from a script.
+namespace ui {
+
+enum class MessageKind { Warning, Error, Information, Confirmation };
+enum class Buttons { Yes, YesNo, YesAbort };
+enum class Answer { Yes, No, Abort };
+
+struct Message {
+    MessageKind kind;
+    QString text;
+    Buttons buttons;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void beep() = 0;
+    // Shows the message and returns the button the user pressed; closing
+    // the box answers with its last button ("&Non", "&Abandonner").
+    virtual Answer show(const Message &message) = 0;
+};
+
+// Installs a sink (nullptr restores the message boxes) and returns the one
+// it replaces.
+MessageSink *SetMessageSink(MessageSink *sink);
+
+// The box's title and its buttons' captions, as the user sees them.
+QString MessageTitle(MessageKind kind);
+QString ButtonCaption(Answer answer);
+
+void Beep();
+Answer ShowMessage(MessageKind kind, const QString &text, Buttons buttons = Buttons::Yes);
+
+// A rejected value: beep, error box with the single "&Oui", then the focus
+// goes back to the field (when one is given).
+void ErrorBox(const QString &text, QWidget *field = nullptr);
+
+// A question: beep, "&Oui" and "&Non"; only "&Oui" goes on.
+bool ConfirmBox(const QString &text);
+
+// Shows the exception being handled (call it inside a catch block): its
+// text in an error box; an exception of unknown kind shows an empty text.
+void ReportCurrentException();
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#include "platform/ui/modal_form.h"
+
+#include "platform/ui/messages.h"
+
+#include <QPointer>
+
+namespace ui {
+namespace {
+QPointer<QWidget> formOwner;
+}
+
+void SetFormOwner(QWidget *owner)
+{
+    formOwner = owner;
+}
+
+QWidget *FormOwner()
+{
+    return formOwner;
+}
+
+void ModalForm::done(int result)
+{
+    try {
+        formClose();
+    } catch (...) {
+        ReportCurrentException();
+        return;
+    }
+    QDialog::done(result);
+}
+
+namespace detail {
+
+int RunModal(const std::function<QDialog *()> &create, const std::function<void()> &forget)
+{
+    QDialog *form = nullptr;
+    try {
+        form = create();
+        const int result = form->exec();
+        forget();
+        delete form;
+        return result;
+    } catch (...) {
+        forget();
+        if (form) {
+            form->hide();
+            form->deleteLater();
+        }
+        Beep();
+        return 0;
+    }
+}
+
+} // namespace detail
+} // namespace ui

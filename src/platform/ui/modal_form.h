@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <utility>
+
+namespace ui {
+
+// The main window owns every form a menu command opens.
+void SetFormOwner(QWidget *owner);
+QWidget *FormOwner();
+
+// Base of the program's modal forms. Closing runs the form's close handling
+// first (posting pending edits, closing datasets); when it throws, the user
+// sees the error and the form stays open, so no edit is lost silently.
+class ModalForm : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    void done(int result) override;
+
+protected:
+    virtual void formClose() {}
+};
+
+namespace detail {
+int RunModal(const std::function<QDialog *()> &create, const std::function<void()> &forget);
+}
+
+// Creates the form with the main window as owner into its instance pointer,
+// shows it modally and destroys it; the pointer is cleared afterwards and
+// the form's result returned. An exception escaping the creation or the
+// modal run ends the command with a beep and no message, and gives 0.
+// Exceptions of the form's event handlers never get here: the application
+// reports them and the form stays open.
+template <class Form, class... Args>
+int RunModalForm(Form *&instance, Args &&...args)
+{
+    return detail::RunModal(
+        [&]() -> QDialog * {
+            instance = new Form(FormOwner(), std::forward<Args>(args)...);
+            return instance;
+        },
+        [&] { instance = nullptr; });
+}
+
+} // namespace ui

@@ -1,0 +1,231 @@
+#include "platform/ui/messages.h"
+#include "platform/ui/modal_form.h"
+#include "platform/ui/message_recorder.h"
+#include "platform/ui/modal_driver.h"
+#include "platform/ui/gui_test_main.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(ui::MessageKind)
+Q_DECLARE_METATYPE(ui::Buttons)
+Q_DECLARE_METATYPE(ui::Answer)
+
+namespace {
+
+// A form with a button whose handler throws, and a close handling that
+// throws as long as `refuseClose` is set.
+class ProbeForm : public ui::ModalForm {
+public:
+    explicit ProbeForm(QWidget *owner, bool failCreation = false) : ui::ModalForm(owner)
+    {
+        if (failCreation)
+            throw std::runtime_error("creation failed");
+        failing = new QPushButton(QStringLiteral("fail"), this);
+        connect(failing, &QPushButton::clicked, this, [] { throw std::runtime_error("handler failed"); });
+    }
+    QPushButton *failing = nullptr;
+    bool refuseClose = false;
+    int closeRuns = 0;
+
+protected:
+    void formClose() override
+    {
+        ++closeRuns;
+        if (refuseClose)
+            throw std::runtime_error("Enregistrement refusé");
+    }
+};
+
+ProbeForm *Form_Probe = nullptr;
+
+} // namespace
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBoxLooksFrench_data();
+    void messageBoxLooksFrench();
+    void errorAndConfirmationBoxes();
+    void exceptionReport();
+    void runModalFormSwallowsCreationFailure();
+    void handlerExceptionLeavesFormOpen();
+    void failedCloseKeepsFormOpen();
+};
+
+void TestToolkit::messageBoxLooksFrench_data()
+{
+    QTest::addColumn<ui::MessageKind>("kind");
+    QTest::addColumn<ui::Buttons>("buttons");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<ui::Answer>("answer");
+
+    const QStringList yesNo{"&Oui", "&Non"};
+    QTest::newRow("error") << ui::MessageKind::Error << ui::Buttons::Yes << false << "Erreur"
+                           << QStringList{"&Oui"} << QMessageBox::Critical << ui::Answer::Yes;
+    QTest::newRow("information closed") << ui::MessageKind::Information << ui::Buttons::Yes << true
+                                        << "Information" << QStringList{"&Oui"}
+                                        << QMessageBox::Information << ui::Answer::Yes;
+    QTest::newRow("confirmation yes") << ui::MessageKind::Confirmation << ui::Buttons::YesNo << false
+                                      << "Confirmation" << yesNo << QMessageBox::Question << ui::Answer::Yes;
+    QTest::newRow("confirmation closed") << ui::MessageKind::Confirmation << ui::Buttons::YesNo << true
+                                         << "Confirmation" << yesNo << QMessageBox::Question << ui::Answer::No;
+    QTest::newRow("warning closed") << ui::MessageKind::Warning << ui::Buttons::YesAbort << true
+                                    << "Avertissement" << QStringList{"&Oui", "&Abandonner"}
+                                    << QMessageBox::Warning << ui::Answer::Abort;
+}
+
+// The real message box, driven from inside its modal loop.
+void TestToolkit::messageBoxLooksFrench()
+{
+    QFETCH(ui::MessageKind, kind);
+    QFETCH(ui::Buttons, buttons);
+    QFETCH(bool, escape);
+
+    QString shownTitle;
+    QStringList shownCaptions;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    WhenModalShown([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        shownTitle = box->windowTitle();
+        shownIcon = box->icon();
+        QPushButton *yes = nullptr;
+        for (QAbstractButton *b : box->buttons()) {
+            shownCaptions << b->text();
+            if (b->text() == QLatin1String("&Oui"))
+                yes = qobject_cast<QPushButton *>(b);
+        }
+        shownCaptions.sort();
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            yes->click();
+    });
+    const ui::Answer answer = ui::ShowMessage(kind, QStringLiteral("Texte"), buttons);
+
+    QFETCH(QString, title);
+    QFETCH(QStringList, captions);
+    QFETCH(QMessageBox::Icon, icon);
+    captions.sort();
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownCaptions, captions);
+    QCOMPARE(shownIcon, icon);
+    QTEST(answer, "answer");
+}
+
+void TestToolkit::errorAndConfirmationBoxes()
+{
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+
+    MessageRecorder recorder;
+    ui::ErrorBox(QStringLiteral("Heure non valide."), field);
+    QCOMPARE(recorder.beeps, 1);
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+    QCOMPARE(recorder.messages[0].buttons, ui::Buttons::Yes);
+    QCOMPARE(recorder.messages[0].text, QStringLiteral("Heure non valide."));
+    QTRY_VERIFY(field->hasFocus());
+
+    recorder.clear();
+    recorder.answers = {ui::Answer::Yes, ui::Answer::No};
+    QVERIFY(ui::ConfirmBox(QStringLiteral("Supprimer ?")));
+    QVERIFY(!ui::ConfirmBox(QStringLiteral("Supprimer ?")));
+    QVERIFY(!ui::ConfirmBox(QStringLiteral("Supprimer ?"))); // closed box
+    QCOMPARE(recorder.beeps, 3);
+    QCOMPARE(recorder.messages.size(), 3);
+    QCOMPARE(recorder.messages[2].kind, ui::MessageKind::Confirmation);
+    QCOMPARE(recorder.messages[2].buttons, ui::Buttons::YesNo);
+}
+
+void TestToolkit::exceptionReport()
+{
+    MessageRecorder recorder;
+    try {
+        throw std::runtime_error("'1x' n'est pas une valeur entière correcte");
+    } catch (...) {
+        ui::ReportCurrentException();
+    }
+    try {
+        throw 42;
+    } catch (...) {
+        ui::ReportCurrentException();
+    }
+    QCOMPARE(recorder.texts(), (QStringList{"'1x' n'est pas une valeur entière correcte", ""}));
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+}
+
+void TestToolkit::runModalFormSwallowsCreationFailure()
+{
+    MessageRecorder recorder;
+    QWidget owner;
+    ui::SetFormOwner(&owner);
+    QCOMPARE(ui::RunModalForm(Form_Probe, true), 0);
+    ui::SetFormOwner(nullptr);
+    QCOMPARE(recorder.beeps, 1);
+    QVERIFY(recorder.messages.isEmpty());
+    QVERIFY(!Form_Probe);
+    QVERIFY(owner.findChildren<ProbeForm *>().isEmpty());
+}
+
+void TestToolkit::handlerExceptionLeavesFormOpen()
+{
+    MessageRecorder recorder;
+    QWidget owner;
+    ui::SetFormOwner(&owner);
+    bool openAfterFailure = false;
+    bool ownedByMainWindow = false;
+    WhenModalShown([&](QWidget *modal) {
+        ownedByMainWindow = modal == Form_Probe && modal->parentWidget() == &owner;
+        QTest::mouseClick(Form_Probe->failing, Qt::LeftButton);
+        openAfterFailure = Form_Probe->isVisible();
+        Form_Probe->accept();
+    });
+    const int result = ui::RunModalForm(Form_Probe);
+    ui::SetFormOwner(nullptr);
+
+    QVERIFY(ownedByMainWindow);
+    QVERIFY(openAfterFailure);
+    QCOMPARE(recorder.texts(), QStringList{"handler failed"});
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!Form_Probe);
+    QVERIFY(owner.findChildren<ProbeForm *>().isEmpty());
+}
+
+void TestToolkit::failedCloseKeepsFormOpen()
+{
+    MessageRecorder recorder;
+    bool openAfterRefusedClose = false;
+    int closeRuns = 0;
+    WhenModalShown([&](QWidget *) {
+        Form_Probe->refuseClose = true;
+        Form_Probe->close(); // the close box
+        openAfterRefusedClose = Form_Probe->isVisible();
+        Form_Probe->refuseClose = false;
+        QTest::keyClick(Form_Probe, Qt::Key_Escape);
+        closeRuns = Form_Probe ? Form_Probe->closeRuns : -1;
+    });
+    const int result = ui::RunModalForm(Form_Probe);
+
+    QVERIFY(openAfterRefusedClose);
+    QCOMPARE(recorder.texts(), QStringList{"Enregistrement refusé"});
+    QCOMPARE(recorder.beeps, 1);
+    QCOMPARE(closeRuns, 2);
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+VARNELIS_UI_TEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"
