@@ -1,0 +1,233 @@
+#include "link/com_rs232.h"
+
+#include "link/link_environment.h"
+#include "link/link_globals.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint8 SOH = 0x01;
+constexpr quint8 ETX = 0x03;
+constexpr quint8 EOT = 0x04;
+constexpr quint8 CR = 0x0D;
+// After an overflow without SOH the newest half of the buffer is kept.
+constexpr int KeptOnOverflow = 127;
+
+// Searched in this order; ModemResult becomes the position (1-based).
+constexpr const char *ModemReplyTable[] = {
+    "OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "NO DIALTONE", "BUSY", "NO ANSWER",
+};
+
+} // namespace
+
+QString serialDeviceName(const QString &storedName)
+{
+    static const QRegularExpression dosName(QStringLiteral("^COM([1-9])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = dosName.match(storedName.trimmed());
+    if (m.hasMatch())
+        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
+    return storedName.trimmed();
+}
+
+Com_rs232::Com_rs232(LinkEnvironment &environment, QObject *parent)
+    : QObject(parent), m_environment(environment)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &Com_rs232::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &Com_rs232::onPortError);
+    connect(&m_carrierTimer, &QTimer::timeout, this, &Com_rs232::pollCarrier);
+}
+
+Com_rs232::~Com_rs232()
+{
+    Stop();
+}
+
+bool Com_rs232::OpenCentralePort()
+{
+    if (m_port.isOpen())
+        return true;
+    const QString name = m_environment.comPort().trimmed();
+    if (openPort(serialDeviceName(name), CentraleBaudRate, CentraleEventChar))
+        return true;
+    m_environment.showMessage(name, QStringLiteral("Erreur ouverture ou utilisé."));
+    return false;
+}
+
+bool Com_rs232::OpenModemPort(const QString &portName)
+{
+    if (!openPort(serialDeviceName(portName), ModemBaudRate, ModemEventChar))
+        return false;
+    // Held on for the whole call; a port without the lines (a pseudo-terminal)
+    // still carries the call.
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_port.clearError();
+    return true;
+}
+
+bool Com_rs232::openPort(const QString &deviceName, int baudRate, char eventChar)
+{
+    m_port.setPortName(deviceName);
+    const bool ready = !deviceName.isEmpty() && m_port.open(QIODevice::ReadWrite)
+        && m_port.setBaudRate(baudRate) && m_port.setDataBits(QSerialPort::Data8)
+        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
+        && m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ready) {
+        ClosePortHandle();
+        return false;
+    }
+    m_eventChar = eventChar;
+    m_port.clear(QSerialPort::AllDirections);
+    m_port.clearError();
+    RxCount = 0;
+    // Only a change of the line counts, so a port that never had a carrier
+    // (a plain cable to the central) is never taken for a lost call.
+    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
+    if (m_port.error() == QSerialPort::NoError) {
+        m_carrierPresent = pins.testFlag(QSerialPort::DataCarrierDetectSignal);
+        m_carrierTimer.start(CarrierPollMs);
+    }
+    m_port.clearError();
+    return true;
+}
+
+void Com_rs232::Stop()
+{
+    ClosePortHandle();
+}
+
+void Com_rs232::ClosePortHandle()
+{
+    m_carrierTimer.stop();
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void Com_rs232::Send(QByteArrayView bytes)
+{
+    clearReceived();
+    if (!m_port.isOpen())
+        return;
+    m_port.clear(QSerialPort::AllDirections);
+    m_port.clearError();
+    // A failed write is not reported: the session's reply time-out catches it.
+    if (m_port.write(bytes.data(), bytes.size()) != bytes.size())
+        m_port.clearError();
+}
+
+void Com_rs232::onReadyRead()
+{
+    // Nothing goes to RxBuffer before the event character has come, as with
+    // a port that wakes its reader on that character only.
+    const QByteArray held = m_port.peek(m_port.bytesAvailable());
+    if (!held.contains(m_eventChar) && held.size() < MaxHeldBytes)
+        return;
+    ReceiveBytes(m_port.readAll());
+}
+
+void Com_rs232::onPortError(QSerialPort::SerialPortError error)
+{
+    // A vanished adapter keeps reporting a readable port that fails: close it
+    // at once rather than spin; the session's time-out reports the silence.
+    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+        ClosePortHandle();
+}
+
+void Com_rs232::pollCarrier()
+{
+    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
+    if (m_port.error() != QSerialPort::NoError) {
+        m_port.clearError();
+        m_carrierTimer.stop();
+        return;
+    }
+    const bool present = pins.testFlag(QSerialPort::DataCarrierDetectSignal);
+    if (m_carrierPresent && !present)
+        MarkCarrierLost();
+    m_carrierPresent = present;
+}
+
+void Com_rs232::ReceiveBytes(QByteArrayView chunk)
+{
+    quint8 lastTerminator = 0;
+    for (const char c : chunk) {
+        const quint8 b = quint8(c);
+        if (b == SOH)
+            RxCount = 0; // a frame always starts at index 0
+        if (RxCount == RxBufferSize) {
+            std::copy(RxBuffer.end() - KeptOnOverflow, RxBuffer.end(), RxBuffer.begin());
+            RxCount = KeptOnOverflow;
+        }
+        if (b == EOT || b == CR)
+            lastTerminator = b;
+        RxBuffer[RxCount++] = b;
+    }
+    if (lastTerminator == 0)
+        return;
+    ConnectTimeLeft = ConnectTimeFull;
+    if (lastTerminator == CR && !CheckRemoteFrame())
+        ParseModemReply();
+    if (OwnerCode != 0)
+        emit ownerWakeUp(OwnerCode);
+}
+
+bool Com_rs232::CheckRemoteFrame() const
+{
+    if (RxCount < 3 || RxBuffer[0] != SOH)
+        return false;
+    // The second running sum of the frame check, seeded with the address.
+    quint8 first = RxBuffer[2];
+    quint8 second = RxBuffer[2];
+    int i = 4;
+    for (; i < RxCount && RxBuffer[i] != ETX; ++i) {
+        first = quint8(first + RxBuffer[i]);
+        second = quint8(second + first);
+    }
+    if (i + 1 >= RxCount)
+        return false; // no ETX, or nothing after it
+    if (second < 0x10)
+        second += 0x10;
+    return RxBuffer[i + 1] == second;
+}
+
+void Com_rs232::ParseModemReply()
+{
+    const QByteArrayView text = receivedBytes();
+    for (int position = 1; const char *reply : ModemReplyTable) {
+        if (text.contains(QByteArrayView(reply))) {
+            ModemResult = position;
+            clearReceived();
+            if (m_port.isOpen())
+                m_port.clear(QSerialPort::Input);
+            return;
+        }
+        ++position;
+    }
+}
+
+void Com_rs232::MarkCarrierLost()
+{
+    ModemResult = ModemNoCarrier;
+}
+
+void Com_rs232::storeSocketReply(QByteArrayView reply)
+{
+    RxCount = int(std::min<qsizetype>(reply.size(), RxBufferSize - 1));
+    std::copy_n(reply.begin(), RxCount, RxBuffer.begin());
+    RxBuffer[RxCount] = 0;
+}
+
+QByteArrayView Com_rs232::receivedBytes() const
+{
+    return QByteArrayView(reinterpret_cast<const char *>(RxBuffer.data()), RxCount);
+}
+
+void Com_rs232::clearReceived()
+{
+    RxCount = 0;
+    RxBuffer[0] = 0;
+}

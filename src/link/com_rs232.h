@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <array>
+
+class LinkEnvironment;
+
+// The program's one serial reader. It owns the open port (the local link to
+// a central at 19200 baud, or the modem at 2400 baud), gathers what arrives
+// into RxBuffer and wakes the form named by OwnerCode once a frame (EOT) or a
+// modem reply (CR) has come in. It lives in the GUI thread: QSerialPort
+// signals stand in for a reader thread, and every chunk is handled before
+// the next one is read.
+//
+// In a TCP/IP session the reader never opens a port and only holds RxBuffer,
+// which the session's socket fills (storeSocketReply).
+class Com_rs232 : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int RxBufferSize = 256;
+    static constexpr int CentraleBaudRate = 19200;
+    static constexpr int ModemBaudRate = 2400;
+    static constexpr char CentraleEventChar = 0x04; // EOT ends a frame
+    static constexpr char ModemEventChar = 0x0D;    // CR ends a modem reply
+    // How often the carrier-detect line is looked at on ports that report it.
+    static inline int CarrierPollMs = 250;
+    // Bytes held back while the event character has not come; past this
+    // much line noise they go to RxBuffer anyway, where the newest stay.
+    static constexpr qint64 MaxHeldBytes = 4096;
+
+    explicit Com_rs232(LinkEnvironment &environment, QObject *parent = nullptr);
+    ~Com_rs232() override;
+
+    // Opens the port named in INI.DBF `COM` for a local session; true at
+    // once when a port is already open (a modem session holds it).
+    bool OpenCentralePort();
+    // Opens the modem's port; no message on failure, the caller reports.
+    bool OpenModemPort(const QString &portName);
+    // Closes the port. A stopped reader is not reopened.
+    void Stop();
+    // Empties RxBuffer, purges the port and writes the bytes.
+    void Send(QByteArrayView bytes);
+
+    // Handles one chunk read from the port.
+    void ReceiveBytes(QByteArrayView chunk);
+    // True when RxBuffer holds a frame of the modem address with a good check.
+    bool CheckRemoteFrame() const;
+    // Matches RxBuffer against the modem's replies and sets ModemResult.
+    void ParseModemReply();
+    void MarkCarrierLost();
+
+    // The socket path of a TCP/IP session: a whole reply at index 0,
+    // at most RxBufferSize - 1 bytes, followed by a NUL.
+    void storeSocketReply(QByteArrayView reply);
+    // The bytes received since the last send; no parser reads beyond them.
+    QByteArrayView receivedBytes() const;
+    void clearReceived();
+
+    bool isPortOpen() const { return m_port.isOpen(); }
+    QString portName() const { return m_port.portName(); }
+
+    // Form to wake: 0 none, 1 sending, 2 reading, 3 history, 4 recorder,
+    // 5 keypad emulation.
+    int OwnerCode = 0;
+
+signals:
+    // A frame or a modem reply has come in for the form `ownerCode`.
+    void ownerWakeUp(int ownerCode);
+
+private:
+    bool openPort(const QString &deviceName, int baudRate, char eventChar);
+    void ClosePortHandle();
+    void onReadyRead();
+    void onPortError(QSerialPort::SerialPortError error);
+    void pollCarrier();
+
+    LinkEnvironment &m_environment;
+    QSerialPort m_port;
+    char m_eventChar = CentraleEventChar;
+    QTimer m_carrierTimer;
+    bool m_carrierPresent = false;
+
+    std::array<quint8, RxBufferSize> RxBuffer{};
+    int RxCount = 0;
+};
+
+// The device to open for a stored port name: an older "COM1".."COM9" names
+// /dev/ttyS0../dev/ttyS8; anything else is the device's own name.
+QString serialDeviceName(const QString &storedName);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The central's address as the PC reaches it over TCP/IP: the row of the
+// site's ADR_IP.DBF that the link reads.
+struct LanSettings
+{
+    QString connexion; // "L" local network, "W" public network, "G" GPRS
+    QString ipLocal;
+    QString portExt;
+    QString adrExt;
+    QString adrGprs;
+    QString portGprs;
+    QString valEncryp; // "O": enciphered link
+    QString cleEncryp; // pass phrase: never logged, never shown
+};
+
+// What the link takes from the rest of the program: the program settings
+// (INI.DBF), the open site's IP settings and the user's message boxes.
+class LinkEnvironment
+{
+public:
+    virtual ~LinkEnvironment() = default;
+
+    // INI.DBF `COM`: a serial device name or "LAN".
+    virtual QString comPort() = 0;
+    virtual void setComPort(const QString &port) = 0;
+    // ADR_IP.DBF of the open site; nothing when it cannot be read.
+    virtual std::optional<LanSettings> lanSettings() = 0;
+
+    // A message box with a title and a single OK button.
+    virtual void showMessage(const QString &title, const QString &text) = 0;
+    // The error box titled "Erreur" with its single "&Oui" button.
+    virtual void showError(const QString &text) = 0;
+};

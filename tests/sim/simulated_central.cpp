@@ -1,0 +1,324 @@
+#include "sim/simulated_central.h"
+
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char SOH = 0x01;
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;
+constexpr char EOT = 0x04;
+constexpr quint8 AccessCommand = 0xFF;
+constexpr int MaxPending = 512;   // far above the 80 bytes of a frame
+constexpr int BlockSize = 16;
+constexpr int MaxCipherFrame = 80;
+
+QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt,
+               const QByteArray &vector, const QByteArray &data)
+{
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(data.size() + BlockSize, '\0');
+    int n = 0;
+    int tail = 0;
+    EVP_CipherInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+                      vector.isEmpty() ? nullptr : reinterpret_cast<const unsigned char *>(vector.constData()),
+                      encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
+                     reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
+    EVP_CipherFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n, &tail);
+    EVP_CIPHER_CTX_free(ctx);
+    out.truncate(n + tail);
+    return out;
+}
+
+} // namespace
+
+SimulatedCentral::SimulatedCentral(QObject *parent) : QObject(parent) {}
+
+SimulatedCentral::~SimulatedCentral()
+{
+    closePty();
+}
+
+bool SimulatedCentral::listenPty()
+{
+    if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    // Raw line on both sides: no echo, no CR/LF translation. The slave stays
+    // open here so the program closing its side is not a hang-up for us.
+    termios tio{};
+    tcgetattr(m_slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(m_slave, TCSANOW, &tio);
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_devicePath = QString::fromLocal8Bit(ptsname(m_master));
+    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
+        char buffer[512];
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n > 0)
+            onBytes(QByteArray(buffer, n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            m_notifier->setEnabled(false);
+    });
+    return true;
+}
+
+bool SimulatedCentral::listenTcp()
+{
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+            if (m_client)
+                m_client->deleteLater();
+            m_client = socket;
+            m_pending.clear();
+            m_pendingCipher.clear();
+            m_chain = m_vector;
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                if (socket == m_client)
+                    onBytes(socket->readAll());
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 SimulatedCentral::tcpPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+bool SimulatedCentral::hasClient() const
+{
+    return m_client && m_client->state() == QAbstractSocket::ConnectedState;
+}
+
+void SimulatedCentral::setEncryption(const QByteArray &passPhrase, const QByteArray &vector)
+{
+    m_encrypted = true;
+    m_key = keyFromPassPhrase(passPhrase);
+    m_vector = vector;
+    m_chain = vector;
+    m_pendingCipher.clear();
+}
+
+void SimulatedCentral::setMisbehaviour(Misbehaviour misbehaviour, int count)
+{
+    m_misbehaviour = misbehaviour;
+    m_misbehaviourCount = count;
+}
+
+void SimulatedCentral::clearRecords()
+{
+    m_frames.clear();
+    m_rawWrites.clear();
+}
+
+void SimulatedCentral::dropConnection()
+{
+    if (m_client) {
+        m_client->disconnectFromHost();
+        m_client = nullptr;
+    }
+    closePty();
+}
+
+void SimulatedCentral::closePty()
+{
+    m_notifier.reset();
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = m_slave = -1;
+}
+
+quint8 SimulatedCentral::checkByte(quint8 address, const QByteArray &payload)
+{
+    // Two running sums seeded with the address; each lifted by 0x10 when it
+    // ends below 0x10. The modem address uses the second one.
+    quint8 first = address;
+    quint8 second = address;
+    for (char c : payload) {
+        first = quint8(first + quint8(c));
+        second = quint8(second + first);
+    }
+    if (first < 0x10)
+        first += 0x10;
+    if (second < 0x10)
+        second += 0x10;
+    return address == 0x9E ? second : first;
+}
+
+QByteArray SimulatedCentral::frame(quint8 second, quint8 address, const QByteArray &payload)
+{
+    QByteArray f;
+    f += SOH;
+    f += char(second);
+    f += char(address);
+    f += STX;
+    f += payload;
+    f += ETX;
+    f += char(checkByte(address, payload));
+    f += EOT;
+    return f;
+}
+
+QByteArray SimulatedCentral::keyFromPassPhrase(const QByteArray &passPhrase)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(passPhrase.constData(), size_t(passPhrase.size()), digest, &size, EVP_md5(), nullptr);
+    return QByteArray(reinterpret_cast<const char *>(digest), int(size));
+}
+
+QByteArray SimulatedCentral::encipher(const QByteArray &key, const QByteArray &vector, const QByteArray &frame)
+{
+    QByteArray block = frame;
+    block.append((BlockSize - block.size() % BlockSize) % BlockSize, '\0');
+    return aes(key, EVP_aes_128_cbc(), true, vector, block);
+}
+
+void SimulatedCentral::onBytes(const QByteArray &bytes)
+{
+    m_rawWrites.append(bytes);
+    if (m_encrypted && m_server)
+        gatherEnciphered(bytes);
+    else
+        gatherPlain(bytes);
+}
+
+void SimulatedCentral::gatherPlain(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (c == SOH)
+            m_pending.clear();
+        if (m_pending.isEmpty() && c != SOH)
+            continue; // line noise between frames
+        m_pending += c;
+        if (c == EOT) {
+            const QByteArray f = m_pending;
+            m_pending.clear();
+            onFrame(f);
+        } else if (m_pending.size() > MaxPending) {
+            m_pending.clear();
+        }
+    }
+}
+
+void SimulatedCentral::gatherEnciphered(const QByteArray &bytes)
+{
+    // Blocks are deciphered one by one along the chain; the block that holds
+    // the EOT ends the frame and the next frame's chain starts at the vector.
+    m_pendingCipher += bytes;
+    while (m_pendingCipher.size() >= BlockSize) {
+        const QByteArray cipherBlock = m_pendingCipher.left(BlockSize);
+        m_pendingCipher.remove(0, BlockSize);
+        QByteArray plain = aes(m_key, EVP_aes_128_ecb(), false, {}, cipherBlock);
+        for (int i = 0; i < BlockSize; ++i)
+            plain[i] = char(plain[i] ^ m_chain[i]);
+        m_chain = cipherBlock;
+        m_pending += plain;
+        const int eot = m_pending.indexOf(EOT);
+        if (eot >= 0 || m_pending.size() >= MaxCipherFrame) {
+            const QByteArray f = eot >= 0 ? m_pending.left(eot + 1) : m_pending;
+            m_pending.clear();
+            m_chain = m_vector;
+            onFrame(f);
+        }
+    }
+}
+
+void SimulatedCentral::onFrame(const QByteArray &f)
+{
+    m_frames.append(f);
+    emit frameReceived(f);
+
+    // A frame the central would not take gets no answer, as on the real line.
+    const int n = int(f.size());
+    if (n < 7 || f[0] != SOH || quint8(f[1]) != 0x05 || quint8(f[2]) != m_address || f[3] != STX
+        || f[n - 3] != ETX || f[n - 1] != EOT)
+        return;
+    const QByteArray payload = f.mid(4, n - 7);
+    if (payload.contains(ETX) || quint8(f[n - 2]) != checkByte(m_address, payload))
+        return;
+    if (const auto answer = replyPayload(payload))
+        reply(*answer);
+}
+
+std::optional<QByteArray> SimulatedCentral::replyPayload(const QByteArray &payload) const
+{
+    if (m_responder)
+        return m_responder(payload);
+    if (payload.size() >= 2 && payload[0] == '\n' && quint8(payload[1]) == AccessCommand)
+        return QByteArray("\n\xFF", 2) + m_accessReply;
+    return QByteArray();
+}
+
+void SimulatedCentral::reply(const QByteArray &payload)
+{
+    Misbehaviour misbehaviour = m_misbehaviour;
+    if (m_misbehaviourCount > 0 && --m_misbehaviourCount == 0)
+        m_misbehaviour = Misbehaviour::None;
+
+    quint8 address = m_address;
+    if (misbehaviour == Misbehaviour::WrongAddress)
+        address = m_address == 0x10 ? 0x9E : 0x10;
+    QByteArray f = frame(0x06, address, payload);
+    if (misbehaviour == Misbehaviour::BadCheckByte)
+        f[f.size() - 2] = char(quint8(f[f.size() - 2]) == 0xFF ? 0x10 : quint8(f[f.size() - 2]) + 1);
+
+    switch (misbehaviour) {
+    case Misbehaviour::Silence:
+        return;
+    case Misbehaviour::DropConnection:
+        dropConnection();
+        return;
+    case Misbehaviour::LateReply: {
+        const QByteArray bytes = wire(f);
+        QTimer::singleShot(m_replyDelayMs, this, [this, bytes] { write(bytes); });
+        return;
+    }
+    case Misbehaviour::SplitWrites: {
+        const QByteArray bytes = wire(f);
+        const int half = int(bytes.size()) / 2;
+        write(bytes.left(half));
+        QTimer::singleShot(m_splitDelayMs, this, [this, rest = bytes.mid(half)] { write(rest); });
+        return;
+    }
+    case Misbehaviour::TwoFramesInOneWrite:
+        write(wire(frame(0x06, m_address, {})) + wire(f));
+        return;
+    default:
+        write(wire(f));
+    }
+}
+
+QByteArray SimulatedCentral::wire(const QByteArray &f) const
+{
+    return m_encrypted && m_server ? encipher(m_key, m_vector, f) : f;
+}
+
+void SimulatedCentral::write(const QByteArray &bytes)
+{
+    if (m_client) {
+        m_client->write(bytes);
+        m_client->flush();
+    } else if (m_master >= 0) {
+        const ssize_t written = ::write(m_master, bytes.constData(), size_t(bytes.size()));
+        Q_UNUSED(written);
+    }
+}
