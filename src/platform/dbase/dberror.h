@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace dbase {
+
+// The one exception of the table layer. Its message is plain French, ready to
+// be shown to the user; `kind()` lets callers tell the failures apart.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        FileMissing,      // the table or its memo file does not exist
+        FileUnreadable,   // the file exists but cannot be read or written
+        Damaged,          // truncated file, header that lies about sizes, bad memo block
+        UnknownFieldType, // a column type this layer does not know
+        SqlNotSupported,  // a statement outside the local SQL subset
+        ValueTooWide,     // a value longer than its column
+        NotANumber,       // a numeric value that is no number
+        BadDate,          // a date text that is no date
+        BadLogical,       // a logical value that is none of T, F, Y, N, O
+        BadCharacter,     // a character outside Windows-1252
+        NoSuchField,      // a column name the table does not have
+        FieldExists,      // ALTER adding a column the table already has
+        InvalidState,     // an operation the dataset's state does not allow
+        TableChanged,     // the file was restructured since the dataset opened it
+    };
+
+    DbError(Kind kind, const QString &message);
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+} // namespace dbase

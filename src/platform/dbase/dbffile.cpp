@@ -1,0 +1,552 @@
+#include "dbffile.h"
+
+#include "dberror.h"
+#include "windows1252.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace dbase {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr int kNameSize = 11;
+constexpr char kHeaderEnd = 0x0D;
+constexpr char kFileEnd = 0x1A;
+constexpr char kVersionDbase3 = 0x03;
+constexpr char kVersionDbase3Memo = char(0x83);
+constexpr int kMemoBlockSize = 512;
+constexpr int kMemoFieldWidth = 10;
+constexpr int kMaxCharWidth = 254;
+constexpr int kMaxNumericWidth = 20;
+// A dBase IV memo block starts with this marker, then the length of the
+// block's used part (marker and length included).
+constexpr char kDbase4MemoMarker[] = {char(0xFF), char(0xFF), 0x08, 0x00};
+constexpr int kDbase4MemoHeader = 8;
+
+QString fileLabel(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+[[noreturn]] void damaged(const QString &path, const QString &why)
+{
+    throw DbError(DbError::Kind::Damaged,
+                  QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
+}
+
+QByteArray readWholeFile(const QString &path, const QString &missingMessage)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw DbError(DbError::Kind::FileMissing, missingMessage.arg(fileLabel(path)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), file.errorString()));
+    return file.readAll();
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes, QSaveFile &file)
+{
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QStringLiteral("Écriture impossible : %1 (%2)").arg(fileLabel(path), file.errorString()));
+}
+
+void commit(QSaveFile &file)
+{
+    if (!file.commit())
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QStringLiteral("Écriture impossible : %1 (%2)")
+                          .arg(fileLabel(file.fileName()), file.errorString()));
+}
+
+std::optional<FieldType> typeFromCode(char code)
+{
+    switch (code) {
+    case 'C': return FieldType::Character;
+    case 'N': return FieldType::Numeric;
+    case 'F': return FieldType::Float;
+    case 'D': return FieldType::Date;
+    case 'L': return FieldType::Logical;
+    case 'M': return FieldType::Memo;
+    default: return std::nullopt;
+    }
+}
+
+char typeCode(FieldType type)
+{
+    switch (type) {
+    case FieldType::Character: return 'C';
+    case FieldType::Numeric: return 'N';
+    case FieldType::Float: return 'F';
+    case FieldType::Date: return 'D';
+    case FieldType::Logical: return 'L';
+    case FieldType::Memo: return 'M';
+    }
+    return 'C';
+}
+
+bool widthFits(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::Character: return field.width >= 1 && field.width <= kMaxCharWidth;
+    case FieldType::Numeric:
+    case FieldType::Float:
+        return field.width >= 1 && field.width <= kMaxNumericWidth && field.decimals >= 0
+            && field.decimals < field.width;
+    case FieldType::Date: return field.width == 8;
+    case FieldType::Logical: return field.width == 1;
+    case FieldType::Memo: return field.width == kMemoFieldWidth;
+    }
+    return false;
+}
+
+bool validFieldName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,9}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QByteArray rightAligned(const QByteArray &text, int width)
+{
+    return QByteArray(width - text.size(), ' ') + text;
+}
+
+// Number text as the program writes it: a plain decimal, right-aligned, with
+// the column's decimals. Empty when the text is no number.
+QByteArray formatNumber(const QString &text, int decimals)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d+)(\\.\\d*)?$|^([+-]?)\\.\\d+$"));
+    if (!pattern.match(text).hasMatch())
+        return {};
+    if (decimals == 0 && !text.contains(u'.')) {
+        QString digits = text;
+        const bool negative = digits.startsWith(u'-');
+        if (negative || digits.startsWith(u'+'))
+            digits.remove(0, 1);
+        while (digits.size() > 1 && digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        if (digits == u"0")
+            return "0";
+        return ((negative ? QStringLiteral("-") : QString()) + digits).toLatin1();
+    }
+    return QByteArray::number(text.toDouble(), 'f', decimals);
+}
+
+} // namespace
+
+FieldDef FieldDef::character(const QString &name, int width)
+{
+    return {name, FieldType::Character, width, 0};
+}
+
+FieldDef FieldDef::numeric(const QString &name, int width, int decimals)
+{
+    return {name, FieldType::Numeric, width, decimals};
+}
+
+FieldDef FieldDef::date(const QString &name)
+{
+    return {name, FieldType::Date, 8, 0};
+}
+
+FieldDef FieldDef::logical(const QString &name)
+{
+    return {name, FieldType::Logical, 1, 0};
+}
+
+FieldDef FieldDef::memo(const QString &name)
+{
+    return {name, FieldType::Memo, kMemoFieldWidth, 0};
+}
+
+DbfFile::DbfFile(const QList<FieldDef> &fields)
+    : m_fields(fields)
+{
+    for (const FieldDef &field : fields) {
+        if (!validFieldName(field.name) || !widthFits(field))
+            throw DbError(DbError::Kind::Damaged,
+                          QStringLiteral("Définition de champ incorrecte : %1").arg(field.name));
+    }
+    layout();
+}
+
+void DbfFile::layout()
+{
+    m_offsets.clear();
+    m_recordLength = 1;
+    for (const FieldDef &field : m_fields) {
+        m_offsets.append(m_recordLength);
+        m_recordLength += field.width;
+    }
+}
+
+DbfFile DbfFile::load(const QString &path)
+{
+    const QByteArray data = readWholeFile(path, QStringLiteral("Table introuvable : %1"));
+    if (data.size() < kHeaderSize + 1)
+        damaged(path, QStringLiteral("fichier tronqué"));
+
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const uchar version = bytes[0];
+    const int level = version & 0x07;
+    if (level != 3 && level != 4)
+        damaged(path, QStringLiteral("version de fichier inconnue 0x%1").arg(version, 2, 16, QChar(u'0')));
+    const quint32 recordCount = qFromLittleEndian<quint32>(bytes + 4);
+    const int headerLength = qFromLittleEndian<quint16>(bytes + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes + 10);
+    if (headerLength > data.size())
+        damaged(path, QStringLiteral("en-tête plus long que le fichier"));
+
+    DbfFile table;
+    int pos = kHeaderSize;
+    for (;; pos += kDescriptorSize) {
+        if (pos >= headerLength)
+            damaged(path, QStringLiteral("fin de l'en-tête introuvable"));
+        if (data.at(pos) == kHeaderEnd)
+            break;
+        if (pos + kDescriptorSize > headerLength)
+            damaged(path, QStringLiteral("en-tête tronqué"));
+        const QByteArray rawName = data.mid(pos, kNameSize);
+        const QString name = QString::fromLatin1(rawName.left(rawName.indexOf('\0'))).trimmed();
+        const char code = data.at(pos + kNameSize);
+        const auto type = typeFromCode(code);
+        if (!type)
+            throw DbError(DbError::Kind::UnknownFieldType,
+                          QStringLiteral("Type de champ inconnu « %1 » (champ %2) dans %3")
+                              .arg(QString::fromLatin1(&code, 1), name, fileLabel(path)));
+        const FieldDef field{name, *type, bytes[pos + 16], bytes[pos + 17]};
+        if (!validFieldName(name) || table.fieldIndex(name) >= 0)
+            damaged(path, QStringLiteral("nom de champ incorrect « %1 »").arg(name));
+        if (!widthFits(field))
+            damaged(path, QStringLiteral("largeur incorrecte du champ %1").arg(name));
+        table.m_fields.append(field);
+    }
+    table.layout();
+    if (table.m_fields.isEmpty() || table.m_recordLength != recordLength)
+        damaged(path, QStringLiteral("longueur d'enregistrement incohérente"));
+    if (quint64(headerLength) + quint64(recordCount) * quint64(recordLength) > quint64(data.size()))
+        damaged(path, QStringLiteral("fichier tronqué"));
+
+    table.m_records.reserve(recordCount);
+    for (quint32 row = 0; row < recordCount; ++row) {
+        DbfRecord record;
+        record.raw = data.mid(headerLength + qsizetype(row) * recordLength, recordLength);
+        record.memos.resize(table.m_fields.size());
+        record.memoChanged.fill(false, table.m_fields.size());
+        table.m_records.append(record);
+    }
+    if (!table.hasMemo())
+        return table;
+
+    // Memo texts: dBase III blocks end with 0x1A; dBase IV blocks carry their
+    // length and the block size sits in the memo file's header.
+    const QString memoPath = memoPathFor(path);
+    const QByteArray memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+    int blockSize = kMemoBlockSize;
+    if (level == 4 && memo.size() >= 22) {
+        const int declared = qFromLittleEndian<quint16>(memo.constData() + 20);
+        if (declared > 0)
+            blockSize = declared;
+    }
+    for (DbfRecord &record : table.m_records) {
+        for (int f = 0; f < table.m_fields.size(); ++f) {
+            if (table.m_fields[f].type != FieldType::Memo)
+                continue;
+            const QByteArray ref = record.raw.mid(table.m_offsets[f], kMemoFieldWidth).trimmed();
+            if (ref.isEmpty())
+                continue;
+            bool ok = false;
+            const qint64 block = ref.toLongLong(&ok);
+            if (!ok || block < 0)
+                damaged(memoPath, QStringLiteral("numéro de bloc mémo incorrect"));
+            if (block == 0)
+                continue;
+            const qint64 start = block * blockSize;
+            if (start >= memo.size())
+                damaged(memoPath, QStringLiteral("bloc mémo hors du fichier"));
+            if (memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
+                if (start + kDbase4MemoHeader > memo.size())
+                    damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
+                const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
+                if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
+                    damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
+                record.memos[f] = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+            } else {
+                const qsizetype end = memo.indexOf(kFileEnd, start);
+                record.memos[f] = memo.mid(start, (end < 0 ? memo.size() : end) - start);
+            }
+        }
+    }
+    table.m_memoAppendable = level == 3;
+    if (table.m_memoAppendable) {
+        const quint32 declared = memo.size() >= 4 ? qFromLittleEndian<quint32>(memo.constData()) : 0;
+        const quint32 used = quint32((memo.size() + kMemoBlockSize - 1) / kMemoBlockSize);
+        table.m_nextMemoBlock = std::max({declared, used, quint32(1)});
+    }
+    for (DbfRecord &record : table.m_records)
+        record.memoChanged.fill(!table.m_memoAppendable);
+    return table;
+}
+
+void DbfFile::save(const QString &path)
+{
+    QSaveFile memoFile;
+    if (hasMemo()) {
+        const QString memoPath = memoPathFor(path);
+        QByteArray memo;
+        if (m_memoAppendable && QFile::exists(memoPath))
+            memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+        const bool fresh = memo.isEmpty();
+        if (fresh) {
+            memo = QByteArray(kMemoBlockSize, '\0');
+            m_nextMemoBlock = 1;
+        }
+        bool grown = fresh;
+        memo.resize(qsizetype(m_nextMemoBlock) * kMemoBlockSize, '\0');
+        for (DbfRecord &record : m_records) {
+            for (int f = 0; f < m_fields.size(); ++f) {
+                if (m_fields[f].type != FieldType::Memo || !(fresh || record.memoChanged[f]))
+                    continue;
+                QByteArray ref(kMemoFieldWidth, ' ');
+                if (!record.memos[f].isEmpty()) {
+                    QByteArray block = record.memos[f] + QByteArray(2, kFileEnd);
+                    block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
+                    ref = rightAligned(QByteArray::number(m_nextMemoBlock), kMemoFieldWidth);
+                    memo += block;
+                    m_nextMemoBlock += quint32(block.size() / kMemoBlockSize);
+                    grown = true;
+                }
+                record.raw.replace(m_offsets[f], kMemoFieldWidth, ref);
+            }
+        }
+        if (grown) {
+            qToLittleEndian<quint32>(m_nextMemoBlock, memo.data());
+            writeWholeFile(memoPath, memo, memoFile);
+        }
+    }
+
+    QByteArray out(kHeaderSize, '\0');
+    const QDate today = QDate::currentDate();
+    out[0] = hasMemo() ? kVersionDbase3Memo : kVersionDbase3;
+    out[1] = char(today.year() - 1900);
+    out[2] = char(today.month());
+    out[3] = char(today.day());
+    qToLittleEndian<quint32>(quint32(m_records.size()), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(kHeaderSize + kDescriptorSize * m_fields.size() + 1), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(m_recordLength), out.data() + 10);
+    for (int f = 0; f < m_fields.size(); ++f) {
+        QByteArray descriptor(kDescriptorSize, '\0');
+        descriptor.replace(0, m_fields[f].name.size(), m_fields[f].name.toUpper().toLatin1());
+        descriptor[kNameSize] = typeCode(m_fields[f].type);
+        qToLittleEndian<quint32>(quint32(m_offsets[f]), descriptor.data() + 12);
+        descriptor[16] = char(m_fields[f].width);
+        descriptor[17] = char(m_fields[f].decimals);
+        out += descriptor;
+    }
+    out += kHeaderEnd;
+    out.reserve(out.size() + m_records.size() * m_recordLength + 1);
+    for (const DbfRecord &record : m_records)
+        out += record.raw;
+    out += kFileEnd;
+
+    QSaveFile tableFile;
+    writeWholeFile(path, out, tableFile);
+    // The memo file first: the table on disk, old or new, then finds its memos.
+    if (memoFile.isOpen())
+        commit(memoFile);
+    commit(tableFile);
+
+    m_memoAppendable = hasMemo();
+    for (DbfRecord &record : m_records)
+        record.memoChanged.fill(false);
+}
+
+QString DbfFile::findFile(const QString &folder, const QString &fileName)
+{
+    const QFileInfo wanted(QDir(folder).filePath(fileName));
+    if (wanted.isFile())
+        return wanted.filePath();
+    const QDir dir = wanted.dir();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return {};
+}
+
+QString DbfFile::memoPathFor(const QString &tablePath)
+{
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    const bool lower = !suffix.isEmpty() && suffix == suffix.toLower();
+    const QString name = info.completeBaseName() + (lower ? QStringLiteral(".dbt") : QStringLiteral(".DBT"));
+    const QString found = findFile(info.path(), name);
+    return found.isEmpty() ? QDir(info.path()).filePath(name) : found;
+}
+
+int DbfFile::fieldIndex(const QString &name) const
+{
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (m_fields[f].name.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return -1;
+}
+
+bool DbfFile::hasMemo() const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [](const FieldDef &f) { return f.type == FieldType::Memo; });
+}
+
+void DbfFile::addField(const FieldDef &field)
+{
+    if (fieldIndex(field.name) >= 0)
+        throw DbError(DbError::Kind::FieldExists, QStringLiteral("Le champ %1 existe déjà").arg(field.name));
+    if (!validFieldName(field.name) || !widthFits(field))
+        throw DbError(DbError::Kind::Damaged, QStringLiteral("Définition de champ incorrecte : %1").arg(field.name));
+    m_fields.append(field);
+    layout();
+    for (DbfRecord &record : m_records) {
+        record.raw.append(QByteArray(field.width, ' '));
+        record.memos.append(QByteArray());
+        record.memoChanged.append(false);
+    }
+}
+
+void DbfFile::setRecord(int row, const DbfRecord &record)
+{
+    Q_ASSERT(record.raw.size() == m_recordLength);
+    m_records[row] = record;
+}
+
+DbfRecord DbfFile::blankRecord() const
+{
+    DbfRecord record;
+    record.raw = QByteArray(m_recordLength, ' ');
+    record.memos.resize(m_fields.size());
+    record.memoChanged.fill(false, m_fields.size());
+    return record;
+}
+
+int DbfFile::appendRecord(const DbfRecord &record)
+{
+    Q_ASSERT(record.raw.size() == m_recordLength);
+    m_records.append(record);
+    return int(m_records.size()) - 1;
+}
+
+void DbfFile::setDeleted(int row, bool deleted)
+{
+    m_records[row].raw[0] = deleted ? '*' : ' ';
+}
+
+void DbfFile::setText(int row, int field, const QString &value)
+{
+    setText(m_records[row], field, value);
+}
+
+QString DbfFile::text(const DbfRecord &record, int field) const
+{
+    const FieldDef &def = m_fields.at(field);
+    const QByteArrayView bytes = QByteArrayView(record.raw).sliced(m_offsets[field], def.width);
+    switch (def.type) {
+    case FieldType::Character: {
+        qsizetype end = bytes.size();
+        while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0'))
+            --end;
+        return fromWindows1252(bytes.first(end));
+    }
+    case FieldType::Numeric:
+    case FieldType::Float:
+        return QString::fromLatin1(bytes).trimmed();
+    case FieldType::Date: {
+        const QString date = QString::fromLatin1(bytes).trimmed();
+        return date == u"00000000" ? QString() : date;
+    }
+    case FieldType::Logical:
+        switch (bytes[0]) {
+        case 'T': case 't': case 'Y': case 'y': return QStringLiteral("T");
+        case 'F': case 'f': case 'N': case 'n': return QStringLiteral("F");
+        default: return {};
+        }
+    case FieldType::Memo:
+        return fromWindows1252(record.memos.at(field));
+    }
+    return {};
+}
+
+void DbfFile::setText(DbfRecord &record, int field, const QString &value) const
+{
+    const FieldDef &def = m_fields.at(field);
+    const auto encoded = toWindows1252(value);
+    if (!encoded || (def.type == FieldType::Memo && encoded->contains(kFileEnd)))
+        throw DbError(DbError::Kind::BadCharacter,
+                      QStringLiteral("Caractère non permis dans le champ %1 : « %2 »").arg(def.name, value));
+    const auto tooWide = [&] {
+        return DbError(DbError::Kind::ValueTooWide,
+                       QStringLiteral("Valeur trop longue pour le champ %1 (%2 caractères au plus) : « %3 »")
+                           .arg(def.name).arg(def.width).arg(value));
+    };
+    const QString trimmed = value.trimmed();
+    QByteArray stored;
+    switch (def.type) {
+    case FieldType::Character:
+        if (encoded->size() > def.width)
+            throw tooWide();
+        stored = *encoded + QByteArray(def.width - encoded->size(), ' ');
+        break;
+    case FieldType::Numeric:
+    case FieldType::Float:
+        if (!trimmed.isEmpty()) {
+            stored = formatNumber(trimmed, def.decimals);
+            if (stored.isEmpty())
+                throw DbError(DbError::Kind::NotANumber,
+                              QStringLiteral("'%1' n'est pas un nombre correct (champ %2)").arg(value, def.name));
+            if (stored.size() > def.width)
+                throw tooWide();
+        }
+        stored = rightAligned(stored, def.width);
+        break;
+    case FieldType::Date:
+        if (!trimmed.isEmpty()) {
+            if (trimmed.size() != 8 || !QDate::fromString(trimmed, QStringLiteral("yyyyMMdd")).isValid())
+                throw DbError(DbError::Kind::BadDate, QStringLiteral("'%1' n'est pas une date correcte").arg(value));
+        }
+        stored = trimmed.isEmpty() ? QByteArray(8, ' ') : trimmed.toLatin1();
+        break;
+    case FieldType::Logical: {
+        const QString upper = trimmed.toUpper();
+        if (upper.isEmpty())
+            stored = " ";
+        else if (upper == u"T" || upper == u"Y" || upper == u"O")
+            stored = "T";
+        else if (upper == u"F" || upper == u"N")
+            stored = "F";
+        else
+            throw DbError(DbError::Kind::BadLogical,
+                          QStringLiteral("'%1' n'est pas une valeur logique correcte (champ %2)").arg(value, def.name));
+        break;
+    }
+    case FieldType::Memo:
+        record.memos[field] = *encoded;
+        record.memoChanged[field] = true;
+        return;
+    }
+    record.raw.replace(m_offsets[field], def.width, stored);
+}
+
+} // namespace dbase

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace dbase {
+
+enum class FieldType { Character, Numeric, Float, Date, Logical, Memo };
+
+// One column of a table as its header declares it.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Character;
+    int width = 0;
+    int decimals = 0;
+
+    static FieldDef character(const QString &name, int width);
+    static FieldDef numeric(const QString &name, int width, int decimals = 0);
+    static FieldDef date(const QString &name);
+    static FieldDef logical(const QString &name);
+    static FieldDef memo(const QString &name);
+
+    bool operator==(const FieldDef &) const = default;
+};
+
+// One row: its bytes as stored in the .DBF (deletion flag first) and the
+// texts of its memo columns (Windows-1252 bytes, indexed like the fields).
+struct DbfRecord {
+    QByteArray raw;
+    QList<QByteArray> memos;
+    QList<bool> memoChanged;
+
+    bool isDeleted() const { return !raw.isEmpty() && raw.at(0) == '*'; }
+};
+
+// A dBase table held in memory: reads dBase III and IV (.DBF with its .DBT),
+// writes dBase III+ (0x03, or 0x83 with a .DBT). Every parse is bounded by the
+// bytes of the file; a file that does not hold together raises DbError and is
+// left untouched.
+//
+// Values cross this class as "stored text": a character column without its
+// trailing blanks, a number as written, a date as YYYYMMDD, a logical as "T"
+// or "F", a memo as its text; an empty text is a blank (null) value.
+class DbfFile {
+public:
+    explicit DbfFile(const QList<FieldDef> &fields = {});
+
+    // Loads a table; `path` must name an existing file (see findFile).
+    static DbfFile load(const QString &path);
+
+    // Writes the table to `path` (and its memo file beside it) through
+    // temporary files and renames. The memo file is committed first and only
+    // ever grows while the table keeps its layout, so a crash between the two
+    // renames still leaves a readable pair.
+    void save(const QString &path);
+
+    // The existing file named `fileName` in `folder`, found without regard to
+    // case; empty when there is none.
+    static QString findFile(const QString &folder, const QString &fileName);
+    // The memo file that belongs to a table file, found without regard to
+    // case; when none exists, the name it would get.
+    static QString memoPathFor(const QString &tablePath);
+
+    const QList<FieldDef> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when none
+    bool hasMemo() const;
+
+    // Adds a column at the end; every row gets a blank value.
+    void addField(const FieldDef &field);
+
+    int recordCount() const { return int(m_records.size()); } // deleted rows included
+    const DbfRecord &record(int row) const { return m_records.at(row); }
+    void setRecord(int row, const DbfRecord &record);
+    DbfRecord blankRecord() const;
+    int appendRecord(const DbfRecord &record);
+    void setDeleted(int row, bool deleted);
+
+    QString text(int row, int field) const { return text(m_records.at(row), field); }
+    void setText(int row, int field, const QString &value);
+
+    // The same on a detached record (the edit buffer of a dataset).
+    QString text(const DbfRecord &record, int field) const;
+    // Validates and stores; throws DbError (ValueTooWide, NotANumber, BadDate,
+    // BadCharacter) and leaves the record unchanged when the value is refused.
+    void setText(DbfRecord &record, int field, const QString &value) const;
+
+private:
+    QList<FieldDef> m_fields;
+    QList<int> m_offsets; // byte offset of each field in a record
+    int m_recordLength = 1;
+    QList<DbfRecord> m_records;
+    bool m_memoAppendable = false; // the memo file on disk has the dBase III layout
+    quint32 m_nextMemoBlock = 1;
+
+    void layout();
+};
+
+} // namespace dbase

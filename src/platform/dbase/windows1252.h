@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace dbase {
+
+// Table text is one byte per character in Windows-1252. The five bytes that
+// code page leaves undefined map to the C1 controls of the same value, so that
+// every byte survives a read and a write unchanged.
+QString fromWindows1252(QByteArrayView bytes);
+
+// Nothing when the text holds a character that Windows-1252 cannot store.
+std::optional<QByteArray> toWindows1252(const QString &text);
+
+} // namespace dbase
