@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+
+namespace ui {
+
+// The two key sets of the editor forms' text fields.
+enum class KeySet {
+    // Names, labels and banners: space and the printable ASCII characters
+    // except $ + [ \ ] ^ ` | ~ (the central's display cannot show them).
+    Label,
+    // Number edits without a spin button: the digits 0 to 9.
+    Digits,
+};
+
+// Backspace (8) passes every key set.
+bool KeyAllowed(KeySet set, char16_t key);
+
+// Restricts what reaches a line edit to a key set: typed keys, input-method
+// text, pasted text (shortcut, context menu, middle click) and dropped text.
+// A refused character is dropped with a beep; the rest of a pasted text
+// still goes in. Text set by the program is never filtered, so a
+// stored value keeps whatever it holds.
+class KeyFilter : public QObject {
+    Q_OBJECT
+public:
+    KeyFilter(KeySet set, QLineEdit *edit);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Inserts the allowed characters of a pasted or dropped text.
+    void insertFiltered(const QString &text);
+    bool refuseText(const QString &text);
+
+    KeySet m_set;
+    QLineEdit *m_edit;
+};
+
+} // namespace ui

@@ -1,0 +1,89 @@
+#include "platform/ui/spin_edit.h"
+
+#include "platform/ui/messages.h"
+#include "platform/ui/whole_number.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+SpinEdit::SpinEdit(QWidget *parent)
+    : QAbstractSpinBox(parent)
+{
+    setText(QString::number(m_min));
+}
+
+void SpinEdit::setMinimum(int min)
+{
+    m_min = min;
+    if (m_max < min)
+        m_max = min;
+}
+
+void SpinEdit::setMaximum(int max)
+{
+    m_max = max;
+    if (m_min > max)
+        m_min = max;
+}
+
+void SpinEdit::setText(const QString &text)
+{
+    lineEdit()->setText(text);
+}
+
+int SpinEdit::value() const
+{
+    return ParseWholeNumber(lineEdit()->text()).value_or(m_min);
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    const NumberRange range{m_min, m_max};
+    setText(QString::number(range.clamp(value() + steps)));
+    selectAll();
+}
+
+QValidator::State SpinEdit::validate(QString &, int &) const
+{
+    // Any text may be typed; the range is restored when the focus leaves.
+    return QValidator::Acceptable;
+}
+
+void SpinEdit::fixup(QString &input) const
+{
+    const NumberRange range{m_min, m_max};
+    input = QString::number(range.clamp(ParseWholeNumber(input).value_or(m_min)));
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    StepEnabled enabled = StepNone;
+    if (value() < m_max)
+        enabled |= StepUpEnabled;
+    if (value() > m_min)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    QString text = lineEdit()->text();
+    fixup(text);
+    if (text != lineEdit()->text())
+        setText(text);
+    QAbstractSpinBox::focusOutEvent(event);
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_enterRefused && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        Beep();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
+}
+
+} // namespace ui

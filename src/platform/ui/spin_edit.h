@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+
+namespace ui {
+
+// A number edit with up and down arrows, holding free text between a minimum
+// and a maximum. The arrows and the arrow keys step by 1 within the range;
+// when the focus leaves, a value above the maximum becomes the maximum, one
+// below the minimum the minimum, and a text that is no number the minimum.
+// Forms read and write its text.
+class SpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit SpinEdit(QWidget *parent = nullptr);
+
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+    void setMinimum(int min);
+    void setMaximum(int max);
+
+    void setText(const QString &text);
+    // The value as the arrows read it: the text's number, or the minimum.
+    int value() const;
+
+    // Where a form refuses the Enter key, it only beeps.
+    void setEnterRefused(bool refused) { m_enterRefused = refused; }
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_min = 0;
+    int m_max = 100;
+    bool m_enterRefused = false;
+};
+
+} // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ui {
+
+// A whole number typed as text, as the editor forms read it: optional blanks
+// around an optional sign and decimal digits.
+std::optional<int> ParseWholeNumber(const QString &text);
+
+// The report shown when a text that must be a whole number is none.
+QString NotAWholeNumberMessage(const QString &text);
+
+// The closed range of a bounded number field.
+struct NumberRange {
+    int min = 0;
+    int max = 0;
+
+    enum class Verdict { InRange, NotANumber, AboveMax, BelowMin };
+    Verdict check(const QString &text) const;
+
+    int clamp(int value) const { return value < min ? min : (value > max ? max : value); }
+    // One spin step from value: +1 or -1, never leaving the range from inside it.
+    int step(int value, int direction) const;
+};
+
+} // namespace ui

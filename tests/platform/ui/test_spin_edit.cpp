@@ -1,0 +1,95 @@
+#include "gui_test_main.h"
+#include "message_recorder.h"
+
+#include "platform/ui/spin_edit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+class TestSpinEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void clampedWhenFocusLeaves_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("inside") << "600" << "600";
+        QTest::newRow("max") << "3600" << "3600";
+        QTest::newRow("above max") << "3601" << "3600";
+        QTest::newRow("min") << "1" << "1";
+        QTest::newRow("below min") << "0" << "1";
+        QTest::newRow("negative") << "-5" << "1";
+        QTest::newRow("not a number") << "12a" << "1";
+        QTest::newRow("empty") << "" << "1";
+    }
+
+    void clampedWhenFocusLeaves()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        ui::SpinEdit spin;
+        spin.setMinimum(1);
+        spin.setMaximum(3600);
+        spin.setText(typed);
+        QCOMPARE(spin.text(), typed); // free text until the focus leaves
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&spin, &out);
+        QCOMPARE(spin.text(), kept);
+    }
+
+    void arrowsStepWithinRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("stepped");
+        QTest::newRow("up") << "4" << 1 << "5";
+        QTest::newRow("up at max") << "8" << 1 << "8";
+        QTest::newRow("down at min") << "1" << -1 << "1";
+        QTest::newRow("down") << "2" << -1 << "1";
+        QTest::newRow("up from text") << "x" << 1 << "2";
+        QTest::newRow("down from above max") << "12" << -1 << "8";
+    }
+
+    void arrowsStepWithinRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, steps);
+        QFETCH(QString, stepped);
+        ui::SpinEdit spin;
+        spin.setMinimum(1);
+        spin.setMaximum(8);
+        spin.setText(text);
+        QTest::keyClick(&spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(spin.text(), stepped);
+    }
+
+    // Where Enter is refused it beeps and never reaches the dialog's button.
+    void enterRefused()
+    {
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *spin = new ui::SpinEdit(&dialog);
+        auto *button = new QPushButton(QStringLiteral("&Fermer"), &dialog);
+        button->setDefault(true);
+        layout->addWidget(spin);
+        layout->addWidget(button);
+        spin->setMaximum(60);
+        spin->setEnterRefused(true);
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        MessageRecorder recorder;
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTest::keyClick(spin, Qt::Key_Enter);
+        QCOMPARE(recorder.beeps, 2);
+        QCOMPARE(pressed.count(), 0);
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestSpinEdit)
+#include "test_spin_edit.moc"
