@@ -1,0 +1,27 @@
+#pragma once
+
+// Where the program keeps its tables. A folder that holds "sites" beside the
+// executable (the build tree, a portable install) is used as it stands;
+// otherwise the per-user data folder, which receives a copy of the installed
+// template the first time.
+
+#include <QString>
+
+#include <stdexcept>
+
+struct DataRootError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The installed template ("sites" with SITE.DBF, INI.DBF and "modele")
+// relative to the installed executable's folder.
+QString InstalledTemplateFolder(const QString &executableFolder);
+
+// The data root with a trailing "/". Throws DataRootError when the per-user
+// folder has no "sites" and the template cannot be copied there; a failed
+// copy leaves no partial "sites" behind.
+QString ResolveDataRoot(const QString &executableFolder, const QString &userDataFolder,
+                        const QString &installedTemplate);
+
+// ResolveDataRoot for the running program.
+QString ProgramDataRoot();

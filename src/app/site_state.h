@@ -1,0 +1,19 @@
+#pragma once
+
+// State of the open site that outlives every form.
+
+#include <QString>
+
+// The data root: the folder that holds "sites", with a trailing "/".
+extern QString AppDir;
+// The open site's folder, without a trailing "/"; empty while no site is open.
+extern QString SiteDir;
+// The open site's eight-digit code; the close leaves it as it was.
+extern QString SiteCode;
+// The open site's central model, 1 to 6 (3 and 6 are the large models).
+extern int ModelCode;
+
+// Folders under the data root.
+QString SitesFolder();                       // AppDir + "sites"
+QString TemplateFolder();                    // AppDir + "sites/modele"
+QString SiteFolder(const QString &siteCode); // AppDir + "sites/" + code

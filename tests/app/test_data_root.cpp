@@ -1,0 +1,78 @@
+#include "app/data_root.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestDataRoot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void executableFolderWithSitesIsTheRoot();
+    void firstStartCopiesTheTemplate();
+    void laterStartsKeepTheUserData();
+    void missingTemplateLeavesNothingBehind();
+};
+
+void TestDataRoot::executableFolderWithSitesIsTheRoot()
+{
+    QTemporaryDir exe, user;
+    QVERIFY(QDir(exe.path()).mkdir(QStringLiteral("sites")));
+    QCOMPARE(ResolveDataRoot(exe.path(), user.path(), QString()), exe.path() + '/');
+    QVERIFY(QDir(user.path()).isEmpty());
+}
+
+void TestDataRoot::firstStartCopiesTheTemplate()
+{
+    QTemporaryDir exe, installed, user;
+    const QString templ = installed.filePath(QStringLiteral("share/varnelis/sites"));
+    writeFile(templ + "/SITE.DBF", "site");
+    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    writeFile(templ + "/modele/HISTO.TXT", "");
+    const QString root = user.filePath(QStringLiteral("data"));
+
+    QCOMPARE(ResolveDataRoot(exe.path(), root, templ), root + '/');
+    QFile copied(root + "/sites/modele/ENTREE.DBF");
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("entree"));
+    QVERIFY(QFile::exists(root + "/sites/SITE.DBF"));
+    QVERIFY(QFile::exists(root + "/sites/modele/HISTO.TXT"));
+    QCOMPARE(copied.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QVERIFY(!QFile::exists(root + "/sites.partial"));
+}
+
+void TestDataRoot::laterStartsKeepTheUserData()
+{
+    QTemporaryDir exe, installed, user;
+    writeFile(installed.path() + "/sites/SITE.DBF", "template");
+    writeFile(user.path() + "/sites/SITE.DBF", "mine");
+    QCOMPARE(ResolveDataRoot(exe.path(), user.path(), installed.path() + "/sites"), user.path() + '/');
+    QFile kept(user.path() + "/sites/SITE.DBF");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
+}
+
+void TestDataRoot::missingTemplateLeavesNothingBehind()
+{
+    QTemporaryDir exe, user;
+    QVERIFY_THROWS_EXCEPTION(DataRootError,
+                             ResolveDataRoot(exe.path(), user.path(), user.path() + "/no-template"));
+    QVERIFY(QDir(user.path()).isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestDataRoot)
+#include "test_data_root.moc"
