@@ -1,0 +1,224 @@
+#include "app/site_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace SiteFiles {
+
+namespace {
+
+constexpr qint64 LargestSiteCounter = 99999999;
+
+const QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions OwnerFolder = OwnerFile | QFile::ExeOwner;
+
+// The path an entry of dir named name has or would have: an existing entry
+// keeps its own spelling, a new one gets the catalogued name.
+QString targetPath(const QString &dir, const QString &name)
+{
+    const QString existing = findNoCase(dir, name);
+    return existing.isEmpty() ? QDir(dir).filePath(name) : existing;
+}
+
+QString sourcePath(const QString &dir, const QString &name)
+{
+    const QString path = findNoCase(dir, name);
+    if (path.isEmpty())
+        throw SiteFileError(QStringLiteral("Fichier introuvable : %1").arg(QDir(dir).filePath(name)));
+    return path;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        return false;
+    // The path may not exist yet: resolve its nearest existing ancestor.
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QString rest;
+    while (!info.exists()) {
+        rest = QDir(info.fileName()).filePath(rest);
+        const QString parent = info.absolutePath();
+        if (parent == info.absoluteFilePath())
+            return false;
+        info = QFileInfo(parent);
+    }
+    const QString resolved = QDir::cleanPath(QDir(info.canonicalFilePath()).filePath(rest));
+    return resolved == canonicalFolder || resolved.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+} // namespace
+
+SiteFileError::SiteFileError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+bool isSiteCode(const QString &code)
+{
+    if (code.size() != 8)
+        return false;
+    for (const QChar c : code) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString formatSiteCode(qint64 counter)
+{
+    if (counter < 0 || counter > LargestSiteCounter)
+        throw SiteFileError(QStringLiteral("Le compteur de sites (%1) ne donne pas de code à huit chiffres.")
+                                .arg(counter));
+    return QStringLiteral("%1").arg(counter, 8, 10, QLatin1Char('0'));
+}
+
+QString siteFolder(const QString &sitesDir, const QString &code)
+{
+    if (!isSiteCode(code))
+        throw SiteFileError(QStringLiteral("Code de site invalide : \"%1\".").arg(code));
+    return QDir(sitesDir).filePath(code);
+}
+
+QString findNoCase(const QString &dir, const QString &name)
+{
+    const QDir folder(dir);
+    if (folder.exists(name))
+        return folder.filePath(name);
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    }
+    return {};
+}
+
+void restrictToOwner(const QString &path)
+{
+    const bool isFolder = QFileInfo(path).isDir();
+    if (!QFile::setPermissions(path, isFolder ? OwnerFolder : OwnerFile))
+        throw SiteFileError(QStringLiteral("Impossible de protéger %1.").arg(path));
+}
+
+void makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo::exists(folder))
+        throw SiteFileError(QStringLiteral("Le dossier %1 existe déjà.").arg(folder));
+    if (!QDir().mkdir(folder))
+        throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(folder));
+    restrictToOwner(folder);
+}
+
+void copyFile(const QString &from, const QString &to, bool replace)
+{
+    if (QFileInfo::exists(to) && !replace)
+        return;
+    const QString temporary = to + QStringLiteral(".tmp~");
+    QFile::remove(temporary);
+    const bool copied = QFile::copy(from, temporary);
+    if (copied)
+        restrictToOwner(temporary);
+    // rename() replaces the target in one step, so the target is never half written.
+    if (!copied || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(temporary);
+        throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
+    }
+}
+
+void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (findNoCase(toDir, name).isEmpty())
+            copyFile(sourcePath(fromDir, name), QDir(toDir).filePath(name), false);
+    }
+}
+
+QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken)
+{
+    QString code;
+    do {
+        code = formatSiteCode(++counter);
+    } while (taken(code));
+    return code;
+}
+
+void createFolderFrom(const QString &fromDir, const QString &folder, const QStringList &names)
+{
+    makePrivateFolder(folder);
+    try {
+        for (const QString &name : names)
+            copyFile(sourcePath(fromDir, name), QDir(folder).filePath(name), false);
+    } catch (...) {
+        QDir(folder).removeRecursively();
+        throw;
+    }
+}
+
+void deleteFolderFiles(const QString &folder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QString path = findNoCase(folder, name);
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+    QDir().rmdir(folder); // only succeeds when no other file is left
+}
+
+BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir)
+{
+    const QFileInfo table(QFileInfo(tableFile).absoluteFilePath());
+    const QString suffix = table.suffix();
+    const QString base = table.completeBaseName();
+    if (suffix.isEmpty() || base.isEmpty())
+        throw SiteFileError(QStringLiteral("Le nom de sauvegarde %1 doit avoir une extension.").arg(tableFile));
+    if (suffix.compare(QStringLiteral("dbt"), Qt::CaseInsensitive) == 0)
+        throw SiteFileError(QStringLiteral("Le nom de sauvegarde %1 est celui d'un fichier mémo.").arg(tableFile));
+
+    BackupPaths paths;
+    paths.table = table.filePath();
+    paths.memo = table.dir().filePath(base + QStringLiteral(".dbt"));
+    paths.folder = table.dir().filePath(base);
+    if (isInside(paths.folder, sitesDir) || isInside(paths.table, sitesDir))
+        throw SiteFileError(QStringLiteral("Une sauvegarde ne peut pas être placée dans le dossier des sites."));
+    return paths;
+}
+
+void replaceFolderFiles(const QString &fromDir, const QString &folder, const QStringList &names)
+{
+    if (!QFileInfo::exists(folder))
+        makePrivateFolder(folder);
+    QStringList staged;
+    QStringList targets;
+    try {
+        for (const QString &name : names) {
+            const QString target = targetPath(folder, name);
+            const QString stage = target + QStringLiteral(".new~");
+            copyFile(sourcePath(fromDir, name), stage, true);
+            staged << stage;
+            targets << target;
+        }
+    } catch (...) {
+        for (const QString &stage : std::as_const(staged))
+            QFile::remove(stage);
+        throw;
+    }
+    for (qsizetype i = 0; i < staged.size(); ++i) {
+        if (std::rename(QFile::encodeName(staged[i]).constData(), QFile::encodeName(targets[i]).constData()) != 0)
+            throw SiteFileError(QStringLiteral("Impossible de remplacer %1.").arg(targets[i]));
+    }
+}
+
+QStringList missingFiles(const QString &dir, const QStringList &names)
+{
+    QStringList missing;
+    for (const QString &name : names) {
+        if (findNoCase(dir, name).isEmpty())
+            missing << name;
+    }
+    return missing;
+}
+
+} // namespace SiteFiles

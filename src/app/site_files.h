@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+// File-level work on the site store: site folders, the template folder and
+// backups. Nothing here touches a table's content; every failure is thrown as
+// a SiteFileError whose text is shown to the user as it is.
+namespace SiteFiles {
+
+class SiteFileError : public std::runtime_error
+{
+public:
+    explicit SiteFileError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A site code is eight decimal digits, nothing else: it names a folder of the
+// sites folder, so any other text is refused before a path is built from it.
+bool isSiteCode(const QString &code);
+QString formatSiteCode(qint64 counter); // "%.8d"; throws above 99999999
+
+// sitesDir + "/" + code, or SiteFileError when code is not a site code.
+QString siteFolder(const QString &sitesDir, const QString &code);
+
+// The entry of dir whose name equals name without regard to case (sites and
+// backups may come from FAT media), or an empty text when there is none.
+QString findNoCase(const QString &dir, const QString &name);
+
+// Site files hold passwords and pass phrases: owner read/write only.
+void restrictToOwner(const QString &path);
+
+// Creates the folder (not its parents) for the owner only; SiteFileError
+// when it exists already or cannot be made.
+void makePrivateFolder(const QString &folder);
+
+// Copies from into to (to readable by its owner only). With replace false an
+// existing file is left alone; with replace true it is replaced through a
+// temporary file and a rename. SiteFileError when the copy fails.
+void copyFile(const QString &from, const QString &to, bool replace);
+
+// Copies each of names that toDir lacks from fromDir; existing files are never
+// overwritten. SiteFileError on the first copy that fails.
+void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names);
+
+// The first counter value above counter whose code is not taken, as a code.
+QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken);
+
+// Fills a new folder with names copied from fromDir, all or nothing: on a
+// failure the folder is removed and SiteFileError thrown.
+void createFolderFrom(const QString &fromDir, const QString &folder, const QStringList &names);
+
+// Deletes names from folder (missing ones skipped) and then the folder when it
+// is left empty.
+void deleteFolderFiles(const QString &folder, const QStringList &names);
+
+// The three items of a site backup named after the chosen table file.
+struct BackupPaths
+{
+    QString table;  // the chosen file
+    QString memo;   // the table's name with its extension replaced by ".dbt"
+    QString folder; // the table's file name without extension, beside it
+};
+
+// SiteFileError when the chosen name cannot make a backup: no extension or
+// ".dbt" (the memo would be the table), or a folder in the sites folder.
+BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir);
+
+// Replaces every file of names in folder by the copy in fromDir, all or
+// nothing: each is first copied beside its target, and only when all copies
+// succeeded are they renamed over the targets. The folder is created when
+// missing.
+void replaceFolderFiles(const QString &fromDir, const QString &folder, const QStringList &names);
+
+// Names of names that dir lacks (looked up without regard to case).
+QStringList missingFiles(const QString &dir, const QStringList &names);
+
+} // namespace SiteFiles

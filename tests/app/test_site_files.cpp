@@ -1,0 +1,205 @@
+#include "app/site_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace SiteFiles;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The file mode bits, as the system keeps them.
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList Names{QStringLiteral("A.DBF"), QStringLiteral("B.MDX"), QStringLiteral("C.TXT")};
+
+} // namespace
+
+class TestSiteFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir root;
+    QString from;
+
+private slots:
+    void init()
+    {
+        QVERIFY(root.isValid());
+        QDir(root.path()).removeRecursively();
+        QDir().mkpath(root.path());
+        from = root.filePath(QStringLiteral("modele"));
+        QDir().mkpath(from);
+        for (const QString &name : Names)
+            writeFile(QDir(from).filePath(name), "template " + name.toLatin1());
+    }
+
+    void siteCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("eight digits") << "00000042" << true;
+        QTest::newRow("seven digits") << "0000042" << false;
+        QTest::newRow("nine digits") << "000000042" << false;
+        QTest::newRow("letter") << "0000004a" << false;
+        QTest::newRow("blank padded") << " 0000042" << false;
+        QTest::newRow("parent folder") << "../../.." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٠٠٠٠٠٠٤٢") << false;
+    }
+    void siteCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, valid);
+        QCOMPARE(isSiteCode(code), valid);
+        if (valid)
+            QCOMPARE(siteFolder(QStringLiteral("/s"), code), QStringLiteral("/s/") + code);
+        else
+            QVERIFY_THROWS_EXCEPTION(SiteFileError, siteFolder(QStringLiteral("/s"), code));
+    }
+
+    void counterGivesNextFreeCode()
+    {
+        QCOMPARE(formatSiteCode(42), QStringLiteral("00000042"));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, formatSiteCode(100000000));
+        const QStringList taken{QStringLiteral("00000042"), QStringLiteral("00000043")};
+        QCOMPARE(nextFreeSiteCode(41, [&](const QString &c) { return taken.contains(c); }), QStringLiteral("00000044"));
+        QCOMPARE(nextFreeSiteCode(43, [&](const QString &c) { return taken.contains(c); }), QStringLiteral("00000044"));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, nextFreeSiteCode(99999999, [](const QString &) { return false; }));
+    }
+
+    void newFolderIsPrivateAndComplete()
+    {
+        const QString folder = root.filePath(QStringLiteral("00000001"));
+        createFolderFrom(from, folder, Names);
+        QCOMPARE(modeOf(folder), 0700);
+        for (const QString &name : Names) {
+            const QString path = QDir(folder).filePath(name);
+            QCOMPARE(readFile(path), "template " + name.toLatin1());
+            QCOMPARE(modeOf(path), 0600);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), Names.size());
+    }
+
+    void newFolderNeverAdoptsOrLeavesHalf()
+    {
+        const QString folder = root.filePath(QStringLiteral("00000001"));
+        QDir().mkdir(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("A.DBF")), "mine");
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom(from, folder, Names));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("A.DBF"))), QByteArray("mine"));
+
+        const QString other = root.filePath(QStringLiteral("00000002"));
+        QFile::remove(QDir(from).filePath(QStringLiteral("C.TXT")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom(from, other, Names));
+        QVERIFY(!QFileInfo::exists(other));
+    }
+
+    void copyMissingNeverOverwrites()
+    {
+        const QString folder = root.filePath(QStringLiteral("site"));
+        QDir().mkdir(folder);
+        writeFile(QDir(folder).filePath(QStringLiteral("a.dbf")), "own");
+        copyMissing(from, folder, Names);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("a.dbf"))), QByteArray("own"));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("A.DBF"))));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("B.MDX"))), QByteArray("template B.MDX"));
+        QFile::remove(QDir(folder).filePath(QStringLiteral("C.TXT")));
+        QFile::remove(QDir(from).filePath(QStringLiteral("C.TXT")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, copyMissing(from, folder, Names));
+    }
+
+    void deleteKeepsFolderWithForeignFile()
+    {
+        const QString folder = root.filePath(QStringLiteral("00000001"));
+        createFolderFrom(from, folder, Names);
+        writeFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT")), "keep");
+        deleteFolderFiles(folder, Names);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("NOTES.TXT")});
+        QFile::remove(QDir(folder).filePath(QStringLiteral("NOTES.TXT")));
+        deleteFolderFiles(folder, Names);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    void backupNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("default") << "save/Copie.dbf" << "save/Copie.dbt" << "save/Copie";
+        QTest::newRow("capitals") << "save/X.DBF" << "save/X.dbt" << "save/X";
+        QTest::newRow("two dots") << "save/a.b.dbf" << "save/a.b.dbt" << "save/a.b";
+        QTest::newRow("memo name") << "save/x.dbt" << "" << "";
+        QTest::newRow("memo name in capitals") << "save/x.DBT" << "" << "";
+        QTest::newRow("no extension") << "save/Copie" << "" << "";
+        QTest::newRow("sites folder itself") << "sites.dbf" << "" << "";
+        QTest::newRow("a site's folder") << "sites/00000001.dbf" << "" << "";
+        QTest::newRow("template folder") << "sites/modele/x.dbf" << "" << "";
+        QTest::newRow("through dot-dot") << "save/../sites/x.dbf" << "" << "";
+    }
+    void backupNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, memo);
+        QFETCH(QString, folder);
+        const QDir base(root.path());
+        base.mkpath(QStringLiteral("sites/modele"));
+        base.mkpath(QStringLiteral("save"));
+        const QString sites = base.filePath(QStringLiteral("sites"));
+        if (memo.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(SiteFileError, backupPaths(base.filePath(chosen), sites));
+            return;
+        }
+        const BackupPaths paths = backupPaths(base.filePath(chosen), sites);
+        QCOMPARE(paths.table, base.filePath(chosen));
+        QCOMPARE(paths.memo, base.filePath(memo));
+        QCOMPARE(paths.folder, base.filePath(folder));
+    }
+
+    void replaceIsAllOrNothing()
+    {
+        const QString site = root.filePath(QStringLiteral("site"));
+        createFolderFrom(from, site, Names);
+        const QString backup = root.filePath(QStringLiteral("backup"));
+        QDir().mkdir(backup);
+        writeFile(QDir(backup).filePath(QStringLiteral("a.dbf")), "new A");
+        writeFile(QDir(backup).filePath(QStringLiteral("B.MDX")), "new B");
+
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, replaceFolderFiles(backup, site, Names));
+        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
+        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
+
+        writeFile(QDir(backup).filePath(QStringLiteral("C.TXT")), "new C");
+        replaceFolderFiles(backup, site, Names);
+        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
+        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("new A"));
+        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("new C"));
+        QCOMPARE(missingFiles(backup, Names), QStringList());
+        QFile::remove(QDir(backup).filePath(QStringLiteral("a.dbf")));
+        QCOMPARE(missingFiles(backup, Names), QStringList{QStringLiteral("A.DBF")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteFiles)
+#include "test_site_files.moc"
