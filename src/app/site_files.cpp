@@ -186,28 +186,45 @@ BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir)
     return paths;
 }
 
-void replaceFolderFiles(const QString &fromDir, const QString &folder, const QStringList &names)
+StagedFiles::StagedFiles(const QString &fromDir, const QString &folder, const QStringList &names)
 {
     if (!QFileInfo::exists(folder))
         makePrivateFolder(folder);
-    QStringList staged;
-    QStringList targets;
     try {
         for (const QString &name : names) {
             const QString target = targetPath(folder, name);
             const QString stage = target + QStringLiteral(".new~");
             copyFile(sourcePath(fromDir, name), stage, true);
-            staged << stage;
-            targets << target;
+            m_staged << stage;
+            m_targets << target;
         }
     } catch (...) {
-        for (const QString &stage : std::as_const(staged))
-            QFile::remove(stage);
+        discard();
         throw;
     }
-    for (qsizetype i = 0; i < staged.size(); ++i) {
-        if (std::rename(QFile::encodeName(staged[i]).constData(), QFile::encodeName(targets[i]).constData()) != 0)
-            throw SiteFileError(QStringLiteral("Impossible de remplacer %1.").arg(targets[i]));
+}
+
+StagedFiles::~StagedFiles()
+{
+    discard();
+}
+
+void StagedFiles::discard()
+{
+    for (const QString &stage : std::as_const(m_staged))
+        QFile::remove(stage);
+    m_staged.clear();
+}
+
+void StagedFiles::commit()
+{
+    while (!m_staged.isEmpty()) {
+        if (std::rename(QFile::encodeName(m_staged.first()).constData(),
+                        QFile::encodeName(m_targets.first()).constData())
+            != 0)
+            throw SiteFileError(QStringLiteral("Impossible de remplacer %1.").arg(m_targets.first()));
+        m_staged.removeFirst();
+        m_targets.removeFirst();
     }
 }
 

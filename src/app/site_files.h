@@ -69,11 +69,24 @@ struct BackupPaths
 // ".dbt" (the memo would be the table), or a folder in the sites folder.
 BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir);
 
-// Replaces every file of names in folder by the copy in fromDir, all or
-// nothing: each is first copied beside its target, and only when all copies
-// succeeded are they renamed over the targets. The folder is created when
-// missing.
-void replaceFolderFiles(const QString &fromDir, const QString &folder, const QStringList &names);
+// Replaces files of a folder all or nothing: every file is first copied
+// beside its target (the folder is created when missing), and only commit()
+// renames the copies over the targets. Copies not committed are removed.
+class StagedFiles
+{
+public:
+    StagedFiles(const QString &fromDir, const QString &folder, const QStringList &names);
+    ~StagedFiles();
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+
+    void commit();
+
+private:
+    QStringList m_staged;
+    QStringList m_targets;
+    void discard();
+};
 
 // Names of names that dir lacks (looked up without regard to case).
 QStringList missingFiles(const QString &dir, const QStringList &names);

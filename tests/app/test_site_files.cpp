@@ -186,12 +186,19 @@ private slots:
         writeFile(QDir(backup).filePath(QStringLiteral("a.dbf")), "new A");
         writeFile(QDir(backup).filePath(QStringLiteral("B.MDX")), "new B");
 
-        QVERIFY_THROWS_EXCEPTION(SiteFileError, replaceFolderFiles(backup, site, Names));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, StagedFiles(backup, site, Names));
         QCOMPARE(QDir(site).entryList(QDir::Files), Names);
         QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
 
         writeFile(QDir(backup).filePath(QStringLiteral("C.TXT")), "new C");
-        replaceFolderFiles(backup, site, Names);
+        { StagedFiles abandoned(backup, site, Names); }
+        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
+        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("template C.TXT"));
+        {
+            StagedFiles staged(backup, site, Names);
+            QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
+            staged.commit();
+        }
         QCOMPARE(QDir(site).entryList(QDir::Files), Names);
         QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("new A"));
         QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("new C"));
