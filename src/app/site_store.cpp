@@ -1,0 +1,395 @@
+#include "app/site_store.h"
+
+#include "app/table_catalogue.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+using SiteFiles::SiteFileError;
+
+namespace {
+
+const QString SiteIndexFile = QStringLiteral("SITE.DBF");
+const QString SettingsFile = QStringLiteral("INI.DBF");
+const QString BackupTableTemplate = QStringLiteral("EXPORT.DBF");
+const QString BackupMemoTemplate = QStringLiteral("EXPORT.DBT");
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+// Tables that sites of older releases lack, copied from the template when a
+// site is opened, in this order.
+const QStringList LaterTables{
+    QStringLiteral("GENER1.DBF"), QStringLiteral("SARBONEL.DBF"), QStringLiteral("ADR_IP.DBF"),
+    QStringLiteral("RESEAU.DBF"), QStringLiteral("CANAL_IP.DBF"), QStringLiteral("DEST_IP.DBF"),
+    QStringLiteral("AUTOMATE.DBF"), QStringLiteral("HORLOGE.DBF"),
+};
+const QStringList BadgeTables{
+    QStringLiteral("PROX.DBF"), QStringLiteral("BADG_20.DBF"), QStringLiteral("BADG_20.MDX"),
+    QStringLiteral("BADG_100.DBF"), QStringLiteral("BADG_100.MDX"),
+};
+
+// Column counts of the older layouts.
+constexpr int SiteIndexColumnsWithoutGsm = 67;
+constexpr int InputColumnsWithoutZs = 18;
+constexpr int InputColumnsWithoutZv = 19;
+
+// The central events that later releases added to COD_CENT.DBF: a table of
+// 13 rows lacks all four, one of 16 rows the last.
+struct CentralEvent
+{
+    const char *num;
+    const char *label;
+    const char *protocol;
+};
+constexpr CentralEvent LaterCentralEvents[] = {
+    {"14", "DEF. RES. GSM", "DIGIT 204"},
+    {"15", "TEST T.C. GSM", "DIGIT 204"},
+    {"16", "DEF. RES. RTC", "DIGIT 204"},
+    {"17", "DEF. RES. LAN", "DIGIT 206"},
+};
+constexpr int CentralEventsFirstRelease = 13;
+constexpr int CentralEventsSecondRelease = 16;
+
+const QString IncompleteBackup = QStringLiteral("Fichiers de sauvegarde incomplets.");
+
+void openTable(dbase::Table &table, const QString &folder, const QString &fileName)
+{
+    table.setDatabaseName(folder);
+    table.setTableName(fileName);
+    table.open();
+}
+
+int columnCount(const QString &folder, const QString &fileName)
+{
+    dbase::Table table;
+    openTable(table, folder, fileName);
+    return table.fieldCount();
+}
+
+// Adds a character column and gives it value on every row.
+void addColumn(const QString &folder, const QString &fileName, const QString &column, int width,
+               const QString &value)
+{
+    dbase::Query alter;
+    alter.setDatabaseName(folder);
+    alter.setSql(QStringLiteral("ALTER TABLE '%1' ADD %2 CHAR(%3)").arg(fileName, column).arg(width));
+    alter.execSql();
+
+    dbase::Table table;
+    openTable(table, folder, fileName);
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.fieldByName(column).setAsString(value);
+        table.post();
+    }
+}
+
+// Moves to the first row whose column equals value; false when there is none.
+bool findRow(dbase::Dataset &dataset, const QString &column, const QString &value)
+{
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        if (dataset.fieldByName(column).asString() == value)
+            return true;
+    }
+    return false;
+}
+
+void openSiteRow(dbase::Table &table, const QString &sitesDir, const QString &code)
+{
+    openTable(table, sitesDir, SiteIndexFile);
+    if (!findRow(table, QStringLiteral("SITE"), code))
+        throw SiteFileError(QStringLiteral("Le site %1 n'est pas dans la liste des sites.").arg(code));
+}
+
+} // namespace
+
+SiteRecord SiteRecord::read(dbase::Dataset &dataset)
+{
+    SiteRecord record;
+    for (int i = 0; i < dataset.fieldCount(); ++i) {
+        const dbase::Field &field = dataset.field(i);
+        record.setValue(field.name(), field.asString());
+    }
+    return record;
+}
+
+void SiteRecord::writeTo(dbase::Dataset &dataset) const
+{
+    for (const QString &column : m_columns) {
+        dbase::Field &field = dataset.fieldByName(column);
+        const QString &text = m_values[column];
+        if (field.type() == dbase::FieldType::Date)
+            field.setAsDate(QDate::fromString(text, DateFormat));
+        else
+            field.setAsString(text);
+    }
+}
+
+void SiteRecord::setValue(const QString &column, const QString &text)
+{
+    if (!m_values.contains(column))
+        m_columns << column;
+    m_values.insert(column, text);
+}
+
+SiteStore::SiteStore(const QString &sitesDir)
+    : m_sitesDir(sitesDir)
+{
+}
+
+QString SiteStore::templateDir() const
+{
+    return QDir(m_sitesDir).filePath(QStringLiteral("modele"));
+}
+
+QString SiteStore::siteFolder(const QString &code) const
+{
+    return SiteFiles::siteFolder(m_sitesDir, code);
+}
+
+SiteRecord SiteStore::blankRecord() const
+{
+    SiteRecord record;
+    for (const CatalogueColumn &column : SiteIndexTable().columns)
+        record.setValue(column.name, QString());
+    return record;
+}
+
+QList<SiteListEntry> SiteStore::sites() const
+{
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    QList<SiteListEntry> list;
+    for (table.first(); !table.eof(); table.next()) {
+        list << SiteListEntry{table.fieldByName(QStringLiteral("SITE")).asString(),
+                              table.fieldByName(QStringLiteral("NOM")).asString(),
+                              table.fieldByName(QStringLiteral("REF_CENT")).asString(),
+                              table.fieldByName(QStringLiteral("VERSION")).asString()};
+    }
+    return list;
+}
+
+SiteRecord SiteStore::siteRecord(const QString &code) const
+{
+    dbase::Table table;
+    openSiteRow(table, m_sitesDir, code);
+    return SiteRecord::read(table);
+}
+
+std::optional<QString> SiteStore::findSiteByName(const QString &name) const
+{
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    if (!findRow(table, QStringLiteral("NOM"), name))
+        return std::nullopt;
+    return table.fieldByName(QStringLiteral("SITE")).asString();
+}
+
+qint64 SiteStore::siteCounter() const
+{
+    dbase::Table ini;
+    openTable(ini, m_sitesDir, SettingsFile);
+    return ini.fieldByName(QStringLiteral("NB_SITE")).asInteger();
+}
+
+void SiteStore::storeSiteCounter(const QString &code)
+{
+    dbase::Table ini;
+    openTable(ini, m_sitesDir, SettingsFile);
+    ini.edit();
+    ini.fieldByName(QStringLiteral("NB_SITE")).setAsInteger(code.toInt());
+    ini.post();
+}
+
+bool SiteStore::codeTaken(const QString &code) const
+{
+    if (!SiteFiles::findNoCase(m_sitesDir, code).isEmpty())
+        return true;
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    return findRow(table, QStringLiteral("SITE"), code);
+}
+
+// After a reinstalled INI.DBF the counter may be behind the codes in use:
+// a new site never takes over a code or a folder that exists.
+QString SiteStore::nextFreeCode() const
+{
+    return SiteFiles::nextFreeSiteCode(siteCounter(), [this](const QString &code) { return codeTaken(code); });
+}
+
+void SiteStore::appendSiteRow(const SiteRecord &record, const QString &code)
+{
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    table.append();
+    record.writeTo(table);
+    table.fieldByName(QStringLiteral("SITE")).setAsString(code);
+    table.post();
+}
+
+QString SiteStore::createSite(const SiteRecord &record)
+{
+    const QString code = nextFreeCode();
+    const QString folder = siteFolder(code);
+    SiteFiles::createFolderFrom(templateDir(), folder, SiteFileNames());
+    try {
+        storeSiteCounter(code);
+        appendSiteRow(record, code);
+    } catch (...) {
+        QDir(folder).removeRecursively();
+        throw;
+    }
+    return code;
+}
+
+void SiteStore::updateSite(const QString &code, const SiteRecord &record)
+{
+    dbase::Table table;
+    openSiteRow(table, m_sitesDir, code);
+    table.edit();
+    record.writeTo(table);
+    table.fieldByName(QStringLiteral("SITE")).setAsString(code);
+    table.post();
+}
+
+void SiteStore::deleteSite(const QString &code)
+{
+    const QString folder = siteFolder(code);
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    if (findRow(table, QStringLiteral("SITE"), code))
+        table.deleteRecord();
+    table.close();
+    SiteFiles::deleteFolderFiles(folder, SiteFileNames());
+}
+
+void SiteStore::upgradeSiteIndex()
+{
+    if (columnCount(m_sitesDir, SiteIndexFile) == SiteIndexColumnsWithoutGsm)
+        addColumn(m_sitesDir, SiteIndexFile, QStringLiteral("GSM"), 1, QStringLiteral("N"));
+}
+
+void SiteStore::upgradeSiteFolder(const QString &code)
+{
+    const QString folder = siteFolder(code);
+    SiteFiles::copyMissing(templateDir(), folder, LaterTables);
+
+    const QString inputs = QStringLiteral("ENTREE.DBF");
+    if (columnCount(folder, inputs) == InputColumnsWithoutZs)
+        addColumn(folder, inputs, QStringLiteral("ZS"), 2, QStringLiteral("0"));
+    if (columnCount(folder, inputs) == InputColumnsWithoutZv)
+        addColumn(folder, inputs, QStringLiteral("ZV"), 2, QStringLiteral("0"));
+
+    dbase::Table events;
+    openTable(events, folder, QStringLiteral("COD_CENT.DBF"));
+    const int rows = events.recordCount();
+    const int first = rows == CentralEventsFirstRelease    ? 0
+                      : rows == CentralEventsSecondRelease ? 3
+                                                           : int(std::size(LaterCentralEvents));
+    for (int i = first; i < int(std::size(LaterCentralEvents)); ++i) {
+        const CentralEvent &event = LaterCentralEvents[i];
+        events.append();
+        events.fieldByName(QStringLiteral("NUM")).setAsString(QString::fromLatin1(event.num));
+        events.fieldByName(QStringLiteral("DESCRIPTIF")).setAsString(QString::fromLatin1(event.label));
+        for (int destination = 1; destination <= 4; ++destination)
+            events.fieldByName(QStringLiteral("COD_D%1").arg(destination)).setAsString(QStringLiteral("NON"));
+        events.fieldByName(QStringLiteral("PROT")).setAsString(QString::fromLatin1(event.protocol));
+        events.post();
+    }
+    events.close();
+
+    SiteFiles::copyMissing(templateDir(), folder, BadgeTables);
+}
+
+SiteFiles::BackupPaths SiteStore::backupPaths(const QString &tableFile) const
+{
+    return SiteFiles::backupPaths(tableFile, m_sitesDir);
+}
+
+void SiteStore::exportSite(const QString &code, const QString &tableFile)
+{
+    const QString folder = siteFolder(code);
+    const SiteFiles::BackupPaths backup = backupPaths(tableFile);
+    const QStringList missing = SiteFiles::missingFiles(folder, SiteFileNames());
+    if (!missing.isEmpty())
+        throw SiteFileError(QStringLiteral("Le site ne peut pas être exporté : il lui manque %1.")
+                                .arg(missing.join(QStringLiteral(", "))));
+
+    if (!QFileInfo::exists(backup.folder)) {
+        if (!QDir().mkpath(backup.folder))
+            throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(backup.folder));
+        SiteFiles::restrictToOwner(backup.folder);
+    }
+    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupTableTemplate), backup.table, true);
+    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupMemoTemplate), backup.memo, true);
+
+    dbase::Table site;
+    openSiteRow(site, m_sitesDir, code);
+    const SiteRecord record = SiteRecord::read(site);
+    site.close();
+
+    dbase::Table table;
+    const QFileInfo tableInfo(backup.table);
+    openTable(table, tableInfo.absolutePath(), tableInfo.fileName());
+    table.first();
+    if (table.eof())
+        table.append();
+    else
+        table.edit();
+    record.writeTo(table);
+    table.post();
+    table.close();
+
+    for (const QString &name : SiteFileNames()) {
+        const QString existing = SiteFiles::findNoCase(backup.folder, name);
+        SiteFiles::copyFile(SiteFiles::findNoCase(folder, name),
+                            existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing, true);
+    }
+}
+
+SiteRecord SiteStore::readBackup(const QString &tableFile) const
+{
+    const SiteFiles::BackupPaths backup = backupPaths(tableFile);
+    if (!QFileInfo(backup.table).isFile() || !QFileInfo(backup.memo).isFile()
+        || !QFileInfo(backup.folder).isDir()
+        || !SiteFiles::missingFiles(backup.folder, SiteFileNames()).isEmpty())
+        throw SiteFileError(IncompleteBackup);
+
+    dbase::Table table;
+    const QFileInfo tableInfo(backup.table);
+    openTable(table, tableInfo.absolutePath(), tableInfo.fileName());
+    table.first();
+    if (table.eof())
+        throw SiteFileError(IncompleteBackup);
+    return SiteRecord::read(table);
+}
+
+QString SiteStore::importAsNewSite(const QString &tableFile)
+{
+    const SiteRecord record = readBackup(tableFile);
+    const QString code = nextFreeCode();
+    const QString folder = siteFolder(code);
+    SiteFiles::createFolderFrom(backupPaths(tableFile).folder, folder, SiteFileNames());
+    try {
+        storeSiteCounter(code);
+        appendSiteRow(record, code);
+    } catch (...) {
+        QDir(folder).removeRecursively();
+        throw;
+    }
+    return code;
+}
+
+void SiteStore::importOverSite(const QString &tableFile, const QString &code)
+{
+    const QString folder = siteFolder(code);
+    const SiteRecord record = readBackup(tableFile);
+    // Every file is copied beside its target before the row changes, so that
+    // a failure leaves the site as it was: no mix of old and new tables.
+    SiteFiles::StagedFiles staged(backupPaths(tableFile).folder, folder, SiteFileNames());
+    updateSite(code, record);
+    staged.commit();
+}

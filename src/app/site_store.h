@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/site_files.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace dbase {
+class Dataset;
+}
+
+// One row of the site index held apart from its table: the column names in
+// file order and each column's stored text (a date as dd/MM/yyyy, a memo as
+// its whole text).
+class SiteRecord
+{
+public:
+    static SiteRecord read(dbase::Dataset &dataset); // the current row
+    // Writes every column of the record into the dataset's row being edited;
+    // DbError when the dataset lacks one of them.
+    void writeTo(dbase::Dataset &dataset) const;
+
+    const QStringList &columns() const { return m_columns; }
+    bool has(const QString &column) const { return m_values.contains(column); }
+    QString value(const QString &column) const { return m_values.value(column); }
+    void setValue(const QString &column, const QString &text);
+
+private:
+    QStringList m_columns;
+    QHash<QString, QString> m_values;
+};
+
+// A site as the open-site dialog lists it.
+struct SiteListEntry
+{
+    QString code;
+    QString name;
+    QString reference;
+    QString version;
+};
+
+// The operations on the site store under one sites folder (AppDir + "sites"):
+// creating, upgrading, changing, deleting, exporting and importing sites.
+// Every failure is thrown (SiteFiles::SiteFileError or dbase::DbError) after
+// what it could not finish has been undone where the store allows it.
+class SiteStore
+{
+public:
+    explicit SiteStore(const QString &sitesDir);
+
+    QString sitesDir() const { return m_sitesDir; }
+    QString templateDir() const;
+    // The folder of a site; refuses a code that is not eight digits.
+    QString siteFolder(const QString &code) const;
+
+    // A blank row with the columns of SITE.DBF.
+    SiteRecord blankRecord() const;
+    QList<SiteListEntry> sites() const; // in the file's row order
+    SiteRecord siteRecord(const QString &code) const;
+    std::optional<QString> findSiteByName(const QString &name) const; // first row of that name
+
+    // Gives the site the next code that neither the site index nor the sites
+    // folder uses, makes its folder from the template and only then advances
+    // the counter and stores the row. Returns the code.
+    QString createSite(const SiteRecord &record);
+    // Stores every column of the record into the site's row; the code stays.
+    void updateSite(const QString &code, const SiteRecord &record);
+    // Deletes the site's row, then its 32 files and its folder when nothing
+    // else is left in it.
+    void deleteSite(const QString &code);
+
+    // SITE.DBF of 67 columns gains GSM, "N" on every row.
+    void upgradeSiteIndex();
+    // Brings an older site folder to the present layout: missing tables from
+    // the template, ZS and ZV in ENTREE.DBF, the later rows of COD_CENT.DBF.
+    void upgradeSiteFolder(const QString &code);
+
+    // Writes the backup named after tableFile: the table and memo holding the
+    // site's row, and the folder with its 32 files.
+    void exportSite(const QString &code, const QString &tableFile);
+
+    // The row of a backup after checking that it is whole (table, memo,
+    // folder and its 32 files); "Fichiers de sauvegarde incomplets." else.
+    SiteRecord readBackup(const QString &tableFile) const;
+    // Adds the backup as a new site; returns its code.
+    QString importAsNewSite(const QString &tableFile);
+    // Replaces the site's row (its code kept) and its 32 files by the backup.
+    void importOverSite(const QString &tableFile, const QString &code);
+
+private:
+    QString m_sitesDir;
+
+    qint64 siteCounter() const;
+    void storeSiteCounter(const QString &code);
+    bool codeTaken(const QString &code) const;
+    QString nextFreeCode() const;
+    void appendSiteRow(const SiteRecord &record, const QString &code);
+    SiteFiles::BackupPaths backupPaths(const QString &tableFile) const;
+};
