@@ -1,5 +1,7 @@
 #include "app/selection_lists.h"
 
+#include "app/central_models.h"
+
 #include <QStringList>
 
 namespace {
@@ -18,17 +20,6 @@ QString addressInList(const SiteRowReader &site, const char *prefix)
             present << QString::number(address);
     }
     return QLatin1Char('(') + present.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-bool isLargeModel(int modelCode)
-{
-    return modelCode == 3 || modelCode == 6;
-}
-
-// Models 3, 5 and 6 have 9 families, 100 codes and 100 badges.
-bool hasHundredSlots(int modelCode)
-{
-    return modelCode == 3 || modelCode == 5 || modelCode == 6;
 }
 
 QString selectAll(const char *fileName)
@@ -102,25 +93,25 @@ QString ProxSelection(const QString &readers)
 
 QString SecteurSelection(int modelCode)
 {
-    return selectTypeZeroUnless(isLargeModel(modelCode), "SECTEUR.DBF");
+    return selectTypeZeroUnless(LimitsOfModel(modelCode).sectors == 8, "SECTEUR.DBF");
 }
 
 QString MesautoSelection(int modelCode)
 {
-    return selectTypeZeroUnless(isLargeModel(modelCode), "MESAUTO.DBF");
+    return selectTypeZeroUnless(LimitsOfModel(modelCode).autoArmings == 8, "MESAUTO.DBF");
 }
 
 QString FamilleSelection(int modelCode)
 {
-    return selectTypeZeroUnless(hasHundredSlots(modelCode), "FAMILLE.DBF");
+    return selectTypeZeroUnless(LimitsOfModel(modelCode).families == 9, "FAMILLE.DBF");
 }
 
 QString CodeTableFile(int modelCode)
 {
-    return hasHundredSlots(modelCode) ? QStringLiteral("CODE_100.DBF") : QStringLiteral("CODE_20.DBF");
+    return LimitsOfModel(modelCode).userCodes == 100 ? QStringLiteral("CODE_100.DBF") : QStringLiteral("CODE_20.DBF");
 }
 
 QString BadgeTableFile(int modelCode)
 {
-    return hasHundredSlots(modelCode) ? QStringLiteral("BADG_100.DBF") : QStringLiteral("BADG_20.DBF");
+    return LimitsOfModel(modelCode).badges == 100 ? QStringLiteral("BADG_100.DBF") : QStringLiteral("BADG_20.DBF");
 }
