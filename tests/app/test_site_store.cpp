@@ -1,0 +1,459 @@
+#include "app/site_store.h"
+#include "app/table_catalogue.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/table.h"
+#include "tools/site_template.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using SiteFiles::SiteFileError;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Every file of a folder with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, readFile(QDir(folder).filePath(name)));
+    return files;
+}
+
+int siteCounter(const QString &sitesDir)
+{
+    dbase::Table ini;
+    ini.setDatabaseName(sitesDir);
+    ini.setTableName(QStringLiteral("INI.DBF"));
+    ini.open();
+    return ini.fieldByName(QStringLiteral("NB_SITE")).asInteger();
+}
+
+void setSiteCounter(const QString &sitesDir, int counter)
+{
+    dbase::Table ini;
+    ini.setDatabaseName(sitesDir);
+    ini.setTableName(QStringLiteral("INI.DBF"));
+    ini.open();
+    ini.edit();
+    ini.fieldByName(QStringLiteral("NB_SITE")).setAsInteger(counter);
+    ini.post();
+}
+
+QStringList columnsOf(const QString &folder, const QString &file)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    QStringList names;
+    for (int i = 0; i < table.fieldCount(); ++i)
+        names << table.field(i).name();
+    return names;
+}
+
+// The values of one column, row by row.
+QStringList columnValues(const QString &folder, const QString &file, const QString &column)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    QStringList values;
+    for (table.first(); !table.eof(); table.next())
+        values << table.fieldByName(column).asString();
+    return values;
+}
+
+// A data root with the template and no site; returns its sites folder.
+QString makeProgram(const QString &root)
+{
+    WriteFixtureDataRoot(root, {});
+    return QDir(root).filePath(QStringLiteral("sites"));
+}
+
+void setColumn(const QString &folder, const QString &file, const QString &column, const QString &value)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.fieldByName(column).setAsString(value);
+        table.post();
+    }
+}
+
+const QString MultiLineMemo = QStringLiteral("Accès par la cour.\r\nClé chez le gardien.\r\nAlarme testée.");
+
+} // namespace
+
+class TestSiteStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_sites;
+
+    SiteStore store() const { return SiteStore(m_sites); }
+
+    SiteRecord newSiteRecord(const QString &name) const
+    {
+        SiteRecord record = store().blankRecord();
+        record.setValue(QStringLiteral("NOM"), name);
+        record.setValue(QStringLiteral("REF_CENT"), QStringLiteral("7440"));
+        record.setValue(QStringLiteral("VERSION"), QStringLiteral("206/xxx"));
+        record.setValue(QStringLiteral("DATE"), QStringLiteral("14/12/2026"));
+        record.setValue(QStringLiteral("MEMO"), MultiLineMemo);
+        record.setValue(QStringLiteral("MOT_PASSE"), QStringLiteral("1234"));
+        return record;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_root.isValid());
+        QDir(m_root.path()).removeRecursively();
+        m_sites = makeProgram(m_root.path());
+    }
+
+    void newSiteTakesCounterPlusOne()
+    {
+        setSiteCounter(m_sites, 41);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Banque du port")));
+        QCOMPARE(code, QStringLiteral("00000042"));
+        QCOMPARE(siteCounter(m_sites), 42);
+
+        const QString folder = QDir(m_sites).filePath(code);
+        QCOMPARE(modeOf(folder), 0700);
+        const QMap<QString, QByteArray> files = folderBytes(folder);
+        QCOMPARE(files.keys().size(), 32);
+        for (const QString &name : SiteFileNames()) {
+            QCOMPARE(files.value(name), readFile(QDir(store().templateDir()).filePath(name)));
+            QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
+        }
+        const SiteRecord stored = store().siteRecord(code);
+        QCOMPARE(stored.value(QStringLiteral("NOM")), QStringLiteral("Banque du port"));
+        QCOMPARE(stored.value(QStringLiteral("SITE")), code);
+        QCOMPARE(stored.value(QStringLiteral("MEMO")), MultiLineMemo);
+        QCOMPARE(stored.value(QStringLiteral("DATE")), QStringLiteral("14/12/2026"));
+    }
+
+    // After a reinstalled INI.DBF the counter is behind: neither a code of
+    // the index nor a folder of the sites folder is taken over.
+    void newSiteSkipsCodesInUse()
+    {
+        setSiteCounter(m_sites, 41);
+        QCOMPARE(store().createSite(newSiteRecord(QStringLiteral("A"))), QStringLiteral("00000042"));
+        QDir(m_sites).mkdir(QStringLiteral("00000043"));
+        writeFile(QDir(m_sites).filePath(QStringLiteral("00000043/NOTES.TXT")), "not a site");
+        setSiteCounter(m_sites, 41);
+        QCOMPARE(store().createSite(newSiteRecord(QStringLiteral("B"))), QStringLiteral("00000044"));
+        QCOMPARE(QDir(QDir(m_sites).filePath(QStringLiteral("00000043"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("NOTES.TXT")});
+        QCOMPARE(siteCounter(m_sites), 44);
+    }
+
+    // A site is registered only when its folder holds its files.
+    void newSiteFailsWhole()
+    {
+        setSiteCounter(m_sites, 7);
+        QFile::remove(QDir(store().templateDir()).filePath(QStringLiteral("CEI.TXT")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().createSite(newSiteRecord(QStringLiteral("A"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("00000008"))));
+        QCOMPARE(siteCounter(m_sites), 7);
+        QVERIFY(store().sites().isEmpty());
+    }
+
+    void deletedCodeIsNeverGivenAgain()
+    {
+        setSiteCounter(m_sites, 0);
+        const QString first = store().createSite(newSiteRecord(QStringLiteral("A")));
+        store().deleteSite(first);
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(first)));
+        QVERIFY(store().sites().isEmpty());
+        const QString second = store().createSite(newSiteRecord(QStringLiteral("B")));
+        QCOMPARE(first, QStringLiteral("00000001"));
+        QCOMPARE(second, QStringLiteral("00000002"));
+
+        const QString folder = QDir(m_sites).filePath(second);
+        writeFile(QDir(folder).filePath(QStringLiteral("RELEVE.DOC")), "the installer's notes");
+        store().deleteSite(second);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("RELEVE.DOC")});
+    }
+
+    void deleteRefusesWhatIsNoSiteCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("template") << "modele";
+        QTest::newRow("short") << "0000001";
+    }
+    void deleteRefusesWhatIsNoSiteCode()
+    {
+        QFETCH(QString, code);
+        const QString site = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QMap<QString, QByteArray> templateBefore = folderBytes(store().templateDir());
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().deleteSite(code));
+        QCOMPARE(folderBytes(store().templateDir()), templateBefore);
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(site)).size(), 32);
+        QCOMPARE(store().sites().size(), 1);
+    }
+
+    void siteIndexGainsGsm()
+    {
+        SiteFixture first;
+        first.name = QStringLiteral("Ancien");
+        SiteFixture second;
+        second.code = QStringLiteral("00000002");
+        second.name = QStringLiteral("Vieux");
+        WriteSiteIndex(m_sites, {first, second}, TableLayout{.siteIndexWithGsm = false});
+        QCOMPARE(columnsOf(m_sites, QStringLiteral("SITE.DBF")).size(), 67);
+        store().upgradeSiteIndex();
+        const QStringList columns = columnsOf(m_sites, QStringLiteral("SITE.DBF"));
+        QCOMPARE(columns.size(), 68);
+        QCOMPARE(columns.last(), QStringLiteral("GSM"));
+        QCOMPARE(columnValues(m_sites, QStringLiteral("SITE.DBF"), QStringLiteral("GSM")),
+                 (QStringList{QStringLiteral("N"), QStringLiteral("N")}));
+        const QByteArray upgraded = readFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF")));
+        store().upgradeSiteIndex();
+        QCOMPARE(readFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF"))), upgraded);
+    }
+
+    void inputsGainZsAndZv_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("zs");
+        QTest::newRow("oldest") << 18 << "0";
+        QTest::newRow("with ZS") << 19 << "7";
+    }
+    void inputsGainZsAndZv()
+    {
+        QFETCH(int, columns);
+        QFETCH(QString, zs);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = QDir(m_sites).filePath(code);
+        WriteCatalogueTable(TableInLayout(*FindCatalogueTable(QStringLiteral("ENTREE.DBF")),
+                                          TableLayout{.entreeColumns = columns}),
+                            folder);
+        if (columns == 19)
+            setColumn(folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("ZS"), QStringLiteral("7"));
+        store().upgradeSiteFolder(code);
+        const QStringList names = columnsOf(folder, QStringLiteral("ENTREE.DBF"));
+        QCOMPARE(names.size(), 20);
+        QCOMPARE(names.mid(18), (QStringList{QStringLiteral("ZS"), QStringLiteral("ZV")}));
+        const QStringList zsValues = columnValues(folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("ZS"));
+        QCOMPARE(zsValues.size(), 128);
+        QCOMPARE(QSet<QString>(zsValues.begin(), zsValues.end()), QSet<QString>{zs});
+        const QStringList zvValues = columnValues(folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("ZV"));
+        QCOMPARE(QSet<QString>(zvValues.begin(), zvValues.end()), QSet<QString>{QStringLiteral("0")});
+        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("ENTREE.DBF"))), 0600);
+
+        const QMap<QString, QByteArray> upgraded = folderBytes(folder);
+        store().upgradeSiteFolder(code);
+        QCOMPARE(folderBytes(folder), upgraded);
+    }
+
+    void centralEventsGainLaterRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("13 rows") << 13 << QStringList{"14", "15", "16", "17"};
+        QTest::newRow("16 rows") << 16 << QStringList{"17"};
+        QTest::newRow("14 rows") << 14 << QStringList{};
+        QTest::newRow("17 rows") << 17 << QStringList{};
+    }
+    void centralEventsGainLaterRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, added);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = QDir(m_sites).filePath(code);
+        WriteCatalogueTable(TableInLayout(*FindCatalogueTable(QStringLiteral("COD_CENT.DBF")),
+                                          TableLayout{.codCentRows = rows}),
+                            folder);
+        store().upgradeSiteFolder(code);
+
+        const QStringList nums = columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("NUM"));
+        QCOMPARE(nums.size(), rows + added.size());
+        QCOMPARE(nums.mid(rows), added);
+        if (rows == 13) {
+            QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("DESCRIPTIF")).mid(13),
+                     (QStringList{"DEF. RES. GSM", "TEST T.C. GSM", "DEF. RES. RTC", "DEF. RES. LAN"}));
+            QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("PROT")).mid(13),
+                     (QStringList{"DIGIT 204", "DIGIT 204", "DIGIT 204", "DIGIT 206"}));
+            for (int destination = 1; destination <= 4; ++destination) {
+                QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_D%1").arg(destination)).mid(13),
+                         QStringList(4, QStringLiteral("NON")));
+                QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_F%1").arg(destination)).mid(13),
+                         QStringList(4, QString()));
+            }
+        }
+        const QByteArray upgraded = readFile(QDir(folder).filePath(QStringLiteral("COD_CENT.DBF")));
+        store().upgradeSiteFolder(code);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("COD_CENT.DBF"))), upgraded);
+    }
+
+    // Tables of later releases come from the template; a table the site has
+    // is never overwritten.
+    void missingTablesComeFromTemplate()
+    {
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QStringList later{"GENER1.DBF", "SARBONEL.DBF", "ADR_IP.DBF", "RESEAU.DBF", "CANAL_IP.DBF",
+                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF", "BADG_20.DBF",
+                                "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
+        for (const QString &name : later)
+            QFile::remove(QDir(folder).filePath(name));
+        writeFile(QDir(folder).filePath(QStringLiteral("GENER1.DBF")), "the site's own");
+        store().upgradeSiteFolder(code);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("GENER1.DBF"))), QByteArray("the site's own"));
+        for (const QString &name : later.mid(1)) {
+            QCOMPARE(readFile(QDir(folder).filePath(name)), readFile(QDir(store().templateDir()).filePath(name)));
+            QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
+        }
+
+        // A table the template lacks is a failure, reported.
+        QFile::remove(QDir(folder).filePath(QStringLiteral("HORLOGE.DBF")));
+        QFile::remove(QDir(store().templateDir()).filePath(QStringLiteral("HORLOGE.DBF")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().upgradeSiteFolder(code));
+    }
+
+    // Export, then import into a program that has never seen the site.
+    void exportThenImportIntoEmptyProgram()
+    {
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString folder = QDir(m_sites).filePath(code);
+        writeFile(QDir(folder).filePath(QStringLiteral("HISTO.TXT")), "12/12 MES secteur 1\r\n");
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie.dbf"));
+        QDir().mkpath(QFileInfo(backup).path());
+        store().exportSite(code, backup);
+        QVERIFY(QFileInfo::exists(QDir(m_root.path()).filePath(QStringLiteral("cle/Copie.dbt"))));
+        QCOMPARE(folderBytes(QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"))), folderBytes(folder));
+
+        // dbfread, an independent reader, sees the row and its memo.
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, dbfread; r = next(iter(dbfread.DBF(sys.argv[1], encoding='cp1252')));"
+                                     "sys.stdout.buffer.write((r['NOM'] + '|' + r['MEMO']).encode('utf-8'))"),
+                      backup});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()), QStringLiteral("Mairie|") + MultiLineMemo);
+
+        QTemporaryDir otherRoot;
+        const SiteStore other(makeProgram(otherRoot.path()));
+        setSiteCounter(other.sitesDir(), 9);
+        const SiteRecord backupRow = SiteStore(other).readBackup(backup);
+        QVERIFY(!SiteStore(other).findSiteByName(backupRow.value(QStringLiteral("NOM"))));
+        const QString imported = SiteStore(other).importAsNewSite(backup);
+        QCOMPARE(imported, QStringLiteral("00000010"));
+        QCOMPARE(folderBytes(QDir(other.sitesDir()).filePath(imported)), folderBytes(folder));
+
+        SiteRecord expected = store().siteRecord(code);
+        expected.setValue(QStringLiteral("SITE"), imported);
+        const SiteRecord got = other.siteRecord(imported);
+        for (const QString &column : expected.columns())
+            QCOMPARE(got.value(column), expected.value(column));
+    }
+
+    void importOverSameNameKeepsCode()
+    {
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("Copie.dbf"));
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "version exportée");
+        store().exportSite(code, backup);
+
+        SiteRecord changed = store().siteRecord(code);
+        changed.setValue(QStringLiteral("VILLE"), QStringLiteral("Ailleurs"));
+        changed.setValue(QStringLiteral("MEMO"), QString());
+        store().updateSite(code, changed);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
+        const QString other = store().createSite(newSiteRecord(QStringLiteral("Autre")));
+
+        QCOMPARE(store().findSiteByName(QStringLiteral("Mairie")), std::optional<QString>(code));
+        store().importOverSite(backup, code);
+        QCOMPARE(store().sites().size(), 2);
+        const SiteRecord row = store().siteRecord(code);
+        QCOMPARE(row.value(QStringLiteral("SITE")), code);
+        QCOMPARE(row.value(QStringLiteral("VILLE")), QString());
+        QCOMPARE(row.value(QStringLiteral("MEMO")), MultiLineMemo);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("version exportée"));
+        QCOMPARE(store().siteRecord(other).value(QStringLiteral("NOM")), QStringLiteral("Autre"));
+        QCOMPARE(folderBytes(folder).size(), 32);
+    }
+
+    // An incomplete backup is refused before anything changes: a replace
+    // never leaves a mix of old and new tables.
+    void incompleteBackupChangesNothing_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("memo") << "Copie.dbt";
+        QTest::newRow("folder") << "Copie";
+        QTest::newRow("one of the 32 files") << "Copie/HORLOGE.DBF";
+        QTest::newRow("table") << "Copie.dbf";
+    }
+    void incompleteBackupChangesNothing()
+    {
+        QFETCH(QString, removed);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("Copie.dbf"));
+        store().exportSite(code, backup);
+        const QString path = QDir(m_root.path()).filePath(removed);
+        QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+
+        const QMap<QString, QByteArray> siteBefore = folderBytes(QDir(m_sites).filePath(code));
+        const QMap<QString, QByteArray> indexBefore = folderBytes(m_sites);
+        try {
+            store().importOverSite(backup, code);
+            QFAIL("an incomplete backup was taken");
+        } catch (const SiteFileError &error) {
+            QCOMPARE(error.message(), QStringLiteral("Fichiers de sauvegarde incomplets."));
+        }
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().importAsNewSite(backup));
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(code)), siteBefore);
+        QCOMPARE(folderBytes(m_sites), indexBefore);
+    }
+
+    void backupNeverTargetsSitesFolder()
+    {
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString other = store().createSite(newSiteRecord(QStringLiteral("Autre")));
+        const QMap<QString, QByteArray> otherBefore = folderBytes(QDir(m_sites).filePath(other));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().exportSite(code, QDir(m_sites).filePath(other + ".dbf")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().exportSite(code, QDir(m_root.path()).filePath("x.dbt")));
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(other)), otherBefore);
+        QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath("x.dbt")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteStore)
+#include "test_site_store.moc"
