@@ -1,0 +1,183 @@
+// The main window's menu commands, one handler per menu item. A command
+// that opens a form runs it through ui::RunModalForm.
+
+#include "app/about_box.h"
+#include "app/central_models.h"
+#include "app/form_version.h"
+#include "app/password_confirme.h"
+#include "app/password_dlg.h"
+#include "app/sdi_app_form.h"
+#include "link/link_globals.h"
+#include "platform/ui/modal_form.h"
+
+#include <QAction>
+
+void TSDIAppForm::Menu_MotdepasseClick()
+{
+    if (ui::RunModalForm(PasswordDlg) == TPasswordDlg::Accepted)
+        UnlockSiteMenu();
+}
+
+void TSDIAppForm::Menu_modif_passeClick()
+{
+    ui::RunModalForm(Password_Confirme);
+}
+
+void TSDIAppForm::Menu_Site_NouveauClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_OuvrirClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_ModifierClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_SupprimerClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_ImprimerClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_FermerClick()
+{
+}
+
+// The modem cannot be chosen again while the call's session is up.
+void TSDIAppForm::Menu_Site_AppelerClick()
+{
+    Menu_Transfert_Modem->setEnabled(RemoteSessionFlag != 1);
+}
+
+void TSDIAppForm::Menu_Site_ExporterClick()
+{
+}
+
+void TSDIAppForm::Menu_Site_ImporterClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_SecteursClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_CodeClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_FamillesClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_EntreesClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_SortiesClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_ClaviersClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_ParametreClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_TransmetteurClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_ImprimanteClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_BelcastroneClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_SarbonelClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_ProxClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_BadgeClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_VideoClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_ReseauxClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_AutomateClick()
+{
+}
+
+void TSDIAppForm::Menu_Parametrage_HorlogeClick()
+{
+}
+
+// Runs each time the Transfert menu opens: Monitoring needs the network
+// module, TCP/IP as the PC link and a LAN or WAN connection.
+void TSDIAppForm::Menu_TransfertClick()
+{
+    Menu_Transfert_Monitoring->setEnabled(false);
+}
+
+void TSDIAppForm::Menu_Transfert_COMClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_ModemClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_PCCentraleClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_CentralePCClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_HistoriquePCClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_ControleurenregPCClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_Emul_ClavierClick()
+{
+}
+
+void TSDIAppForm::Menu_Transfert_MonitoringClick()
+{
+}
+
+void TSDIAppForm::Menu_Help_CompatibleClick()
+{
+    ui::RunModalForm(Form_Version);
+}
+
+void TSDIAppForm::Apr1Click()
+{
+    ui::RunModalForm(AboutBox);
+}

@@ -1,0 +1,319 @@
+#include "app/sdi_app_form.h"
+#include "app/user_password.h"
+#include "link/com_rs232.h"
+#include "link/fake_link_environment.h"
+#include "link/link_globals.h"
+#include "platform/ui/gui_test_main.h"
+#include "platform/ui/message_recorder.h"
+#include "platform/ui/modal_driver.h"
+#include "sim/simulated_central.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Patience = 10000;
+
+enum class Steps { None, Open, OpenThenClose, Unlock };
+
+QStringList EnabledItems(const QMenu *menu)
+{
+    QStringList names;
+    for (const QAction *a : menu->actions()) {
+        if (!a->isSeparator() && a->isEnabled())
+            names << a->objectName();
+    }
+    return names;
+}
+
+QStringList VisibleButtons(const TSDIAppForm &w)
+{
+    QStringList names;
+    for (const QToolButton *b : {w.ExitBtn, w.SpeedButton_motpasse, w.SpeedButton_newsite,
+                                 w.SpeedButton_closesite, w.SpeedButton_opensite, w.SpeedButton_appellesite}) {
+        if (b->isVisibleTo(&w))
+            names << b->objectName();
+    }
+    return names;
+}
+
+QStringList EnabledGatedItems(const TSDIAppForm &w)
+{
+    QStringList names = EnabledItems(w.Menu_Parametrage) + EnabledItems(w.Menu_Transfert);
+    for (const QAction *always :
+         {w.Menu_Parametrage_Secteurs, w.Menu_Parametrage_Code, w.Menu_Parametrage_Familles,
+          w.Menu_Parametrage_Entrees, w.Menu_Parametrage_Sorties, w.Menu_Parametrage_Claviers,
+          w.Menu_Parametrage_Parametre, w.Menu_Parametrage_Transmetteur, w.Menu_Transfert_COM,
+          w.Menu_Transfert_Modem, w.Menu_Transfert_PCCentrale, w.Menu_Transfert_CentralePC,
+          w.Menu_Transfert_HistoriquePC})
+        names.removeOne(always->objectName());
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowStates_data();
+    void windowStates();
+    void passwordUnlocksOnlyWithTheRightText_data();
+    void passwordUnlocksOnlyWithTheRightText();
+    void gatingFollowsTheLastSite_data();
+    void gatingFollowsTheLastSite();
+    void remoteCallBarsTheModemChoiceDuringASession();
+    void quitWithoutSessionClosesAtOnce();
+    void quitDuringSessionAsksFirst_data();
+    void quitDuringSessionAsksFirst();
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    TSDIAppForm::ModemEscapeWaitMs = 100;
+}
+
+void TestMainWindow::init()
+{
+    StoreUserPassword(QString());
+    RemoteSessionFlag = 0;
+}
+
+void TestMainWindow::cleanup()
+{
+    delete SerialReader;
+    SerialReader = nullptr;
+    RemoteSessionFlag = 0;
+}
+
+void TestMainWindow::windowStates_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("siteMenu");
+    QTest::addColumn<QStringList>("siteItems");
+    QTest::addColumn<QStringList>("userItems");
+    QTest::addColumn<bool>("siteMenus"); // Paramétrage and Transfert
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("caption");
+
+    const QStringList noSiteItems{"Menu_Site_Nouveau", "Menu_Site_Ouvrir", "Menu_Site_Importer"};
+    const QStringList siteOpenItems{"Menu_Site_Modifier", "Menu_Site_Supprimer", "Menu_Site_Imprimer",
+                                    "Menu_Site_Fermer", "Menu_Site_Exporter"};
+    const QStringList unlockedUser{"Menu_modif_passe", "Quitter1"};
+    const QString start = QStringLiteral(" Paramétrage centrale varnelis. ");
+
+    QTest::newRow("locked") << "SECRET" << Steps::None << "" << false << noSiteItems
+                            << QStringList{"Menu_Motdepasse", "Quitter1"} << false
+                            << QStringList{"ExitBtn", "SpeedButton_motpasse"} << start;
+    QTest::newRow("locked, then the password") << "SECRET" << Steps::Unlock << "" << true << noSiteItems
+                                               << unlockedUser << false
+                                               << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"}
+                                               << start;
+    QTest::newRow("no password: no site open")
+        << "" << Steps::None << "" << true << noSiteItems << unlockedUser << false
+        << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"} << start;
+    QTest::newRow("site open, remote call")
+        << "" << Steps::Open << "206/xxx" << true << QStringList{"Menu_Site_Modifier", "Menu_Site_Supprimer", "Menu_Site_Imprimer", "Menu_Site_Fermer",
+                       "Menu_Site_Appeler", "Menu_Site_Exporter"}
+        << unlockedUser << true << QStringList{"ExitBtn", "SpeedButton_closesite", "SpeedButton_appellesite"}
+        << " Site: Banque";
+    QTest::newRow("site open, no remote call")
+        << "" << Steps::Open << "201/xxx" << true << siteOpenItems << unlockedUser << true
+        << QStringList{"ExitBtn", "SpeedButton_closesite"} << " Site: Banque";
+    QTest::newRow("site closed again")
+        << "" << Steps::OpenThenClose << "307/xxx" << true << noSiteItems << unlockedUser << false
+        << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"} << start;
+}
+
+void TestMainWindow::windowStates()
+{
+    QFETCH(QString, password);
+    QFETCH(Steps, steps);
+    QFETCH(QString, version);
+    StoreUserPassword(password);
+
+    TSDIAppForm w;
+    if (steps == Steps::Unlock)
+        w.UnlockSiteMenu();
+    if (steps == Steps::Open || steps == Steps::OpenThenClose)
+        w.ApplySiteOpenedState(QStringLiteral("Banque"), version);
+    if (steps == Steps::OpenThenClose)
+        w.CloseSiteState();
+
+    QTEST(w.Menu_Site->menuAction()->isEnabled(), "siteMenu");
+    QTEST(EnabledItems(w.Menu_Site), "siteItems");
+    QTEST(EnabledItems(w.Menu_utilisateur), "userItems");
+    QTEST(w.Menu_Parametrage->menuAction()->isEnabled(), "siteMenus");
+    QTEST(w.Menu_Transfert->menuAction()->isEnabled(), "siteMenus");
+    QVERIFY(w.Menu_utilisateur->menuAction()->isEnabled());
+    QVERIFY(w.Menu_Help->menuAction()->isEnabled());
+    QTEST(VisibleButtons(w), "buttons");
+    QTEST(w.windowTitle(), "caption");
+}
+
+void TestMainWindow::passwordUnlocksOnlyWithTheRightText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("unlocked");
+    QTest::newRow("right, small letters") << "secret" << int(Qt::Key_Return) << true;
+    QTest::newRow("wrong") << "secre" << int(Qt::Key_Return) << false;
+    QTest::newRow("escape") << "secret" << int(Qt::Key_Escape) << false;
+}
+
+// The command runs the real dialog; the test types into it from inside its
+// modal loop.
+void TestMainWindow::passwordUnlocksOnlyWithTheRightText()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    StoreUserPassword(QStringLiteral("SECRET"));
+    MessageRecorder recorder;
+    TSDIAppForm w;
+    WhenModalShown([&](QWidget *dialog) {
+        auto *field = dialog->findChild<QLineEdit *>();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key(key));
+    });
+    w.SpeedButton_motpasse->click();
+
+    QTEST(w.Menu_Site->menuAction()->isEnabled(), "unlocked");
+    QTEST(!w.Menu_Motdepasse->isEnabled(), "unlocked");
+    QTEST(w.Menu_modif_passe->isEnabled(), "unlocked");
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestMainWindow::gatingFollowsTheLastSite_data()
+{
+    QTest::addColumn<QStringList>("sites"); // "version/model" applied in turn
+    QTest::addColumn<QStringList>("enabled");
+
+    QTest::newRow("as designed, before any site")
+        << QStringList{}
+        << QStringList{"Menu_Parametrage_MESautomatique", "Menu_Parametrage_Imprimante",
+                       "Menu_Parametrage_Belcastrone", "Menu_Parametrage_Sarbonel", "Menu_Parametrage_Prox",
+                       "Menu_Parametrage_Badge", "Menu_Parametrage_Video", "Menu_Transfert_Emul_Clavier"};
+    QTest::newRow("7412 307") << QStringList{"307/xxx 4"}
+                              << QStringList{"Menu_Parametrage_Sarbonel", "Menu_Parametrage_Video",
+                                             "Menu_Parametrage_Reseaux", "Menu_Parametrage_Automate",
+                                             "Menu_Parametrage_Horloge", "Menu_Transfert_ControleurenregPC",
+                                             "Menu_Transfert_Emul_Clavier"};
+    QTest::newRow("7441 307, then 7440 201")
+        << QStringList{"307/xxx 6", "201/xxx 3"}
+        << QStringList{"Menu_Parametrage_MESautomatique", "Menu_Parametrage_Imprimante",
+                       "Menu_Transfert_ControleurenregPC"};
+    QTest::newRow("7410 206, then 7411 306")
+        << QStringList{"206/xxx 1", "306/xxx 4"}
+        << QStringList{"Menu_Parametrage_Sarbonel", "Menu_Parametrage_Video", "Menu_Parametrage_Reseaux",
+                       "Menu_Transfert_Emul_Clavier"};
+}
+
+void TestMainWindow::gatingFollowsTheLastSite()
+{
+    QFETCH(QStringList, sites);
+    TSDIAppForm w;
+    for (const QString &site : sites) {
+        const QStringList versionAndModel = site.split(QLatin1Char(' '));
+        w.ApplySiteOpenedState(QStringLiteral("Site"), versionAndModel[0]);
+        w.ApplyMenuGating(versionAndModel[0], versionAndModel[1].toInt());
+    }
+    QTEST(EnabledGatedItems(w), "enabled");
+}
+
+void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()
+{
+    TSDIAppForm w;
+    RemoteSessionFlag = 1;
+    w.Menu_Site_AppelerClick();
+    QVERIFY(!w.Menu_Transfert_Modem->isEnabled());
+    RemoteSessionFlag = 0;
+    w.Menu_Site_AppelerClick();
+    QVERIFY(w.Menu_Transfert_Modem->isEnabled());
+}
+
+void TestMainWindow::quitWithoutSessionClosesAtOnce()
+{
+    MessageRecorder recorder;
+    for (bool closeBox : {false, true}) {
+        TSDIAppForm w;
+        w.show();
+        if (closeBox)
+            w.close();
+        else
+            w.Quitter1->trigger();
+        QVERIFY(!w.isVisible());
+    }
+    QVERIFY(recorder.messages.isEmpty());
+}
+
+void TestMainWindow::quitDuringSessionAsksFirst_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<ui::Answer>("answer");
+    QTest::newRow("Quitter, Abandonner") << false << ui::Answer::Abort;
+    QTest::newRow("close box, Abandonner") << true << ui::Answer::Abort;
+    QTest::newRow("Quitter, Oui") << false << ui::Answer::Yes;
+    QTest::newRow("close box, Oui") << true << ui::Answer::Yes;
+}
+
+// The modem session's line is a pseudo-terminal: the test sees what the
+// modem would receive.
+void TestMainWindow::quitDuringSessionAsksFirst()
+{
+    QFETCH(bool, closeBox);
+    QFETCH(ui::Answer, answer);
+    SimulatedCentral modem;
+    QVERIFY(modem.listenPty());
+    FakeLinkEnvironment environment;
+    SerialReader = new Com_rs232(environment);
+    QVERIFY(SerialReader->OpenModemPort(modem.devicePath()));
+    RemoteSessionFlag = 1;
+
+    MessageRecorder recorder;
+    recorder.answers = {answer};
+    TSDIAppForm w;
+    w.show();
+    if (closeBox)
+        w.close();
+    else
+        w.Quitter1->trigger();
+
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Warning);
+    QCOMPARE(recorder.messages[0].text, QStringLiteral("Déconnexion du modem"));
+    QCOMPARE(recorder.messages[0].buttons, ui::Buttons::YesAbort);
+    if (answer == ui::Answer::Abort) {
+        QTest::qWait(300);
+        QVERIFY(w.isVisible());
+        QCOMPARE(RemoteSessionFlag, quint8(1));
+        QVERIFY(SerialReader && SerialReader->isPortOpen());
+        QVERIFY(modem.rawWrites().isEmpty());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.rawWrites().join(), QByteArray("+++\rATH\r"), Patience);
+    QVERIFY(!SerialReader);
+    QCOMPARE(RemoteSessionFlag, quint8(0));
+    QCOMPARE(recorder.messages.size(), 1);
+}
+
+VARNELIS_UI_TEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
