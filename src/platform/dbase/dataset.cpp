@@ -58,8 +58,12 @@ void Dataset::setPersistentFields(const QStringList &names)
 {
     requireInactive("changer les champs");
     m_persistent.clear();
-    for (const QString &name : names)
+    m_fields.clear();
+    for (const QString &name : names) {
         m_persistent.push_back(std::make_unique<Field>(this, name));
+        m_fields.push_back(m_persistent.back().get());
+        m_fields.back()->m_position = int(m_fields.size()) - 1;
+    }
 }
 
 QStringList Dataset::persistentFields() const
@@ -130,7 +134,8 @@ void Dataset::close()
         return;
     m_buffer = {};
     m_insertAt = -1;
-    m_fields.clear();
+    if (m_persistent.empty())
+        m_fields.clear();
     m_dynamic.clear();
     m_file = DbfFile();
     m_rows.clear();
@@ -360,8 +365,8 @@ void Dataset::post()
 
     m_file = std::move(fresh);
     if (m_state == State::Insert) {
-        m_rows.insert(m_insertAt, physical);
-        m_current = m_insertAt;
+        m_rows.append(physical);
+        m_current = int(m_rows.size()) - 1;
         m_insertAt = -1;
         applyIndex();
     }

@@ -20,7 +20,9 @@ namespace dbase {
 // kept in the file.
 //
 // Field references: persistent fields (setPersistentFields) live as long as
-// the dataset; the fields of a dataset without them live while it is open.
+// the dataset and are found by name even while it is closed; the fields of a
+// dataset without them live while it is open. A field reads and writes only
+// while its dataset is open.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -69,8 +71,10 @@ public:
     QString displayTextAt(int recNo, int position) const;
 
     void edit();
-    void insert(); // a new row before the current one
-    void append(); // a new row at the end
+    // A new row; once posted it is appended to the file and takes its place
+    // in the dataset's order (at the end without an index).
+    void insert();
+    void append();
     void post();   // writes the file; the state stays Edit/Insert when it fails
     void cancel();
     void deleteRecord();

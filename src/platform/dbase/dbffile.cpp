@@ -32,6 +32,7 @@ constexpr int kMaxNumericWidth = 20;
 // block's used part (marker and length included).
 constexpr char kDbase4MemoMarker[] = {char(0xFF), char(0xFF), 0x08, 0x00};
 constexpr int kDbase4MemoHeader = 8;
+constexpr char kDbase4MemoEnd = 0x1F;
 
 QString fileLabel(const QString &path)
 {
@@ -282,7 +283,11 @@ DbfFile DbfFile::load(const QString &path)
                 const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
                 if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
                     damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
-                record.memos[f] = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+                QByteArray text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+                // Some writers count their end marks in the length.
+                while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
+                    text.chop(1);
+                record.memos[f] = text;
             } else {
                 const qsizetype end = memo.indexOf(kFileEnd, start);
                 record.memos[f] = memo.mid(start, (end < 0 ? memo.size() : end) - start);

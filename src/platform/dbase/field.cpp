@@ -21,24 +21,22 @@ Field::Field(Dataset *dataset, const QString &name)
 
 const FieldDef &Field::def() const
 {
+    m_dataset->checkActive();
     return m_dataset->m_file.fields().at(m_column);
 }
 
 FieldType Field::type() const
 {
-    m_dataset->checkActive();
     return def().type;
 }
 
 int Field::width() const
 {
-    m_dataset->checkActive();
     return def().width;
 }
 
 int Field::decimals() const
 {
-    m_dataset->checkActive();
     return def().decimals;
 }
 
@@ -64,12 +62,12 @@ QString Field::displayText(const FieldDef &def, const QString &stored)
 
 QString Field::asString() const
 {
-    return shownText(def(), m_dataset->fieldText(*this));
+    const FieldDef &column = def();
+    return shownText(column, m_dataset->fieldText(*this));
 }
 
 void Field::setAsString(const QString &value)
 {
-    m_dataset->checkActive();
     if (def().type != FieldType::Date || value.trimmed().isEmpty()) {
         m_dataset->setFieldText(*this, value);
         return;
@@ -108,7 +106,6 @@ QDate Field::asDate() const
 
 void Field::setAsDate(const QDate &date)
 {
-    m_dataset->checkActive();
     m_dataset->setFieldText(*this, date.isValid() ? date.toString(kStoredDateFormat) : QString());
 }
 
@@ -119,7 +116,8 @@ bool Field::isNull() const
 
 QString Field::displayText() const
 {
-    return displayText(def(), m_dataset->fieldText(*this));
+    const FieldDef &column = def();
+    return displayText(column, m_dataset->fieldText(*this));
 }
 
 } // namespace dbase

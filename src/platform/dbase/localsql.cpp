@@ -8,6 +8,8 @@ namespace dbase {
 
 namespace {
 
+constexpr int kMaxCharWidth = 254;
+
 // A strict left-to-right reader of one statement; any surprise means the
 // statement is outside the subset.
 class SqlReader {
@@ -171,7 +173,7 @@ SqlStatement parseSql(const QString &sql)
         bool ok = false;
         alter.width = reader.number().toInt(&ok);
         reader.expect(u")");
-        if (!ok || !reader.atEnd())
+        if (!ok || alter.width < 1 || alter.width > kMaxCharWidth || !reader.atEnd())
             reader.fail();
         return alter;
     }

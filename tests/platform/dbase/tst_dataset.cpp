@@ -1,0 +1,557 @@
+#include "dbase_fixture.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dbase;
+using namespace dbasetest;
+
+Q_DECLARE_METATYPE(DbError::Kind)
+
+namespace {
+
+// Runs `action` and checks that it raises a DbError of `kind`.
+template <typename Action>
+QString expectError(DbError::Kind kind, Action action)
+{
+    try {
+        action();
+    } catch (const DbError &error) {
+        if (error.kind() != kind)
+            return QStringLiteral("wrong kind: ") + error.message();
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
+QStringList column(Dataset &dataset, const QString &name)
+{
+    QStringList values;
+    for (dataset.first(); !dataset.eof(); dataset.next())
+        values.append(dataset.fieldByName(name).asString());
+    return values;
+}
+
+} // namespace
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void navigatesRows();
+    void readsFieldsAsTheirUsersNeedThem();
+    void editPostsToTheFileAndCancelDropsIt();
+    void movingTheCursorPostsThePendingEdit();
+    void refusedValueChangesNothing();
+    void insertAppendAndDelete();
+    void persistentFieldsAreExactlyThoseNamed();
+    void indexOrdersRowsAndFindKeyMoves();
+    void twoDatasetsOnOneFileKeepEachOthersPosts();
+    void signalsFollowTheDataset();
+    void readOnlyRefusesChanges();
+    void selectsRows_data();
+    void selectsRows();
+    void refusesSqlOutsideTheSubset_data();
+    void refusesSqlOutsideTheSubset();
+    void queryEditWritesBackToItsRow();
+    void constrainedQueryKeepsRowsInItsSelection();
+    void alterAddsColumnKeepingRowsAndMemo();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_sample;
+    QString m_inputs;
+
+    void openSample(Table &table)
+    {
+        table.setDatabaseName(m_folder->path());
+        table.setTableName(QStringLiteral("SAMPLE.DBF"));
+        table.open();
+    }
+};
+
+void TestDataset::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_sample = writeSampleTable(m_folder->path());
+    m_inputs = writeInputsTable(m_folder->path());
+}
+
+void TestDataset::navigatesRows()
+{
+    Table table;
+    openSample(table);
+    QVERIFY(table.isActive());
+    QCOMPARE(table.recordCount(), 3);
+    QVERIFY(table.bof());
+    QVERIFY(!table.eof());
+    QCOMPARE(table.recNo(), 1);
+    table.prior();
+    QVERIFY(table.bof());
+    QCOMPARE(table.recNo(), 1);
+    table.next();
+    table.next();
+    QCOMPARE(table.recNo(), 3);
+    QVERIFY(!table.eof());
+    table.next();
+    QVERIFY(table.eof());
+    QCOMPARE(table.recNo(), 3);
+    table.first();
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Indifférent"));
+    table.last();
+    QVERIFY(table.eof());
+    QCOMPARE(table.recNo(), 3);
+    table.moveTo(2);
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Arrêt"));
+    QCOMPARE(table.displayTextAt(1, 0), QStringLiteral("Indifférent"));
+    QCOMPARE(table.recNo(), 2);
+    table.close();
+    QVERIFY(!table.isActive());
+
+    // An empty table is at its beginning and end at once.
+    Query empty;
+    empty.setDatabaseName(m_folder->path());
+    empty.setSql(QStringLiteral("SELECT * FROM SAMPLE.DBF WHERE NB = 1000"));
+    empty.open();
+    QVERIFY(empty.bof() && empty.eof());
+    QCOMPARE(empty.recordCount(), 0);
+    QCOMPARE(empty.recNo(), 0);
+    QVERIFY(empty.fieldByName(QStringLiteral("NOM")).isNull());
+}
+
+void TestDataset::readsFieldsAsTheirUsersNeedThem()
+{
+    Table table;
+    openSample(table);
+    QCOMPARE(table.fieldCount(), 6);
+    QCOMPARE(table.field(3).name(), QStringLiteral("JOUR"));
+    QCOMPARE(&table.fieldByName(QStringLiteral("prix")), &table.field(2));
+    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] { table.fieldByName(QStringLiteral("ABSENT")); })
+                .contains(QStringLiteral("ABSENT")));
+    QCOMPARE(table.findField(QStringLiteral("ABSENT")), nullptr);
+
+    Field &nom = table.fieldByName(QStringLiteral("NOM"));
+    Field &nb = table.fieldByName(QStringLiteral("NB"));
+    Field &prix = table.fieldByName(QStringLiteral("PRIX"));
+    Field &jour = table.fieldByName(QStringLiteral("JOUR"));
+    Field &note = table.fieldByName(QStringLiteral("NOTE"));
+    QCOMPARE(nom.width(), 11);
+    QCOMPARE(prix.decimals(), 2);
+    QCOMPARE(nb.asInteger(), 42);
+    QCOMPARE(prix.asInteger(), 4);
+    QCOMPARE(jour.asString(), QStringLiteral("29/02/2024"));
+    QCOMPARE(jour.asDate(), QDate(2024, 2, 29));
+    QCOMPARE(note.asString(), sampleRows()[0][5]);
+    QCOMPARE(note.displayText(), QStringLiteral("(MEMO)"));
+    QCOMPARE(expectError(DbError::Kind::NotANumber, [&] { nom.asInteger(); }),
+             QStringLiteral("'Indifférent' n'est pas une valeur entière correcte"));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { nom.setAsString(QStringLiteral("x")); })
+                .contains(QStringLiteral("NOM")));
+
+    table.last();
+    QVERIFY(nom.isNull() && nb.isNull() && jour.isNull() && note.isNull());
+    QCOMPARE(nb.asInteger(), 0);
+    QCOMPARE(note.displayText(), QStringLiteral("(Memo)"));
+
+    table.edit();
+    jour.setAsString(QStringLiteral("01/03/2024"));
+    QCOMPARE(jour.asDate(), QDate(2024, 3, 1));
+    QCOMPARE(expectError(DbError::Kind::BadDate, [&] { jour.setAsString(QStringLiteral("31/02/2024")); }),
+             QStringLiteral("'31/02/2024' n'est pas une date correcte"));
+    nb.setAsInteger(-12);
+    QCOMPARE(nb.asString(), QStringLiteral("-12"));
+    table.cancel();
+    table.close();
+    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] { table.fieldByName(QStringLiteral("NOM")); })
+                 .startsWith(QStringLiteral("wrong")));
+}
+
+void TestDataset::editPostsToTheFileAndCancelDropsIt()
+{
+    const QByteArray before = readBytes(m_sample);
+    Table table;
+    openSample(table);
+    table.moveTo(2);
+    table.edit();
+    QCOMPARE(table.state(), Dataset::State::Edit);
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Temporisée"));
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Temporisée"));
+    table.cancel();
+    QCOMPARE(table.state(), Dataset::State::Browse);
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Arrêt"));
+    QCOMPARE(readBytes(m_sample), before);
+
+    table.edit();
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Temporisée"));
+    table.fieldByName(QStringLiteral("NOTE")).setAsString(QStringLiteral("un\r\ndeux"));
+    table.post();
+    QCOMPARE(table.state(), Dataset::State::Browse);
+    QCOMPARE(table.recNo(), 2);
+
+    Table reread;
+    openSample(reread);
+    QCOMPARE(column(reread, QStringLiteral("NOM")),
+             (QStringList{QStringLiteral("Indifférent"), QStringLiteral("Temporisée"), QString()}));
+    QCOMPARE(column(reread, QStringLiteral("NOTE")), (QStringList{sampleRows()[0][5], QStringLiteral("un\r\ndeux"), QString()}));
+}
+
+void TestDataset::movingTheCursorPostsThePendingEdit()
+{
+    Table table;
+    openSample(table);
+    table.edit();
+    table.fieldByName(QStringLiteral("NB")).setAsString(QStringLiteral("99"));
+    table.next();
+    QCOMPARE(table.state(), Dataset::State::Browse);
+    QCOMPARE(table.recNo(), 2);
+
+    Table reread;
+    openSample(reread);
+    QCOMPARE(reread.fieldByName(QStringLiteral("NB")).asInteger(), 99);
+}
+
+void TestDataset::refusedValueChangesNothing()
+{
+    const QByteArray before = readBytes(m_sample);
+    Table table;
+    openSample(table);
+    table.edit();
+    Field &nom = table.fieldByName(QStringLiteral("NOM"));
+    // Eleven characters fit eleven bytes, whatever their accents; twelve do not.
+    nom.setAsString(QStringLiteral("Éàèùçôîâêëï"));
+    QVERIFY(expectError(DbError::Kind::ValueTooWide, [&] { nom.setAsString(QStringLiteral("Indifférents")); })
+                .contains(QStringLiteral("NOM")));
+    QVERIFY(expectError(DbError::Kind::NotANumber, [&] {
+                table.fieldByName(QStringLiteral("NB")).setAsString(QStringLiteral("douze"));
+            }).contains(QStringLiteral("douze")));
+    QCOMPARE(nom.asString(), QStringLiteral("Éàèùçôîâêëï"));
+    QCOMPARE(table.fieldByName(QStringLiteral("NB")).asString(), QStringLiteral("42"));
+    QCOMPARE(readBytes(m_sample), before);
+    table.post();
+    Table reread;
+    openSample(reread);
+    QCOMPARE(reread.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Éàèùçôîâêëï"));
+}
+
+void TestDataset::insertAppendAndDelete()
+{
+    Table table;
+    openSample(table);
+    table.append();
+    QCOMPARE(table.state(), Dataset::State::Insert);
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Ajout"));
+    table.post();
+    QCOMPARE(table.recordCount(), 4);
+    QCOMPARE(table.recNo(), 4);
+
+    table.moveTo(2);
+    table.insert();
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Inséré"));
+    QCOMPARE(table.recNo(), 2);
+    table.post();
+    QCOMPARE(table.recNo(), 5);
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Inséré"));
+    QCOMPARE(column(table, QStringLiteral("NOM")),
+             (QStringList{QStringLiteral("Indifférent"), QStringLiteral("Arrêt"), QString(), QStringLiteral("Ajout"),
+                          QStringLiteral("Inséré")}));
+
+    table.moveTo(2);
+    table.deleteRecord();
+    QCOMPARE(table.recordCount(), 4);
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QString());
+    table.close();
+
+    // The deleted row stays in the file, marked; the other rows are intact.
+    const DbfFile file = DbfFile::load(m_sample);
+    QCOMPARE(file.recordCount(), 5);
+    QVERIFY(file.record(1).isDeleted());
+    QCOMPARE(file.text(1, 0), QStringLiteral("Arrêt"));
+    QCOMPARE(file.text(0, 5), sampleRows()[0][5]);
+    QCOMPARE(file.text(4, 0), QStringLiteral("Inséré"));
+
+    table.open();
+    QCOMPARE(column(table, QStringLiteral("NOM")),
+             (QStringList{QStringLiteral("Indifférent"), QString(), QStringLiteral("Ajout"), QStringLiteral("Inséré")}));
+}
+
+void TestDataset::persistentFieldsAreExactlyThoseNamed()
+{
+    Query query;
+    query.setDatabaseName(m_folder->path());
+    query.setPersistentFields({QStringLiteral("FONCTION"), QStringLiteral("ENT")});
+    query.setSql(QStringLiteral("SELECT * FROM ENTREE.DBF WHERE MOD IN (1)"));
+    Field &ent = query.fieldByName(QStringLiteral("ENT"));
+    ent.setVisible(false);
+    query.open();
+    QCOMPARE(query.fieldCount(), 2);
+    QCOMPARE(query.field(0).name(), QStringLiteral("FONCTION"));
+    QCOMPARE(&query.field(1), &ent);
+    QCOMPARE(ent.asString(), QStringLiteral("011"));
+    QVERIFY(!ent.isVisible());
+    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] { query.fieldByName(QStringLiteral("MOD")); })
+                 .startsWith(QStringLiteral("wrong")));
+    query.close();
+
+    query.setPersistentFields({QStringLiteral("ENT"), QStringLiteral("ZS")});
+    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] { query.open(); }).contains(QStringLiteral("ZS")));
+    QVERIFY(!query.isActive());
+}
+
+void TestDataset::indexOrdersRowsAndFindKeyMoves()
+{
+    Table table;
+    openSample(table);
+    table.moveTo(2);
+    table.setIndexFieldNames(QStringLiteral("NOM"));
+    // The current row stays current under the new order.
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Arrêt"));
+    QCOMPARE(column(table, QStringLiteral("NOM")),
+             (QStringList{QString(), QStringLiteral("Arrêt"), QStringLiteral("Indifférent")}));
+
+    QVERIFY(table.findKey(QStringLiteral("Indifférent")));
+    QCOMPARE(table.recNo(), 3);
+    QVERIFY(!table.findKey(QStringLiteral("Indiff")));
+    QCOMPARE(table.recNo(), 3);
+
+    table.setIndexFieldNames(QStringLiteral("NB"));
+    // Numbers order by value, a blank counting as zero.
+    QCOMPARE(column(table, QStringLiteral("NB")), (QStringList{QStringLiteral("-7"), QString(), QStringLiteral("42")}));
+    QVERIFY(table.findKey(QStringLiteral("42")));
+    QCOMPARE(table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Indifférent"));
+
+    table.setIndexFieldNames(QString());
+    QCOMPARE(table.recNo(), 1);
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.findKey(QStringLiteral("x")); })
+                .contains(QStringLiteral("index")));
+    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] { table.setIndexFieldNames(QStringLiteral("CODE")); })
+                .contains(QStringLiteral("CODE")));
+}
+
+void TestDataset::twoDatasetsOnOneFileKeepEachOthersPosts()
+{
+    Table first;
+    Query second;
+    openSample(first);
+    second.setDatabaseName(m_folder->path());
+    second.setSql(QStringLiteral("SELECT * FROM SAMPLE.DBF WHERE NB = -7"));
+    second.open();
+
+    first.edit();
+    first.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Premier"));
+    first.post();
+    second.edit();
+    second.fieldByName(QStringLiteral("NB")).setAsInteger(8);
+    second.post();
+
+    Table reread;
+    openSample(reread);
+    QCOMPARE(column(reread, QStringLiteral("NOM")), (QStringList{QStringLiteral("Premier"), QStringLiteral("Arrêt"), QString()}));
+    QCOMPARE(column(reread, QStringLiteral("NB")), (QStringList{QStringLiteral("42"), QStringLiteral("8"), QString()}));
+}
+
+void TestDataset::signalsFollowTheDataset()
+{
+    Table table;
+    QSignalSpy active(&table, &Dataset::activeChanged);
+    QSignalSpy state(&table, &Dataset::stateChanged);
+    QSignalSpy current(&table, &Dataset::currentChanged);
+    QSignalSpy changed(&table, &Dataset::fieldChanged);
+    QSignalSpy posted(&table, &Dataset::posted);
+
+    openSample(table);
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.takeFirst().at(0).toBool(), true);
+    QCOMPARE(state.takeFirst().at(0).value<Dataset::State>(), Dataset::State::Browse);
+    current.clear();
+    table.next();
+    QCOMPARE(current.size(), 1);
+    table.edit();
+    QCOMPARE(state.takeFirst().at(0).value<Dataset::State>(), Dataset::State::Edit);
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Marche"));
+    QCOMPARE(changed.takeFirst().at(0).toString(), QStringLiteral("NOM"));
+    table.post();
+    QCOMPARE(posted.size(), 1);
+    QCOMPARE(state.takeFirst().at(0).value<Dataset::State>(), Dataset::State::Browse);
+    table.close();
+    QCOMPARE(active.takeFirst().at(0).toBool(), false);
+    QCOMPARE(state.takeFirst().at(0).value<Dataset::State>(), Dataset::State::Inactive);
+}
+
+void TestDataset::readOnlyRefusesChanges()
+{
+    const QByteArray before = readBytes(m_sample);
+    Table table;
+    table.setReadOnly(true);
+    openSample(table);
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.edit(); }) != QStringLiteral("no error"));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.append(); }) != QStringLiteral("no error"));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.deleteRecord(); }) != QStringLiteral("no error"));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.setTableName(QStringLiteral("X.DBF")); })
+            != QStringLiteral("no error"));
+    QCOMPARE(readBytes(m_sample), before);
+}
+
+void TestDataset::selectsRows_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList all{"001", "011", "021", "031"};
+    QTest::newRow("all rows") << "SELECT * FROM ENTREE.DBF" << all;
+    QTest::newRow("lower case, other spacing") << "select  *  from entree.dbf" << all;
+    QTest::newRow("IN numbers") << "SELECT * FROM ENTREE.DBF WHERE MOD IN (0,1,3)" << QStringList{"001", "011", "031"};
+    QTest::newRow("IN with spaces") << "SELECT * FROM ENTREE.DBF WHERE MOD IN ( 2 , 3 )" << QStringList{"021", "031"};
+    QTest::newRow("number") << "SELECT * FROM ENTREE.DBF WHERE TYPE = 0" << QStringList{"001", "011"};
+    QTest::newRow("text, no space") << "SELECT * FROM ENTREE.DBF WHERE ENT =\"021\"" << QStringList{"021"};
+    QTest::newRow("IN texts") << "SELECT * FROM ENTREE.DBF WHERE ENT IN (\"031\",\"001\")" << QStringList{"001", "031"};
+    QTest::newRow("text matches no row") << "SELECT * FROM ENTREE.DBF WHERE ENT = \"02\"" << QStringList{};
+    QTest::newRow("number against text column") << "SELECT * FROM ENTREE.DBF WHERE ENT = 11" << QStringList{"011"};
+}
+
+void TestDataset::selectsRows()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, keys);
+    Query query;
+    query.setDatabaseName(m_folder->path());
+    query.setSql(sql);
+    query.open();
+    QCOMPARE(column(query, QStringLiteral("ENT")), keys);
+}
+
+void TestDataset::refusesSqlOutsideTheSubset_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("exec"); // run with execSql instead of open
+
+    QTest::newRow("update") << "UPDATE ENTREE.DBF SET MOD = 1" << true;
+    QTest::newRow("columns named") << "SELECT ENT FROM ENTREE.DBF" << false;
+    QTest::newRow("two conditions") << "SELECT * FROM ENTREE.DBF WHERE MOD = 1 AND TYPE = 0" << false;
+    QTest::newRow("second condition after a text")
+        << "SELECT * FROM ENTREE.DBF WHERE ENT = \"001\" OR ENT = \"011\"" << false;
+    QTest::newRow("quote inside a text") << "SELECT * FROM ENTREE.DBF WHERE ENT = \"0\"1\"" << false;
+    QTest::newRow("comparison other than =") << "SELECT * FROM ENTREE.DBF WHERE MOD > 1" << false;
+    QTest::newRow("single-quoted text") << "SELECT * FROM ENTREE.DBF WHERE ENT = '001'" << false;
+    QTest::newRow("empty IN list") << "SELECT * FROM ENTREE.DBF WHERE MOD IN ()" << false;
+    QTest::newRow("mixed IN list") << "SELECT * FROM ENTREE.DBF WHERE MOD IN (1,\"2\")" << false;
+    QTest::newRow("unclosed IN list") << "SELECT * FROM ENTREE.DBF WHERE MOD IN (1,2" << false;
+    QTest::newRow("path in file name") << "SELECT * FROM ../ENTREE.DBF" << false;
+    QTest::newRow("trailing semicolon") << "SELECT * FROM ENTREE.DBF;" << false;
+    QTest::newRow("select run as a statement") << "SELECT * FROM ENTREE.DBF" << true;
+    QTest::newRow("alter opened as a query") << "ALTER TABLE 'ENTREE.DBF' ADD ZS CHAR(2)" << false;
+    QTest::newRow("alter other type") << "ALTER TABLE 'ENTREE.DBF' ADD ZS NUMERIC(2)" << true;
+    QTest::newRow("alter without quotes") << "ALTER TABLE ENTREE.DBF ADD ZS CHAR(2)" << true;
+    QTest::newRow("alter width zero") << "ALTER TABLE 'ENTREE.DBF' ADD ZS CHAR(0)" << true;
+    QTest::newRow("alter two columns") << "ALTER TABLE 'ENTREE.DBF' ADD ZS CHAR(2), ADD ZV CHAR(2)" << true;
+    QTest::newRow("drop") << "DROP TABLE 'ENTREE.DBF'" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestDataset::refusesSqlOutsideTheSubset()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, exec);
+    const QByteArray before = readBytes(m_inputs);
+    Query query;
+    query.setDatabaseName(m_folder->path());
+    query.setSql(sql);
+    const QString message = expectError(DbError::Kind::SqlNotSupported, [&] {
+        if (exec)
+            query.execSql();
+        else
+            query.open();
+    });
+    QVERIFY2(message.endsWith(sql) && !message.startsWith(QStringLiteral("wrong")), qPrintable(message));
+    QVERIFY(!query.isActive());
+    QCOMPARE(readBytes(m_inputs), before);
+}
+
+void TestDataset::queryEditWritesBackToItsRow()
+{
+    const DbfFile before = DbfFile::load(m_inputs);
+    Query query;
+    query.setDatabaseName(m_folder->path());
+    query.setSql(QStringLiteral("SELECT * FROM ENTREE.DBF WHERE MOD IN (2)"));
+    query.open();
+    QCOMPARE(query.recordCount(), 1);
+    query.edit();
+    query.fieldByName(QStringLiteral("FONCTION")).setAsString(QStringLiteral("19 INUTILISEE"));
+    query.post();
+    query.close();
+
+    const DbfFile after = DbfFile::load(m_inputs);
+    QCOMPARE(after.recordCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        if (row == 2)
+            QCOMPARE(after.text(row, 1), QStringLiteral("19 INUTILISEE"));
+        else
+            QCOMPARE(after.record(row).raw, before.record(row).raw);
+    }
+}
+
+void TestDataset::constrainedQueryKeepsRowsInItsSelection()
+{
+    Query query;
+    query.setDatabaseName(m_folder->path());
+    query.setSql(QStringLiteral("SELECT * FROM ENTREE.DBF WHERE ENT = \"011\""));
+    query.setConstrained(true);
+    query.open();
+    query.edit();
+    query.fieldByName(QStringLiteral("FONCTION")).setAsString(QStringLiteral("02 TEMPORISEE"));
+    query.post();
+    query.edit();
+    query.fieldByName(QStringLiteral("ENT")).setAsString(QStringLiteral("012"));
+    const QByteArray before = readBytes(m_inputs);
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { query.post(); }) != QStringLiteral("no error"));
+    QCOMPARE(query.state(), Dataset::State::Edit);
+    QCOMPARE(readBytes(m_inputs), before);
+}
+
+void TestDataset::alterAddsColumnKeepingRowsAndMemo()
+{
+    Table table;
+    openSample(table);
+    table.moveTo(2);
+    table.deleteRecord();
+    table.close();
+    const DbfFile before = DbfFile::load(m_sample);
+
+    Query alter;
+    alter.setDatabaseName(m_folder->path());
+    alter.setSql(QStringLiteral("ALTER TABLE 'sample.dbf' ADD GSM CHAR(1)"));
+    alter.execSql();
+
+    const DbfFile after = DbfFile::load(m_sample);
+    QCOMPARE(after.fields().size(), 7);
+    QCOMPARE(after.fields().last(), FieldDef::character(QStringLiteral("GSM"), 1));
+    QCOMPARE(after.recordCount(), before.recordCount());
+    for (int row = 0; row < before.recordCount(); ++row) {
+        QCOMPARE(after.record(row).isDeleted(), before.record(row).isDeleted());
+        for (int f = 0; f < 6; ++f)
+            QCOMPARE(after.text(row, f), before.text(row, f));
+        QCOMPARE(after.text(row, 6), QString());
+    }
+
+    // The new column takes values like any other.
+    table.open();
+    QCOMPARE(table.fieldCount(), 7);
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.fieldByName(QStringLiteral("GSM")).setAsString(QStringLiteral("N"));
+    }
+    table.close();
+    QCOMPARE(DbfFile::load(m_sample).text(2, 6), QStringLiteral("N"));
+
+    // A second run finds the column there and changes nothing.
+    const QByteArray altered = readBytes(m_sample);
+    QVERIFY(expectError(DbError::Kind::FieldExists, [&] { alter.execSql(); }).contains(QStringLiteral("GSM")));
+    QCOMPARE(readBytes(m_sample), altered);
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"

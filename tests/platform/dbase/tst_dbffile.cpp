@@ -1,0 +1,272 @@
+#include "dbase_fixture.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
+#include "platform/dbase/windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace dbase;
+using namespace dbasetest;
+
+Q_DECLARE_METATYPE(DbError::Kind)
+
+class TestDbfFile : public QObject {
+    Q_OBJECT
+private slots:
+    void windows1252RoundTripsEveryByte();
+    void roundTripsEveryType();
+    void storesValuesAsDbaseDoes_data();
+    void storesValuesAsDbaseDoes();
+    void refusesValuesThatDoNotFit_data();
+    void refusesValuesThatDoNotFit();
+    void keepsDeletedRows();
+    void memoFileOnlyGrowsByChangedMemos();
+    void findsFilesWithoutRegardToCase();
+    void damagedFilesRaiseTheirErrorAndStayUnchanged_data();
+    void damagedFilesRaiseTheirErrorAndStayUnchanged();
+};
+
+void TestDbfFile::windows1252RoundTripsEveryByte()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = fromWindows1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(toWindows1252(text).value(), all);
+    QCOMPARE(fromWindows1252("\x80\xe9\x9c"), QStringLiteral("€éœ"));
+    QVERIFY(!toWindows1252(QStringLiteral("Ā")).has_value());
+}
+
+void TestDbfFile::roundTripsEveryType()
+{
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    const DbfFile table = DbfFile::load(path);
+    QCOMPARE(table.fields(), sampleFields());
+    const QList<QStringList> rows = sampleRows();
+    QCOMPARE(table.recordCount(), rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int f = 0; f < rows[row].size(); ++f)
+            QCOMPARE(table.text(row, f), rows[row][f]);
+    }
+
+    // The bytes as dBase III+ lays them out.
+    const QByteArray bytes = readBytes(path);
+    QCOMPARE(quint8(bytes[0]), quint8(0x83));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 4), 3u);
+    const int headerLength = 32 + 32 * 6 + 1;
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 8), headerLength);
+    QCOMPARE(bytes.at(headerLength - 1), '\x0d');
+    const QByteArray first = bytes.mid(headerLength, 1 + 11 + 5 + 8 + 8 + 1 + 10);
+    QCOMPARE(first.left(1 + 11 + 5 + 8 + 8 + 1), QByteArray(" Indiff\xe9rent   42    3.5020240229T"));
+    QCOMPARE(bytes.back(), '\x1a');
+}
+
+void TestDbfFile::storesValuesAsDbaseDoes_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("text padded") << 0 << "ab" << QByteArray("ab         ") << "ab";
+    QTest::newRow("trailing blanks dropped") << 0 << "ab   " << QByteArray("ab         ") << "ab";
+    QTest::newRow("leading blanks kept") << 0 << "  ab" << QByteArray("  ab       ") << "  ab";
+    QTest::newRow("integer right-aligned") << 1 << "7" << QByteArray("    7") << "7";
+    QTest::newRow("leading zeros dropped") << 1 << " 007 " << QByteArray("    7") << "7";
+    QTest::newRow("integer at full width") << 1 << "-9999" << QByteArray("-9999") << "-9999";
+    QTest::newRow("blank number") << 1 << "" << QByteArray("     ") << "";
+    QTest::newRow("decimals filled") << 2 << "3.5" << QByteArray("    3.50") << "3.50";
+    QTest::newRow("decimals rounded") << 2 << "2.346" << QByteArray("    2.35") << "2.35";
+    QTest::newRow("date") << 3 << "19991231" << QByteArray("19991231") << "19991231";
+    QTest::newRow("blank date") << 3 << "" << QByteArray("        ") << "";
+    QTest::newRow("logical yes") << 4 << "y" << QByteArray("T") << "T";
+    QTest::newRow("logical no") << 4 << "N" << QByteArray("F") << "F";
+}
+
+void TestDbfFile::storesValuesAsDbaseDoes()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, readBack);
+
+    const DbfFile table(sampleFields());
+    DbfRecord record = table.blankRecord();
+    table.setText(record, field, value);
+    QCOMPARE(table.text(record, field), readBack);
+    QVERIFY2(record.raw.contains(stored), record.raw.constData());
+}
+
+void TestDbfFile::refusesValuesThatDoNotFit_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<DbError::Kind>("kind");
+
+    QTest::newRow("text one too wide") << 0 << "Indifférent!" << DbError::Kind::ValueTooWide;
+    QTest::newRow("character outside the code page") << 0 << "Ā" << DbError::Kind::BadCharacter;
+    QTest::newRow("integer too wide") << 1 << "123456" << DbError::Kind::ValueTooWide;
+    QTest::newRow("letters in a number") << 1 << "12a" << DbError::Kind::NotANumber;
+    QTest::newRow("exponent") << 1 << "1e3" << DbError::Kind::NotANumber;
+    QTest::newRow("two signs") << 1 << "--1" << DbError::Kind::NotANumber;
+    QTest::newRow("decimals push past width") << 2 << "123456.5" << DbError::Kind::ValueTooWide;
+    QTest::newRow("no such day") << 3 << "20230229" << DbError::Kind::BadDate;
+    QTest::newRow("date with slashes") << 3 << "29/02/2024" << DbError::Kind::BadDate;
+    QTest::newRow("logical") << 4 << "X" << DbError::Kind::BadLogical;
+    QTest::newRow("memo end mark") << 5 << "a\x1a" "b" << DbError::Kind::BadCharacter;
+}
+
+void TestDbfFile::refusesValuesThatDoNotFit()
+{
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(DbError::Kind, kind);
+
+    QTemporaryDir dir;
+    DbfFile table = DbfFile::load(writeSampleTable(dir.path()));
+    const DbfRecord before = table.record(0);
+    DbfRecord record = before;
+    try {
+        table.setText(record, field, value);
+        QFAIL("value accepted");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), kind);
+    }
+    QCOMPARE(record.raw, before.raw);
+    QCOMPARE(record.memos, before.memos);
+}
+
+void TestDbfFile::keepsDeletedRows()
+{
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    DbfFile table = DbfFile::load(path);
+    table.setDeleted(1, true);
+    table.save(path);
+
+    const DbfFile reread = DbfFile::load(path);
+    QCOMPARE(reread.recordCount(), 3);
+    QVERIFY(!reread.record(0).isDeleted());
+    QVERIFY(reread.record(1).isDeleted());
+    QCOMPARE(reread.text(1, 0), QStringLiteral("Arrêt"));
+    QCOMPARE(reread.text(0, 5), sampleRows()[0][5]);
+}
+
+void TestDbfFile::memoFileOnlyGrowsByChangedMemos()
+{
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    const QString memoPath = DbfFile::memoPathFor(path);
+    const QByteArray memoBefore = readBytes(memoPath);
+
+    DbfFile table = DbfFile::load(path);
+    table.setText(0, 0, QStringLiteral("Sans mémo"));
+    table.save(path);
+    QCOMPARE(readBytes(memoPath), memoBefore);
+
+    table.setText(1, 5, QStringLiteral("Nouveau\r\ntexte"));
+    table.save(path);
+    const QByteArray memoAfter = readBytes(memoPath);
+    QVERIFY(memoAfter.size() > memoBefore.size());
+    // Blocks already written stay where they were: an older table file still
+    // finds its memos.
+    QCOMPARE(memoAfter.mid(4, memoBefore.size() - 4), memoBefore.mid(4));
+
+    const DbfFile reread = DbfFile::load(path);
+    QCOMPARE(reread.text(0, 5), sampleRows()[0][5]);
+    QCOMPARE(reread.text(1, 5), QStringLiteral("Nouveau\r\ntexte"));
+}
+
+void TestDbfFile::findsFilesWithoutRegardToCase()
+{
+    QTemporaryDir dir;
+    writeSampleTable(dir.path(), QStringLiteral("site.dbf"));
+    const QString found = DbfFile::findFile(dir.path(), QStringLiteral("SITE.DBF"));
+    QCOMPARE(QFileInfo(found).fileName(), QStringLiteral("site.dbf"));
+    QCOMPARE(QFileInfo(DbfFile::memoPathFor(found)).fileName(), QStringLiteral("site.dbt"));
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("site.dbt")), dir.filePath(QStringLiteral("SITE.DBT"))));
+    QCOMPARE(QFileInfo(DbfFile::memoPathFor(found)).fileName(), QStringLiteral("SITE.DBT"));
+    QCOMPARE(DbfFile::load(found).text(0, 5), sampleRows()[0][5]);
+    QVERIFY(DbfFile::findFile(dir.path(), QStringLiteral("ABSENT.DBF")).isEmpty());
+}
+
+void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
+{
+    QTest::addColumn<bool>("inMemo");      // the damage is in the .DBT
+    QTest::addColumn<int>("offset");       // where `patch` goes; -1 for none
+    QTest::addColumn<QByteArray>("patch");
+    QTest::addColumn<int>("keep");         // bytes kept; -1 for all
+    QTest::addColumn<DbError::Kind>("kind");
+
+    const int headerLength = 32 + 32 * 6 + 1;
+    const int recordLength = 1 + 11 + 5 + 8 + 8 + 1 + 10;
+    const int memoRef = headerLength + recordLength - 10;
+    const auto field = [](int f, int at) { return 32 + 32 * f + at; };
+    using K = DbError::Kind;
+
+    QTest::newRow("empty file") << false << -1 << QByteArray() << 0 << K::Damaged;
+    QTest::newRow("cut in the header") << false << -1 << QByteArray() << 40 << K::Damaged;
+    QTest::newRow("cut in the rows") << false << -1 << QByteArray() << headerLength + recordLength + 5 << K::Damaged;
+    QTest::newRow("record count lies") << false << 4 << QByteArray("\xe8\x03\x00\x00", 4) << -1 << K::Damaged;
+    QTest::newRow("huge record count") << false << 4 << QByteArray("\xff\xff\xff\xff", 4) << -1 << K::Damaged;
+    QTest::newRow("header longer than file") << false << 8 << QByteArray("\xff\xff", 2) << -1 << K::Damaged;
+    QTest::newRow("header shorter than fields") << false << 8 << QByteArray("\x41\x00", 2) << -1 << K::Damaged;
+    QTest::newRow("record length lies") << false << 10 << QByteArray("\x30\x00", 2) << -1 << K::Damaged;
+    QTest::newRow("unknown version") << false << 0 << QByteArray("\x30") << -1 << K::Damaged;
+    QTest::newRow("unknown field type") << false << field(1, 11) << QByteArray("X") << -1 << K::UnknownFieldType;
+    QTest::newRow("zero width") << false << field(0, 16) << QByteArray("\x00", 1) << -1 << K::Damaged;
+    QTest::newRow("date of wrong width") << false << field(3, 16) << QByteArray("\x09") << -1 << K::Damaged;
+    QTest::newRow("no header end") << false << headerLength - 1 << QByteArray(" ") << -1 << K::Damaged;
+    QTest::newRow("empty field name") << false << field(2, 0) << QByteArray(11, '\0') << -1 << K::Damaged;
+    QTest::newRow("memo block past the end") << false << memoRef << QByteArray("       999") << -1 << K::Damaged;
+    QTest::newRow("memo block not a number") << false << memoRef << QByteArray("        x1") << -1 << K::Damaged;
+    QTest::newRow("memo file cut") << true << -1 << QByteArray() << 100 << K::Damaged;
+    QTest::newRow("dBase IV memo length lies") << true << 512 << QByteArray("\xff\xff\x08\x00\xff\xff\x00\x00", 8)
+                                               << -1 << K::Damaged;
+}
+
+void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
+{
+    QFETCH(bool, inMemo);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, patch);
+    QFETCH(int, keep);
+    QFETCH(DbError::Kind, kind);
+
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    const QString damagedPath = inMemo ? DbfFile::memoPathFor(path) : path;
+    QByteArray bytes = readBytes(damagedPath);
+    if (offset >= 0)
+        bytes.replace(offset, patch.size(), patch);
+    if (keep >= 0)
+        bytes.truncate(keep);
+    writeBytes(damagedPath, bytes);
+    const QByteArray tableBefore = readBytes(path);
+    const QByteArray memoBefore = readBytes(DbfFile::memoPathFor(path));
+
+    Table table;
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("sample.dbf"));
+    try {
+        table.open();
+        QFAIL("damaged table opened");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), kind);
+        QVERIFY(!error.message().isEmpty());
+    }
+    QVERIFY(!table.isActive());
+    QCOMPARE(readBytes(path), tableBefore);
+    QCOMPARE(readBytes(DbfFile::memoPathFor(path)), memoBefore);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestDbfFile)
+#include "tst_dbffile.moc"
