@@ -24,6 +24,9 @@ constexpr char kHeaderEnd = 0x0D;
 constexpr char kFileEnd = 0x1A;
 constexpr char kVersionDbase3 = 0x03;
 constexpr char kVersionDbase3Memo = char(0x83);
+// Declares the code page to readers that look: Windows ANSI, that is 1252.
+constexpr int kLanguageDriverOffset = 29;
+constexpr char kLanguageDriverWindowsAnsi = 0x03;
 constexpr int kMemoBlockSize = 512;
 constexpr int kMemoFieldWidth = 10;
 constexpr int kMaxCharWidth = 254;
@@ -32,6 +35,8 @@ constexpr int kMaxNumericWidth = 20;
 // block's used part (marker and length included).
 constexpr char kDbase4MemoMarker[] = {char(0xFF), char(0xFF), 0x08, 0x00};
 constexpr int kDbase4MemoHeader = 8;
+// Version byte bit of a table whose memo file has the dBase IV layout (0x8B).
+constexpr uchar kDbase4MemoFlag = 0x08;
 constexpr char kDbase4MemoEnd = 0x1F;
 
 QString fileLabel(const QString &path)
@@ -255,8 +260,9 @@ DbfFile DbfFile::load(const QString &path)
     // length and the block size sits in the memo file's header.
     const QString memoPath = memoPathFor(path);
     const QByteArray memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+    const bool dbase4Memo = version & kDbase4MemoFlag;
     int blockSize = kMemoBlockSize;
-    if (level == 4 && memo.size() >= 22) {
+    if (dbase4Memo && memo.size() >= 22) {
         const int declared = qFromLittleEndian<quint16>(memo.constData() + 20);
         if (declared > 0)
             blockSize = declared;
@@ -294,7 +300,7 @@ DbfFile DbfFile::load(const QString &path)
             }
         }
     }
-    table.m_memoAppendable = level == 3;
+    table.m_memoAppendable = !dbase4Memo;
     if (table.m_memoAppendable) {
         const quint32 declared = memo.size() >= 4 ? qFromLittleEndian<quint32>(memo.constData()) : 0;
         const quint32 used = quint32((memo.size() + kMemoBlockSize - 1) / kMemoBlockSize);
@@ -351,6 +357,7 @@ void DbfFile::save(const QString &path)
     qToLittleEndian<quint32>(quint32(m_records.size()), out.data() + 4);
     qToLittleEndian<quint16>(quint16(kHeaderSize + kDescriptorSize * m_fields.size() + 1), out.data() + 8);
     qToLittleEndian<quint16>(quint16(m_recordLength), out.data() + 10);
+    out[kLanguageDriverOffset] = kLanguageDriverWindowsAnsi;
     for (int f = 0; f < m_fields.size(); ++f) {
         QByteArray descriptor(kDescriptorSize, '\0');
         descriptor.replace(0, m_fields[f].name.size(), m_fields[f].name.toUpper().toLatin1());

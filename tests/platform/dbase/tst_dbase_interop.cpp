@@ -1,0 +1,195 @@
+// What we write, an independent reader (dbfread, python-dbf) reads with the
+// same values; what it writes, we read.
+#include "dbase_fixture.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dbase;
+using namespace dbasetest;
+
+namespace {
+
+// Debian's interpreter carries python3-dbf and python3-dbfread; a python3
+// found first on PATH may not.
+QString python()
+{
+    if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+QByteArray runPeer(const QString &command, const QString &path)
+{
+    QProcess peer;
+    peer.start(python(), {QStringLiteral(DBF_PEER_SCRIPT), command, path});
+    if (!peer.waitForFinished(60000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+        qWarning().noquote() << peer.readAllStandardError();
+        return {};
+    }
+    return peer.readAllStandardOutput();
+}
+
+QJsonObject peerRead(const QString &path)
+{
+    return QJsonDocument::fromJson(runPeer(QStringLiteral("read"), path)).object();
+}
+
+// Our value of a field in the peer's terms: texts as they are, numbers by
+// value, dates in ISO form, logicals as booleans; blanks are null except for
+// texts, which dbfread gives as empty strings.
+bool sameValue(const Field &field, const QJsonValue &peer)
+{
+    switch (field.type()) {
+    case FieldType::Character:
+        return peer.toString() == field.asString();
+    case FieldType::Memo:
+        return peer.isNull() ? field.isNull() : peer.toString() == field.asString();
+    case FieldType::Numeric:
+    case FieldType::Float:
+        return peer.isNull() ? field.isNull() : !field.isNull() && peer.toDouble() == field.asString().toDouble();
+    case FieldType::Date:
+        return peer.isNull() ? field.isNull() : peer.toString() == field.asDate().toString(Qt::ISODate);
+    case FieldType::Logical:
+        return peer.isNull() ? field.isNull() : (peer.toBool() ? u"T" : u"F") == field.asString();
+    }
+    return false;
+}
+
+// Every row of the dataset equals the peer's row, field by field.
+void compareRows(Dataset &dataset, const QJsonArray &records)
+{
+    QCOMPARE(dataset.recordCount(), records.size());
+    int row = 0;
+    for (dataset.first(); !dataset.eof(); dataset.next(), ++row) {
+        const QJsonObject record = records.at(row).toObject();
+        QCOMPARE(record.size(), dataset.fieldCount());
+        for (int f = 0; f < dataset.fieldCount(); ++f) {
+            const Field &field = dataset.field(f);
+            QVERIFY2(sameValue(field, record.value(field.name())),
+                     qPrintable(QStringLiteral("row %1, %2: ours \"%3\", peer %4")
+                                    .arg(row + 1)
+                                    .arg(field.name(), field.asString(),
+                                         QString::fromUtf8(QJsonDocument(QJsonArray{record.value(field.name())})
+                                                               .toJson(QJsonDocument::Compact)))));
+        }
+    }
+}
+
+} // namespace
+
+class TestDbaseInterop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void peerReadsWhatWeWrite();
+    void weReadAndChangeWhatPeerWrites_data();
+    void weReadAndChangeWhatPeerWrites();
+};
+
+void TestDbaseInterop::initTestCase()
+{
+    if (python().isEmpty())
+        QSKIP("python3 is not installed");
+}
+
+void TestDbaseInterop::peerReadsWhatWeWrite()
+{
+    QTemporaryDir dir;
+    writeSampleTable(dir.path());
+    Table table;
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("SAMPLE.DBF"));
+    table.open();
+    table.moveTo(2);
+    table.deleteRecord();
+    table.append();
+    table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Ajouté"));
+    table.fieldByName(QStringLiteral("NB")).setAsInteger(12345);
+    table.fieldByName(QStringLiteral("PRIX")).setAsString(QStringLiteral("-9999.99"));
+    table.fieldByName(QStringLiteral("JOUR")).setAsDate(QDate(2000, 1, 1));
+    table.fieldByName(QStringLiteral("OK")).setAsString(QStringLiteral("T"));
+    table.fieldByName(QStringLiteral("NOTE")).setAsString(QStringLiteral("a\r\nb\r\n") + QString(600, u'é'));
+    table.post();
+
+    const QJsonObject peer = peerRead(dir.filePath(QStringLiteral("SAMPLE.DBF")));
+    QVERIFY(!peer.isEmpty());
+    QCOMPARE(peer.value(QStringLiteral("fields")).toArray().size(), 6);
+    compareRows(table, peer.value(QStringLiteral("records")).toArray());
+    const QJsonArray deleted = peer.value(QStringLiteral("deleted")).toArray();
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.at(0).toObject().value(QStringLiteral("NOM")).toString(), QStringLiteral("Arrêt"));
+    QCOMPARE(peer.value(QStringLiteral("dbf_count")).toInt(), 4);
+    QCOMPARE(peer.value(QStringLiteral("dbf_deleted")).toInt(), 1);
+}
+
+void TestDbaseInterop::weReadAndChangeWhatPeerWrites_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("version");
+    QTest::newRow("dBase III with memo, python-dbf") << "write3" << 0x83;
+    QTest::newRow("dBase IV with memo") << "write4" << 0x8B;
+}
+
+void TestDbaseInterop::weReadAndChangeWhatPeerWrites()
+{
+    QFETCH(QString, command);
+    QFETCH(int, version);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("peer.dbf"));
+    runPeer(command, path);
+    QCOMPARE(quint8(readBytes(path).left(1).toHex().toUInt(nullptr, 16)), quint8(version));
+    const QJsonObject written = peerRead(path);
+    const QJsonArray records = written.value(QStringLiteral("records")).toArray();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(written.value(QStringLiteral("deleted")).toArray().size(), 1);
+
+    Table table;
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("PEER.DBF"));
+    table.open();
+    compareRows(table, records);
+
+    // Our change, and the column an upgrade adds, reach the peer with every
+    // other value and memo intact.
+    table.moveTo(2);
+    table.edit();
+    table.fieldByName(QStringLiteral("NOTE")).setAsString(QStringLiteral("Écrit ici\r\nsur deux lignes"));
+    table.post();
+    table.close();
+    Query alter;
+    alter.setDatabaseName(dir.path());
+    alter.setSql(QStringLiteral("ALTER TABLE 'PEER.DBF' ADD GSM CHAR(1)"));
+    alter.execSql();
+
+    const QJsonObject changed = peerRead(path);
+    const QJsonArray deleted = changed.value(QStringLiteral("deleted")).toArray();
+    QCOMPARE(deleted.size(), 1);
+    QJsonObject deletedRow = written.value(QStringLiteral("deleted")).toArray().at(0).toObject();
+    deletedRow.insert(QStringLiteral("GSM"), QString());
+    QCOMPARE(deleted.at(0).toObject(), deletedRow);
+    QJsonArray expected;
+    for (int row = 0; row < records.size(); ++row) {
+        QJsonObject record = records.at(row).toObject();
+        if (row == 1)
+            record.insert(QStringLiteral("NOTE"), QStringLiteral("Écrit ici\r\nsur deux lignes"));
+        record.insert(QStringLiteral("GSM"), QString());
+        expected.append(record);
+    }
+    QCOMPARE(changed.value(QStringLiteral("records")).toArray(), expected);
+    table.open();
+    compareRows(table, expected);
+}
+
+QTEST_GUILESS_MAIN(TestDbaseInterop)
+#include "tst_dbase_interop.moc"
