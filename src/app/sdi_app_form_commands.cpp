@@ -7,7 +7,10 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/sdi_app_form.h"
+#include "app/site_state.h"
+#include "app/site_store.h"
 #include "link/link_globals.h"
+#include "platform/dbase/table.h"
 #include "platform/ui/modal_form.h"
 
 #include <QAction>
@@ -138,6 +141,17 @@ void TSDIAppForm::Menu_Parametrage_HorlogeClick()
 void TSDIAppForm::Menu_TransfertClick()
 {
     Menu_Transfert_Monitoring->setEnabled(false);
+    dbase::Table ini;
+    ini.setDatabaseName(SitesFolder());
+    ini.setTableName(QStringLiteral("INI.DBF"));
+    ini.open();
+    dbase::Table adrIp;
+    adrIp.setDatabaseName(SiteDir);
+    adrIp.setTableName(QStringLiteral("ADR_IP.DBF"));
+    adrIp.open();
+    const QString version = SiteStore(SitesFolder()).siteRecord(SiteCode).value(QStringLiteral("VERSION"));
+    Menu_Transfert_Monitoring->setEnabled(MonitoringAllowed(version, ini.fieldByName(QStringLiteral("COM")).asString(),
+                                                            adrIp.fieldByName(QStringLiteral("CONNEXION")).asString()));
 }
 
 void TSDIAppForm::Menu_Transfert_COMClick()
