@@ -1,5 +1,6 @@
 #include "app/data_root.h"
 #include "app/sdi_app_form.h"
+#include "app/site_bd.h"
 #include "app/site_state.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
         if (!instanceLock.tryLock(0))
             return 0;
         TSDIAppForm mainWindow;
+        TSite_Bd dataModule;
+        Site_Bd = &dataModule;
         mainWindow.show();
         QApplication::exec();
     } catch (...) {

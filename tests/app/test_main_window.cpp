@@ -1,4 +1,5 @@
 #include "app/sdi_app_form.h"
+#include "app/site_bd.h"
 #include "app/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
@@ -120,6 +121,7 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(settingsDir.isValid());
+    Site_Bd = new TSite_Bd(this);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     TSDIAppForm::ModemEscapeWaitMs = 100;
 }
