@@ -1,6 +1,7 @@
 #include "link/com_rs232.h"
 
 #include "link/link_environment.h"
+#include "link/link_frame.h"
 #include "link/link_globals.h"
 
 #include <QRegularExpression>
@@ -9,9 +10,6 @@
 
 namespace {
 
-constexpr quint8 SOH = 0x01;
-constexpr quint8 ETX = 0x03;
-constexpr quint8 EOT = 0x04;
 constexpr quint8 CR = 0x0D;
 // After an overflow without SOH the newest half of the buffer is kept.
 constexpr int KeptOnOverflow = 127;
@@ -69,17 +67,22 @@ bool Com_rs232::OpenModemPort(const QString &portName)
     return true;
 }
 
+bool OpenSerialPort(QSerialPort &port, const QString &deviceName, int baudRate)
+{
+    port.setPortName(deviceName);
+    const bool ready = !deviceName.isEmpty() && port.open(QIODevice::ReadWrite) && port.setBaudRate(baudRate)
+        && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
+        && port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ready && port.isOpen())
+        port.close();
+    return ready;
+}
+
 bool Com_rs232::openPort(const QString &deviceName, int baudRate, char eventChar)
 {
-    m_port.setPortName(deviceName);
-    const bool ready = !deviceName.isEmpty() && m_port.open(QIODevice::ReadWrite)
-        && m_port.setBaudRate(baudRate) && m_port.setDataBits(QSerialPort::Data8)
-        && m_port.setParity(QSerialPort::NoParity) && m_port.setStopBits(QSerialPort::OneStop)
-        && m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!ready) {
-        ClosePortHandle();
+    m_carrierTimer.stop();
+    if (!OpenSerialPort(m_port, deviceName, baudRate))
         return false;
-    }
     m_eventChar = eventChar;
     m_port.clear(QSerialPort::AllDirections);
     m_port.clearError();
@@ -156,13 +159,13 @@ void Com_rs232::ReceiveBytes(QByteArrayView chunk)
     quint8 lastTerminator = 0;
     for (const char c : chunk) {
         const quint8 b = quint8(c);
-        if (b == SOH)
+        if (b == FrameSoh)
             RxCount = 0; // a frame always starts at index 0
         if (RxCount == RxBufferSize) {
             std::copy(RxBuffer.end() - KeptOnOverflow, RxBuffer.end(), RxBuffer.begin());
             RxCount = KeptOnOverflow;
         }
-        if (b == EOT || b == CR)
+        if (b == FrameEot || b == CR)
             lastTerminator = b;
         RxBuffer[RxCount++] = b;
     }
@@ -177,21 +180,8 @@ void Com_rs232::ReceiveBytes(QByteArrayView chunk)
 
 bool Com_rs232::CheckRemoteFrame() const
 {
-    if (RxCount < 3 || RxBuffer[0] != SOH)
-        return false;
-    // The second running sum of the frame check, seeded with the address.
-    quint8 first = RxBuffer[2];
-    quint8 second = RxBuffer[2];
-    int i = 4;
-    for (; i < RxCount && RxBuffer[i] != ETX; ++i) {
-        first = quint8(first + RxBuffer[i]);
-        second = quint8(second + first);
-    }
-    if (i + 1 >= RxCount)
-        return false; // no ETX, or nothing after it
-    if (second < 0x10)
-        second += 0x10;
-    return RxBuffer[i + 1] == second;
+    const QByteArrayView received = receivedBytes();
+    return !received.isEmpty() && quint8(received[0]) == FrameSoh && CheckReplyChecksum(received, ModemFrameAddress);
 }
 
 void Com_rs232::ParseModemReply()

@@ -89,6 +89,10 @@ private:
     int RxCount = 0;
 };
 
+// Opens a port for framed exchanges with a central or a modem: 8 data bits,
+// no parity, one stop bit, no flow control; closed again when any of it fails.
+bool OpenSerialPort(QSerialPort &port, const QString &deviceName, int baudRate);
+
 // The device to open for a stored port name: an older "COM1".."COM9" names
 // /dev/ttyS0../dev/ttyS8; anything else is the device's own name.
 QString serialDeviceName(const QString &storedName);

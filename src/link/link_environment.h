@@ -36,3 +36,16 @@ public:
     // The error box titled "Erreur" with its single "&Oui" button.
     virtual void showError(const QString &text) = 0;
 };
+
+// Where a TCP/IP link goes by the site's CONNEXION: "L" the local address,
+// "W" the public one, "G" the GPRS one, each with its port.
+struct LanEndpoint
+{
+    QString host;
+    quint16 port = 0;
+    bool overInternet = false; // W or G: the central answers more slowly
+    bool mayEncrypt = false;   // never over GPRS
+};
+
+// Nothing when the chosen connection has no host or no usable port.
+std::optional<LanEndpoint> ChooseLanEndpoint(const LanSettings &settings);

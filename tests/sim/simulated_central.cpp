@@ -309,7 +309,11 @@ void SimulatedCentral::reply(const QByteArray &payload)
 
 QByteArray SimulatedCentral::wire(const QByteArray &f) const
 {
-    return m_encrypted && m_server ? encipher(m_key, m_vector, f) : f;
+    if (m_encrypted && m_server)
+        return encipher(m_key, m_vector, f);
+    // Over a modem call a frame is followed by CR, the end of every line
+    // the modem hands on.
+    return m_address == 0x9E ? f + '\r' : f;
 }
 
 void SimulatedCentral::write(const QByteArray &bytes)

@@ -1,0 +1,158 @@
+// Round trip of one frame and its acknowledgement, over loopback TCP and
+// over a pseudo-terminal. The simulated central runs in a thread of its own;
+// the "raw" cases talk to it with a bare socket or port, so the difference
+// between a link case and its raw case is the program's own cost per frame.
+#include "link/com_rs232.h"
+#include "link/lan_encryption.h"
+#include "link/link_environment.h"
+#include "link/link_frame.h"
+#include "link/link_globals.h"
+#include "link/session_link.h"
+#include "sim/simulated_central.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A sector record as the sending form would frame it.
+const QByteArray Frame = SimulatedCentral::frame(0x05, LocalFrameAddress, QByteArray::fromHex("0A1611413130"));
+
+class BenchEnvironment : public LinkEnvironment
+{
+public:
+    QString com;
+    std::optional<LanSettings> lan;
+    QString comPort() override { return com; }
+    void setComPort(const QString &port) override { com = port; }
+    std::optional<LanSettings> lanSettings() override { return lan; }
+    void showMessage(const QString &, const QString &) override {}
+    void showError(const QString &) override {}
+};
+
+// The central in its own thread, so that its time is not the program's.
+class CentralThread
+{
+public:
+    explicit CentralThread(bool pty, bool enciphered = false)
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(&m_context, [&] {
+            m_central = new SimulatedCentral;
+            if (pty)
+                m_central->listenPty();
+            else
+                m_central->listenTcp();
+            if (enciphered)
+                m_central->setEncryption("bench", LanEncryption::CentraleVector());
+        }, Qt::BlockingQueuedConnection);
+    }
+    ~CentralThread()
+    {
+        QMetaObject::invokeMethod(&m_context, [&] { delete m_central; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    SimulatedCentral &central() { return *m_central; }
+
+private:
+    QThread m_thread;
+    QObject m_context; // lives in the central's thread
+    SimulatedCentral *m_central = nullptr;
+};
+
+void waitFor(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void RawTcp(benchmark::State &state)
+{
+    CentralThread central(false);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, central.central().tcpPort());
+    if (!socket.waitForConnected(5000))
+        return state.SkipWithError("no connection");
+    for (auto _ : state) {
+        socket.write(Frame);
+        QByteArray reply;
+        while (!reply.endsWith('\x04') && socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+    }
+}
+
+void RawPty(benchmark::State &state)
+{
+    CentralThread central(true);
+    QSerialPort port;
+    if (!OpenSerialPort(port, central.central().devicePath(), Com_rs232::CentraleBaudRate))
+        return state.SkipWithError("no port");
+    for (auto _ : state) {
+        port.write(Frame);
+        QByteArray reply;
+        while (!reply.endsWith('\x04') && port.waitForReadyRead(5000))
+            reply += port.readAll();
+    }
+}
+
+void SessionLinkTcp(benchmark::State &state)
+{
+    const bool enciphered = state.range(0) != 0;
+    CentralThread central(false, enciphered);
+    BenchEnvironment environment;
+    environment.com = QStringLiteral("LAN");
+    LanSettings lan;
+    lan.connexion = QStringLiteral("L");
+    lan.ipLocal = QStringLiteral("127.0.0.1");
+    lan.portExt = QString::number(central.central().tcpPort());
+    lan.valEncryp = enciphered ? QStringLiteral("O") : QString();
+    lan.cleEncryp = QStringLiteral("bench");
+    environment.lan = lan;
+    SessionLink link(environment, SessionProfiles::Sending());
+    link.AttachSerialReader();
+    if (!link.Connect({"307/xxx", 3, "123456"}))
+        return state.SkipWithError("no link");
+    waitFor([&] { return link.AccessAccepted(); });
+    for (auto _ : state) {
+        link.SendFrame(Frame);
+        waitFor([&] { return !link.received().isEmpty(); });
+    }
+}
+
+void SessionLinkPty(benchmark::State &state)
+{
+    CentralThread central(true);
+    BenchEnvironment environment;
+    environment.com = central.central().devicePath();
+    SessionLink link(environment, SessionProfiles::Sending());
+    link.AttachSerialReader();
+    if (!link.Connect({"307/xxx", 3, "123456"}))
+        return state.SkipWithError("no port");
+    waitFor([&] { return link.AccessAccepted(); });
+    for (auto _ : state) {
+        link.SendFrame(Frame);
+        waitFor([&] { return !link.received().isEmpty(); });
+    }
+}
+
+} // namespace
+
+BENCHMARK(RawTcp)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SessionLinkTcp)->Arg(0)->Arg(1)->ArgName("enciphered")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SessionLinkPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

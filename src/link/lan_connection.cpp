@@ -1,0 +1,61 @@
+#include "link/lan_connection.h"
+
+LanConnection::LanConnection(QObject *parent) : QObject(parent)
+{
+    m_connectLimit.setSingleShot(true);
+    connect(&m_connectLimit, &QTimer::timeout, this, &LanConnection::onError);
+    connect(&m_socket, &QTcpSocket::connected, this, &LanConnection::onConnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &LanConnection::onError);
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
+        if (const std::optional<QByteArray> reply = m_gatherer.add(m_socket.readAll()))
+            emit replyReceived(*reply);
+    });
+}
+
+LanConnection::~LanConnection()
+{
+    close();
+}
+
+std::optional<LanEndpoint> LanConnection::open(const LanSettings &settings, int connectLimitMs)
+{
+    close();
+    const std::optional<LanEndpoint> endpoint = ChooseLanEndpoint(settings);
+    if (!endpoint)
+        return std::nullopt;
+    if (endpoint->mayEncrypt)
+        m_encryption.LoadLanEncryptionKey(settings);
+    m_socket.connectToHost(endpoint->host, endpoint->port);
+    m_connectLimit.start(connectLimitMs);
+    return endpoint;
+}
+
+void LanConnection::close()
+{
+    m_connectLimit.stop();
+    m_wasConnected = false;
+    m_socket.abort();
+    m_gatherer.reset();
+    m_encryption.reset();
+}
+
+void LanConnection::send(QByteArrayView frame)
+{
+    m_gatherer.reset();
+    m_socket.write(m_encryption.isOn() ? m_encryption.encipherFrame(frame) : frame.toByteArray());
+}
+
+void LanConnection::onConnected()
+{
+    m_connectLimit.stop();
+    m_wasConnected = true;
+    emit connected();
+}
+
+void LanConnection::onError()
+{
+    const QString text = m_wasConnected ? QStringLiteral("Erreur connexion centrale")
+                                        : QStringLiteral("Pas de réponse de la centrale");
+    close();
+    emit failed(text);
+}

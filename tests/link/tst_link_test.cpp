@@ -1,0 +1,200 @@
+#include "link/form_com.h"
+#include "link/lan_encryption.h"
+#include "link/link_test.h"
+#include "link/fake_link_environment.h"
+#include "sim/simulated_central.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+using Misbehaviour = SimulatedCentral::Misbehaviour;
+
+namespace {
+
+constexpr int Patience = 15000; // generous: the CI machine may be loaded
+
+LinkTest::Delays shortDelays()
+{
+    LinkTest::Delays delays;
+    delays.lanAnswer = 1500;
+    delays.lanConnect = 1500;
+    return delays;
+}
+
+LanSettings lanTo(quint16 port, const QString &connexion = QStringLiteral("L"))
+{
+    LanSettings lan;
+    lan.connexion = connexion;
+    lan.ipLocal = lan.adrExt = lan.adrGprs = QStringLiteral("127.0.0.1");
+    lan.portExt = lan.portGprs = QString::number(port);
+    return lan;
+}
+
+} // namespace
+
+class TestLinkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void answers_data();
+    void answers();
+    void portThatCannotOpen();
+    void lanFailures();
+    void offeredPorts();
+    void busyStoredPortIsNotSelected();
+};
+
+void TestLinkTest::answers_data()
+{
+    QTest::addColumn<bool>("overLan");
+    QTest::addColumn<QString>("connexion");
+    QTest::addColumn<bool>("enciphered");
+    QTest::addColumn<int>("misbehaviour");
+    QTest::addColumn<QString>("message");
+    const QString serialOk = "Dialogue RS232|Réponse de la centrale";
+    const QString serialNo = "Erreur RS232|Pas de réponse de la centrale";
+    const QString lanOk = "Dialogue TCP/IP|Réponse de la centrale";
+    const QString lanNo = "Erreur TCP/IP|Pas de réponse de la centrale";
+    QTest::newRow("serial") << false << "" << false << int(Misbehaviour::None) << serialOk;
+    QTest::newRow("serial, silence") << false << "" << false << int(Misbehaviour::Silence) << serialNo;
+    QTest::newRow("serial, bad check still answers") << false << "" << false << int(Misbehaviour::BadCheckByte) << serialOk;
+    QTest::newRow("serial, other address") << false << "" << false << int(Misbehaviour::WrongAddress) << serialNo;
+    QTest::newRow("LAN") << true << "L" << false << int(Misbehaviour::None) << lanOk;
+    QTest::newRow("LAN, enciphered") << true << "L" << true << int(Misbehaviour::None) << lanOk;
+    QTest::newRow("WAN, enciphered, split") << true << "W" << true << int(Misbehaviour::SplitWrites) << lanOk;
+    QTest::newRow("GPRS in clear") << true << "G" << false << int(Misbehaviour::None) << lanOk;
+    QTest::newRow("LAN, silence") << true << "L" << false << int(Misbehaviour::Silence) << lanNo;
+    QTest::newRow("LAN, other address") << true << "L" << false << int(Misbehaviour::WrongAddress) << lanNo;
+}
+
+void TestLinkTest::answers()
+{
+    QFETCH(bool, overLan);
+    QFETCH(QString, connexion);
+    QFETCH(bool, enciphered);
+    QFETCH(int, misbehaviour);
+    QFETCH(QString, message);
+    SimulatedCentral central;
+    FakeLinkEnvironment environment;
+    QString choice;
+    if (overLan) {
+        QVERIFY(central.listenTcp());
+        environment.lan = lanTo(central.tcpPort(), connexion);
+        // GPRS ignores the site's wish for encryption.
+        environment.lan->valEncryp = enciphered || connexion == "G" ? QStringLiteral("O") : QStringLiteral("N");
+        environment.lan->cleEncryp = QStringLiteral("été");
+        if (enciphered)
+            central.setEncryption("\xE9t\xE9", LanEncryption::CentraleVector());
+        choice = QStringLiteral("LAN");
+    } else {
+        QVERIFY(central.listenPty());
+        choice = central.devicePath();
+    }
+    central.setMisbehaviour(Misbehaviour(misbehaviour));
+    LinkTest test(environment, shortDelays());
+    QSignalSpy finished(&test, &LinkTest::finished);
+
+    QVERIFY(test.start(choice));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Patience);
+    QCOMPARE(environment.messages, QStringList{message});
+    QCOMPARE(central.receivedFrames(), QList<QByteArray>{QByteArray::fromHex("01051002031004")});
+    QCOMPARE(central.rawWrites().join().size(), enciphered ? 16 : 7);
+}
+
+void TestLinkTest::portThatCannotOpen()
+{
+    SimulatedCentral central;
+    QVERIFY(central.listenPty());
+    QSerialPort holder(central.devicePath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    FakeLinkEnvironment environment;
+    LinkTest test(environment, shortDelays());
+    for (const QString &device : {central.devicePath(), QStringLiteral("/dev/varnelis-no-such-port")}) {
+        environment.messages.clear();
+        QVERIFY(test.start(device));
+        QTRY_VERIFY_WITH_TIMEOUT(!test.isRunning(), Patience);
+        QCOMPARE(environment.messages, QStringList{"Erreur RS232|COM non valide ou utilisé"});
+    }
+}
+
+void TestLinkTest::lanFailures()
+{
+    FakeLinkEnvironment environment;
+    LinkTest test(environment, shortDelays());
+
+    // No usable address: nothing happens.
+    environment.lan = lanTo(0);
+    QVERIFY(!test.start(QStringLiteral("LAN")));
+    QVERIFY(environment.messages.isEmpty());
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    environment.lan = lanTo(closed.serverPort());
+    closed.close();
+    QVERIFY(test.start(QStringLiteral("LAN")));
+    QTRY_VERIFY_WITH_TIMEOUT(!test.isRunning(), Patience);
+    QCOMPARE(environment.messages, QStringList{"Erreur TCP/IP|Pas de réponse de la centrale"});
+
+    SimulatedCentral central;
+    QVERIFY(central.listenTcp());
+    central.setMisbehaviour(Misbehaviour::DropConnection);
+    environment.lan = lanTo(central.tcpPort());
+    environment.messages.clear();
+    QVERIFY(test.start(QStringLiteral("LAN")));
+    QTRY_VERIFY_WITH_TIMEOUT(!test.isRunning(), Patience);
+    QCOMPARE(environment.messages, QStringList{"Erreur TCP/IP|Erreur connexion centrale"});
+}
+
+void TestLinkTest::offeredPorts()
+{
+    SimulatedCentral free;
+    SimulatedCentral busy;
+    QVERIFY(free.listenPty());
+    QVERIFY(busy.listenPty());
+    QSerialPort holder(busy.devicePath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    const QString missing = QStringLiteral("/dev/varnelis-no-such-port");
+
+    FakeLinkEnvironment environment;
+    {
+        TForm_com form(nullptr, environment, nullptr, [] { return QStringList(); });
+        QCOMPARE(form.offeredChoices(), QStringList{"LAN"});
+        QVERIFY(!form.Button_Test_Dialogue->isEnabled()); // nothing stored yet
+    }
+
+    environment.com = QStringLiteral("LAN");
+    TForm_com form(nullptr, environment, nullptr, [&] { return QStringList{free.devicePath(), busy.devicePath(), missing}; });
+    QCOMPARE(form.offeredChoices(), (QStringList{"LAN", free.devicePath()}));
+    QCOMPARE(form.choice(), QStringLiteral("LAN"));
+    QVERIFY(form.Button_Test_Dialogue->isEnabled());
+
+    // Closing with "&Fermer" keeps the new choice.
+    form.choose(free.devicePath());
+    form.OKBtn->click();
+    QCOMPARE(environment.com, free.devicePath());
+}
+
+void TestLinkTest::busyStoredPortIsNotSelected()
+{
+    SimulatedCentral busy;
+    QVERIFY(busy.listenPty());
+    QSerialPort holder(busy.devicePath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    FakeLinkEnvironment environment;
+    environment.com = busy.devicePath();
+
+    TForm_com form(nullptr, environment, nullptr, [&] { return QStringList{busy.devicePath()}; });
+    QCOMPARE(form.offeredChoices(), QStringList{"LAN"});
+    QCOMPARE(form.findChild<QButtonGroup *>()->checkedId(), -1);
+    QVERIFY(form.Button_Test_Dialogue->isEnabled());
+    form.Button_Test_Dialogue->click();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Button_Test_Dialogue->isEnabled(), Patience);
+    QCOMPARE(environment.messages, QStringList{"Erreur RS232|COM non valide ou utilisé"});
+}
+
+QTEST_MAIN(TestLinkTest)
+#include "tst_link_test.moc"

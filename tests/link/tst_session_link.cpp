@@ -1,0 +1,408 @@
+#include "link/com_rs232.h"
+#include "link/lan_encryption.h"
+#include "link/link_globals.h"
+#include "link/session_link.h"
+#include "link/fake_link_environment.h"
+#include "sim/simulated_central.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+using Misbehaviour = SimulatedCentral::Misbehaviour;
+
+namespace {
+
+constexpr int Patience = 15000; // generous: the CI machine may be loaded
+const QString PassPhrase = QStringLiteral("Clé de Noël");
+
+enum class Carrier { PseudoTerminal, Lan, Wan, Gprs };
+
+SiteAccess site()
+{
+    return {"307/xxx", 3, "123456"};
+}
+
+// The access request of site(): version digits less 0x20, model byte, code.
+QByteArray accessRequest(quint8 address)
+{
+    return SimulatedCentral::frame(0x05, address, QByteArray::fromHex("0AFF13101712313233343536"));
+}
+
+// A session form's link, against a simulated central on the chosen carrier.
+struct Bench
+{
+    SimulatedCentral central;
+    FakeLinkEnvironment environment;
+    std::unique_ptr<SessionLink> link;
+
+    explicit Bench(Carrier carrier, SessionProfile profile = SessionProfiles::Sending())
+    {
+        if (carrier == Carrier::PseudoTerminal) {
+            QVERIFY(central.listenPty());
+            environment.com = central.devicePath();
+        } else {
+            QVERIFY(central.listenTcp());
+            environment.com = QStringLiteral("LAN");
+            LanSettings lan;
+            const QString port = QString::number(central.tcpPort());
+            lan.connexion = carrier == Carrier::Lan ? "L" : carrier == Carrier::Wan ? "W" : "G";
+            lan.ipLocal = lan.adrExt = lan.adrGprs = QStringLiteral("127.0.0.1");
+            lan.portExt = lan.portGprs = port;
+            environment.lan = lan;
+        }
+        profile.slowAccessCheckMs = 1500;
+        link = std::make_unique<SessionLink>(environment, profile);
+        link->AttachSerialReader();
+    }
+
+    void encipher(const QString &programPhrase, const QString &centralPhrase)
+    {
+        environment.lan->valEncryp = QStringLiteral("O");
+        environment.lan->cleEncryp = programPhrase;
+        central.setEncryption(centralPhrase.toLatin1(), LanEncryption::CentraleVector());
+    }
+};
+
+} // namespace
+
+class TestSessionLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void accessReplyLetters_data();
+    void accessReplyLetters();
+    void faultyReplies_data();
+    void faultyReplies();
+    void frameAcknowledged_data();
+    void frameAcknowledged();
+    void droppedConnectionIsReported();
+    void connectionNeverMade();
+    void linkThatCannotOpen();
+    void encryption_data();
+    void encryption();
+    void cipherMatchesOpenSsl_data();
+    void cipherMatchesOpenSsl();
+    void modemSessionKeepsItsReader();
+};
+
+void TestSessionLink::init()
+{
+    RemoteSessionFlag = 0;
+    ModemResult = ModemNone;
+}
+
+static void addCarrierRows(const char *name, const std::function<void(QTestData &)> &rest)
+{
+    rest(QTest::addRow("%s, pseudo-terminal", name) << int(Carrier::PseudoTerminal));
+    rest(QTest::addRow("%s, TCP", name) << int(Carrier::Lan));
+}
+
+void TestSessionLink::accessReplyLetters_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<QString>("message");
+    const QList<std::pair<char, QString>> letters = {
+        {'a', {}},
+        {'f', "Code accès distant refusé"},
+        {'r', "Pas de code accès distant"},
+        {'v', "Version Incompatible"},
+        {'m', "Centrale ne correspond pas"},
+        {'A', "Pas de réponse centrale"},
+    };
+    for (const auto &[letter, message] : letters)
+        addCarrierRows(QByteArray(1, letter).constData(), [&](QTestData &row) { row << letter << message; });
+}
+
+void TestSessionLink::accessReplyLetters()
+{
+    QFETCH(int, carrier);
+    QFETCH(char, letter);
+    QFETCH(QString, message);
+    Bench bench{Carrier(carrier)};
+    bench.central.setAccessReply(letter);
+    QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
+
+    QVERIFY(bench.link->Connect(site()));
+    QCOMPARE(bench.link->state(), SessionLink::State::Connecting);
+    QTRY_COMPARE_WITH_TIMEOUT(granted.size() + refused.size(), 1, Patience);
+    QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{accessRequest(0x10)});
+    if (message.isEmpty()) {
+        QCOMPARE(granted.size(), 1);
+        QVERIFY(bench.link->AccessAccepted());
+        QVERIFY(bench.environment.messages.isEmpty());
+    } else {
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+        QCOMPARE(bench.environment.messages, QStringList{"Erreur|" + message});
+    }
+}
+
+void TestSessionLink::faultyReplies_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<int>("misbehaviour");
+    QTest::addColumn<bool>("granted");
+    const QList<std::tuple<const char *, Misbehaviour, bool>> cases = {
+        {"silence", Misbehaviour::Silence, false},
+        {"bad check byte", Misbehaviour::BadCheckByte, false},
+        {"wrong address", Misbehaviour::WrongAddress, false},
+        {"late reply", Misbehaviour::LateReply, false},
+        {"split reply", Misbehaviour::SplitWrites, true},
+        {"stale frame first", Misbehaviour::TwoFramesInOneWrite, true},
+    };
+    for (const auto &[name, misbehaviour, granted] : cases)
+        addCarrierRows(name, [&](QTestData &row) { row << int(misbehaviour) << granted; });
+}
+
+void TestSessionLink::faultyReplies()
+{
+    QFETCH(int, carrier);
+    QFETCH(int, misbehaviour);
+    QFETCH(bool, granted);
+    Bench bench{Carrier(carrier)};
+    bench.central.setMisbehaviour(Misbehaviour(misbehaviour));
+    bench.central.setReplyDelayMs(3000); // well after the access reply is examined
+    bench.central.setSplitDelayMs(150);
+    QSignalSpy accepted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
+
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(accepted.size() + refused.size(), 1, Patience);
+    QCOMPARE(accepted.size(), int(granted));
+    QCOMPARE(bench.environment.messages,
+             granted ? QStringList() : QStringList{QStringLiteral("Erreur|Pas de réponse centrale")});
+    QCOMPARE(bench.central.receivedFrames().size(), 1);
+}
+
+void TestSessionLink::frameAcknowledged_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
+    QTest::newRow("TCP") << int(Carrier::Lan);
+}
+
+void TestSessionLink::frameAcknowledged()
+{
+    QFETCH(int, carrier);
+    Bench bench{Carrier(carrier)};
+    QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy ticks(bench.link.get(), &SessionLink::transferTick);
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
+
+    // The form's transfer: one frame, its acknowledgement wakes the form.
+    bench.link->Timer_txd().start();
+    FrameBuilder &frame = bench.link->frame();
+    frame.BeginFrame();
+    frame.AppendFrameByte(0x0A);
+    frame.AppendFrameByte(0x16);
+    frame.AppendFrameText("A1");
+    frame.EndFrameAndSend(*bench.link);
+    QCOMPARE(bench.link->SendCount(), 2); // the access request counts too
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, Patience);
+    QCOMPARE(bench.link->received().toByteArray(), QByteArray::fromHex("01061002031004"));
+    QCOMPARE(bench.central.receivedFrames().last(), SimulatedCentral::frame(0x05, 0x10, "\n\x16" "A1"));
+}
+
+void TestSessionLink::droppedConnectionIsReported()
+{
+    Bench bench(Carrier::Lan);
+    QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy failed(bench.link.get(), &SessionLink::linkFailed);
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
+
+    bench.central.dropConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Patience);
+    QCOMPARE(bench.environment.messages, QStringList{"Erreur TCP/IP|Erreur connexion centrale"});
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+    QVERIFY(!bench.link->Timer_txd().isActive());
+}
+
+void TestSessionLink::connectionNeverMade()
+{
+    // A port nobody listens on: refused at once.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    // A host whose queue of connections is full never completes one: the
+    // time limit ends the attempt.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    const quint16 fullPort = ntohs(address.sin_port);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, fullPort);
+    QVERIFY(filler.waitForConnected(Patience));
+
+    for (const quint16 port : {deadPort, fullPort}) {
+        SessionProfile profile = SessionProfiles::History();
+        profile.lanConnectMs = 1000;
+        Bench bench(Carrier::Lan, profile);
+        bench.environment.lan->portExt = QString::number(port);
+        QSignalSpy failed(bench.link.get(), &SessionLink::linkFailed);
+        QVERIFY(bench.link->Connect(site()));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Patience);
+        QCOMPARE(bench.environment.messages, QStringList{"Erreur TCP/IP|Pas de réponse de la centrale"});
+        QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+    }
+    ::close(listener);
+}
+
+void TestSessionLink::linkThatCannotOpen()
+{
+    Bench lan(Carrier::Lan);
+    lan.environment.lan->portExt.clear();
+    QVERIFY(!lan.link->Connect(site()));
+    lan.environment.lan.reset();
+    QVERIFY(!lan.link->Connect(site()));
+    QVERIFY(lan.environment.messages.isEmpty()); // nothing on the screen
+
+    Bench serial(Carrier::PseudoTerminal);
+    serial.environment.com = QStringLiteral("/dev/varnelis-no-such-port");
+    QVERIFY(!serial.link->Connect(site()));
+    QCOMPARE(serial.environment.messages, QStringList{"/dev/varnelis-no-such-port|Erreur ouverture ou utilisé."});
+    QCOMPARE(serial.link->state(), SessionLink::State::Idle);
+}
+
+void TestSessionLink::encryption_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<QString>("valEncryp");
+    QTest::addColumn<QString>("centralPhrase");
+    QTest::addColumn<bool>("enciphered");
+    QTest::addColumn<bool>("granted");
+    // The central keys with the Windows-1252 bytes of the phrase.
+    const QString same = PassPhrase;
+    QTest::newRow("LAN enciphered") << int(Carrier::Lan) << "O" << same << true << true;
+    QTest::newRow("WAN enciphered") << int(Carrier::Wan) << "O" << same << true << true;
+    QTest::newRow("empty pass phrase") << int(Carrier::Lan) << "O" << QString() << true << true;
+    QTest::newRow("wrong pass phrase") << int(Carrier::Lan) << "O" << "Cle de Noel" << true << false;
+    QTest::newRow("lower-case o is plain") << int(Carrier::Lan) << "o" << QString() << false << true;
+    QTest::newRow("GPRS always in clear") << int(Carrier::Gprs) << "O" << same << false << true;
+}
+
+void TestSessionLink::encryption()
+{
+    QFETCH(int, carrier);
+    QFETCH(QString, valEncryp);
+    QFETCH(QString, centralPhrase);
+    QFETCH(bool, enciphered);
+    QFETCH(bool, granted);
+    Bench bench{Carrier(carrier)};
+    const QString programPhrase = centralPhrase.isEmpty() && enciphered ? QString() : PassPhrase;
+    if (enciphered)
+        bench.encipher(programPhrase, centralPhrase);
+    bench.environment.lan->valEncryp = valEncryp;
+    bench.environment.lan->cleEncryp = programPhrase;
+    QSignalSpy accepted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
+
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(accepted.size() + refused.size(), 1, Patience);
+    QCOMPARE(accepted.size(), int(granted));
+    QCOMPARE(bench.link->encrypted(), enciphered && granted);
+    const QByteArray wire = bench.central.rawWrites().join();
+    if (enciphered) {
+        QCOMPARE(wire.size(), 32); // the 19-byte request in two blocks
+        QVERIFY(!wire.contains("123456"));
+    } else {
+        QCOMPARE(wire, accessRequest(0x10));
+    }
+    if (granted) {
+        QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{accessRequest(0x10)});
+    }
+    bench.link->Disconnect();
+    QVERIFY(!bench.link->encrypted()); // the key goes with the link
+}
+
+void TestSessionLink::cipherMatchesOpenSsl_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("onWire");
+    QTest::newRow("empty frame") << 7 << 16;
+    QTest::newRow("one block") << 16 << 16;
+    QTest::newRow("one byte more") << 17 << 32;
+    QTest::newRow("longest frame") << 79 << 80;
+}
+
+void TestSessionLink::cipherMatchesOpenSsl()
+{
+    QFETCH(int, length);
+    QFETCH(int, onWire);
+    QByteArray frame(length, '\x41');
+    frame[0] = 0x01;
+    frame[length - 1] = 0x04;
+    LanSettings settings;
+    settings.valEncryp = QStringLiteral("O");
+    settings.cleEncryp = PassPhrase;
+    LanEncryption encryption;
+    encryption.LoadLanEncryptionKey(settings);
+
+    const QByteArray key = SimulatedCentral::keyFromPassPhrase(PassPhrase.toLatin1());
+    const QByteArray expected = SimulatedCentral::encipher(key, LanEncryption::CentraleVector(), frame);
+    const QByteArray cipher = encryption.encipherFrame(frame);
+    QCOMPARE(cipher.size(), onWire);
+    QCOMPARE(cipher, expected);
+    QCOMPARE(encryption.encipherFrame(frame), cipher); // the chain restarts for every frame
+
+    QByteArray back = cipher;
+    encryption.DecryptReceived(back.data(), back.size());
+    QCOMPARE(back.left(length), frame);
+    QVERIFY(back.mid(length).count('\0') == onWire - length);
+}
+
+void TestSessionLink::modemSessionKeepsItsReader()
+{
+    // The remote call leaves a reader open on the modem port; a session form
+    // then talks to the central at the modem address through it.
+    SimulatedCentral central;
+    QVERIFY(central.listenPty());
+    central.setAddress(0x9E);
+    FakeLinkEnvironment environment;
+    environment.com = QStringLiteral("LAN"); // a modem session ignores the choice
+    auto *reader = new Com_rs232(environment);
+    QVERIFY(reader->OpenModemPort(central.devicePath()));
+    SerialReader = reader;
+    RemoteSessionFlag = 1;
+    {
+        SessionProfile profile = SessionProfiles::Recorder();
+        profile.slowAccessCheckMs = 1500;
+        SessionLink link(environment, profile);
+        link.AttachSerialReader();
+        QCOMPARE(link.FrameAddress(), quint8(0x9E));
+        QCOMPARE(SerialReader, reader);
+        QCOMPARE(reader->OwnerCode, 4);
+        QSignalSpy granted(&link, &SessionLink::accessGranted);
+        QVERIFY(link.Connect(site()));
+        QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
+        QCOMPARE(central.receivedFrames(), QList<QByteArray>{accessRequest(0x9E)});
+        link.ReleaseSerialReader();
+        QCOMPARE(reader->OwnerCode, 0);
+    }
+    QCOMPARE(SerialReader, reader);
+    QVERIFY(reader->isPortOpen());
+    delete reader;
+    SerialReader = nullptr;
+}
+
+QTEST_GUILESS_MAIN(TestSessionLink)
+#include "tst_session_link.moc"
