@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private slots:
     void firstStartCopiesTheTemplate();
     void laterStartsKeepTheUserData();
     void missingTemplateLeavesNothingBehind();
+    void installedProgramFindsItsTemplate();
 };
 
 void TestDataRoot::executableFolderWithSitesIsTheRoot()
@@ -72,6 +74,26 @@ void TestDataRoot::missingTemplateLeavesNothingBehind()
     QVERIFY_THROWS_EXCEPTION(DataRootError,
                              ResolveDataRoot(exe.path(), user.path(), user.path() + "/no-template"));
     QVERIFY(QDir(user.path()).isEmpty());
+}
+
+// Installs the build into a fresh prefix: the installed program has no
+// "sites" beside it and fills the user's folder from the installed template.
+void TestDataRoot::installedProgramFindsItsTemplate()
+{
+    QTemporaryDir prefix, user;
+    QProcess install;
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), qEnvironmentVariable("VARNELIS_BUILD_DIR"),
+                                             QStringLiteral("--prefix"), prefix.path()});
+    QVERIFY(install.waitForFinished(120000));
+    QCOMPARE(install.exitCode(), 0);
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    QVERIFY(QFile::exists(bin + "/parametrage"));
+    QVERIFY(!QFile::exists(bin + "/sites"));
+
+    QCOMPARE(ResolveDataRoot(bin, user.path(), InstalledTemplateFolder(bin)), user.path() + '/');
+    for (const char *file : {"SITE.DBF", "SITE.DBT", "INI.DBF", "modele/ENTREE.DBF", "modele/CODE_20.MDX",
+                             "modele/HISTO.TXT", "modele/EXPORT.DBT"})
+        QVERIFY2(QFile::exists(user.path() + "/sites/" + file), file);
 }
 
 QTEST_APPLESS_MAIN(TestDataRoot)
