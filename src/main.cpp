@@ -1,9 +1,33 @@
-#include <QApplication>
+#include "app/data_root.h"
+#include "app/sdi_app_form.h"
+#include "app/site_bd.h"
+#include "app/site_state.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messages.h"
 
+#include <QDir>
+#include <QLockFile>
+
+// One instance at a time: a second start finds the lock taken and ends at
+// once, without a window or a message. Whatever escapes the start-up or the
+// message loop is shown once, and the program still ends normally.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("QUILOR"));
     QApplication::setApplicationName(QStringLiteral("VARNELIS"));
+    try {
+        AppDir = ProgramDataRoot();
+        QLockFile instanceLock(QDir(AppDir).filePath(QStringLiteral("parametrage.lock")));
+        if (!instanceLock.tryLock(0))
+            return 0;
+        TSDIAppForm mainWindow;
+        TSite_Bd dataModule;
+        Site_Bd = &dataModule;
+        mainWindow.show();
+        QApplication::exec();
+    } catch (...) {
+        ui::ReportCurrentException();
+    }
     return 0;
 }

@@ -7,10 +7,13 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/sdi_app_form.h"
+#include "app/site_state.h"
+#include "app/site_bd.h"
 #include "link/link_globals.h"
 #include "platform/ui/modal_form.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 void TSDIAppForm::Menu_MotdepasseClick()
 {
@@ -138,6 +141,21 @@ void TSDIAppForm::Menu_Parametrage_HorlogeClick()
 void TSDIAppForm::Menu_TransfertClick()
 {
     Menu_Transfert_Monitoring->setEnabled(false);
+    TSite_Bd &bd = *Site_Bd;
+    const auto closeTables = qScopeGuard([&bd] {
+        bd.Table_ini.close();
+        bd.Table_adr_ip.close();
+        bd.Table_Modif_Site.close();
+    });
+    bd.Table_ini.setDatabaseName(SitesFolder());
+    bd.Table_ini.open();
+    bd.Table_adr_ip.setDatabaseName(SiteDir);
+    bd.Table_adr_ip.open();
+    OpenSiteRow(bd.Table_Modif_Site);
+    Menu_Transfert_Monitoring->setEnabled(
+        MonitoringAllowed(bd.Table_Modif_Site.fieldByName(QStringLiteral("VERSION")).asString(),
+                          bd.Table_ini.fieldByName(QStringLiteral("COM")).asString(),
+                          bd.Table_adr_ip.fieldByName(QStringLiteral("CONNEXION")).asString()));
 }
 
 void TSDIAppForm::Menu_Transfert_COMClick()

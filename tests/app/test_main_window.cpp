@@ -1,19 +1,25 @@
 #include "app/sdi_app_form.h"
+#include "app/site_bd.h"
+#include "app/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
 #include "link/fake_link_environment.h"
 #include "link/link_globals.h"
+#include "platform/dbase/table.h"
 #include "platform/ui/gui_test_main.h"
 #include "platform/ui/message_recorder.h"
 #include "platform/ui/modal_driver.h"
 #include "sim/simulated_central.h"
+#include "tools/site_template.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -56,6 +62,33 @@ QStringList EnabledGatedItems(const TSDIAppForm &w)
     return names;
 }
 
+// Writes one column of the first row of a table.
+void SetColumn(const QString &folder, const QString &file, const QString &column, const QString &value)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    table.edit();
+    table.fieldByName(column).setAsString(value);
+    table.post();
+}
+
+// Opens the Transfert menu from the event loop, as a click on the menu bar
+// does, and closes it.
+void OpenTransfertMenu(TSDIAppForm &w)
+{
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("206/xxx"));
+    w.show();
+    bool asked = false;
+    QTimer::singleShot(0, &w, [&] {
+        asked = true;
+        w.Menu_Transfert->popup(w.mapToGlobal(QPoint(0, 0)));
+    });
+    QTRY_VERIFY(asked);
+    w.Menu_Transfert->hide();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -73,6 +106,9 @@ private slots:
     void passwordUnlocksOnlyWithTheRightText();
     void gatingFollowsTheLastSite_data();
     void gatingFollowsTheLastSite();
+    void monitoringIsDecidedWhenTheTransfertMenuOpens_data();
+    void monitoringIsDecidedWhenTheTransfertMenuOpens();
+    void monitoringStaysOffWhenATableIsMissing();
     void remoteCallBarsTheModemChoiceDuringASession();
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
@@ -85,6 +121,7 @@ private:
 void TestMainWindow::initTestCase()
 {
     QVERIFY(settingsDir.isValid());
+    Site_Bd = new TSite_Bd(this);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     TSDIAppForm::ModemEscapeWaitMs = 100;
 }
@@ -236,6 +273,62 @@ void TestMainWindow::gatingFollowsTheLastSite()
         w.ApplyMenuGating(versionAndModel[0], versionAndModel[1].toInt());
     }
     QTEST(EnabledGatedItems(w), "enabled");
+}
+
+void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("pcLink");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<bool>("monitoring");
+    QTest::newRow("206, LAN, local") << "206/xxx" << "LAN" << "L" << true;
+    QTest::newRow("307, LAN, public") << "307/xxx" << "LAN" << "W" << true;
+    QTest::newRow("206, LAN, GPRS") << "206/xxx" << "LAN" << "G" << false;
+    QTest::newRow("206, serial port") << "206/xxx" << "/dev/ttyS0" << "L" << false;
+    QTest::newRow("205, LAN, local") << "205/xxx" << "LAN" << "L" << false;
+}
+
+// The rule reads the program settings, the site's network table and the
+// site's row each time the menu opens.
+void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, pcLink);
+    QFETCH(QString, connection);
+    QTemporaryDir root;
+    SiteFixture site;
+    site.version = version;
+    WriteFixtureDataRoot(root.path(), {site});
+    AppDir = root.path() + QLatin1Char('/');
+    SiteCode = site.code;
+    SiteDir = SiteFolder(site.code);
+    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), pcLink);
+    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), connection);
+
+    TSDIAppForm w;
+    w.Menu_Transfert_Monitoring->setEnabled(true);
+    OpenTransfertMenu(w);
+    QTEST(w.Menu_Transfert_Monitoring->isEnabled(), "monitoring");
+}
+
+void TestMainWindow::monitoringStaysOffWhenATableIsMissing()
+{
+    QTemporaryDir root;
+    WriteFixtureDataRoot(root.path());
+    AppDir = root.path() + QLatin1Char('/');
+    SiteCode = SiteFixture().code;
+    SiteDir = SiteFolder(SiteCode);
+    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), QStringLiteral("LAN"));
+    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), QStringLiteral("L"));
+    QVERIFY(QFile::remove(SiteDir + QStringLiteral("/ADR_IP.DBF")));
+
+    MessageRecorder recorder;
+    TSDIAppForm w;
+    w.Menu_Transfert_Monitoring->setEnabled(true);
+    OpenTransfertMenu(w);
+    QVERIFY(!w.Menu_Transfert_Monitoring->isEnabled());
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
 }
 
 void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()

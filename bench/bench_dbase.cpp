@@ -1,0 +1,112 @@
+// The table layer on the size of the largest site table: 128 rows of 20
+// columns, as the inputs editor opens, reads, changes and posts it.
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 128;
+
+// ENT, FONCTION, DESCRIPTIF, eight flags, ETAT, RET, S1 to S5, MOD, ZS: 20 columns.
+QString writeInputsTable(const QString &folder)
+{
+    QList<dbase::FieldDef> fields = {dbase::FieldDef::character(QStringLiteral("ENT"), 3),
+                                     dbase::FieldDef::character(QStringLiteral("FONCTION"), 16),
+                                     dbase::FieldDef::character(QStringLiteral("DESCRIPTIF"), 16)};
+    for (const char *flag : {"CARIL", "EXCL", "PART", "SP", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8"})
+        fields.append(dbase::FieldDef::character(QString::fromLatin1(flag), 1));
+    fields.append(dbase::FieldDef::character(QStringLiteral("ETAT"), 2));
+    fields.append(dbase::FieldDef::character(QStringLiteral("RET"), 4));
+    fields.append(dbase::FieldDef::numeric(QStringLiteral("MOD"), 2));
+    fields.append(dbase::FieldDef::character(QStringLiteral("ZS"), 2));
+    fields.append(dbase::FieldDef::character(QStringLiteral("ZV"), 2));
+
+    dbase::DbfFile file(fields);
+    for (int row = 0; row < kRows; ++row) {
+        const int r = file.appendRecord(file.blankRecord());
+        file.setText(r, 0, QStringLiteral("%1%2").arg(row / 8, 2, 10, QChar(u'0')).arg(row % 8 + 1));
+        file.setText(r, 1, QStringLiteral("01 IMMEDIATE"));
+        file.setText(r, 2, QStringLiteral("Entrée %1").arg(row + 1));
+        for (int f = 3; f < 15; ++f)
+            file.setText(r, f, QStringLiteral("N"));
+        file.setText(r, 15, QStringLiteral("EF"));
+        file.setText(r, 16, QStringLiteral("30"));
+        file.setText(r, 17, QString::number(row / 8));
+        file.setText(r, 18, QStringLiteral("0"));
+        file.setText(r, 19, QStringLiteral("0"));
+    }
+    const QString path = folder + QStringLiteral("/ENTREE.DBF");
+    file.save(path);
+    return path;
+}
+
+qint64 readEveryField(dbase::Table &table)
+{
+    qint64 characters = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        for (int f = 0; f < table.fieldCount(); ++f)
+            characters += table.field(f).asString().size();
+    }
+    return characters;
+}
+
+void openTable(dbase::Table &table, const QTemporaryDir &dir)
+{
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("ENTREE.DBF"));
+    table.open();
+}
+
+void BM_OpenAndReadEveryField(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeInputsTable(dir.path());
+    for (auto _ : state) {
+        dbase::Table table;
+        openTable(table, dir);
+        benchmark::DoNotOptimize(readEveryField(table));
+        table.close();
+    }
+}
+BENCHMARK(BM_OpenAndReadEveryField)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenReadChangeOneRowAndPost(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeInputsTable(dir.path());
+    int round = 0;
+    for (auto _ : state) {
+        dbase::Table table;
+        openTable(table, dir);
+        benchmark::DoNotOptimize(readEveryField(table));
+        table.moveTo(kRows / 2);
+        table.edit();
+        table.fieldByName(QStringLiteral("DESCRIPTIF")).setAsString(QStringLiteral("Porte %1").arg(++round));
+        table.post();
+        table.close();
+    }
+}
+BENCHMARK(BM_OpenReadChangeOneRowAndPost)->Unit(benchmark::kMicrosecond);
+
+void BM_PostOneRow(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeInputsTable(dir.path());
+    dbase::Table table;
+    openTable(table, dir);
+    table.moveTo(kRows / 2);
+    int round = 0;
+    for (auto _ : state) {
+        table.edit();
+        table.fieldByName(QStringLiteral("DESCRIPTIF")).setAsString(QStringLiteral("Porte %1").arg(++round));
+        table.post();
+    }
+}
+BENCHMARK(BM_PostOneRow)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
