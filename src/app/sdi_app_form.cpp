@@ -1,6 +1,7 @@
 #include "app/sdi_app_form.h"
 
 #include "app/central_models.h"
+#include "app/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
@@ -262,6 +263,7 @@ void TSDIAppForm::ApplyMenuGating(const QString &version, int modelCode)
 
 void TSDIAppForm::CloseSiteState()
 {
+    SiteDir.clear();
     for (QAction *a : {Menu_Site_Nouveau, Menu_Site_Ouvrir, Menu_Site_Importer})
         a->setEnabled(true);
     for (QAction *a : {Menu_Site_Modifier, Menu_Site_Supprimer, Menu_Site_Imprimer, Menu_Site_Fermer,

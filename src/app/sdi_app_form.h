@@ -26,7 +26,8 @@ public:
     void ApplySiteOpenedState(const QString &siteName, const QString &version);
     // Switches every command that depends on the site's version and model.
     void ApplyMenuGating(const QString &version, int modelCode);
-    // The no-site state, after a site is closed or deleted.
+    // The no-site state, after a site is closed or deleted; SiteDir is
+    // emptied.
     void CloseSiteState();
 
     // How long the modem is given after its escape sequence, and after the

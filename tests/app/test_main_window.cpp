@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -89,6 +90,31 @@ void OpenTransfertMenu(TSDIAppForm &w)
     w.Menu_Transfert->hide();
 }
 
+// Quits by the window's close box or by "&Quitter".
+void Quit(TSDIAppForm &w, bool closeBox)
+{
+    w.show();
+    if (closeBox)
+        w.close();
+    else
+        w.Quitter1->trigger();
+}
+
+// A data root holding one site, opened, with the PC link of the program
+// settings and the connection of the site's network table.
+void OpenFixtureSite(const QTemporaryDir &root, const QString &version, const QString &pcLink,
+                     const QString &connection)
+{
+    SiteFixture site;
+    site.version = version;
+    WriteFixtureDataRoot(root.path(), {site});
+    AppDir = root.path() + QLatin1Char('/');
+    SiteCode = site.code;
+    SiteDir = SiteFolder(site.code);
+    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), pcLink);
+    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), connection);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -110,6 +136,8 @@ private slots:
     void monitoringIsDecidedWhenTheTransfertMenuOpens();
     void monitoringStaysOffWhenATableIsMissing();
     void remoteCallBarsTheModemChoiceDuringASession();
+    void helpCommandsOpenTheirForms_data();
+    void helpCommandsOpenTheirForms();
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
     void quitDuringSessionAsksFirst();
@@ -190,10 +218,14 @@ void TestMainWindow::windowStates()
     TSDIAppForm w;
     if (steps == Steps::Unlock)
         w.UnlockSiteMenu();
-    if (steps == Steps::Open || steps == Steps::OpenThenClose)
+    if (steps == Steps::Open || steps == Steps::OpenThenClose) {
+        SiteDir = QStringLiteral("/data/sites/00000001");
         w.ApplySiteOpenedState(QStringLiteral("Banque"), version);
-    if (steps == Steps::OpenThenClose)
+    }
+    if (steps == Steps::OpenThenClose) {
         w.CloseSiteState();
+        QVERIFY(SiteDir.isEmpty());
+    }
 
     QTEST(w.Menu_Site->menuAction()->isEnabled(), "siteMenu");
     QTEST(EnabledItems(w.Menu_Site), "siteItems");
@@ -281,11 +313,11 @@ void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens_data()
     QTest::addColumn<QString>("pcLink");
     QTest::addColumn<QString>("connection");
     QTest::addColumn<bool>("monitoring");
-    QTest::newRow("206, LAN, local") << "206/xxx" << "LAN" << "L" << true;
-    QTest::newRow("307, LAN, public") << "307/xxx" << "LAN" << "W" << true;
-    QTest::newRow("206, LAN, GPRS") << "206/xxx" << "LAN" << "G" << false;
-    QTest::newRow("206, serial port") << "206/xxx" << "/dev/ttyS0" << "L" << false;
-    QTest::newRow("205, LAN, local") << "205/xxx" << "LAN" << "L" << false;
+    // One row per table the rule reads.
+    QTest::newRow("306, LAN, public") << "306/xxx" << "LAN" << "W" << true;
+    QTest::newRow("site row: 205") << "205/xxx" << "LAN" << "L" << false;
+    QTest::newRow("settings: serial port") << "206/xxx" << "/dev/ttyS0" << "L" << false;
+    QTest::newRow("network table: GPRS") << "206/xxx" << "LAN" << "G" << false;
 }
 
 // The rule reads the program settings, the site's network table and the
@@ -296,14 +328,7 @@ void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens()
     QFETCH(QString, pcLink);
     QFETCH(QString, connection);
     QTemporaryDir root;
-    SiteFixture site;
-    site.version = version;
-    WriteFixtureDataRoot(root.path(), {site});
-    AppDir = root.path() + QLatin1Char('/');
-    SiteCode = site.code;
-    SiteDir = SiteFolder(site.code);
-    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), pcLink);
-    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), connection);
+    OpenFixtureSite(root, version, pcLink, connection);
 
     TSDIAppForm w;
     w.Menu_Transfert_Monitoring->setEnabled(true);
@@ -314,12 +339,7 @@ void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens()
 void TestMainWindow::monitoringStaysOffWhenATableIsMissing()
 {
     QTemporaryDir root;
-    WriteFixtureDataRoot(root.path());
-    AppDir = root.path() + QLatin1Char('/');
-    SiteCode = SiteFixture().code;
-    SiteDir = SiteFolder(SiteCode);
-    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), QStringLiteral("LAN"));
-    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), QStringLiteral("L"));
+    OpenFixtureSite(root, QStringLiteral("206/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
     QVERIFY(QFile::remove(SiteDir + QStringLiteral("/ADR_IP.DBF")));
 
     MessageRecorder recorder;
@@ -342,16 +362,40 @@ void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()
     QVERIFY(w.Menu_Transfert_Modem->isEnabled());
 }
 
+void TestMainWindow::helpCommandsOpenTheirForms_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("about") << "Menu_Help_About" << "A propos";
+    QTest::newRow("compatibility") << "Menu_Help_Compatible" << " Compatibilités avec centrale";
+}
+
+void TestMainWindow::helpCommandsOpenTheirForms()
+{
+    QFETCH(QString, item);
+    TSDIAppForm w;
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        for (QPushButton *b : form->findChildren<QPushButton *>()) {
+            if (b->text() == QLatin1String("&Fermer"))
+                b->click();
+        }
+    });
+    w.findChild<QAction *>(item)->trigger();
+    QTEST(shownCaption, "caption");
+    QCOMPARE(owner, &w);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
 void TestMainWindow::quitWithoutSessionClosesAtOnce()
 {
     MessageRecorder recorder;
     for (bool closeBox : {false, true}) {
         TSDIAppForm w;
-        w.show();
-        if (closeBox)
-            w.close();
-        else
-            w.Quitter1->trigger();
+        Quit(w, closeBox);
         QVERIFY(!w.isVisible());
     }
     QVERIFY(recorder.messages.isEmpty());
@@ -383,11 +427,7 @@ void TestMainWindow::quitDuringSessionAsksFirst()
     MessageRecorder recorder;
     recorder.answers = {answer};
     TSDIAppForm w;
-    w.show();
-    if (closeBox)
-        w.close();
-    else
-        w.Quitter1->trigger();
+    Quit(w, closeBox);
 
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Warning);
