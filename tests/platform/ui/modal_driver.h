@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,7 +11,9 @@
 
 // Runs `action` once on the next modal widget that shows (a form opened by
 // RunModalForm, a dialog, a message box), from inside its modal loop. Call
-// it just before the code that opens the modal widget.
+// it just before the code that opens the modal widget. When a check inside
+// the action fails, the widget is closed so that the test ends instead of
+// waiting on it.
 inline void WhenModalShown(std::function<void(QWidget *)> action)
 {
     QWidget *const before = QApplication::activeModalWidget();
@@ -21,7 +25,10 @@ inline void WhenModalShown(std::function<void(QWidget *)> action)
             return;
         timer->stop();
         timer->deleteLater();
+        const QPointer<QWidget> shown = modal;
         action(modal);
+        if (QTest::currentTestFailed() && shown && shown->isVisible())
+            shown->close();
     });
     timer->start();
 }
