@@ -70,7 +70,7 @@ public:
     // grids). The pending edit shows at its own row.
     QString displayTextAt(int recNo, int position) const;
 
-    void edit();
+    void edit(); // on an empty dataset, starts an insert
     // A new row; once posted it is appended to the file and takes its place
     // in the dataset's order (at the end without an index).
     void insert();

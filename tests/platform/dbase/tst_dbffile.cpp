@@ -29,6 +29,7 @@ private slots:
     void findsFilesWithoutRegardToCase();
     void damagedFilesRaiseTheirErrorAndStayUnchanged_data();
     void damagedFilesRaiseTheirErrorAndStayUnchanged();
+    void anyDamagedByteLoadsOrFailsCleanly();
 };
 
 void TestDbfFile::windows1252RoundTripsEveryByte()
@@ -266,6 +267,32 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
     QCOMPARE(readBytes(path), tableBefore);
     QCOMPARE(readBytes(DbfFile::memoPathFor(path)), memoBefore);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// Every byte of the header, of the first row and of the first memo block set
+// to 0x00 and to 0xFF in turn: the table loads or raises DbError, never more
+// (the sanitizer build also catches any read outside the file's bytes).
+void TestDbfFile::anyDamagedByteLoadsOrFailsCleanly()
+{
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    const QString memoPath = DbfFile::memoPathFor(path);
+    for (const QString &damaged : {path, memoPath}) {
+        const QByteArray pristine = readBytes(damaged);
+        const int span = damaged == path ? 32 + 32 * 6 + 1 + 45 : 512 + 64;
+        for (int offset = 0; offset < span; ++offset) {
+            for (const char value : {'\x00', '\xff'}) {
+                QByteArray bytes = pristine;
+                bytes[offset] = value;
+                writeBytes(damaged, bytes);
+                try {
+                    DbfFile::load(path);
+                } catch (const DbError &) {
+                }
+            }
+        }
+        writeBytes(damaged, pristine);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDbfFile)
