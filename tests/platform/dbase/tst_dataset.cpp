@@ -352,6 +352,18 @@ void TestDataset::twoDatasetsOnOneFileKeepEachOthersPosts()
     openSample(reread);
     QCOMPARE(column(reread, QStringLiteral("NOM")), (QStringList{QStringLiteral("Premier"), QStringLiteral("Arrêt"), QString()}));
     QCOMPARE(column(reread, QStringLiteral("NB")), (QStringList{QStringLiteral("42"), QStringLiteral("8"), QString()}));
+
+    // A column added meanwhile: the post is refused, the file left as it is.
+    Query alter;
+    alter.setDatabaseName(m_folder->path());
+    alter.setSql(QStringLiteral("ALTER TABLE 'SAMPLE.DBF' ADD GSM CHAR(1)"));
+    alter.execSql();
+    const QByteArray altered = readBytes(m_sample);
+    first.edit();
+    first.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Trop tard"));
+    QVERIFY(expectError(DbError::Kind::TableChanged, [&] { first.post(); }).contains(QStringLiteral("SAMPLE.DBF")));
+    QCOMPARE(first.state(), Dataset::State::Edit);
+    QCOMPARE(readBytes(m_sample), altered);
 }
 
 void TestDataset::signalsFollowTheDataset()
