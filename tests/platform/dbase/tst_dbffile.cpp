@@ -203,7 +203,7 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::addColumn<bool>("inMemo");      // the damage is in the .DBT
     QTest::addColumn<int>("offset");       // where `patch` goes; -1 for none
     QTest::addColumn<QByteArray>("patch");
-    QTest::addColumn<int>("keep");         // bytes kept; -1 for all
+    QTest::addColumn<int>("keep");         // bytes kept; -1 for all, -2 to remove the file
     QTest::addColumn<DbError::Kind>("kind");
 
     const int headerLength = 32 + 32 * 6 + 1;
@@ -228,6 +228,8 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::newRow("empty field name") << false << field(2, 0) << QByteArray(11, '\0') << -1 << K::Damaged;
     QTest::newRow("memo block past the end") << false << memoRef << QByteArray("       999") << -1 << K::Damaged;
     QTest::newRow("memo block not a number") << false << memoRef << QByteArray("        x1") << -1 << K::Damaged;
+    QTest::newRow("table file missing") << false << -1 << QByteArray() << -2 << K::FileMissing;
+    QTest::newRow("memo file missing") << true << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file cut") << true << -1 << QByteArray() << 100 << K::Damaged;
     QTest::newRow("dBase IV memo length lies") << true << 512 << QByteArray("\xff\xff\x08\x00\xff\xff\x00\x00", 8)
                                                << -1 << K::Damaged;
@@ -250,6 +252,8 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
     if (keep >= 0)
         bytes.truncate(keep);
     writeBytes(damagedPath, bytes);
+    if (keep == -2)
+        QFile::remove(damagedPath);
     const QByteArray tableBefore = readBytes(path);
     const QByteArray memoBefore = readBytes(DbfFile::memoPathFor(path));
 
@@ -266,7 +270,7 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
     QVERIFY(!table.isActive());
     QCOMPARE(readBytes(path), tableBefore);
     QCOMPARE(readBytes(DbfFile::memoPathFor(path)), memoBefore);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), keep == -2 ? 1 : 2);
 }
 
 // Every byte of the header, of the first row and of the first memo block set
