@@ -101,6 +101,11 @@ void removeColumn(CatalogueTable &table, const QString &name)
         row.removeAt(i);
 }
 
+QString address(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
 int highestCode(const QList<SiteFixture> &sites)
 {
     int highest = 0;
@@ -159,14 +164,12 @@ CatalogueRow SiteRow(const SiteFixture &site, const TableLayout &layout)
         {QStringLiteral("GSM"), QStringLiteral("N")},
     };
     for (int n = 1; n <= 15; ++n) {
-        const QString address = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        values[QStringLiteral("ES_ADR") + address] = QStringLiteral("N");
-        values[QStringLiteral("RL_ADR") + address] = QStringLiteral("4");
+        values[QStringLiteral("ES_ADR") + address(n)] = QStringLiteral("N");
+        values[QStringLiteral("RL_ADR") + address(n)] = QStringLiteral("4");
     }
     for (int n = 0; n <= 7; ++n) {
-        const QString address = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        values[QStringLiteral("CL_ADR") + address] = QStringLiteral("N");
-        values[QStringLiteral("LP_ADR") + address] = QStringLiteral("N");
+        values[QStringLiteral("CL_ADR") + address(n)] = QStringLiteral("N");
+        values[QStringLiteral("LP_ADR") + address(n)] = QStringLiteral("N");
     }
     for (auto it = site.values.constBegin(); it != site.values.constEnd(); ++it) {
         if (table.columnIndex(it.key()) < 0)

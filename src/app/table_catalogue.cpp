@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QHash>
 #include <QVariantMap>
 
 #include <stdexcept>
