@@ -30,7 +30,7 @@ public:
     QString comPort() override { return com; }
     void setComPort(const QString &port) override { com = port; }
     std::optional<LanSettings> lanSettings() override { return lan; }
-    void showMessage(const QString &, const QString &) override {}
+    void showMessage(const QString &, const QString &, bool) override {}
     void showError(const QString &) override {}
 };
 

@@ -9,7 +9,9 @@
 #include "app/sdi_app_form.h"
 #include "app/site_state.h"
 #include "app/site_bd.h"
+#include "link/form_com.h"
 #include "link/link_globals.h"
+#include "link/site_link_environment.h"
 #include "platform/ui/modal_form.h"
 
 #include <QAction>
@@ -160,6 +162,7 @@ void TSDIAppForm::Menu_TransfertClick()
 
 void TSDIAppForm::Menu_Transfert_COMClick()
 {
+    ui::RunModalForm(Form_com, ProgramLinkEnvironment());
 }
 
 void TSDIAppForm::Menu_Transfert_ModemClick()

@@ -51,7 +51,7 @@ bool Com_rs232::OpenCentralePort()
     const QString name = m_environment.comPort().trimmed();
     if (openPort(serialDeviceName(name), CentraleBaudRate, CentraleEventChar))
         return true;
-    m_environment.showMessage(name, QStringLiteral("Erreur ouverture ou utilisé."));
+    m_environment.showMessage(name, QStringLiteral("Erreur ouverture ou utilisé."), true);
     return false;
 }
 

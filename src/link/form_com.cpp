@@ -31,6 +31,8 @@ struct WaitCursor
 
 } // namespace
 
+TForm_com *Form_com = nullptr;
+
 QStringList TForm_com::SystemSerialPorts()
 {
     QStringList names;

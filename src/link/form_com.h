@@ -61,3 +61,5 @@ private:
     QString m_choice;
     bool m_waitCursor = false;
 };
+
+extern TForm_com *Form_com;

@@ -31,8 +31,9 @@ public:
     // ADR_IP.DBF of the open site; nothing when it cannot be read.
     virtual std::optional<LanSettings> lanSettings() = 0;
 
-    // A message box with a title and a single OK button.
-    virtual void showMessage(const QString &title, const QString &text) = 0;
+    // A message box with a title and a single OK button; a failure shows
+    // the error icon.
+    virtual void showMessage(const QString &title, const QString &text, bool failure) = 0;
     // The error box titled "Erreur" with its single "&Oui" button.
     virtual void showError(const QString &text) = 0;
 };

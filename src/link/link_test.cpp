@@ -96,5 +96,5 @@ void LinkTest::finish(const QString &title, const QString &text)
 {
     cancel();
     emit finished();
-    m_environment.showMessage(title, text);
+    m_environment.showMessage(title, text, text != Answered);
 }

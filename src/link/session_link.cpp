@@ -195,7 +195,7 @@ void SessionLink::ClientSocket_LANConnect()
 void SessionLink::ClientSocket_LANError(const QString &text)
 {
     Disconnect();
-    m_environment.showMessage(QStringLiteral("Erreur TCP/IP"), text);
+    m_environment.showMessage(QStringLiteral("Erreur TCP/IP"), text, true);
     emit linkFailed();
 }
 

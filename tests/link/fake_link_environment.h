@@ -15,6 +15,6 @@ public:
     QString comPort() override { return com; }
     void setComPort(const QString &port) override { com = port; }
     std::optional<LanSettings> lanSettings() override { return lan; }
-    void showMessage(const QString &title, const QString &text) override { messages << title + '|' + text; }
+    void showMessage(const QString &title, const QString &text, bool) override { messages << title + '|' + text; }
     void showError(const QString &text) override { messages << QStringLiteral("Erreur|") + text; }
 };

@@ -17,10 +17,11 @@ public:
     Answer show(const Message &message) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(MessageTitle(message.kind));
+        box.setWindowTitle(message.title.isEmpty() ? MessageTitle(message.kind) : message.title);
         box.setText(message.text);
         box.setIcon(icon(message.kind));
-        QPushButton *yes = box.addButton(ButtonCaption(Answer::Yes), QMessageBox::YesRole);
+        QPushButton *yes = box.addButton(message.buttons == Buttons::Ok ? QStringLiteral("OK") : ButtonCaption(Answer::Yes),
+                                         QMessageBox::YesRole);
         QPushButton *last = yes;
         Answer lastAnswer = Answer::Yes;
         if (message.buttons == Buttons::YesNo) {
@@ -98,6 +99,11 @@ void ErrorBox(const QString &text, QWidget *field)
     ShowMessage(MessageKind::Error, text);
     if (field)
         field->setFocus();
+}
+
+void NoticeBox(MessageKind kind, const QString &title, const QString &text)
+{
+    currentSink->show({kind, text, Buttons::Ok, title});
 }
 
 bool ConfirmBox(const QString &text)

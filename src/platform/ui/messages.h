@@ -9,13 +9,14 @@ class QWidget;
 namespace ui {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
-enum class Buttons { Yes, YesNo, YesAbort };
+enum class Buttons { Yes, YesNo, YesAbort, Ok };
 enum class Answer { Yes, No, Abort };
 
 struct Message {
     MessageKind kind;
     QString text;
     Buttons buttons;
+    QString title = {}; // empty: the kind's title
 };
 
 class MessageSink {
@@ -41,6 +42,10 @@ Answer ShowMessage(MessageKind kind, const QString &text, Buttons buttons = Butt
 // A rejected value: beep, error box with the single "&Oui", then the focus
 // goes back to the field (when one is given).
 void ErrorBox(const QString &text, QWidget *field = nullptr);
+
+// A report with a title of its own and a single "OK" button (the link
+// tests and the port errors).
+void NoticeBox(MessageKind kind, const QString &title, const QString &text);
 
 // A question: beep, "&Oui" and "&Non"; only "&Oui" goes on.
 bool ConfirmBox(const QString &text);

@@ -26,7 +26,8 @@ public:
         switch (message.buttons) {
         case ui::Buttons::YesNo: return ui::Answer::No;
         case ui::Buttons::YesAbort: return ui::Answer::Abort;
-        case ui::Buttons::Yes: break;
+        case ui::Buttons::Yes:
+        case ui::Buttons::Ok: break;
         }
         return ui::Answer::Yes;
     }

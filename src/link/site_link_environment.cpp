@@ -1,0 +1,94 @@
+#include "link/site_link_environment.h"
+
+#include "app/site_bd.h"
+#include "app/site_state.h"
+#include "platform/dbase/dberror.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// Opens a one-row table in its folder for the length of a read or a write.
+class OpenRow
+{
+public:
+    OpenRow(dbase::Table &table, const QString &folder) : m_table(table)
+    {
+        m_table.close();
+        m_table.setDatabaseName(folder);
+        m_table.open();
+        m_table.first();
+    }
+    ~OpenRow() { m_table.close(); }
+    QString text(const char *field) { return m_table.fieldByName(QString::fromLatin1(field)).asString().trimmed(); }
+
+private:
+    dbase::Table &m_table;
+};
+
+} // namespace
+
+QString SiteLinkEnvironment::comPort()
+{
+    try {
+        OpenRow ini(module().Table_ini, SitesFolder());
+        return ini.text("COM");
+    } catch (const dbase::DbError &) {
+        return {};
+    }
+}
+
+void SiteLinkEnvironment::setComPort(const QString &port)
+{
+    TSite_Bd &bd = module();
+    OpenRow ini(bd.Table_ini, SitesFolder());
+    bd.Table_ini.edit();
+    bd.Table_ini.fieldByName(QStringLiteral("COM")).setAsString(port);
+    bd.Table_ini.post();
+}
+
+std::optional<LanSettings> SiteLinkEnvironment::lanSettings()
+{
+    if (SiteDir.isEmpty())
+        return std::nullopt;
+    try {
+        OpenRow row(module().Table_adr_ip, SiteDir);
+        LanSettings lan;
+        lan.connexion = row.text("CONNEXION");
+        lan.ipLocal = row.text("IP_LOCAL");
+        lan.portExt = row.text("PORT_EXT");
+        lan.adrExt = row.text("ADR_EXT");
+        lan.adrGprs = row.text("ADR_GPRS");
+        lan.portGprs = row.text("PORT_GPRS");
+        lan.valEncryp = row.text("VAL_ENCRYP");
+        // Leading blanks belong to the pass phrase; trailing ones are the
+        // column's padding.
+        QString phrase = module().Table_adr_ip.fieldByName(QStringLiteral("CLE_ENCRYP")).asString();
+        while (phrase.endsWith(QLatin1Char(' ')))
+            phrase.chop(1);
+        lan.cleEncryp = phrase;
+        return lan;
+    } catch (const dbase::DbError &) {
+        return std::nullopt;
+    }
+}
+
+void SiteLinkEnvironment::showMessage(const QString &title, const QString &text, bool failure)
+{
+    ui::NoticeBox(failure ? ui::MessageKind::Error : ui::MessageKind::Information, title, text);
+}
+
+void SiteLinkEnvironment::showError(const QString &text)
+{
+    ui::ShowMessage(ui::MessageKind::Error, text);
+}
+
+TSite_Bd &SiteLinkEnvironment::module() const
+{
+    return m_module ? *m_module : *Site_Bd;
+}
+
+LinkEnvironment &ProgramLinkEnvironment()
+{
+    static SiteLinkEnvironment environment;
+    return environment;
+}

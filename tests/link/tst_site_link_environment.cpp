@@ -1,0 +1,104 @@
+#include "app/site_bd.h"
+#include "app/site_state.h"
+#include "link/lan_encryption.h"
+#include "link/link_test.h"
+#include "link/site_link_environment.h"
+#include "platform/ui/message_recorder.h"
+#include "sim/simulated_central.h"
+#include "tools/site_template.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The link's settings as the program's tables hold them, and its reports in
+// the program's message boxes.
+class TestSiteLinkEnvironment : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void portChoiceIsStored();
+    void lanSettingsOfTheOpenSite();
+    void linkTestReportsInAMessageBox();
+
+private:
+    void setAdrIp(const QHash<QString, QString> &values);
+
+    QTemporaryDir m_root;
+    TSite_Bd m_module;
+    SiteLinkEnvironment m_environment{&m_module};
+};
+
+void TestSiteLinkEnvironment::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    WriteFixtureDataRoot(m_root.path());
+    AppDir = m_root.path() + '/';
+    SiteCode = QStringLiteral("00000001");
+    SiteDir = SiteFolder(SiteCode);
+}
+
+void TestSiteLinkEnvironment::setAdrIp(const QHash<QString, QString> &values)
+{
+    dbase::Table &table = m_module.Table_adr_ip;
+    table.setDatabaseName(SiteDir);
+    table.open();
+    table.first();
+    table.edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        table.fieldByName(it.key()).setAsString(it.value());
+    table.post();
+    table.close();
+}
+
+void TestSiteLinkEnvironment::portChoiceIsStored()
+{
+    m_environment.setComPort(QStringLiteral("/dev/ttyACM12"));
+    QCOMPARE(m_environment.comPort(), QStringLiteral("/dev/ttyACM12"));
+    m_environment.setComPort(QStringLiteral("LAN"));
+    QCOMPARE(SiteLinkEnvironment(&m_module).comPort(), QStringLiteral("LAN"));
+    QVERIFY(!m_module.Table_ini.isActive());
+}
+
+void TestSiteLinkEnvironment::lanSettingsOfTheOpenSite()
+{
+    setAdrIp({{"CONNEXION", "W"}, {"ADR_EXT", "203.0.113.7"}, {"PORT_EXT", "8001"},
+              {"VAL_ENCRYP", "O"}, {"CLE_ENCRYP", "  clé à molette"}});
+    const std::optional<LanSettings> lan = m_environment.lanSettings();
+    QVERIFY(lan);
+    QCOMPARE(lan->connexion, QStringLiteral("W"));
+    QCOMPARE(lan->adrExt, QStringLiteral("203.0.113.7"));
+    QCOMPARE(lan->portExt, QStringLiteral("8001"));
+    QCOMPARE(lan->valEncryp, QStringLiteral("O"));
+    QCOMPARE(lan->cleEncryp, QStringLiteral("  clé à molette"));
+    QVERIFY(!m_module.Table_adr_ip.isActive());
+
+    const QString openSite = SiteDir;
+    SiteDir.clear(); // no site open: no address
+    QVERIFY(!m_environment.lanSettings());
+    SiteDir = openSite;
+}
+
+void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()
+{
+    SimulatedCentral central;
+    QVERIFY(central.listenTcp());
+    central.setEncryption("cl\xE9", LanEncryption::CentraleVector());
+    setAdrIp({{"CONNEXION", "L"}, {"IP_LOCAL", "127.0.0.1"}, {"PORT_EXT", QString::number(central.tcpPort())},
+              {"VAL_ENCRYP", "O"}, {"CLE_ENCRYP", "clé"}});
+    MessageRecorder recorder;
+    LinkTest test(m_environment);
+    QSignalSpy finished(&test, &LinkTest::finished);
+    QVERIFY(test.start(QStringLiteral("LAN")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(recorder.messages.size(), 1);
+    const ui::Message &message = recorder.messages.first();
+    QCOMPARE(message.title, QStringLiteral("Dialogue TCP/IP"));
+    QCOMPARE(message.text, QStringLiteral("Réponse de la centrale"));
+    QCOMPARE(message.buttons, ui::Buttons::Ok);
+    QCOMPARE(message.kind, ui::MessageKind::Information);
+}
+
+QTEST_MAIN(TestSiteLinkEnvironment)
+#include "tst_site_link_environment.moc"
