@@ -3,12 +3,16 @@
 
 #include "app/about_box.h"
 #include "app/central_models.h"
+#include "app/form_modif_site.h"
+#include "app/form_newsite.h"
+#include "app/form_opensite.h"
 #include "app/form_version.h"
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/sdi_app_form.h"
 #include "app/site_state.h"
 #include "app/site_bd.h"
+#include "app/site_commands.h"
 #include "link/form_com.h"
 #include "link/link_globals.h"
 #include "link/site_link_environment.h"
@@ -30,18 +34,22 @@ void TSDIAppForm::Menu_modif_passeClick()
 
 void TSDIAppForm::Menu_Site_NouveauClick()
 {
+    ui::RunModalForm(Form_Newsite);
 }
 
 void TSDIAppForm::Menu_Site_OuvrirClick()
 {
+    ui::RunModalForm(Form_OpenSite);
 }
 
 void TSDIAppForm::Menu_Site_ModifierClick()
 {
+    ui::RunModalForm(Form_modif_site);
 }
 
 void TSDIAppForm::Menu_Site_SupprimerClick()
 {
+    DeleteOpenSite();
 }
 
 void TSDIAppForm::Menu_Site_ImprimerClick()
@@ -50,6 +58,7 @@ void TSDIAppForm::Menu_Site_ImprimerClick()
 
 void TSDIAppForm::Menu_Site_FermerClick()
 {
+    CloseSite();
 }
 
 // The modem cannot be chosen again while the call's session is up.
@@ -60,10 +69,16 @@ void TSDIAppForm::Menu_Site_AppelerClick()
 
 void TSDIAppForm::Menu_Site_ExporterClick()
 {
+    const QString tableFile = ChooseExportFile(this);
+    if (!tableFile.isEmpty())
+        ExportOpenSite(tableFile);
 }
 
 void TSDIAppForm::Menu_Site_ImporterClick()
 {
+    const QString tableFile = ChooseImportFile(this);
+    if (!tableFile.isEmpty())
+        ImportSite(tableFile);
 }
 
 void TSDIAppForm::Menu_Parametrage_SecteursClick()

@@ -1,0 +1,86 @@
+#include "app/form_opensite.h"
+
+#include "app/central_models.h"
+#include "app/sdi_app_form.h"
+#include "app/site_state.h"
+#include "link/link_globals.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TForm_OpenSite *Form_OpenSite = nullptr;
+
+void OpenSelectedSite(SiteStore &store, const SiteListEntry &site)
+{
+    // The folder is named only by a code of eight digits, checked before any
+    // file is touched.
+    const QString folder = store.siteFolder(site.code);
+    store.upgradeSiteFolder(site.code);
+    SiteDir = folder;
+    SiteCode = site.code;
+    SDIAppForm->ApplySiteOpenedState(site.name, site.version);
+    ModelCode = ModelCodeFromRefCent(site.reference);
+    SDIAppForm->ApplyMenuGating(site.version, ModelCode);
+}
+
+TForm_OpenSite::TForm_OpenSite(QWidget *owner)
+    : ui::ModalForm(owner)
+    , m_store(SitesFolder())
+{
+    setObjectName(QStringLiteral("Form_OpenSite"));
+    setWindowTitle(QStringLiteral("Ouvrir un site"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    RemoteSessionFlag = 0;
+    // The gating of the opened site enables them again for the versions that have them.
+    SDIAppForm->Menu_Parametrage_Automate->setEnabled(false);
+    SDIAppForm->Menu_Parametrage_Horloge->setEnabled(false);
+    m_store.upgradeSiteIndex();
+    m_sites = m_store.sites();
+
+    DBGrid_nom_site = new QTableWidget(int(m_sites.size()), 1, this);
+    DBGrid_nom_site->setObjectName(QStringLiteral("DBGrid_nom_site"));
+    DBGrid_nom_site->setHorizontalHeaderLabels({QStringLiteral("NOM")});
+    DBGrid_nom_site->horizontalHeader()->setStretchLastSection(true);
+    DBGrid_nom_site->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid_nom_site->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid_nom_site->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int row = 0; row < m_sites.size(); ++row)
+        DBGrid_nom_site->setItem(row, 0, new QTableWidgetItem(m_sites[row].name));
+    if (!m_sites.isEmpty())
+        DBGrid_nom_site->setCurrentCell(0, 0);
+
+    OKBtn = new QPushButton(QStringLiteral("&Valider"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    OKBtn->setEnabled(!m_sites.isEmpty());
+    CancelBtn = new QPushButton(QStringLiteral("&Fermer"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &TForm_OpenSite::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid_nom_site, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (!m_sites.value(row).name.isEmpty())
+            OKBtnClick();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid_nom_site);
+    layout->addLayout(buttons);
+}
+
+void TForm_OpenSite::OKBtnClick()
+{
+    const int row = DBGrid_nom_site->currentRow();
+    if (row < 0 || row >= m_sites.size())
+        return;
+    OpenSelectedSite(m_store, m_sites[row]);
+    accept();
+}

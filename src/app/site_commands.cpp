@@ -1,0 +1,108 @@
+#include "app/site_commands.h"
+
+#include "app/form_confirm_import.h"
+#include "app/sdi_app_form.h"
+#include "app/site_state.h"
+#include "app/site_store.h"
+#include "link/link_globals.h"
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+// The hourglass while a long operation runs, whatever way it ends.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QString chooseBackup(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, title, QDir::home().filePath(QStringLiteral("Copie.dbf")),
+                       QStringLiteral("Sauvegarde (*.dbf)"));
+    dialog.setObjectName(QStringLiteral("BackupDialog"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("dbf"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// The site named by the backup as it is in the index, asked when one exists.
+int AskConfirmImport()
+{
+    const int result = ui::RunModalForm(Form_Confirm_Import);
+    return result == TForm_Confirm_Import::Replace || result == TForm_Confirm_Import::Add
+               ? result
+               : TForm_Confirm_Import::Abandon;
+}
+
+} // namespace
+
+bool CloseSite()
+{
+    if (RemoteSessionFlag == 1) {
+        if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort)
+            != ui::Answer::Yes)
+            return false;
+        ConnectTimeLeft = 1; // the idle countdown hangs up at its next tick
+    }
+    SiteDir.clear();
+    SDIAppForm->CloseSiteState();
+    return true;
+}
+
+void DeleteOpenSite()
+{
+    if (ui::ShowMessage(ui::MessageKind::Confirmation, QStringLiteral("Supression du site en cours."),
+                        ui::Buttons::YesNo)
+        != ui::Answer::Yes)
+        return;
+    if (!CloseSite())
+        return;
+    SiteStore(SitesFolder()).deleteSite(SiteCode);
+}
+
+QString ChooseExportFile(QWidget *parent)
+{
+    return chooseBackup(parent, QStringLiteral("Exporter un site. "), QFileDialog::AcceptSave);
+}
+
+QString ChooseImportFile(QWidget *parent)
+{
+    return chooseBackup(parent, QStringLiteral("Importer un site."), QFileDialog::AcceptOpen);
+}
+
+void ExportOpenSite(const QString &tableFile)
+{
+    const BusyCursor busy;
+    SiteStore(SitesFolder()).exportSite(SiteCode, tableFile);
+}
+
+void ImportSite(const QString &tableFile)
+{
+    const BusyCursor busy;
+    SiteStore store(SitesFolder());
+    // An incomplete backup is refused before anything changes.
+    const SiteRecord backup = store.readBackup(tableFile);
+    const std::optional<QString> existing = store.findSiteByName(backup.value(QStringLiteral("NOM")));
+    if (!existing) {
+        store.importAsNewSite(tableFile);
+        return;
+    }
+    switch (AskConfirmImport()) {
+    case TForm_Confirm_Import::Replace: store.importOverSite(tableFile, *existing); break;
+    case TForm_Confirm_Import::Add: store.importAsNewSite(tableFile); break;
+    default: break;
+    }
+}

@@ -1,0 +1,405 @@
+// The site forms driven as the installer drives them: through the main
+// window's menu commands, typing and clicking in the modal forms, and
+// answering the questions through the recorded message boxes.
+
+#include "app/form_confirm_import.h"
+#include "app/form_ext_sorties.h"
+#include "app/form_modif_site.h"
+#include "app/form_newsite.h"
+#include "app/form_opensite.h"
+#include "app/sdi_app_form.h"
+#include "app/site_commands.h"
+#include "app/site_record_pages.h"
+#include "app/site_state.h"
+#include "app/site_store.h"
+#include "app/user_password.h"
+#include "link/link_globals.h"
+#include "platform/ui/gui_test_main.h"
+#include "platform/ui/message_recorder.h"
+#include "platform/ui/modal_driver.h"
+#include "tools/site_template.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int Patience = 10000;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Chooses an item of a drop-down list with the keyboard, as the user does.
+void chooseItem(QComboBox *combo, const QString &text)
+{
+    const int target = combo->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    combo->setFocus();
+    if (combo->currentIndex() < 0)
+        QTest::keyClick(combo, Qt::Key_Home);
+    while (combo->currentIndex() < target)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > target)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// Clicks a check box on its tick mark, where the user clicks.
+void tick(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, box->height() / 2));
+}
+
+QStringList enabledBoxes(const SiteRecordPages *pages)
+{
+    QStringList names;
+    for (const QCheckBox *box : pages->findChildren<QCheckBox *>()) {
+        if (box->isEnabled() && box->objectName().startsWith(QLatin1String("DBCheckBox_Adr_")))
+            names << box->objectName().mid(15);
+    }
+    names.sort();
+    return names;
+}
+
+SiteFixture site(const QString &code, const QString &name, const QString &refCent, const QString &version)
+{
+    SiteFixture fixture;
+    fixture.code = code;
+    fixture.name = name;
+    fixture.refCent = refCent;
+    fixture.version = version;
+    return fixture;
+}
+
+} // namespace
+
+class TestSiteForms : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_root;
+    std::unique_ptr<TSDIAppForm> m_window;
+
+    QString sites() const { return QDir(m_root.path()).filePath(QStringLiteral("sites")); }
+    SiteStore store() const { return SiteStore(sites()); }
+
+    void makeRoot(const QList<SiteFixture> &fixtures, int counter)
+    {
+        QDir(m_root.path()).removeRecursively();
+        QDir().mkpath(m_root.path());
+        WriteFixtureDataRoot(m_root.path(), fixtures);
+        WriteSettings(sites(), counter);
+        AppDir = m_root.path() + QLatin1Char('/');
+    }
+
+    void openFirstSite()
+    {
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_OpenSite *>(modal);
+            QVERIFY(form);
+            QVERIFY(form->OKBtn->isEnabled());
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_OuvrirClick();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        StoreUserPassword(QString());
+    }
+
+    void init()
+    {
+        SiteDir.clear();
+        SiteCode.clear();
+        RemoteSessionFlag = 0;
+        m_window = std::make_unique<TSDIAppForm>();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+    }
+
+    void newSiteDefaultsThenValider()
+    {
+        makeRoot({}, 41);
+        MessageRecorder messages;
+        bool checked = false;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Newsite *>(modal);
+            QVERIFY(form);
+            SiteRecordPages *pages = form->pages;
+            QCOMPARE(pages->DBComboBox_Ref_Cent->currentText(), QStringLiteral("7420"));
+            QCOMPARE(pages->DBComboBox_Version->currentText(), QStringLiteral("206/xxx"));
+            QVERIFY(pages->DBCheckBox_NFA2P->isChecked());
+            QVERIFY(!pages->DBCheckBox_NFA2P->isEnabled());
+            QCOMPARE(enabledBoxes(pages), (QStringList{"CL00", "CL01", "CL02", "CL03", "ES01", "ES02",
+                                                       "LP00", "LP01", "LP02", "LP03"}));
+            QVERIFY(pages->DBCheckBox_Adr_ES[0]->isChecked());
+            QCOMPARE(pages->DBEdit_code_distant->text(), QStringLiteral("352617"));
+            QCOMPARE(pages->DBEdit_Date->date(), QDate::currentDate());
+            QCOMPARE(form->row().value(QStringLiteral("RL_ADR15")), QStringLiteral("4"));
+            QVERIFY(form->OKBtn->isHidden());
+
+            // A blank name is a name; emptying it hides Valider again.
+            QTest::keyClicks(pages->DBEdit_Nom, QStringLiteral(" "));
+            QVERIFY(!form->OKBtn->isHidden());
+            QTest::keyClick(pages->DBEdit_Nom, Qt::Key_Backspace);
+            QVERIFY(form->OKBtn->isHidden());
+            QTest::keyClicks(pages->DBEdit_Nom, QStringLiteral("Banque du port"));
+
+            QTest::keyClicks(pages->DBEdit_Telephone, QStringLiteral("04 9a1"));
+            QCOMPARE(pages->DBEdit_Telephone->text(), QStringLiteral("0491"));
+            QCOMPARE(messages.beeps, 2);
+
+            tick(pages->DBCheckBox_Adr_ES[2]);
+            tick(pages->DBCheckBox_Gsm);
+            checked = true;
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_NouveauClick();
+        QVERIFY(checked);
+
+        QCOMPARE(SiteCode, QStringLiteral("00000042"));
+        QCOMPARE(SiteDir, QDir(sites()).filePath(QStringLiteral("00000042")));
+        QCOMPARE(QDir(SiteDir).entryList(QDir::Files).size(), 32);
+        QCOMPARE(ModelCode, 2);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral(" Site: Banque du port"));
+        QVERIFY(m_window->Menu_Site_Fermer->isEnabled());
+        QVERIFY(!m_window->Menu_Site_Nouveau->isEnabled());
+        QVERIFY(m_window->Menu_Parametrage_Reseaux->isEnabled()); // gated for "206/xxx"
+
+        const SiteRecord row = store().siteRecord(QStringLiteral("00000042"));
+        QCOMPARE(row.value(QStringLiteral("NOM")), QStringLiteral("Banque du port"));
+        QCOMPARE(row.value(QStringLiteral("TELEPHONE")), QStringLiteral("0491"));
+        QCOMPARE(row.value(QStringLiteral("REF_CENT")), QStringLiteral("7420"));
+        QCOMPARE(row.value(QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
+        QCOMPARE(row.value(QStringLiteral("NFA2P")), QStringLiteral("O"));
+        QCOMPARE(row.value(QStringLiteral("ES_ADR00")), QStringLiteral("O"));
+        QCOMPARE(row.value(QStringLiteral("ES_ADR01")), QStringLiteral("N"));
+        QCOMPARE(row.value(QStringLiteral("ES_ADR02")), QStringLiteral("O"));
+        QCOMPARE(row.value(QStringLiteral("GSM")), QStringLiteral("O"));
+        QCOMPARE(row.value(QStringLiteral("CODE_DIST")), QStringLiteral("352617"));
+        QCOMPARE(row.value(QStringLiteral("DATE")), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+
+    // Fermer, after changing the model and the equipment, changes nothing.
+    void newSiteFermerChangesNothing()
+    {
+        makeRoot({}, 5);
+        const QByteArray index = readFile(QDir(sites()).filePath(QStringLiteral("SITE.DBF")));
+        const QByteArray settings = readFile(QDir(sites()).filePath(QStringLiteral("INI.DBF")));
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Newsite *>(modal);
+            QVERIFY(form);
+            chooseItem(form->pages->DBComboBox_Ref_Cent, QStringLiteral("7440"));
+            QVERIFY(form->pages->DBCheckBox_Adr_ES[15]->isEnabled());
+            QCOMPARE(form->pages->DBComboBox_Version->count(), 7);
+            QTest::keyClicks(form->pages->DBEdit_Nom, QStringLiteral("Abandon"));
+            tick(form->pages->DBCheckBox_Adr_ES[15]);
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_NouveauClick();
+        QCOMPARE(readFile(QDir(sites()).filePath(QStringLiteral("SITE.DBF"))), index);
+        QCOMPARE(readFile(QDir(sites()).filePath(QStringLiteral("INI.DBF"))), settings);
+        QCOMPARE(QDir(sites()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("modele")});
+        QVERIFY(SiteDir.isEmpty());
+        QVERIFY(m_window->Menu_Site_Nouveau->isEnabled());
+    }
+
+    // "7410": no module beyond the central's board, yet the relay dialog
+    // still opens, with every group disabled.
+    void newSiteSmallestModel()
+    {
+        makeRoot({}, 0);
+        bool dialogSeen = false;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Newsite *>(modal);
+            QVERIFY(form);
+            chooseItem(form->pages->DBComboBox_Ref_Cent, QStringLiteral("7410"));
+            QVERIFY(!form->pages->DBCheckBox_Adr_ES[1]->isEnabled());
+            QVERIFY(form->pages->ButtonExtensionSorties->isEnabled());
+            WhenModalShown([&](QWidget *dialog) {
+                auto *relays = qobject_cast<TForm_ext_sorties *>(dialog);
+                QVERIFY(relays);
+                for (int address = 1; address <= 15; ++address)
+                    QVERIFY(!relays->DBRadioGroup_RL[address]->isEnabled());
+                dialogSeen = true;
+                QTest::mouseClick(relays->OKBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->pages->ButtonExtensionSorties, Qt::LeftButton);
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_NouveauClick();
+        QVERIFY(dialogSeen);
+    }
+
+    void openModifyClose()
+    {
+        SiteFixture equipped = site(QStringLiteral("00000003"), QStringLiteral("Entrepôt"), QStringLiteral("7421"),
+                                    QStringLiteral("307/xxx"));
+        equipped.values.insert(QStringLiteral("ES_ADR10"), QStringLiteral("O"));
+        equipped.values.insert(QStringLiteral("CL_ADR05"), QStringLiteral("O"));
+        equipped.values.insert(QStringLiteral("RL_ADR09"), QStringLiteral("8"));
+        equipped.values.insert(QStringLiteral("RL_ADR02"), QStringLiteral("8"));
+        makeRoot({equipped}, 3);
+
+        openFirstSite();
+        QCOMPARE(SiteCode, QStringLiteral("00000003"));
+        QCOMPARE(SiteDir, QDir(sites()).filePath(QStringLiteral("00000003")));
+        QCOMPARE(ModelCode, 5);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral(" Site: Entrepôt"));
+        QVERIFY(m_window->Menu_Parametrage_Automate->isEnabled());
+
+        // Fermer drops every change of the editor.
+        const QByteArray index = readFile(QDir(sites()).filePath(QStringLiteral("SITE.DBF")));
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            QTest::keyClicks(form->pages->DBEdit_Ville, QStringLiteral("Lyon"));
+            form->pages->DBEdit_Nom->selectAll();
+            QTest::keyClick(form->pages->DBEdit_Nom, Qt::Key_Delete);
+            QVERIFY(form->OKBtn->isHidden());
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        QCOMPARE(readFile(QDir(sites()).filePath(QStringLiteral("SITE.DBF"))), index);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral(" Site: Entrepôt"));
+
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            SiteRecordPages *pages = form->pages;
+            QVERIFY(!pages->DBComboBox_Ref_Cent->isEnabled());
+            QVERIFY(!pages->DBEdit_Mot_Passe->isEnabled());
+            QVERIFY(!pages->DBEdit_Date->isEnabled());
+            QCOMPARE(pages->DBComboBox_Version->currentText(), QStringLiteral("307/xxx"));
+            QVERIFY(!pages->DBCheckBox_Adr_ES[10]->isChecked()); // beyond a 7421's modules
+            QVERIFY(!pages->DBCheckBox_Adr_CL[5]->isChecked());
+            QCOMPARE(form->row().value(QStringLiteral("RL_ADR09")), QStringLiteral("4"));
+            QCOMPARE(form->row().value(QStringLiteral("RL_ADR02")), QStringLiteral("8"));
+            chooseItem(pages->DBComboBox_Version, QStringLiteral("306/xxx"));
+            QTest::keyClicks(pages->DBEdit_Ville, QStringLiteral("Lyon"));
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        const SiteRecord row = store().siteRecord(QStringLiteral("00000003"));
+        QCOMPARE(row.value(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(row.value(QStringLiteral("VERSION")), QStringLiteral("306/xxx"));
+        QCOMPARE(row.value(QStringLiteral("ES_ADR10")), QStringLiteral("N"));
+        QCOMPARE(row.value(QStringLiteral("CL_ADR05")), QStringLiteral("N"));
+        QCOMPARE(row.value(QStringLiteral("RL_ADR09")), QStringLiteral("4"));
+        QVERIFY(!m_window->Menu_Parametrage_Automate->isEnabled()); // gated for "306/xxx"
+
+        m_window->Menu_Site_FermerClick();
+        QVERIFY(SiteDir.isEmpty());
+        QCOMPARE(SiteCode, QStringLiteral("00000003"));
+        QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
+        QVERIFY(!m_window->Menu_Site_Fermer->isEnabled());
+    }
+
+    void closeDuringModemSession()
+    {
+        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        openFirstSite();
+        RemoteSessionFlag = 1;
+        ConnectTimeLeft = ConnectTimeFull;
+        MessageRecorder messages;
+        messages.answers << ui::Answer::Abort;
+        m_window->Menu_Site_FermerClick();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Déconnexion du modem")});
+        QVERIFY(!SiteDir.isEmpty());
+        QCOMPARE(ConnectTimeLeft, ConnectTimeFull);
+
+        messages.answers << ui::Answer::Yes;
+        m_window->Menu_Site_FermerClick();
+        QVERIFY(SiteDir.isEmpty());
+        QCOMPARE(ConnectTimeLeft, 1);
+        RemoteSessionFlag = 0;
+    }
+
+    void deleteAfterConfirmation()
+    {
+        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        openFirstSite();
+        MessageRecorder messages;
+        messages.answers << ui::Answer::No;
+        m_window->Menu_Site_SupprimerClick();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Supression du site en cours.")});
+        QCOMPARE(store().sites().size(), 1);
+        QVERIFY(!SiteDir.isEmpty());
+
+        messages.answers << ui::Answer::Yes;
+        m_window->Menu_Site_SupprimerClick();
+        QVERIFY(store().sites().isEmpty());
+        QVERIFY(!QFileInfo::exists(QDir(sites()).filePath(QStringLiteral("00000001"))));
+        QVERIFY(SiteDir.isEmpty());
+        QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
+
+        // The empty index leaves Valider disabled.
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_OpenSite *>(modal);
+            QVERIFY(form);
+            QVERIFY(!form->OKBtn->isEnabled());
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_OuvrirClick();
+        QVERIFY(SiteDir.isEmpty());
+    }
+
+    // A backup named as an existing site asks first: Fermer changes nothing,
+    // "Ajouter" gives a second site of that name.
+    void importOfAKnownName()
+    {
+        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("Mairie"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("Copie.dbf"));
+        store().exportSite(QStringLiteral("00000001"), backup);
+
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
+            QVERIFY(form);
+            QVERIFY(form->replaceItem->isChecked());
+            QTest::mouseClick(form->BitBtn_Abandon, Qt::LeftButton);
+        });
+        ImportSite(backup);
+        QCOMPARE(store().sites().size(), 1);
+
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
+            QVERIFY(form);
+            QTest::mouseClick(form->addItem, Qt::LeftButton);
+            QTest::mouseClick(form->BitBtn_OUI, Qt::LeftButton);
+        });
+        ImportSite(backup);
+        const QList<SiteListEntry> list = store().sites();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[1].name, QStringLiteral("Mairie"));
+        QCOMPARE(list[1].code, QStringLiteral("00000002"));
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestSiteForms)
+#include "test_site_forms.moc"
