@@ -93,6 +93,8 @@ private slots:
     void cipherMatchesOpenSsl_data();
     void cipherMatchesOpenSsl();
     void modemSessionKeepsItsReader();
+    void formDifferences_data();
+    void formDifferences();
 };
 
 void TestSessionLink::init()
@@ -402,6 +404,47 @@ void TestSessionLink::modemSessionKeepsItsReader()
     QVERIFY(reader->isPortOpen());
     delete reader;
     SerialReader = nullptr;
+}
+
+void TestSessionLink::formDifferences_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QByteArray>("requestPayload");
+    QTest::addColumn<int>("accessAfterReply");
+    QTest::addColumn<int>("sendCount");
+    QTest::addColumn<int>("replyTimeout");
+    const QByteArray request = QByteArray::fromHex("0AFF13101712313233343536");
+    const QByteArray readBack = QByteArray::fromHex("0AFF19191919313233343536");
+    QTest::newRow("sending") << 1 << request << 1000 << 1 << 5000;
+    QTest::newRow("read-back") << 2 << readBack << 250 << 1 << 5000;
+    QTest::newRow("history") << 3 << request << 1000 << 1 << 5000;
+    QTest::newRow("recorder") << 4 << request << 1000 << 1 << 5000;
+    QTest::newRow("keypad emulation") << 5 << request << 100 << 0 << 10000;
+}
+
+void TestSessionLink::formDifferences()
+{
+    QFETCH(int, form);
+    QFETCH(QByteArray, requestPayload);
+    QFETCH(int, accessAfterReply);
+    QFETCH(int, sendCount);
+    QFETCH(int, replyTimeout);
+    const QList<SessionProfile> profiles = {SessionProfiles::Sending(), SessionProfiles::ReadBack(),
+                                            SessionProfiles::History(), SessionProfiles::Recorder(),
+                                            SessionProfiles::KeypadEmulation()};
+    Bench bench(Carrier::Lan, profiles[form - 1]);
+    QCOMPARE(SerialReader->OwnerCode, form);
+    QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
+    QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{SimulatedCentral::frame(0x05, 0x10, requestPayload)});
+    QCOMPARE(bench.link->Timer_acces_distant().interval(), accessAfterReply);
+    QCOMPARE(bench.link->SendCount(), sendCount);
+
+    bench.central.setMisbehaviour(Misbehaviour::Silence);
+    bench.link->Timer_txd().start();
+    bench.link->SendFrame(QByteArray::fromHex("01051002031004"));
+    QCOMPARE(bench.link->Timer_txd().interval(), replyTimeout);
 }
 
 QTEST_GUILESS_MAIN(TestSessionLink)
