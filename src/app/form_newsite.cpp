@@ -1,16 +1,11 @@
 #include "app/form_newsite.h"
 
-#include "app/form_ext_sorties.h"
 #include "app/sdi_app_form.h"
-#include "app/site_record_pages.h"
 #include "app/site_state.h"
 #include "link/link_globals.h"
 
 #include <QDate>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QSettings>
-#include <QVBoxLayout>
 
 TForm_Newsite *Form_Newsite = nullptr;
 
@@ -21,12 +16,10 @@ QString DefaultRemoteAccessCode()
 }
 
 TForm_Newsite::TForm_Newsite(QWidget *owner)
-    : ui::ModalForm(owner)
-    , m_store(SitesFolder())
+    : SiteRecordForm(owner, SiteRecordPages::Mode::NewSite)
 {
     setObjectName(QStringLiteral("Form_Newsite"));
     setWindowTitle(QStringLiteral("Création fiche Site."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     RemoteSessionFlag = 0;
     m_store.upgradeSiteIndex();
@@ -37,11 +30,6 @@ TForm_Newsite::TForm_Newsite(QWidget *owner)
     m_row.setValue(QStringLiteral("REF_CENT"), QStringLiteral("7420"));
     for (int address = 1; address <= 15; ++address)
         m_row.setValue(RelayField(address), QStringLiteral("4"));
-
-    pages = new SiteRecordPages(SiteRecordPages::Mode::NewSite, this);
-    Form_ext_sorties = new TForm_ext_sorties(this);
-    Form_ext_sorties->bind(&m_row);
-
     applyModel(QStringLiteral("7420"));
     const QString absent = QStringLiteral("N");
     m_row.setValue(ModuleField(0), QStringLiteral("O"));
@@ -52,35 +40,10 @@ TForm_Newsite::TForm_Newsite(QWidget *owner)
         m_row.setValue(KeypadField(address), absent);
         m_row.setValue(ReaderField(address), absent);
     }
-    pages->bind(&m_row);
-    Form_ext_sorties->refresh();
+    showRow();
     m_lastAppliedRefCent.clear();
 
-    OKBtn = new QPushButton(QStringLiteral("&Valider"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    OKBtn->hide();
-    CancelBtn = new QPushButton(QStringLiteral("&Fermer"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-
-    connect(pages, &SiteRecordPages::nameChanged, this, [this](const QString &name) { OKBtn->setVisible(!name.isEmpty()); });
     connect(pages, &SiteRecordPages::referenceChosen, this, &TForm_Newsite::DBComboBox_Ref_CentChange);
-    connect(pages, &SiteRecordPages::versionChosen, this, &TForm_Newsite::DBComboBox_VersionChange);
-    connect(pages, &SiteRecordPages::extensionsClicked, Form_ext_sorties, [this] {
-        Form_ext_sorties->refresh();
-        Form_ext_sorties->exec();
-        pages->refresh();
-    });
-    connect(OKBtn, &QPushButton::clicked, this, &TForm_Newsite::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
-    layout->addLayout(buttons);
 }
 
 void TForm_Newsite::applyModel(const QString &refCent)
@@ -88,9 +51,7 @@ void TForm_Newsite::applyModel(const QString &refCent)
     const ModelChoice choice = ApplyModelEquipmentNewSite(m_row, m_boxes, refCent);
     ModelCode = choice.modelCode;
     pages->setVersions(choice.versions);
-    pages->applyBoxes(m_boxes);
-    Form_ext_sorties->setGroupsEnabled(m_boxes.relays);
-    pages->refresh();
+    showRow();
 }
 
 void TForm_Newsite::DBComboBox_Ref_CentChange(const QString &refCent)
@@ -103,9 +64,7 @@ void TForm_Newsite::DBComboBox_Ref_CentChange(const QString &refCent)
 
 void TForm_Newsite::DBComboBox_VersionChange(const QString &version)
 {
-    ApplyVersionEquipment(m_row, m_boxes, ModelCode, version);
-    pages->applyBoxes(m_boxes);
-    pages->refresh();
+    applyVersion(version);
 }
 
 void TForm_Newsite::OKBtnClick()

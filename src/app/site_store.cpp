@@ -230,11 +230,11 @@ void SiteStore::appendSiteRow(const SiteRecord &record, const QString &code)
     table.post();
 }
 
-QString SiteStore::createSite(const SiteRecord &record)
+QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &record)
 {
     const QString code = nextFreeCode();
     const QString folder = siteFolder(code);
-    SiteFiles::createFolderFrom(templateDir(), folder, SiteFileNames());
+    SiteFiles::createFolderFrom(fromDir, folder, SiteFileNames());
     try {
         storeSiteCounter(code);
         appendSiteRow(record, code);
@@ -243,6 +243,11 @@ QString SiteStore::createSite(const SiteRecord &record)
         throw;
     }
     return code;
+}
+
+QString SiteStore::createSite(const SiteRecord &record)
+{
+    return registerNewSite(templateDir(), record);
 }
 
 void SiteStore::updateSite(const QString &code, const SiteRecord &record)
@@ -370,17 +375,7 @@ SiteRecord SiteStore::readBackup(const QString &tableFile) const
 QString SiteStore::importAsNewSite(const QString &tableFile)
 {
     const SiteRecord record = readBackup(tableFile);
-    const QString code = nextFreeCode();
-    const QString folder = siteFolder(code);
-    SiteFiles::createFolderFrom(backupPaths(tableFile).folder, folder, SiteFileNames());
-    try {
-        storeSiteCounter(code);
-        appendSiteRow(record, code);
-    } catch (...) {
-        QDir(folder).removeRecursively();
-        throw;
-    }
-    return code;
+    return registerNewSite(backupPaths(tableFile).folder, record);
 }
 
 void SiteStore::importOverSite(const QString &tableFile, const QString &code)

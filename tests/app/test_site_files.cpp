@@ -1,3 +1,4 @@
+#include "app/file_helpers.h"
 #include "app/site_files.h"
 
 #include <QDir>
@@ -5,31 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 using namespace SiteFiles;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// The file mode bits, as the system keeps them.
-int modeOf(const QString &path)
-{
-    struct stat info{};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QStringList Names{QStringLiteral("A.DBF"), QStringLiteral("B.MDX"), QStringLiteral("C.TXT")};
 

@@ -2,6 +2,7 @@
 // window's menu commands, typing and clicking in the modal forms, and
 // answering the questions through the recorded message boxes.
 
+#include "app/file_helpers.h"
 #include "app/form_confirm_import.h"
 #include "app/form_ext_sorties.h"
 #include "app/form_modif_site.h"
@@ -41,12 +42,6 @@
 namespace {
 
 constexpr int Patience = 10000;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Chooses an item of a drop-down list with the keyboard, as the user does.
 void chooseItem(QComboBox *combo, const QString &text)
@@ -319,6 +314,28 @@ private slots:
         QCOMPARE(SiteCode, QStringLiteral("00000003"));
         QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
         QVERIFY(!m_window->Menu_Site_Fermer->isEnabled());
+    }
+
+    // An index row whose code is not eight digits names no folder: opening
+    // it is refused with a message before any file is touched.
+    void openRefusesWhatIsNoSiteCode()
+    {
+        makeRoot({}, 0);
+        WriteSiteIndex(sites(), {site(QStringLiteral("../.."), QStringLiteral("Ailleurs"), QStringLiteral("7440"),
+                                      QStringLiteral("206/xxx"))});
+        MessageRecorder messages;
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_OpenSite *>(modal);
+            QVERIFY(form);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_OuvrirClick();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].kind, ui::MessageKind::Error);
+        QVERIFY(SiteDir.isEmpty());
+        QVERIFY(SiteCode.isEmpty());
+        QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
     }
 
     void closeDuringModemSession()
