@@ -15,6 +15,7 @@
 #include "app/site_store.h"
 #include "app/user_password.h"
 #include "link/link_globals.h"
+#include "platform/dbase/table.h"
 #include "platform/ui/gui_test_main.h"
 #include "platform/ui/message_recorder.h"
 #include "platform/ui/modal_driver.h"
@@ -26,6 +27,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +95,7 @@ class TestSiteForms : public QObject
 private:
     QTemporaryDir m_settings;
     QTemporaryDir m_root;
+    QTemporaryDir m_media; // where backups go, outside any data root
     std::unique_ptr<TSDIAppForm> m_window;
 
     QString sites() const { return QDir(m_root.path()).filePath(QStringLiteral("sites")); }
@@ -314,6 +317,70 @@ private slots:
         QCOMPARE(SiteCode, QStringLiteral("00000003"));
         QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
         QVERIFY(!m_window->Menu_Site_Fermer->isEnabled());
+    }
+
+    // A site of an older release is brought up to date by opening it.
+    void openingUpgradesAnOlderSite()
+    {
+        QDir(m_root.path()).removeRecursively();
+        WriteFixtureDataRoot(m_root.path(),
+                             {site(QStringLiteral("00000001"), QStringLiteral("Ancien"), QStringLiteral("7420"),
+                                   QStringLiteral("204/xxx"))},
+                             TableLayout{.siteIndexWithGsm = false, .entreeColumns = 18, .codCentRows = 13});
+        AppDir = m_root.path() + QLatin1Char('/');
+        const QString folder = QDir(sites()).filePath(QStringLiteral("00000001"));
+        QFile::remove(QDir(folder).filePath(QStringLiteral("HORLOGE.DBF")));
+
+        openFirstSite();
+        QCOMPARE(SiteDir, folder);
+        dbase::Table index;
+        index.setDatabaseName(sites());
+        index.setTableName(QStringLiteral("SITE.DBF"));
+        index.open();
+        QCOMPARE(index.fieldCount(), 68);
+        dbase::Table inputs;
+        inputs.setDatabaseName(folder);
+        inputs.setTableName(QStringLiteral("ENTREE.DBF"));
+        inputs.open();
+        QCOMPARE(inputs.fieldCount(), 20);
+        dbase::Table events;
+        events.setDatabaseName(folder);
+        events.setTableName(QStringLiteral("COD_CENT.DBF"));
+        events.open();
+        QCOMPARE(events.recordCount(), 17);
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("HORLOGE.DBF"))));
+    }
+
+    // Export and import through the main window's file dialogs: the site
+    // comes back whole in a program that has never seen it.
+    void exportThenImportThroughTheMenus()
+    {
+        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"), QStringLiteral("307/xxx"))}, 4);
+        openFirstSite();
+        const QString backup = QDir(m_media.path()).filePath(QStringLiteral("Sauvegarde.dbf"));
+        const auto chooseFile = [](const QString &path) {
+            WhenModalShown([path](QWidget *modal) {
+                auto *dialog = qobject_cast<QFileDialog *>(modal);
+                QVERIFY(dialog);
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept(); // as "Enregistrer" or "Ouvrir"
+            });
+        };
+        chooseFile(backup);
+        m_window->Menu_Site_ExporterClick();
+        const QMap<QString, QByteArray> exported = folderBytes(QDir(sites()).filePath(QStringLiteral("00000004")));
+        QCOMPARE(folderBytes(QDir(m_media.path()).filePath(QStringLiteral("Sauvegarde"))), exported);
+        m_window->Menu_Site_FermerClick();
+
+        makeRoot({}, 0);
+        chooseFile(backup);
+        m_window->Menu_Site_ImporterClick();
+        const QList<SiteListEntry> list = store().sites();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0].code, QStringLiteral("00000001"));
+        QCOMPARE(list[0].name, QStringLiteral("Mairie"));
+        QCOMPARE(folderBytes(QDir(sites()).filePath(QStringLiteral("00000001"))), exported);
+        QVERIFY(SiteDir.isEmpty()); // the import opens no site
     }
 
     // An index row whose code is not eight digits names no folder: opening
