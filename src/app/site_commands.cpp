@@ -57,7 +57,6 @@ bool CloseSite()
             return false;
         ConnectTimeLeft = 1; // the idle countdown hangs up at its next tick
     }
-    SiteDir.clear();
     SDIAppForm->CloseSiteState();
     return true;
 }

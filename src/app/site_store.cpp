@@ -1,7 +1,6 @@
 #include "app/site_store.h"
 
 #include "app/table_catalogue.h"
-#include "platform/dbase/dberror.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 

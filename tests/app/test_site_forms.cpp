@@ -405,6 +405,41 @@ private slots:
         QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
     }
 
+    // A version chosen in the editor offers the remote call as that version
+    // allows, except during a modem session; even Fermer keeps the tables it
+    // brought from the template.
+    void editorVersionChange_data()
+    {
+        QTest::addColumn<quint8>("session");
+        QTest::addColumn<bool>("remoteCall");
+        QTest::newRow("no session") << quint8(0) << false;
+        QTest::newRow("modem session up") << quint8(1) << true;
+    }
+    void editorVersionChange()
+    {
+        QFETCH(quint8, session);
+        QFETCH(bool, remoteCall);
+        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        openFirstSite();
+        QVERIFY(m_window->Menu_Site_Appeler->isEnabled());
+        const QString gener1 = QDir(SiteDir).filePath(QStringLiteral("GENER1.DBF"));
+        QFile::remove(gener1);
+        RemoteSessionFlag = session;
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            chooseItem(form->pages->DBComboBox_Version, QStringLiteral("201/xxx"));
+            QVERIFY(!form->pages->DBCheckBox_Gsm->isEnabled());
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        RemoteSessionFlag = 0;
+        QCOMPARE(m_window->Menu_Site_Appeler->isEnabled(), remoteCall);
+        QCOMPARE(m_window->SpeedButton_appellesite->isVisibleTo(m_window.get()), remoteCall);
+        QCOMPARE(store().siteRecord(QStringLiteral("00000001")).value(QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
+        QCOMPARE(readFile(gener1), readFile(QDir(store().templateDir()).filePath(QStringLiteral("GENER1.DBF"))));
+    }
+
     void closeDuringModemSession()
     {
         makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
