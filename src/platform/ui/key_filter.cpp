@@ -31,6 +31,8 @@ bool KeyAllowed(KeySet set, char16_t key)
         return key >= 32 && key <= 126 && !QStringView(u"$+[\\]^`|~").contains(QChar(key));
     case KeySet::Digits:
         return key >= '0' && key <= '9';
+    case KeySet::Integer:
+        return (key >= '0' && key <= '9') || key == '+' || key == '-';
     }
     return false;
 }

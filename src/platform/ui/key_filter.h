@@ -6,13 +6,15 @@ class QLineEdit;
 
 namespace ui {
 
-// The two key sets of the editor forms' text fields.
+// The key sets of the editor forms' text fields.
 enum class KeySet {
     // Names, labels and banners: space and the printable ASCII characters
     // except $ + [ \ ] ^ ` | ~ (the central's display cannot show them).
     Label,
     // Number edits without a spin button: the digits 0 to 9.
     Digits,
+    // Edits bound to a numeric column: the digits and the two signs.
+    Integer,
 };
 
 // Backspace (8) passes every key set.

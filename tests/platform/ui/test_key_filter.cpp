@@ -18,6 +18,7 @@ namespace {
 const QString LabelCharacters = QStringLiteral(
     " !\"#%&'()*,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz{}");
 const QString DigitCharacters = QStringLiteral("0123456789");
+const QString IntegerCharacters = QStringLiteral("+-0123456789");
 
 void Type(QLineEdit &edit, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
           int key = Qt::Key_unknown)
@@ -37,6 +38,7 @@ private slots:
         QTest::addColumn<QString>("allowed");
         QTest::newRow("label") << KeySet::Label << LabelCharacters;
         QTest::newRow("digits") << KeySet::Digits << DigitCharacters;
+        QTest::newRow("integer") << KeySet::Integer << IntegerCharacters;
     }
 
     // Each of the 256 byte values typed as a key, read as Windows-1252 text

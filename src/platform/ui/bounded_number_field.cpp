@@ -1,0 +1,83 @@
+#include "platform/ui/bounded_number_field.h"
+
+#include "platform/ui/db_controls.h"
+#include "platform/ui/field_link.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/spin_button.h"
+
+#include <QHBoxLayout>
+
+namespace ui {
+
+BoundedNumberField::BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName,
+                                       const Rule &rule, QWidget *parent)
+    : QWidget(parent), m_rule(rule), m_edit(new DbEdit(dataset, fieldName, this)),
+      m_spin(new SpinButton(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_spin);
+    setFocusProxy(m_edit);
+    m_edit->setMaximumWidth(60);
+    connect(m_edit, &QLineEdit::textEdited, this, &BoundedNumberField::edited);
+    connect(m_spin, &SpinButton::upClicked, this, [this] { spin(+1); });
+    connect(m_spin, &SpinButton::downClicked, this, [this] { spin(-1); });
+}
+
+QString BoundedNumberField::problem() const
+{
+    if (!m_edit->link()->field())
+        return {};
+    const QString text = m_edit->text();
+    switch (m_rule.range.check(text)) {
+    case NumberRange::Verdict::InRange: return {};
+    case NumberRange::Verdict::NotANumber: return NotAWholeNumberMessage(text);
+    case NumberRange::Verdict::AboveMax: return m_rule.aboveMax;
+    case NumberRange::Verdict::BelowMin: return m_rule.belowMin;
+    }
+    return {};
+}
+
+void BoundedNumberField::edited(const QString &text)
+{
+    const NumberRange &range = m_rule.range;
+    if (text.isEmpty() || (range.min == 1 && ParseWholeNumber(text) == 0)) {
+        m_edit->setText(QString::number(range.min));
+        return;
+    }
+    if (m_rule.check != Check::OnChange)
+        return;
+    switch (range.check(text)) {
+    case NumberRange::Verdict::InRange:
+        break;
+    case NumberRange::Verdict::NotANumber:
+        ErrorBox(NotAWholeNumberMessage(text), m_edit);
+        break;
+    case NumberRange::Verdict::AboveMax:
+        ErrorBox(m_rule.aboveMax, m_edit);
+        m_edit->setText(QString::number(range.max));
+        break;
+    case NumberRange::Verdict::BelowMin:
+        ErrorBox(m_rule.belowMin, m_edit);
+        m_edit->setText(QString::number(range.min));
+        break;
+    }
+}
+
+void BoundedNumberField::spin(int direction)
+{
+    if (!m_edit->link()->field())
+        return;
+    const std::optional<int> value = ParseWholeNumber(m_edit->text());
+    if (!value) {
+        ErrorBox(NotAWholeNumberMessage(m_edit->text()), m_edit);
+        return;
+    }
+    m_edit->setText(QString::number(m_rule.range.step(*value, direction)));
+    if (m_rule.focusAfterSpin)
+        m_edit->setFocus();
+}
+
+} // namespace ui

@@ -1,0 +1,139 @@
+#include "platform/ui/db_controls.h"
+
+#include "platform/dbase/dataset.h"
+#include "platform/ui/field_link.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QRadioButton>
+
+namespace ui {
+
+DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(dataset, fieldName, this))
+{
+    connect(m_link, &FieldLink::changed, this, &DbEdit::showValue);
+    // Writes the edit's text as it stands: a handler of textEdited may have
+    // replaced the text that the signal carries.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_link->write(text());
+    });
+    connect(dataset, &dbase::Dataset::activeChanged, this, [this](bool active) {
+        const dbase::Field *f = active ? m_link->dataset()->findField(m_link->fieldName()) : nullptr;
+        if (!f)
+            return;
+        if (f->type() == dbase::FieldType::Character) {
+            m_showing = true;
+            setMaxLength(f->width());
+            m_showing = false;
+        } else if (!m_numberFilter && f->type() == dbase::FieldType::Numeric) {
+            m_numberFilter = new KeyFilter(KeySet::Integer, this);
+        }
+    });
+    showValue();
+}
+
+void DbEdit::showValue()
+{
+    const QString value = m_link->value();
+    if (value == text())
+        return;
+    m_showing = true;
+    setText(value);
+    m_showing = false;
+}
+
+DbText::DbText(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
+    : QLabel(parent)
+{
+    auto *link = new FieldLink(dataset, fieldName, this);
+    connect(link, &FieldLink::changed, this, [this, link] { setText(link->value()); });
+    setText(link->value());
+}
+
+DbCheckBox::DbCheckBox(const QString &caption, dbase::Dataset *dataset, const QString &fieldName,
+                       QWidget *parent, const QString &ticked, const QString &clear)
+    : QCheckBox(caption, parent), m_link(new FieldLink(dataset, fieldName, this)),
+      m_ticked(ticked), m_clear(clear)
+{
+    const auto show = [this] { setChecked(m_link->value() == m_ticked); };
+    connect(m_link, &FieldLink::changed, this, show);
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool checked) { m_link->write(checked ? m_ticked : m_clear); });
+    show();
+}
+
+DbRadioGroup::DbRadioGroup(const QString &caption, const QStringList &items, const QStringList &codes,
+                           dbase::Dataset *dataset, const QString &fieldName, QWidget *parent,
+                           int columns)
+    : QGroupBox(caption, parent), m_link(new FieldLink(dataset, fieldName, this)),
+      m_buttons(new QButtonGroup(this)), m_codes(codes)
+{
+    auto *layout = new QGridLayout(this);
+    const int rows = (items.size() + columns - 1) / columns;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), this);
+        m_buttons->addButton(button, i);
+        layout->addWidget(button, i % rows, i / rows);
+    }
+    connect(m_link, &FieldLink::changed, this, &DbRadioGroup::showValue);
+    connect(m_buttons, &QButtonGroup::idClicked, this,
+            [this](int id) { m_link->write(m_codes.at(id)); });
+    showValue();
+}
+
+void DbRadioGroup::showValue()
+{
+    const int id = m_codes.indexOf(m_link->value());
+    if (id >= 0) {
+        m_buttons->button(id)->setChecked(true);
+        return;
+    }
+    // An exclusive group cannot clear its checked button.
+    m_buttons->setExclusive(false);
+    for (QAbstractButton *button : m_buttons->buttons())
+        button->setChecked(false);
+    m_buttons->setExclusive(true);
+}
+
+DbComboBox::DbComboBox(const QStringList &items, dbase::Dataset *dataset, const QString &fieldName,
+                       QWidget *parent)
+    : QComboBox(parent), m_link(new FieldLink(dataset, fieldName, this))
+{
+    addItems(items);
+    setCurrentIndex(-1);
+    connect(m_link, &FieldLink::changed, this, &DbComboBox::showValue);
+    connect(this, &QComboBox::activated, this, [this](int index) { m_link->write(itemText(index)); });
+    showValue();
+}
+
+void DbComboBox::showValue()
+{
+    const int index = findText(m_link->value(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(new FieldLink(dataset, fieldName, this))
+{
+    connect(m_link, &FieldLink::changed, this, &DbMemo::showValue);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_link->write(toPlainText());
+    });
+    showValue();
+}
+
+void DbMemo::showValue()
+{
+    const QString value = m_link->value();
+    if (value == toPlainText())
+        return;
+    m_showing = true;
+    setPlainText(value);
+    m_showing = false;
+}
+
+} // namespace ui

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/ui/bounded_number_field.h"
+#include "platform/ui/modal_form.h"
+
+#include <QList>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace dbase {
+class Dataset;
+}
+
+namespace ui {
+
+class DbNavigator;
+
+// Base of the editor forms: a dialog without title-bar buttons, centred on
+// the screen, left only by its "&Fermer" button (and by Escape where that
+// button is of the cancel kind). Its life cycle:
+// - set-up, once, when it is first shown (setUp());
+// - closing checks every guarded field first and stays open on the first
+//   fault; then posts the pending edits of its datasets and closes them; a
+//   post that fails is reported and the form stays open.
+// Leaving a record runs the same field checks, so a value out of its range
+// can never be posted, whichever button or key asked for the move or close.
+class EditorForm : public ModalForm {
+    Q_OBJECT
+public:
+    enum class CloseKind {
+        Abort,  // "Button_abandon": Escape does nothing
+        Cancel, // "CancelBtn": Escape presses it
+    };
+
+    QPushButton *closeButton() const { return m_closeButton; }
+
+    // Runs every field check in order (the bounded fields' ranges, then any
+    // bound edit holding a text its column refuses); the first fault shows
+    // the error box, takes the focus back to its field and gives false.
+    bool checkFields();
+
+    void done(int result) override;
+
+protected:
+    EditorForm(QWidget *owner, const QString &caption, CloseKind closeKind);
+
+    // What the form does once when it is shown: point, select and open its
+    // datasets, enable the controls its site allows.
+    virtual void setUp() = 0;
+
+    // The layout the form fills; the close button sits below it.
+    QVBoxLayout *body() const { return m_body; }
+
+    // A dataset the form opens at set-up and posts and closes at close.
+    void addDataset(dbase::Dataset *dataset);
+
+    // A bounded number field whose range the form guards.
+    BoundedNumberField *addNumberField(dbase::Dataset *dataset, const QString &fieldName,
+                                       const BoundedNumberField::Rule &rule, QWidget *parent);
+
+    // Record buttons that check the fields before every move.
+    DbNavigator *addNavigator(dbase::Dataset *dataset, QWidget *parent);
+
+    void formClose() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // True for the widgets whose own action checks the fields.
+    bool checksOnItsOwn(const QWidget *widget) const;
+    void checkLeftField(BoundedNumberField *field);
+
+    CloseKind m_closeKind;
+    QVBoxLayout *m_body;
+    QPushButton *m_closeButton;
+    QList<dbase::Dataset *> m_datasets;
+    QList<BoundedNumberField *> m_fields;
+    QList<QWidget *> m_navigators;
+    bool m_setUpDone = false;
+};
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#include "platform/ui/form_layout.h"
+
+namespace ui {
+
+namespace {
+
+void Fill(QWidget *holder, const QList<QWidget *> &widgets, Qt::Orientation orientation)
+{
+    auto *layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight
+                                                                : QBoxLayout::TopToBottom, holder);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    if (orientation == Qt::Horizontal)
+        layout->addStretch();
+}
+
+} // namespace
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    return new QLabel(text, parent);
+}
+
+QLabel *AsTitle(QLabel *label)
+{
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    label->setFont(font);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Lecteur proximité 0")));
+    return label;
+}
+
+QWidget *Line(QWidget *parent, const QList<QWidget *> &widgets, Qt::Orientation orientation)
+{
+    auto *holder = new QWidget(parent);
+    Fill(holder, widgets, orientation);
+    holder->layout()->setContentsMargins(0, 0, 0, 0);
+    return holder;
+}
+
+QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets,
+                 Qt::Orientation orientation, const QString &hint)
+{
+    auto *group = new QGroupBox(caption, parent);
+    group->setToolTip(hint);
+    Fill(group, widgets, orientation);
+    return group;
+}
+
+} // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+// Small helpers that keep the forms' layout code declarative.
+namespace ui {
+
+// Gives a widget its designer name and returns it.
+template <class Widget>
+Widget *Named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A plain caption.
+QLabel *Caption(const QString &text, QWidget *parent);
+
+// The record's name shown at the top of a record form.
+QLabel *AsTitle(QLabel *label);
+
+// The widgets side by side (Horizontal) or one under another (Vertical),
+// without margins, in a widget of their own.
+QWidget *Line(QWidget *parent, const QList<QWidget *> &widgets, Qt::Orientation orientation = Qt::Horizontal);
+
+// A framed group holding the widgets; `hint` is its tooltip.
+QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets,
+                 Qt::Orientation orientation = Qt::Vertical, const QString &hint = {});
+
+} // namespace ui

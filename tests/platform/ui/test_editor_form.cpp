@@ -1,0 +1,247 @@
+#include "fixture_table.h"
+#include "gui_test_main.h"
+#include "message_recorder.h"
+
+#include "platform/ui/db_controls.h"
+#include "platform/ui/db_navigator.h"
+#include "platform/ui/editor_form.h"
+#include "platform/ui/spin_button.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Check = ui::BoundedNumberField::Check;
+using Rule = ui::BoundedNumberField::Rule;
+
+namespace {
+
+const QString Above = QStringLiteral("Temporisation > 240s");
+const QString Below = QStringLiteral("Temporisation < 1s");
+
+// A record form over the fixture table: one bounded delay, a name edit and
+// the record buttons.
+class DelayForm : public ui::EditorForm {
+public:
+    DelayForm(FixtureTable &fixture, Check check, CloseKind kind = CloseKind::Abort)
+        : EditorForm(nullptr, QStringLiteral("Essai"), kind), fixture(fixture)
+    {
+        name = new ui::DbEdit(&fixture.table, QStringLiteral("NOM"), this);
+        delay = addNumberField(&fixture.table, QStringLiteral("TEMPO"),
+                               Rule{{1, 240}, check, Above, Below}, this);
+        navigator = addNavigator(&fixture.table, this);
+        body()->addWidget(name);
+        body()->addWidget(delay);
+        body()->addWidget(navigator);
+        addDataset(&fixture.table);
+    }
+
+    void setUp() override { fixture.table.open(); }
+
+    FixtureTable &fixture;
+    ui::DbEdit *name;
+    ui::BoundedNumberField *delay;
+    ui::DbNavigator *navigator;
+};
+
+void Show(QWidget &form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TestEditorForm : public QObject {
+    Q_OBJECT
+private slots:
+    // What the user types, and what the field holds and says at once.
+    void typing_data()
+    {
+        QTest::addColumn<Check>("check");
+        QTest::addColumn<int>("min");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("emptied, min 1") << Check::OnLeave << 1 << "" << "1" << "";
+        QTest::newRow("zero, min 1") << Check::OnLeave << 1 << "0" << "1" << "";
+        QTest::newRow("emptied, min 0") << Check::OnChange << 0 << "" << "0" << "";
+        QTest::newRow("zero, min 0") << Check::OnChange << 0 << "0" << "0" << "";
+        QTest::newRow("emptied, min 4") << Check::OnChange << 4 << "" << "4" << "";
+        QTest::newRow("max, on change") << Check::OnChange << 0 << "240" << "240" << "";
+        QTest::newRow("past max, on change") << Check::OnChange << 0 << "241" << "240" << Above;
+        QTest::newRow("past min, on change") << Check::OnChange << 4 << "3" << "4" << Below;
+        QTest::newRow("past max, on leave") << Check::OnLeave << 1 << "241" << "241" << "";
+        QTest::newRow("past max, on close") << Check::OnClose << 1 << "3601" << "3601" << "";
+    }
+
+    void typing()
+    {
+        QFETCH(Check, check);
+        QFETCH(int, min);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        FixtureTable fixture;
+        ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"),
+                                     Rule{{min, 240}, check, Above, Below});
+        fixture.table.open();
+        MessageRecorder recorder;
+        field.edit()->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(field.edit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field.edit(), typed);
+        QCOMPARE(field.edit()->text(), shown);
+        QCOMPARE(fixture.table.fieldByName(QStringLiteral("TEMPO")).asString(), shown.left(3));
+        QCOMPARE(recorder.texts().join('|'), message);
+    }
+
+    void spinStaysInRange_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("up");
+        QTest::addColumn<QString>("down");
+        QTest::newRow("max") << "240" << "240" << "239";
+        QTest::newRow("min") << "1" << "2" << "1";
+    }
+
+    void spinStaysInRange()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, up);
+        QFETCH(QString, down);
+        FixtureTable fixture;
+        ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"),
+                                     Rule{{1, 240}, Check::OnLeave, Above, Below});
+        fixture.table.open();
+        field.edit()->setText(start);
+        field.spinButton()->upButton()->click();
+        QCOMPARE(field.edit()->text(), up);
+        field.edit()->setText(start);
+        field.spinButton()->downButton()->click();
+        QCOMPARE(field.edit()->text(), down);
+    }
+
+    // A refused value blocks every move, with the error box each time, until
+    // it is corrected; then the move posts it.
+    void refusedValueBlocksTheMove()
+    {
+        FixtureTable fixture;
+        DelayForm form(fixture, Check::OnLeave);
+        Show(form);
+        MessageRecorder recorder;
+        Retype(form.delay->edit(), QStringLiteral("241"));
+        auto *next = form.navigator->button(ui::DbNavigator::Next);
+        next->click();
+        next->click();
+        QCOMPARE(recorder.texts(), QStringList({Above, Above}));
+        QCOMPARE(fixture.table.recNo(), 1);
+        QVERIFY(form.delay->edit()->hasFocus());
+
+        Retype(form.delay->edit(), QStringLiteral("240"));
+        next->click();
+        QCOMPARE(fixture.table.recNo(), 2);
+        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("240"));
+        QCOMPARE(recorder.messages.size(), 2);
+    }
+
+    // Leaving the field for another control checks it at once.
+    void leavingTheFieldChecksIt()
+    {
+        FixtureTable fixture;
+        DelayForm form(fixture, Check::OnLeave);
+        Show(form);
+        MessageRecorder recorder;
+        Retype(form.delay->edit(), QStringLiteral("-5"));
+        form.name->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(recorder.texts(), QStringList({Below}));
+        QVERIFY(form.delay->edit()->hasFocus());
+    }
+
+    // However the form is asked to close, a value out of range is never
+    // posted: the error box shows and the form stays open.
+    void closeChecksTheFields_data()
+    {
+        QTest::addColumn<Check>("check");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("past max, on leave") << Check::OnLeave << "241" << Above;
+        QTest::newRow("past min, on leave") << Check::OnLeave << "-1" << Below;
+        QTest::newRow("past max, on close") << Check::OnClose << "999" << Above;
+        QTest::newRow("no number") << Check::OnClose << "-" << "'-' n'est pas une valeur entière correcte";
+    }
+
+    void closeChecksTheFields()
+    {
+        QFETCH(Check, check);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        FixtureTable fixture;
+        DelayForm form(fixture, check, ui::EditorForm::CloseKind::Cancel);
+        Show(form);
+        MessageRecorder recorder;
+        Retype(form.delay->edit(), typed);
+        // "&Fermer" by its shortcut (the button's press is animated), the
+        // focus staying in the field
+        QTest::keyClick(form.delay->edit(), Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(recorder.messages.size(), 1);
+        QTest::keyClick(form.delay->edit(), Qt::Key_Escape);
+        form.closeButton()->click();
+        QCOMPARE(recorder.texts(), QStringList({message, message, message}));
+        QVERIFY(form.isVisible());
+        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("10"));
+
+        Retype(form.delay->edit(), QStringLiteral("12"));
+        form.closeButton()->click();
+        QVERIFY(!form.isVisible());
+        QVERIFY(!fixture.table.isActive());
+        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("12"));
+    }
+
+    void escapeLeavesOnlyACancelForm()
+    {
+        FixtureTable fixture;
+        DelayForm abortForm(fixture, Check::OnLeave, ui::EditorForm::CloseKind::Abort);
+        Show(abortForm);
+        QTest::keyClick(abortForm.name, Qt::Key_Escape);
+        QVERIFY(abortForm.isVisible());
+        QCOMPARE(abortForm.closeButton()->objectName(), QStringLiteral("Button_abandon"));
+        abortForm.closeButton()->click();
+        QVERIFY(!abortForm.isVisible());
+
+        DelayForm cancelForm(fixture, Check::OnLeave, ui::EditorForm::CloseKind::Cancel);
+        Show(cancelForm);
+        QTest::keyClick(cancelForm.name, Qt::Key_Escape);
+        QVERIFY(!cancelForm.isVisible());
+        QCOMPARE(cancelForm.closeButton()->objectName(), QStringLiteral("CancelBtn"));
+    }
+
+    // A post that fails when the form closes is reported; the form stays open.
+    void failedPostKeepsTheFormOpen()
+    {
+        FixtureTable fixture;
+        DelayForm form(fixture, Check::OnLeave);
+        Show(form);
+        MessageRecorder recorder;
+        Retype(form.name, QStringLiteral("Cave"));
+        QVERIFY(QFile::remove(fixture.path()));
+        form.closeButton()->click();
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+        QVERIFY(form.isVisible());
+        QCOMPARE(fixture.table.state(), dbase::Dataset::State::Edit);
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestEditorForm)
+#include "test_editor_form.moc"
