@@ -13,6 +13,12 @@
 #include "app/site_state.h"
 #include "app/site_bd.h"
 #include "app/site_commands.h"
+#include "config/detection/form_belcastrone.h"
+#include "config/detection/form_clavier.h"
+#include "config/detection/form_imprime.h"
+#include "config/detection/form_lectprox.h"
+#include "config/detection/form_parametre.h"
+#include "config/detection/form_secteur.h"
 #include "link/form_com.h"
 #include "link/link_globals.h"
 #include "link/site_link_environment.h"
@@ -83,6 +89,7 @@ void TSDIAppForm::Menu_Site_ImporterClick()
 
 void TSDIAppForm::Menu_Parametrage_SecteursClick()
 {
+    ui::RunModalForm(Form_secteur);
 }
 
 void TSDIAppForm::Menu_Parametrage_CodeClick()
@@ -107,10 +114,12 @@ void TSDIAppForm::Menu_Parametrage_SortiesClick()
 
 void TSDIAppForm::Menu_Parametrage_ClaviersClick()
 {
+    ui::RunModalForm(Form_clavier);
 }
 
 void TSDIAppForm::Menu_Parametrage_ParametreClick()
 {
+    ui::RunModalForm(Form_parametre);
 }
 
 void TSDIAppForm::Menu_Parametrage_TransmetteurClick()
@@ -119,10 +128,12 @@ void TSDIAppForm::Menu_Parametrage_TransmetteurClick()
 
 void TSDIAppForm::Menu_Parametrage_ImprimanteClick()
 {
+    ui::RunModalForm(Form_imprime);
 }
 
 void TSDIAppForm::Menu_Parametrage_BelcastroneClick()
 {
+    ui::RunModalForm(Form_belcastrone);
 }
 
 void TSDIAppForm::Menu_Parametrage_SarbonelClick()
@@ -131,6 +142,7 @@ void TSDIAppForm::Menu_Parametrage_SarbonelClick()
 
 void TSDIAppForm::Menu_Parametrage_ProxClick()
 {
+    ui::RunModalForm(Form_LectProx);
 }
 
 void TSDIAppForm::Menu_Parametrage_BadgeClick()
