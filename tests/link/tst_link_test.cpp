@@ -17,11 +17,14 @@ namespace {
 
 constexpr int Patience = 15000; // generous: the CI machine may be loaded
 
-LinkTest::Delays shortDelays()
+// Short where only silence is waited for, long where a loaded machine must
+// still get its answer in.
+LinkTest::Delays testDelays()
 {
     LinkTest::Delays delays;
-    delays.lanAnswer = 1500;
-    delays.lanConnect = 1500;
+    delays.serialAnswer = 2000;
+    delays.lanAnswer = 2000;
+    delays.lanConnect = 2000;
     return delays;
 }
 
@@ -95,7 +98,7 @@ void TestLinkTest::answers()
         choice = central.devicePath();
     }
     central.setMisbehaviour(Misbehaviour(misbehaviour));
-    LinkTest test(environment, shortDelays());
+    LinkTest test(environment, testDelays());
     QSignalSpy finished(&test, &LinkTest::finished);
 
     QVERIFY(test.start(choice));
@@ -112,7 +115,7 @@ void TestLinkTest::portThatCannotOpen()
     QSerialPort holder(central.devicePath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
     FakeLinkEnvironment environment;
-    LinkTest test(environment, shortDelays());
+    LinkTest test(environment, testDelays());
     for (const QString &device : {central.devicePath(), QStringLiteral("/dev/varnelis-no-such-port")}) {
         environment.messages.clear();
         QVERIFY(test.start(device));
@@ -124,7 +127,7 @@ void TestLinkTest::portThatCannotOpen()
 void TestLinkTest::lanFailures()
 {
     FakeLinkEnvironment environment;
-    LinkTest test(environment, shortDelays());
+    LinkTest test(environment, testDelays());
 
     // No usable address: nothing happens.
     environment.lan = lanTo(0);

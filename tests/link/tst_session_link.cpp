@@ -22,6 +22,7 @@ using Misbehaviour = SimulatedCentral::Misbehaviour;
 namespace {
 
 constexpr int Patience = 15000; // generous: the CI machine may be loaded
+constexpr int PatientAccessCheck = 2000;
 const QString PassPhrase = QStringLiteral("Clé de Noël");
 
 enum class Carrier { PseudoTerminal, Lan, Wan, Gprs };
@@ -59,7 +60,10 @@ struct Bench
             lan.portExt = lan.portGprs = port;
             environment.lan = lan;
         }
-        profile.slowAccessCheckMs = 1500;
+        // The reply is examined once, at a fixed delay: leave a loaded
+        // machine time to answer.
+        profile.accessCheckMs = PatientAccessCheck;
+        profile.slowAccessCheckMs = PatientAccessCheck;
         link = std::make_unique<SessionLink>(environment, profile);
         link->AttachSerialReader();
     }
@@ -175,7 +179,7 @@ void TestSessionLink::faultyReplies()
     QFETCH(bool, granted);
     Bench bench{Carrier(carrier)};
     bench.central.setMisbehaviour(Misbehaviour(misbehaviour));
-    bench.central.setReplyDelayMs(3000); // well after the access reply is examined
+    bench.central.setReplyDelayMs(5000); // well after the access reply is examined
     bench.central.setSplitDelayMs(150);
     QSignalSpy accepted(bench.link.get(), &SessionLink::accessGranted);
     QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
@@ -387,7 +391,7 @@ void TestSessionLink::modemSessionKeepsItsReader()
     RemoteSessionFlag = 1;
     {
         SessionProfile profile = SessionProfiles::Recorder();
-        profile.slowAccessCheckMs = 1500;
+        profile.slowAccessCheckMs = PatientAccessCheck;
         SessionLink link(environment, profile);
         link.AttachSerialReader();
         QCOMPARE(link.FrameAddress(), quint8(0x9E));
@@ -410,15 +414,15 @@ void TestSessionLink::formDifferences_data()
 {
     QTest::addColumn<int>("form");
     QTest::addColumn<QByteArray>("requestPayload");
-    QTest::addColumn<int>("accessAfterReply");
+    QTest::addColumn<int>("accessAfterReply"); // 0: the reply leaves the access timer alone
     QTest::addColumn<int>("sendCount");
     QTest::addColumn<int>("replyTimeout");
     const QByteArray request = QByteArray::fromHex("0AFF13101712313233343536");
     const QByteArray readBack = QByteArray::fromHex("0AFF19191919313233343536");
-    QTest::newRow("sending") << 1 << request << 1000 << 1 << 5000;
+    QTest::newRow("sending") << 1 << request << 0 << 1 << 5000;
     QTest::newRow("read-back") << 2 << readBack << 250 << 1 << 5000;
-    QTest::newRow("history") << 3 << request << 1000 << 1 << 5000;
-    QTest::newRow("recorder") << 4 << request << 1000 << 1 << 5000;
+    QTest::newRow("history") << 3 << request << 0 << 1 << 5000;
+    QTest::newRow("recorder") << 4 << request << 0 << 1 << 5000;
     QTest::newRow("keypad emulation") << 5 << request << 100 << 0 << 10000;
 }
 
@@ -438,7 +442,7 @@ void TestSessionLink::formDifferences()
     QVERIFY(bench.link->Connect(site()));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
     QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{SimulatedCentral::frame(0x05, 0x10, requestPayload)});
-    QCOMPARE(bench.link->Timer_acces_distant().interval(), accessAfterReply);
+    QCOMPARE(bench.link->Timer_acces_distant().interval(), accessAfterReply ? accessAfterReply : PatientAccessCheck);
     QCOMPARE(bench.link->SendCount(), sendCount);
 
     bench.central.setMisbehaviour(Misbehaviour::Silence);
