@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/lan_connection.h"
+#include "link/link_delays.h"
 
 #include <QObject>
 #include <QSerialPort>
@@ -19,9 +20,9 @@ public:
     // How long the answer is waited for, in milliseconds.
     struct Delays
     {
-        int serialAnswer = 1000;
-        int lanAnswer = 5000;    // after the connection is made
-        int lanConnect = 10000;  // a connection that is never made
+        int serialAnswer = LinkDelays::SerialTestAnswer;
+        int lanAnswer = LinkDelays::LanTestAnswer; // after the connection is made
+        int lanConnect = LinkDelays::LanConnect;   // a connection that is never made
     };
     // The serial test reads this much of the answer at most.
     static constexpr int MaxAnswerBytes = 100;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/lan_connection.h"
+#include "link/link_delays.h"
 #include "link/link_frame.h"
 
 #include <QByteArray>
@@ -9,19 +10,6 @@
 
 class Com_rs232;
 class LinkEnvironment;
-
-// How long the link waits, in milliseconds; the defaults are the values the
-// centrals are used to, and tests shorten them.
-namespace LinkDelays {
-inline constexpr int AccessCheck = 1000;        // access reply examined after the request
-inline constexpr int AccessCheckSlow = 5000;    // the same over a modem session, W or G
-inline constexpr int ReplyTimeout = 5000;       // a frame without reply
-inline constexpr int KeypadSocketReplyTimeout = 10000;
-inline constexpr int ReplyRead = 100;           // the form reads a reply this long after it came
-inline constexpr int KeypadSerialRead = 500;
-inline constexpr int ReadBackAccessRead = 250;
-inline constexpr int LanConnect = 10000;        // a TCP connection that is never made
-}
 
 // What sets one session form's link apart from the others'. Every duration
 // is here, so a test may shorten it.
