@@ -103,6 +103,15 @@ void openSiteRow(dbase::Table &table, const QString &sitesDir, const QString &co
         throw SiteFileError(QStringLiteral("Le site %1 n'est pas dans la liste des sites.").arg(code));
 }
 
+// Stores the record into the row being edited or added; the row keeps the
+// code it is given, whatever the record holds.
+void postSiteRow(dbase::Table &table, const SiteRecord &record, const QString &code)
+{
+    record.writeTo(table);
+    table.fieldByName(QStringLiteral("SITE")).setAsString(code);
+    table.post();
+}
+
 } // namespace
 
 SiteRecord SiteRecord::read(dbase::Dataset &dataset)
@@ -219,16 +228,6 @@ QString SiteStore::nextFreeCode() const
     return SiteFiles::nextFreeSiteCode(siteCounter(), [this](const QString &code) { return codeTaken(code); });
 }
 
-void SiteStore::appendSiteRow(const SiteRecord &record, const QString &code)
-{
-    dbase::Table table;
-    openTable(table, m_sitesDir, SiteIndexFile);
-    table.append();
-    record.writeTo(table);
-    table.fieldByName(QStringLiteral("SITE")).setAsString(code);
-    table.post();
-}
-
 QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &record)
 {
     const QString code = nextFreeCode();
@@ -236,7 +235,10 @@ QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &rec
     SiteFiles::createFolderFrom(fromDir, folder, SiteFileNames());
     try {
         storeSiteCounter(code);
-        appendSiteRow(record, code);
+        dbase::Table table;
+        openTable(table, m_sitesDir, SiteIndexFile);
+        table.append();
+        postSiteRow(table, record, code);
     } catch (...) {
         QDir(folder).removeRecursively();
         throw;
@@ -254,9 +256,7 @@ void SiteStore::updateSite(const QString &code, const SiteRecord &record)
     dbase::Table table;
     openSiteRow(table, m_sitesDir, code);
     table.edit();
-    record.writeTo(table);
-    table.fieldByName(QStringLiteral("SITE")).setAsString(code);
-    table.post();
+    postSiteRow(table, record, code);
 }
 
 void SiteStore::deleteSite(const QString &code)

@@ -98,7 +98,6 @@ private:
     void storeSiteCounter(const QString &code);
     bool codeTaken(const QString &code) const;
     QString nextFreeCode() const;
-    void appendSiteRow(const SiteRecord &record, const QString &code);
     // The next free code, its folder filled from fromDir, and only then the
     // counter and the row.
     QString registerNewSite(const QString &fromDir, const SiteRecord &record);

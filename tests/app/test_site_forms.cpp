@@ -27,7 +27,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -351,30 +350,20 @@ private slots:
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("HORLOGE.DBF"))));
     }
 
-    // Export and import through the main window's file dialogs: the site
-    // comes back whole in a program that has never seen it.
-    void exportThenImportThroughTheMenus()
+    // Export, then import into a program that has never seen the site: it
+    // comes back whole, and the import opens no site.
+    void exportThenImportIntoAnEmptyProgram()
     {
         makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"), QStringLiteral("307/xxx"))}, 4);
         openFirstSite();
         const QString backup = QDir(m_media.path()).filePath(QStringLiteral("Sauvegarde.dbf"));
-        const auto chooseFile = [](const QString &path) {
-            WhenModalShown([path](QWidget *modal) {
-                auto *dialog = qobject_cast<QFileDialog *>(modal);
-                QVERIFY(dialog);
-                dialog->selectFile(path);
-                static_cast<QDialog *>(dialog)->accept(); // as "Enregistrer" or "Ouvrir"
-            });
-        };
-        chooseFile(backup);
-        m_window->Menu_Site_ExporterClick();
+        ExportOpenSite(backup);
         const QMap<QString, QByteArray> exported = folderBytes(QDir(sites()).filePath(QStringLiteral("00000004")));
         QCOMPARE(folderBytes(QDir(m_media.path()).filePath(QStringLiteral("Sauvegarde"))), exported);
         m_window->Menu_Site_FermerClick();
 
         makeRoot({}, 0);
-        chooseFile(backup);
-        m_window->Menu_Site_ImporterClick();
+        ImportSite(backup);
         const QList<SiteListEntry> list = store().sites();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].code, QStringLiteral("00000001"));
