@@ -179,8 +179,9 @@ BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir)
 
     BackupPaths paths;
     paths.table = table.filePath();
-    paths.memo = table.dir().filePath(base + QStringLiteral(".dbt"));
-    paths.folder = table.dir().filePath(base);
+    // A backup written on FAT media may spell its memo and folder in capitals.
+    paths.memo = targetPath(table.absolutePath(), base + QStringLiteral(".dbt"));
+    paths.folder = targetPath(table.absolutePath(), base);
     if (isInside(paths.folder, sitesDir) || isInside(paths.table, sitesDir))
         throw SiteFileError(QStringLiteral("Une sauvegarde ne peut pas être placée dans le dossier des sites."));
     return paths;

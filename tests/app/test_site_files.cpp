@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("default") << "save/Copie.dbf" << "save/Copie.dbt" << "save/Copie";
         QTest::newRow("capitals") << "save/X.DBF" << "save/X.dbt" << "save/X";
         QTest::newRow("two dots") << "save/a.b.dbf" << "save/a.b.dbt" << "save/a.b";
+        QTest::newRow("written on FAT media") << "save/OLD.DBF" << "save/OLD.DBT" << "save/old";
         QTest::newRow("memo name") << "save/x.dbt" << "" << "";
         QTest::newRow("memo name in capitals") << "save/x.DBT" << "" << "";
         QTest::newRow("no extension") << "save/Copie" << "" << "";
@@ -144,7 +145,8 @@ private slots:
         QFETCH(QString, folder);
         const QDir base(root.path());
         base.mkpath(QStringLiteral("sites/modele"));
-        base.mkpath(QStringLiteral("save"));
+        base.mkpath(QStringLiteral("save/old"));
+        writeFile(base.filePath(QStringLiteral("save/OLD.DBT")), "memo");
         const QString sites = base.filePath(QStringLiteral("sites"));
         if (memo.isEmpty()) {
             QVERIFY_THROWS_EXCEPTION(SiteFileError, backupPaths(base.filePath(chosen), sites));
