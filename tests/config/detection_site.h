@@ -4,13 +4,11 @@
 #include "app/site_bd.h"
 #include "app/site_state.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/ui/form_driver.h"
 #include "tools/site_template.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QTest>
 
 // An open site of the given model, version and equipment in a data root of
 // its own, with the data module the forms reach through Site_Bd.
@@ -58,39 +56,3 @@ private:
     QTemporaryDir m_root;
     TSite_Bd m_module;
 };
-
-// Shows a form as the menu command does (its set-up runs) and makes its
-// window the active one, so that the focus and the shortcuts work.
-inline void ShowForm(QWidget &form)
-{
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
-// Replaces a field's text as a user does: select it all and type (letters
-// outside ASCII arrive as the keyboard sends them, as text).
-inline void Retype(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(edit, char(c.unicode()));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
-
-template <class Widget>
-Widget *Child(QWidget &form, const QString &name)
-{
-    auto *widget = form.findChild<Widget *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
-}

@@ -3,6 +3,7 @@
 #include "app/selection_lists.h"
 #include "app/site_bd.h"
 #include "app/site_state.h"
+#include "config/detection/declared_devices.h"
 #include "config/detection/sector_boxes.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
@@ -54,13 +55,6 @@ TForm_clavier::TForm_clavier(QWidget *owner)
 void TForm_clavier::setUp()
 {
     const SelectionLists lists = ReadOpenSiteSelection(*Site_Bd);
-    dbase::Query &table = Site_Bd->Table_clavier;
-    table.setDatabaseName(SiteDir);
-    if (!IsEmptyInList(lists.keypads)) {
-        m_panel->setEnabled(true);
-        table.setSql(ClavierSelection(lists.keypads));
-        table.open();
-        table.edit();
-    }
+    OpenDeclaredDevices(Site_Bd->Table_clavier, lists.keypads, ClavierSelection(lists.keypads), m_panel);
     m_sectors->enableForModel(ModelCode);
 }

@@ -3,6 +3,7 @@
 #include "app/selection_lists.h"
 #include "app/site_bd.h"
 #include "app/site_state.h"
+#include "config/detection/declared_devices.h"
 #include "config/detection/sector_boxes.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
@@ -118,14 +119,7 @@ void TForm_LectProx::setUp()
     const SelectionLists lists = BuildSelectionLists(RowReader(site));
     const QString version = RowReader(site)(QStringLiteral("VERSION"));
 
-    dbase::Query &table = Site_Bd->Table_prox;
-    table.setDatabaseName(SiteDir);
-    if (!IsEmptyInList(lists.readers)) {
-        m_panel->setEnabled(true);
-        table.setSql(ProxSelection(lists.readers));
-        table.open();
-        table.edit();
-    }
+    OpenDeclaredDevices(Site_Bd->Table_prox, lists.readers, ProxSelection(lists.readers), m_panel);
     m_freeAccess->setEnabled(version == FreeAccessVersion);
     m_sectors->enableForModel(ModelCode);
 }

@@ -9,6 +9,20 @@
 
 namespace ui {
 
+namespace {
+
+// Runs `show` with `showing` set, so that what it puts into the control is
+// not written back to the row.
+template <class Show>
+void ShowQuietly(bool &showing, Show show)
+{
+    showing = true;
+    show();
+    showing = false;
+}
+
+} // namespace
+
 DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
     : QLineEdit(parent), m_link(new FieldLink(dataset, fieldName, this))
 {
@@ -24,9 +38,7 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
         if (!f)
             return;
         if (f->type() == dbase::FieldType::Character) {
-            m_showing = true;
-            setMaxLength(f->width());
-            m_showing = false;
+            ShowQuietly(m_showing, [&] { setMaxLength(f->width()); });
         } else if (!m_numberFilter && f->type() == dbase::FieldType::Numeric) {
             m_numberFilter = new KeyFilter(KeySet::Integer, this);
         }
@@ -37,11 +49,8 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
 void DbEdit::showValue()
 {
     const QString value = m_link->value();
-    if (value == text())
-        return;
-    m_showing = true;
-    setText(value);
-    m_showing = false;
+    if (value != text())
+        ShowQuietly(m_showing, [&] { setText(value); });
 }
 
 DbText::DbText(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
@@ -129,11 +138,8 @@ DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
 void DbMemo::showValue()
 {
     const QString value = m_link->value();
-    if (value == toPlainText())
-        return;
-    m_showing = true;
-    setPlainText(value);
-    m_showing = false;
+    if (value != toPlainText())
+        ShowQuietly(m_showing, [&] { setPlainText(value); });
 }
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "fixture_table.h"
+#include "form_driver.h"
 #include "gui_test_main.h"
 #include "message_recorder.h"
 
@@ -44,20 +45,6 @@ public:
     ui::BoundedNumberField *delay;
     ui::DbNavigator *navigator;
 };
-
-void Show(QWidget &form)
-{
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
-void Retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
 
 } // namespace
 
@@ -138,7 +125,7 @@ private slots:
     {
         FixtureTable fixture;
         DelayForm form(fixture, Check::OnLeave);
-        Show(form);
+        ShowForm(form);
         MessageRecorder recorder;
         Retype(form.delay->edit(), QStringLiteral("241"));
         auto *next = form.navigator->button(ui::DbNavigator::Next);
@@ -160,7 +147,7 @@ private slots:
     {
         FixtureTable fixture;
         DelayForm form(fixture, Check::OnLeave);
-        Show(form);
+        ShowForm(form);
         MessageRecorder recorder;
         Retype(form.delay->edit(), QStringLiteral("-5"));
         form.name->setFocus(Qt::TabFocusReason);
@@ -188,7 +175,7 @@ private slots:
         QFETCH(QString, message);
         FixtureTable fixture;
         DelayForm form(fixture, check, ui::EditorForm::CloseKind::Cancel);
-        Show(form);
+        ShowForm(form);
         MessageRecorder recorder;
         Retype(form.delay->edit(), typed);
         // "&Fermer" by its shortcut (the button's press is animated), the
@@ -212,7 +199,7 @@ private slots:
     {
         FixtureTable fixture;
         DelayForm abortForm(fixture, Check::OnLeave, ui::EditorForm::CloseKind::Abort);
-        Show(abortForm);
+        ShowForm(abortForm);
         QTest::keyClick(abortForm.name, Qt::Key_Escape);
         QVERIFY(abortForm.isVisible());
         QCOMPARE(abortForm.closeButton()->objectName(), QStringLiteral("Button_abandon"));
@@ -220,7 +207,7 @@ private slots:
         QVERIFY(!abortForm.isVisible());
 
         DelayForm cancelForm(fixture, Check::OnLeave, ui::EditorForm::CloseKind::Cancel);
-        Show(cancelForm);
+        ShowForm(cancelForm);
         QTest::keyClick(cancelForm.name, Qt::Key_Escape);
         QVERIFY(!cancelForm.isVisible());
         QCOMPARE(cancelForm.closeButton()->objectName(), QStringLiteral("CancelBtn"));
@@ -231,7 +218,7 @@ private slots:
     {
         FixtureTable fixture;
         DelayForm form(fixture, Check::OnLeave);
-        Show(form);
+        ShowForm(form);
         MessageRecorder recorder;
         Retype(form.name, QStringLiteral("Cave"));
         QVERIFY(QFile::remove(fixture.path()));

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+// Drives a form as a user does, on the offscreen platform.
+
+// Shows a form (its set-up runs) and makes its window the active one, so
+// that the focus and the shortcuts work.
+inline void ShowForm(QWidget &form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+// Replaces a field's text: select it all and type (letters outside ASCII
+// arrive as the keyboard sends them, as text).
+inline void Retype(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(edit, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+// A control of a form by its designer name.
+template <class Widget>
+Widget *Child(QWidget &form, const QString &name)
+{
+    auto *widget = form.findChild<Widget *>(name);
+    if (!widget)
+        qFatal("no control %s", qPrintable(name));
+    return widget;
+}
