@@ -35,6 +35,7 @@ DbNavigator::DbNavigator(dbase::Dataset *dataset, QWidget *parent)
         connect(button, &QToolButton::clicked, this, [this, i] { move(Button(i)); });
         m_buttons[i] = button;
     }
+    layout->addStretch();
     connect(dataset, &dbase::Dataset::currentChanged, this, &DbNavigator::updateButtons);
     connect(dataset, &dbase::Dataset::activeChanged, this, &DbNavigator::updateButtons);
     updateButtons();
