@@ -8,7 +8,12 @@ DatasetGridModel::DatasetGridModel(dbase::Dataset *dataset, QObject *parent)
     : QAbstractTableModel(parent), m_dataset(dataset)
 {
     connect(dataset, &dbase::Dataset::activeChanged, this, &DatasetGridModel::reload);
-    connect(dataset, &dbase::Dataset::posted, this, &DatasetGridModel::reload);
+    // Editors never add or remove rows: a post changes values only, and the
+    // grid keeps its selection.
+    connect(dataset, &dbase::Dataset::posted, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    });
     connect(dataset, &dbase::Dataset::fieldChanged, this, [this] {
         const int row = m_dataset->recNo() - 1;
         if (row >= 0)

@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +120,15 @@ private slots:
         QCOMPARE(model.data(model.index(1, 3), Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("(MEMO)"));
+
+        // A posted row shows its new values; the rows stay as they were.
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        fixture.table.moveTo(2);
+        fixture.table.edit();
+        fixture.table.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Atelier"));
+        fixture.table.post();
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("Atelier"));
+        QCOMPARE(reset.count(), 0);
     }
 
     void navigatorButtonsFollowThePosition()
