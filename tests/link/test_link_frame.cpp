@@ -186,4 +186,4 @@ void TestLinkFrame::ackFrame()
 }
 
 QTEST_GUILESS_MAIN(TestLinkFrame)
-#include "tst_link_frame.moc"
+#include "test_link_frame.moc"

@@ -222,4 +222,4 @@ void TestComRs232::vanishedLineClosesThePort()
 }
 
 QTEST_GUILESS_MAIN(TestComRs232)
-#include "tst_com_rs232.moc"
+#include "test_com_rs232.moc"

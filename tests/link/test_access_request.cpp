@@ -141,4 +141,4 @@ void TestAccessRequest::replies()
 }
 
 QTEST_GUILESS_MAIN(TestAccessRequest)
-#include "tst_access_request.moc"
+#include "test_access_request.moc"

@@ -566,4 +566,4 @@ void TestDataset::alterAddsColumnKeepingRowsAndMemo()
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
-#include "tst_dataset.moc"
+#include "test_dataset.moc"

@@ -86,4 +86,4 @@ void TestReplyFuzz::randomAndMutatedReplies()
 }
 
 QTEST_GUILESS_MAIN(TestReplyFuzz)
-#include "tst_reply_fuzz.moc"
+#include "test_reply_fuzz.moc"

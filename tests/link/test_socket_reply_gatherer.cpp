@@ -106,4 +106,4 @@ void TestSocketReplyGatherer::splitAnywhere()
 }
 
 QTEST_GUILESS_MAIN(TestSocketReplyGatherer)
-#include "tst_socket_reply_gatherer.moc"
+#include "test_socket_reply_gatherer.moc"

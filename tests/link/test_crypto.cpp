@@ -527,4 +527,4 @@ void TestCrypto::base64DecodeLeniency()
 }
 
 QTEST_GUILESS_MAIN(TestCrypto)
-#include "tst_crypto.moc"
+#include "test_crypto.moc"

@@ -101,4 +101,4 @@ void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()
 }
 
 QTEST_MAIN(TestSiteLinkEnvironment)
-#include "tst_site_link_environment.moc"
+#include "test_site_link_environment.moc"

@@ -109,4 +109,4 @@ void TestPasswordDlgDistant::remoteCallAsksOnModemAddress()
 }
 
 VARNELIS_UI_TEST_MAIN(TestPasswordDlgDistant)
-#include "tst_password_dlg_distant.moc"
+#include "test_password_dlg_distant.moc"

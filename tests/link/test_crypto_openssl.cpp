@@ -150,4 +150,4 @@ void TestCryptoOpenssl::md5RandomLengths()
 }
 
 QTEST_GUILESS_MAIN(TestCryptoOpenssl)
-#include "tst_crypto_openssl.moc"
+#include "test_crypto_openssl.moc"

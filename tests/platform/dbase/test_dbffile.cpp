@@ -300,4 +300,4 @@ void TestDbfFile::anyDamagedByteLoadsOrFailsCleanly()
 }
 
 QTEST_GUILESS_MAIN(TestDbfFile)
-#include "tst_dbffile.moc"
+#include "test_dbffile.moc"

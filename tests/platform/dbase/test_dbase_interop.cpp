@@ -192,4 +192,4 @@ void TestDbaseInterop::weReadAndChangeWhatPeerWrites()
 }
 
 QTEST_GUILESS_MAIN(TestDbaseInterop)
-#include "tst_dbase_interop.moc"
+#include "test_dbase_interop.moc"

@@ -200,4 +200,4 @@ void TestLinkTest::busyStoredPortIsNotSelected()
 }
 
 QTEST_MAIN(TestLinkTest)
-#include "tst_link_test.moc"
+#include "test_link_test.moc"

@@ -34,4 +34,4 @@ void TestSimulatedCentral::documentedFrames()
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedCentral)
-#include "tst_simulated_central.moc"
+#include "test_simulated_central.moc"

@@ -452,4 +452,4 @@ void TestSessionLink::formDifferences()
 }
 
 QTEST_GUILESS_MAIN(TestSessionLink)
-#include "tst_session_link.moc"
+#include "test_session_link.moc"
