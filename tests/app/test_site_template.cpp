@@ -1,4 +1,5 @@
 #include "app/table_catalogue.h"
+#include "platform/dbase/table.h"
 #include "tools/site_template.h"
 
 #include <QDate>
@@ -83,6 +84,7 @@ private slots:
     void independentReaderSeesTheCatalogue();
     void templateFileSet();
     void keepingTheIndexOfABuildTreeInUse();
+    void buildTreeIndexIsOwnerOnly();
     void fixtureSites();
     void olderLayouts_data();
     void olderLayouts();
@@ -173,6 +175,31 @@ void TestSiteTemplate::keepingTheIndexOfABuildTreeInUse()
     read = readWithDbfread({sitePath, iniPath});
     QCOMPARE(read[sitePath][QStringLiteral("records")].toArray().size(), 0);
     QCOMPARE(read[iniPath][QStringLiteral("records")][0][QStringLiteral("NB_SITE")].toInt(), 0);
+}
+
+void TestSiteTemplate::buildTreeIndexIsOwnerOnly()
+{
+    // SITE.DBF holds every site password.
+    const QFile::Permissions othersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QDir sites(qEnvironmentVariable("VARNELIS_BUILD_DIR") + QStringLiteral("/sites"));
+    for (const QString name : {"SITE.DBF", "SITE.DBT", "INI.DBF"})
+        QCOMPARE(QFile::permissions(sites.filePath(name)) & othersAccess, QFile::Permissions());
+
+    // A post rewrites the file and keeps it private.
+    QTemporaryDir root;
+    WriteFixtureDataRoot(root.path(), {});
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("sites"));
+    const QString ini = QDir(folder).filePath(QStringLiteral("INI.DBF"));
+    QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(QStringLiteral("INI.DBF"));
+    table.open();
+    table.edit();
+    table.fieldByName(QStringLiteral("NB_SITE")).setAsInteger(7);
+    table.post();
+    table.close();
+    QCOMPARE(QFile::permissions(ini) & othersAccess, QFile::Permissions());
 }
 
 void TestSiteTemplate::fixtureSites()
