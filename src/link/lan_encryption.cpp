@@ -7,7 +7,9 @@
 
 namespace {
 
-// The initial vector the centrals use on an enciphered link.
+// The initial vector of an enciphered link. It must equal the one built into
+// the centrals' firmware; this value has not yet been checked against a
+// central, so an enciphered LAN/WAN link to a real central may not answer.
 constexpr std::array<quint8, LanEncryption::BlockBytes> CentraleVectorBytes = {
     0x56, 0x41, 0x52, 0x4E, 0x45, 0x4C, 0x49, 0x53, 0x2D, 0x49, 0x56, 0x2D, 0x31, 0x32, 0x38, 0x62,
 };
