@@ -1,5 +1,7 @@
 #include "app/form_confirm_import.h"
 
+#include "platform/ui/form_layout.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,10 +40,7 @@ TForm_Confirm_Import::TForm_Confirm_Import(QWidget *owner)
     connect(BitBtn_OUI, &QPushButton::clicked, this, [this] { done(replaceItem->isChecked() ? Replace : Add); });
     connect(BitBtn_Abandon, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn_OUI);
-    buttons->addWidget(BitBtn_Abandon);
+    QHBoxLayout *buttons = ui::ButtonRow({BitBtn_OUI, BitBtn_Abandon});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(group);

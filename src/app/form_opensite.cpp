@@ -4,6 +4,7 @@
 #include "app/sdi_app_form.h"
 #include "app/site_state.h"
 #include "link/link_globals.h"
+#include "platform/ui/form_layout.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -67,10 +68,7 @@ TForm_OpenSite::TForm_OpenSite(QWidget *owner)
             OKBtnClick();
     });
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid_nom_site);
     layout->addLayout(buttons);

@@ -3,6 +3,7 @@
 #include "app/password_field.h"
 #include "app/user_password.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/form_layout.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -40,10 +41,7 @@ TPassword_Confirme::TPassword_Confirme(QWidget *owner)
     fields->addRow(QStringLiteral("Nouveau mot de passe :"), Password_New);
     fields->addRow(QStringLiteral("Confirmez :"), Password_Confirme);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Bevel_Cadre);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "app/form_ext_sorties.h"
 #include "app/site_state.h"
+#include "platform/ui/form_layout.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -35,10 +36,7 @@ SiteRecordForm::SiteRecordForm(QWidget *owner, SiteRecordPages::Mode mode)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addLayout(buttons);

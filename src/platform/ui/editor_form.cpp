@@ -5,6 +5,7 @@
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/field_link.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/form_layout.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,9 +28,7 @@ EditorForm::EditorForm(QWidget *owner, const QString &caption, CloseKind closeKi
                                                                : QStringLiteral("CancelBtn"));
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_closeButton);
+    QHBoxLayout *buttons = ui::ButtonRow({m_closeButton});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_body);
     layout->addLayout(buttons);

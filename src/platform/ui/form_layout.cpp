@@ -39,6 +39,15 @@ QWidget *Line(QWidget *parent, const QList<QWidget *> &widgets, Qt::Orientation 
     return holder;
 }
 
+QHBoxLayout *ButtonRow(const QList<QWidget *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
 QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets,
                  Qt::Orientation orientation, const QString &hint)
 {

@@ -27,6 +27,9 @@ QLabel *AsTitle(QLabel *label);
 // without margins, in a widget of their own.
 QWidget *Line(QWidget *parent, const QList<QWidget *> &widgets, Qt::Orientation orientation = Qt::Horizontal);
 
+// The form's buttons side by side at the right of a row.
+QHBoxLayout *ButtonRow(const QList<QWidget *> &buttons);
+
 // A framed group holding the widgets; `hint` is its tooltip.
 QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets,
                  Qt::Orientation orientation = Qt::Vertical, const QString &hint = {});

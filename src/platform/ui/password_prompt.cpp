@@ -1,5 +1,7 @@
 #include "platform/ui/password_prompt.h"
 
+#include "platform/ui/form_layout.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +20,7 @@ PasswordPromptButtons LayOutPasswordPrompt(QDialog &dialog, QLineEdit *password)
     auto *cancel = new QPushButton(QStringLiteral("&Annuler"), &dialog);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = ui::ButtonRow({ok, cancel});
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(label);
     layout->addWidget(password);
