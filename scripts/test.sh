@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)"
+ctest --output-on-failure --parallel "${JOBS:-$(nproc)}"

@@ -1,7 +1,7 @@
-#include "app/data_root.h"
+#include "site/data_root.h"
 #include "app/sdi_app_form.h"
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 

@@ -1,7 +1,7 @@
 // Writes the site template at build time: a clean copy to install, and the
 // one under the build tree's data root, where the program runs from.
 
-#include "app/table_catalogue.h"
+#include "site/table_catalogue.h"
 #include "tools/site_template.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "tools/site_template.h"
 
-#include "app/central_models.h"
+#include "site/central_models.h"
 #include "platform/dbase/dbffile.h"
 
 #include <QDate>

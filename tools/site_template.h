@@ -5,7 +5,7 @@
 // and equipment, in the current layout or in the older ones that opening a
 // site brings up to date).
 
-#include "app/table_catalogue.h"
+#include "site/table_catalogue.h"
 
 #include <QHash>
 #include <QList>

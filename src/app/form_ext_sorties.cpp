@@ -1,7 +1,7 @@
 #include "app/form_ext_sorties.h"
 
-#include "app/site_equipment.h"
-#include "app/site_store.h"
+#include "site/site_equipment.h"
+#include "site/site_store.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

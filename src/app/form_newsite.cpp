@@ -1,7 +1,7 @@
 #include "app/form_newsite.h"
 
 #include "app/sdi_app_form.h"
-#include "app/site_state.h"
+#include "site/site_state.h"
 #include "link/link_globals.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "app/form_opensite.h"
 
-#include "app/central_models.h"
+#include "site/central_models.h"
 #include "app/sdi_app_form.h"
-#include "app/site_state.h"
+#include "site/site_state.h"
 #include "link/link_globals.h"
 #include "platform/ui/form_layout.h"
 

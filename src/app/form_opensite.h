@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/site_store.h"
+#include "site/site_store.h"
 #include "platform/ui/modal_form.h"
 
 class QPushButton;

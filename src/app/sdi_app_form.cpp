@@ -1,7 +1,7 @@
 #include "app/sdi_app_form.h"
 
-#include "app/central_models.h"
-#include "app/site_state.h"
+#include "site/central_models.h"
+#include "site/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
 #include "link/link_globals.h"

@@ -2,7 +2,7 @@
 // that opens a form runs it through ui::RunModalForm.
 
 #include "app/about_box.h"
-#include "app/central_models.h"
+#include "site/central_models.h"
 #include "app/form_modif_site.h"
 #include "app/form_newsite.h"
 #include "app/form_opensite.h"
@@ -10,8 +10,8 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/sdi_app_form.h"
-#include "app/site_state.h"
-#include "app/site_bd.h"
+#include "site/site_state.h"
+#include "site/site_bd.h"
 #include "app/site_commands.h"
 #include "config/detection/form_belcastrone.h"
 #include "config/detection/form_clavier.h"
@@ -19,9 +19,9 @@
 #include "config/detection/form_lectprox.h"
 #include "config/detection/form_parametre.h"
 #include "config/detection/form_secteur.h"
-#include "link/form_com.h"
+#include "link/forms/form_com.h"
 #include "link/link_globals.h"
-#include "link/site_link_environment.h"
+#include "app/site_link_environment.h"
 #include "platform/ui/modal_form.h"
 
 #include <QAction>

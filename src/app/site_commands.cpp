@@ -2,8 +2,8 @@
 
 #include "app/form_confirm_import.h"
 #include "app/sdi_app_form.h"
-#include "app/site_state.h"
-#include "app/site_store.h"
+#include "site/site_state.h"
+#include "site/site_store.h"
 #include "link/link_globals.h"
 #include "platform/ui/messages.h"
 

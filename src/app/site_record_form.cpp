@@ -1,7 +1,7 @@
 #include "app/site_record_form.h"
 
 #include "app/form_ext_sorties.h"
-#include "app/site_state.h"
+#include "site/site_state.h"
 #include "platform/ui/form_layout.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/site_equipment.h"
+#include "site/site_equipment.h"
 #include "app/site_record_pages.h"
-#include "app/site_store.h"
+#include "site/site_store.h"
 #include "platform/ui/modal_form.h"
 
 class QPushButton;

@@ -1,9 +1,9 @@
 #include "app/site_record_pages.h"
 
-#include "app/central_models.h"
-#include "app/site_equipment.h"
-#include "app/site_store.h"
-#include "app/table_catalogue.h"
+#include "site/central_models.h"
+#include "site/site_equipment.h"
+#include "site/site_store.h"
+#include "site/table_catalogue.h"
 #include "platform/ui/key_filter.h"
 
 #include <QCheckBox>

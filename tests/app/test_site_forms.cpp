@@ -2,7 +2,7 @@
 // window's menu commands, typing and clicking in the modal forms, and
 // answering the questions through the recorded message boxes.
 
-#include "app/file_helpers.h"
+#include "support/file_helpers.h"
 #include "app/form_confirm_import.h"
 #include "app/form_ext_sorties.h"
 #include "app/form_modif_site.h"
@@ -11,14 +11,14 @@
 #include "app/sdi_app_form.h"
 #include "app/site_commands.h"
 #include "app/site_record_pages.h"
-#include "app/site_state.h"
-#include "app/site_store.h"
+#include "site/site_state.h"
+#include "site/site_store.h"
 #include "app/user_password.h"
 #include "link/link_globals.h"
 #include "platform/dbase/table.h"
-#include "platform/ui/gui_test_main.h"
-#include "platform/ui/message_recorder.h"
-#include "platform/ui/modal_driver.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
 #include "tools/site_template.h"
 
 #include <QAction>

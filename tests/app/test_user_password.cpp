@@ -1,8 +1,8 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/user_password.h"
-#include "platform/ui/message_recorder.h"
-#include "platform/ui/gui_test_main.h"
+#include "support/message_recorder.h"
+#include "support/gui_test_main.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

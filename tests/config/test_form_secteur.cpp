@@ -1,6 +1,6 @@
-#include "detection_site.h"
-#include "platform/ui/gui_test_main.h"
-#include "platform/ui/message_recorder.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "config/detection/form_secteur.h"
 #include "platform/ui/db_controls.h"

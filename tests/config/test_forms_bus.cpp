@@ -1,8 +1,8 @@
 // The keypad and reader forms: both show only the devices the site row
 // declares on the central's bus.
-#include "detection_site.h"
-#include "platform/ui/gui_test_main.h"
-#include "platform/ui/message_recorder.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "config/detection/form_clavier.h"
 #include "config/detection/form_lectprox.h"

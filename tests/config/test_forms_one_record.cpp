@@ -1,7 +1,7 @@
 // The one-record forms: system options, printer and Belcastrone.
-#include "detection_site.h"
-#include "platform/ui/gui_test_main.h"
-#include "platform/ui/message_recorder.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "config/detection/form_belcastrone.h"
 #include "config/detection/form_imprime.h"

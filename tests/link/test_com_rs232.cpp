@@ -1,6 +1,6 @@
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
-#include "link/fake_link_environment.h"
+#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
 
 #include <QSignalSpy>

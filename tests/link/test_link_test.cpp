@@ -1,7 +1,7 @@
-#include "link/form_com.h"
+#include "link/forms/form_com.h"
 #include "link/lan_encryption.h"
 #include "link/link_test.h"
-#include "link/fake_link_environment.h"
+#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
 
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 #include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
-#include "link/fake_link_environment.h"
+#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
 
 #include <QSignalSpy>

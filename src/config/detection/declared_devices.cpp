@@ -1,7 +1,7 @@
 #include "config/detection/declared_devices.h"
 
-#include "app/selection_lists.h"
-#include "app/site_state.h"
+#include "site/selection_lists.h"
+#include "site/site_state.h"
 #include "platform/dbase/query.h"
 
 #include <QWidget>

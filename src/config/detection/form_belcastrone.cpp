@@ -1,7 +1,7 @@
 #include "config/detection/form_belcastrone.h"
 
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 

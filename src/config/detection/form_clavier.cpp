@@ -1,8 +1,8 @@
 #include "config/detection/form_clavier.h"
 
-#include "app/selection_lists.h"
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/selection_lists.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "config/detection/declared_devices.h"
 #include "config/detection/sector_boxes.h"
 #include "platform/ui/db_controls.h"

@@ -1,9 +1,9 @@
 #include "config/detection/form_secteur.h"
 
-#include "app/central_models.h"
-#include "app/selection_lists.h"
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/central_models.h"
+#include "site/selection_lists.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form_layout.h"

@@ -1,6 +1,6 @@
 #include "config/detection/sector_boxes.h"
 
-#include "app/central_models.h"
+#include "site/central_models.h"
 #include "platform/ui/db_controls.h"
 
 #include <QGridLayout>

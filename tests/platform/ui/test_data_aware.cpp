@@ -1,6 +1,6 @@
-#include "fixture_table.h"
-#include "gui_test_main.h"
-#include "message_recorder.h"
+#include "support/fixture_table.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "platform/ui/dataset_grid_model.h"
 #include "platform/ui/db_controls.h"

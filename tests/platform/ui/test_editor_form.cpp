@@ -1,7 +1,7 @@
-#include "fixture_table.h"
-#include "form_driver.h"
-#include "gui_test_main.h"
-#include "message_recorder.h"
+#include "support/fixture_table.h"
+#include "support/form_driver.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"

@@ -1,5 +1,5 @@
-#include "gui_test_main.h"
-#include "message_recorder.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include "platform/ui/spin_edit.h"
 

@@ -1,8 +1,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
-#include "platform/ui/message_recorder.h"
-#include "platform/ui/modal_driver.h"
-#include "platform/ui/gui_test_main.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
+#include "support/gui_test_main.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

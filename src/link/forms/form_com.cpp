@@ -1,4 +1,4 @@
-#include "link/form_com.h"
+#include "link/forms/form_com.h"
 
 #include "link/com_rs232.h"
 #include "link/link_environment.h"

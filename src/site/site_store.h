@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/site_files.h"
+#include "site/site_files.h"
 
 #include <QHash>
 #include <QList>

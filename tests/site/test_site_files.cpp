@@ -1,5 +1,5 @@
-#include "app/file_helpers.h"
-#include "app/site_files.h"
+#include "support/file_helpers.h"
+#include "site/site_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/selection_lists.h"
+#include "site/selection_lists.h"
 
-#include "app/central_models.h"
+#include "site/central_models.h"
 
 #include <QStringList>
 

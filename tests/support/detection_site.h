@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/central_models.h"
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "platform/dbase/dbffile.h"
-#include "platform/ui/form_driver.h"
+#include "support/form_driver.h"
 #include "tools/site_template.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/table_catalogue.h"
+#include "site/table_catalogue.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "app/selection_lists.h"
-#include "app/table_catalogue.h"
+#include "site/selection_lists.h"
+#include "site/table_catalogue.h"
 
 #include <QHash>
 #include <QTest>

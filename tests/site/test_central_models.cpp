@@ -1,4 +1,4 @@
-#include "app/central_models.h"
+#include "site/central_models.h"
 
 #include <QTest>
 

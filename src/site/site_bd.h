@@ -5,7 +5,7 @@
 // file or the statement) while it is closed, opens it, and closes it again
 // when done; the module keeps no state between two users.
 
-#include "app/selection_lists.h"
+#include "site/selection_lists.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 

@@ -1,6 +1,6 @@
-#include "app/site_bd.h"
-#include "app/site_state.h"
-#include "app/table_catalogue.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
+#include "site/table_catalogue.h"
 #include "platform/dbase/dberror.h"
 #include "tools/site_template.h"
 

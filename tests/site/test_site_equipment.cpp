@@ -1,5 +1,5 @@
-#include "app/site_equipment.h"
-#include "app/site_store.h"
+#include "site/site_equipment.h"
+#include "site/site_store.h"
 
 #include <QTest>
 

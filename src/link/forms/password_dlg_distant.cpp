@@ -1,4 +1,4 @@
-#include "link/password_dlg_distant.h"
+#include "link/forms/password_dlg_distant.h"
 
 #include "link/link_frame.h"
 #include "platform/ui/password_prompt.h"

@@ -1,9 +1,9 @@
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "link/lan_encryption.h"
 #include "link/link_test.h"
-#include "link/site_link_environment.h"
-#include "platform/ui/message_recorder.h"
+#include "app/site_link_environment.h"
+#include "support/message_recorder.h"
 #include "sim/simulated_central.h"
 #include "tools/site_template.h"
 

@@ -1,7 +1,7 @@
-#include "app/site_equipment.h"
+#include "site/site_equipment.h"
 
-#include "app/central_models.h"
-#include "app/site_store.h"
+#include "site/central_models.h"
+#include "site/site_store.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/site_bd.h"
+#include "site/site_bd.h"
 
-#include "app/site_state.h"
-#include "app/table_catalogue.h"
+#include "site/site_state.h"
+#include "site/table_catalogue.h"
 
 #include <QScopeGuard>
 

@@ -1,6 +1,6 @@
-#include "app/site_store.h"
+#include "site/site_store.h"
 
-#include "app/table_catalogue.h"
+#include "site/table_catalogue.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 

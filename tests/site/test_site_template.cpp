@@ -1,4 +1,4 @@
-#include "app/table_catalogue.h"
+#include "site/table_catalogue.h"
 #include "platform/dbase/table.h"
 #include "tools/site_template.h"
 
@@ -19,7 +19,7 @@ QJsonObject readWithDbfread(const QStringList &paths)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{qEnvironmentVariable("VARNELIS_SOURCE_DIR") + "/tests/app/dbf_dump.py"} + paths);
+                 QStringList{qEnvironmentVariable("VARNELIS_SOURCE_DIR") + "/tests/site/dbf_dump.py"} + paths);
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         qWarning().noquote() << python.readAllStandardError();
         return {};

@@ -1,4 +1,4 @@
-#include "app/site_state.h"
+#include "site/site_state.h"
 
 #include <QDir>
 

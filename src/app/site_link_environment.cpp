@@ -1,7 +1,7 @@
-#include "link/site_link_environment.h"
+#include "app/site_link_environment.h"
 
-#include "app/site_bd.h"
-#include "app/site_state.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 #include "platform/dbase/dberror.h"
 #include "platform/ui/messages.h"
 

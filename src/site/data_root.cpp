@@ -1,4 +1,4 @@
-#include "app/data_root.h"
+#include "site/data_root.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/site_files.h"
+#include "site/site_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The site password asked before a framed session opens.
 
 #include "link/link_frame.h"
-#include "link/password_dlg_distant.h"
-#include "platform/ui/gui_test_main.h"
+#include "link/forms/password_dlg_distant.h"
+#include "support/gui_test_main.h"
 
 #include <QLabel>
 #include <QLineEdit>
