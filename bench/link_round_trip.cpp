@@ -22,8 +22,7 @@ namespace {
 // A sector record as the sending form would frame it.
 const QByteArray Frame = SimulatedCentral::frame(0x05, LocalFrameAddress, QByteArray::fromHex("0A1611413130"));
 
-class BenchEnvironment : public LinkEnvironment
-{
+class BenchEnvironment : public LinkEnvironment {
 public:
     QString com;
     std::optional<LanSettings> lan;
@@ -35,26 +34,29 @@ public:
 };
 
 // The central in its own thread, so that its time is not the program's.
-class CentralThread
-{
+class CentralThread {
 public:
     explicit CentralThread(bool pty, bool enciphered = false)
     {
         m_context.moveToThread(&m_thread);
         m_thread.start();
-        QMetaObject::invokeMethod(&m_context, [&] {
-            m_central = new SimulatedCentral;
-            if (pty)
-                m_central->listenPty();
-            else
-                m_central->listenTcp();
-            if (enciphered)
-                m_central->setEncryption("bench", LanEncryption::CentraleVector());
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [&] {
+                m_central = new SimulatedCentral;
+                if (pty)
+                    m_central->listenPty();
+                else
+                    m_central->listenTcp();
+                if (enciphered)
+                    m_central->setEncryption("bench", LanEncryption::CentraleVector());
+            },
+            Qt::BlockingQueuedConnection);
     }
     ~CentralThread()
     {
-        QMetaObject::invokeMethod(&m_context, [&] { delete m_central; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [&] { delete m_central; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }

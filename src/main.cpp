@@ -1,9 +1,9 @@
-#include "site/data_root.h"
 #include "app/sdi_app_form.h"
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
+#include "site/data_root.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,7 +1,7 @@
 #include "tools/site_template.h"
 
-#include "site/central_models.h"
 #include "platform/dbase/dbffile.h"
+#include "site/central_models.h"
 
 #include <QDate>
 #include <QDir>
@@ -75,18 +75,18 @@ QByteArray emptyProductionIndex(const QString &tableFileName)
         header[offset + 1] = char(today.month());
         header[offset + 2] = char(today.day());
     };
-    header[0] = 2;  // dBase IV
+    header[0] = 2; // dBase IV
     putDate(1);
     const QByteArray baseName = QFileInfo(tableFileName).completeBaseName().toLatin1().left(16);
     header.replace(4, baseName.size(), baseName);
     qToLittleEndian<quint16>(pagesPerBlock, header.data() + 20);
     qToLittleEndian<quint16>(pagesPerBlock * pageSize, header.data() + 22);
-    header[24] = 1;   // production index
-    header[25] = 48;  // entries of the tag table
-    header[26] = 32;  // length of a tag entry
-    qToLittleEndian<quint16>(0, header.data() + 28);  // tags in use
+    header[24] = 1;                                  // production index
+    header[25] = 48;                                 // entries of the tag table
+    header[26] = 32;                                 // length of a tag entry
+    qToLittleEndian<quint16>(0, header.data() + 28); // tags in use
     qToLittleEndian<quint32>(headerPages, header.data() + 32);
-    qToLittleEndian<quint32>(headerPages, header.data() + 36);  // first free page
+    qToLittleEndian<quint32>(headerPages, header.data() + 36); // first free page
     putDate(44);
     return header;
 }
@@ -114,7 +114,7 @@ int highestCode(const QList<SiteFixture> &sites)
     return highest;
 }
 
-}  // namespace
+} // namespace
 
 CatalogueTable TableInLayout(const CatalogueTable &table, const TableLayout &layout)
 {

@@ -24,9 +24,9 @@ struct SiteFixture {
 
 // Table layouts of older releases. The defaults are the current layout.
 struct TableLayout {
-    bool siteIndexWithGsm = true;  // false: SITE.DBF without its last column GSM (67 columns)
-    int entreeColumns = 20;        // 19: ENTREE.DBF without ZV; 18: without ZS and ZV
-    int codCentRows = 17;          // 13 or 16: COD_CENT.DBF before the last events were added
+    bool siteIndexWithGsm = true; // false: SITE.DBF without its last column GSM (67 columns)
+    int entreeColumns = 20;       // 19: ENTREE.DBF without ZV; 18: without ZS and ZV
+    int codCentRows = 17;         // 13 or 16: COD_CENT.DBF before the last events were added
 };
 
 // A catalogue table as an older release wrote it.

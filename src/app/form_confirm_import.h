@@ -8,8 +8,7 @@ class QRadioButton;
 // "Importer un site.": asked when a backup bears the name of an existing
 // site. Replace it, or add the backup as another site of the same name. The
 // dialog's result is the choice; closing it otherwise gives 0.
-class TForm_Confirm_Import : public ui::ModalForm
-{
+class TForm_Confirm_Import : public ui::ModalForm {
     Q_OBJECT
 public:
     enum Choice { Replace = 1, Add = 2, Abandon = 3 };

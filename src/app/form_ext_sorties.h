@@ -13,8 +13,7 @@ class SiteRecord;
 // outputs or 8 with the relay extension card. It has no row of its own: the
 // site form that owns it binds it to the row it edits, so that a choice is
 // stored or abandoned with that row.
-class TForm_ext_sorties : public ui::ModalForm
-{
+class TForm_ext_sorties : public ui::ModalForm {
     Q_OBJECT
 public:
     explicit TForm_ext_sorties(QWidget *owner);

@@ -1,9 +1,9 @@
 #include "app/form_modif_site.h"
 
-#include "site/central_models.h"
 #include "app/sdi_app_form.h"
-#include "site/site_state.h"
 #include "link/link_globals.h"
+#include "site/central_models.h"
+#include "site/site_state.h"
 
 #include <QAction>
 #include <QToolButton>

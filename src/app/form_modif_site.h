@@ -4,8 +4,7 @@
 
 // "Modification fiche Site.": the open site's row. Every change stays in the
 // form until Valider stores it; Fermer drops it.
-class TForm_modif_site : public SiteRecordForm
-{
+class TForm_modif_site : public SiteRecordForm {
     Q_OBJECT
 public:
     explicit TForm_modif_site(QWidget *owner);

@@ -1,8 +1,8 @@
 #include "app/form_newsite.h"
 
 #include "app/sdi_app_form.h"
-#include "site/site_state.h"
 #include "link/link_globals.h"
+#include "site/site_state.h"
 
 #include <QDate>
 #include <QSettings>
@@ -33,8 +33,8 @@ TForm_Newsite::TForm_Newsite(QWidget *owner)
     applyModel(QStringLiteral("7420"));
     const QString absent = QStringLiteral("N");
     m_row.setValue(ModuleField(0), QStringLiteral("O"));
-    for (const QString &field : {ModuleField(1), ModuleField(2), QStringLiteral("IMP"), QStringLiteral("COM"),
-                                 QStringLiteral("GSM")})
+    for (const QString &field :
+         {ModuleField(1), ModuleField(2), QStringLiteral("IMP"), QStringLiteral("COM"), QStringLiteral("GSM")})
         m_row.setValue(field, absent);
     for (int address = 0; address <= 3; ++address) {
         m_row.setValue(KeypadField(address), absent);

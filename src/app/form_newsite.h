@@ -5,8 +5,7 @@
 // "Création fiche Site.": a new row of the site index with the defaults of a
 // new site. Valider gives it the next free code, makes its folder from the
 // template and opens it; Fermer leaves the store as it was.
-class TForm_Newsite : public SiteRecordForm
-{
+class TForm_Newsite : public SiteRecordForm {
     Q_OBJECT
 public:
     explicit TForm_Newsite(QWidget *owner);

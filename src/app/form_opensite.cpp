@@ -1,10 +1,10 @@
 #include "app/form_opensite.h"
 
-#include "site/central_models.h"
 #include "app/sdi_app_form.h"
-#include "site/site_state.h"
 #include "link/link_globals.h"
 #include "platform/ui/form_layout.h"
+#include "site/central_models.h"
+#include "site/site_state.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "site/site_store.h"
 #include "platform/ui/modal_form.h"
+#include "site/site_store.h"
 
 class QPushButton;
 class QTableWidget;
 
 // "Ouvrir un site": the sites by name, in the site index's own order.
 // Valider (or a double-click on a named site) opens the current one.
-class TForm_OpenSite : public ui::ModalForm
-{
+class TForm_OpenSite : public ui::ModalForm {
     Q_OBJECT
 public:
     explicit TForm_OpenSite(QWidget *owner);

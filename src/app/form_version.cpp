@@ -33,9 +33,8 @@ TForm_Version::TForm_Version(QWidget *owner)
     setWindowTitle(QStringLiteral(" Compatibilités avec centrale"));
     const int rows = int(std::size(compatibility));
     ListView = new QTableWidget(rows, columnCount, this);
-    ListView->setHorizontalHeaderLabels(
-        {QStringLiteral("Version"), QStringLiteral("7410-7420"), QStringLiteral("7440"),
-         QStringLiteral("7411-7412"), QStringLiteral("7421-7441")});
+    ListView->setHorizontalHeaderLabels({QStringLiteral("Version"), QStringLiteral("7410-7420"), QStringLiteral("7440"),
+                                         QStringLiteral("7411-7412"), QStringLiteral("7421-7441")});
     ListView->verticalHeader()->hide();
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);

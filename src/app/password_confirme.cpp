@@ -2,8 +2,8 @@
 
 #include "app/password_field.h"
 #include "app/user_password.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,12 +1,12 @@
 #include "app/sdi_app_form.h"
 
-#include "site/central_models.h"
-#include "site/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
+#include "site/central_models.h"
+#include "site/site_state.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -28,7 +28,8 @@ using Handler = void (TSDIAppForm::*)();
 
 } // namespace
 
-TSDIAppForm::TSDIAppForm(QWidget *parent) : QMainWindow(parent)
+TSDIAppForm::TSDIAppForm(QWidget *parent)
+    : QMainWindow(parent)
 {
     SDIAppForm = this;
     ui::SetFormOwner(this);
@@ -75,34 +76,34 @@ void TSDIAppForm::buildMenus()
 
     Menu_Site = menu("Menu_Site", QStringLiteral("&Site"));
     Menu_Site->menuAction()->setEnabled(false);
-    Menu_Site_Nouveau = item(Menu_Site, "Menu_Site_Nouveau", QStringLiteral("&Nouveau"), true,
-                             &TSDIAppForm::Menu_Site_NouveauClick);
-    Menu_Site_Ouvrir = item(Menu_Site, "Menu_Site_Ouvrir", QStringLiteral("&Ouvrir"), true,
-                            &TSDIAppForm::Menu_Site_OuvrirClick);
+    Menu_Site_Nouveau =
+        item(Menu_Site, "Menu_Site_Nouveau", QStringLiteral("&Nouveau"), true, &TSDIAppForm::Menu_Site_NouveauClick);
+    Menu_Site_Ouvrir =
+        item(Menu_Site, "Menu_Site_Ouvrir", QStringLiteral("&Ouvrir"), true, &TSDIAppForm::Menu_Site_OuvrirClick);
     Menu_Site_Modifier = item(Menu_Site, "Menu_Site_Modifier", QStringLiteral("&Modifier"), false,
                               &TSDIAppForm::Menu_Site_ModifierClick);
     Menu_Site_Supprimer = item(Menu_Site, "Menu_Site_Supprimer", QStringLiteral("&Supprimer"), false,
                                &TSDIAppForm::Menu_Site_SupprimerClick);
     Menu_Site_Imprimer = item(Menu_Site, "Menu_Site_Imprimer", QStringLiteral("&Imprimer"), false,
                               &TSDIAppForm::Menu_Site_ImprimerClick);
-    Menu_Site_Fermer = item(Menu_Site, "Menu_Site_Fermer", QStringLiteral("&Fermer"), false,
-                            &TSDIAppForm::Menu_Site_FermerClick);
+    Menu_Site_Fermer =
+        item(Menu_Site, "Menu_Site_Fermer", QStringLiteral("&Fermer"), false, &TSDIAppForm::Menu_Site_FermerClick);
     Menu_Site->addSeparator();
     Menu_Site_Appeler = item(Menu_Site, "Menu_Site_Appeler", QStringLiteral("&Appeler à distance"), false,
                              &TSDIAppForm::Menu_Site_AppelerClick);
     Menu_Site->addSeparator();
     Menu_Site_Exporter = item(Menu_Site, "Menu_Site_Exporter", QStringLiteral("&Exporter"), false,
                               &TSDIAppForm::Menu_Site_ExporterClick);
-    Menu_Site_Importer = item(Menu_Site, "Menu_Site_Importer", QStringLiteral("I&mporter"), true,
-                              &TSDIAppForm::Menu_Site_ImporterClick);
+    Menu_Site_Importer =
+        item(Menu_Site, "Menu_Site_Importer", QStringLiteral("I&mporter"), true, &TSDIAppForm::Menu_Site_ImporterClick);
 
     Menu_Parametrage = menu("Menu_Parametrage", QStringLiteral("&Paramétrage"));
     Menu_Parametrage->menuAction()->setEnabled(false);
     QMenu *p = Menu_Parametrage;
     Menu_Parametrage_Secteurs = item(p, "Menu_Parametrage_Secteurs", QStringLiteral("Sec&teurs"), true,
                                      &TSDIAppForm::Menu_Parametrage_SecteursClick);
-    Menu_Parametrage_Code = item(p, "Menu_Parametrage_Code", QStringLiteral("&Codes"), true,
-                                 &TSDIAppForm::Menu_Parametrage_CodeClick);
+    Menu_Parametrage_Code =
+        item(p, "Menu_Parametrage_Code", QStringLiteral("&Codes"), true, &TSDIAppForm::Menu_Parametrage_CodeClick);
     Menu_Parametrage_Familles = item(p, "Menu_Parametrage_Familles", QStringLiteral("&Familles"), true,
                                      &TSDIAppForm::Menu_Parametrage_FamillesClick);
     Menu_Parametrage_MESautomatique = item(p, "Menu_Parametrage_MESautomatique", QStringLiteral("&M.E.S automatique"),
@@ -125,8 +126,8 @@ void TSDIAppForm::buildMenus()
                                      &TSDIAppForm::Menu_Parametrage_SarbonelClick);
     Menu_Parametrage_Prox = item(p, "Menu_Parametrage_Prox", QStringLiteral("Lecteurs pro&ximités"), true,
                                  &TSDIAppForm::Menu_Parametrage_ProxClick);
-    Menu_Parametrage_Badge = item(p, "Menu_Parametrage_Badge", QStringLiteral("&Badges"), true,
-                                  &TSDIAppForm::Menu_Parametrage_BadgeClick);
+    Menu_Parametrage_Badge =
+        item(p, "Menu_Parametrage_Badge", QStringLiteral("&Badges"), true, &TSDIAppForm::Menu_Parametrage_BadgeClick);
     Menu_Parametrage_Video = item(p, "Menu_Parametrage_Video", QStringLiteral("&Zones vidéo"), true,
                                   &TSDIAppForm::Menu_Parametrage_VideoClick);
     Menu_Parametrage_Reseaux = item(p, "Menu_Parametrage_Reseaux", QStringLiteral("Réseau&x LAN/WAN GPRS"), false,
@@ -142,8 +143,8 @@ void TSDIAppForm::buildMenus()
     QMenu *t = Menu_Transfert;
     Menu_Transfert_COM = item(t, "Menu_Transfert_COM", QStringLiteral("Choix &raccordement PC"), true,
                               &TSDIAppForm::Menu_Transfert_COMClick);
-    Menu_Transfert_Modem = item(t, "Menu_Transfert_Modem", QStringLiteral("Choix &modem"), true,
-                                &TSDIAppForm::Menu_Transfert_ModemClick);
+    Menu_Transfert_Modem =
+        item(t, "Menu_Transfert_Modem", QStringLiteral("Choix &modem"), true, &TSDIAppForm::Menu_Transfert_ModemClick);
     t->addSeparator();
     Menu_Transfert_PCCentrale = item(t, "Menu_Transfert_PCCentrale", QStringLiteral("Paramétrage &PC -> Centrale"),
                                      true, &TSDIAppForm::Menu_Transfert_PCCentraleClick);
@@ -152,9 +153,9 @@ void TSDIAppForm::buildMenus()
     t->addSeparator();
     Menu_Transfert_HistoriquePC = item(t, "Menu_Transfert_HistoriquePC", QStringLiteral("&Historique -> PC"), true,
                                        &TSDIAppForm::Menu_Transfert_HistoriquePCClick);
-    Menu_Transfert_ControleurenregPC = item(t, "Menu_Transfert_ControleurenregPC",
-                                            QStringLiteral("Contrôleur &enregistreur -> PC"), false,
-                                            &TSDIAppForm::Menu_Transfert_ControleurenregPCClick);
+    Menu_Transfert_ControleurenregPC =
+        item(t, "Menu_Transfert_ControleurenregPC", QStringLiteral("Contrôleur &enregistreur -> PC"), false,
+             &TSDIAppForm::Menu_Transfert_ControleurenregPCClick);
     t->addSeparator();
     Menu_Transfert_Emul_Clavier = item(t, "Menu_Transfert_Emul_Clavier", QStringLiteral("Em&ulation clavier"), true,
                                        &TSDIAppForm::Menu_Transfert_Emul_ClavierClick);
@@ -165,8 +166,7 @@ void TSDIAppForm::buildMenus()
     Menu_Help_Compatible = item(Menu_Help, "Menu_Help_Compatible", QStringLiteral("&Compatibilités"), true,
                                 &TSDIAppForm::Menu_Help_CompatibleClick);
     Menu_Help->addSeparator();
-    Menu_Help_About = item(Menu_Help, "Menu_Help_About", QStringLiteral("&A propos..."), true,
-                           &TSDIAppForm::Apr1Click);
+    Menu_Help_About = item(Menu_Help, "Menu_Help_About", QStringLiteral("&A propos..."), true, &TSDIAppForm::Apr1Click);
 }
 
 // The bar has three slots after the exit button; at most one button of each
@@ -205,13 +205,13 @@ void TSDIAppForm::buildToolBar()
                                   QStyle::SP_DialogYesButton, true, &TSDIAppForm::Menu_MotdepasseClick);
     SpeedButton_newsite = button("SpeedButton_newsite", QStringLiteral("Nouveau site"), QStyle::SP_FileIcon, false,
                                  &TSDIAppForm::Menu_Site_NouveauClick);
-    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer le site"),
-                                   QStyle::SP_DirClosedIcon, false, &TSDIAppForm::Menu_Site_FermerClick);
-    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir un site"),
-                                  QStyle::SP_DialogOpenButton, false, &TSDIAppForm::Menu_Site_OuvrirClick);
-    SpeedButton_appellesite = button("SpeedButton_appellesite",
-                                     QStringLiteral("Appeler ou raccrocher le site à distance"),
-                                     QStyle::SP_DriveNetIcon, false, &TSDIAppForm::Menu_Site_AppelerClick);
+    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer le site"), QStyle::SP_DirClosedIcon,
+                                   false, &TSDIAppForm::Menu_Site_FermerClick);
+    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir un site"), QStyle::SP_DialogOpenButton,
+                                  false, &TSDIAppForm::Menu_Site_OuvrirClick);
+    SpeedButton_appellesite =
+        button("SpeedButton_appellesite", QStringLiteral("Appeler ou raccrocher le site à distance"),
+               QStyle::SP_DriveNetIcon, false, &TSDIAppForm::Menu_Site_AppelerClick);
     bar->addStretch();
 }
 
@@ -229,8 +229,8 @@ void TSDIAppForm::ApplySiteOpenedState(const QString &siteName, const QString &v
 {
     Menu_Site_Nouveau->setEnabled(false);
     Menu_Site_Ouvrir->setEnabled(false);
-    for (QAction *a : {Menu_Site_Modifier, Menu_Site_Supprimer, Menu_Site_Imprimer, Menu_Site_Fermer,
-                       Menu_Site_Exporter})
+    for (QAction *a :
+         {Menu_Site_Modifier, Menu_Site_Supprimer, Menu_Site_Imprimer, Menu_Site_Fermer, Menu_Site_Exporter})
         a->setEnabled(true);
     Menu_Parametrage->menuAction()->setEnabled(true);
     Menu_Transfert->menuAction()->setEnabled(true);
@@ -266,8 +266,8 @@ void TSDIAppForm::CloseSiteState()
     SiteDir.clear();
     for (QAction *a : {Menu_Site_Nouveau, Menu_Site_Ouvrir, Menu_Site_Importer})
         a->setEnabled(true);
-    for (QAction *a : {Menu_Site_Modifier, Menu_Site_Supprimer, Menu_Site_Imprimer, Menu_Site_Fermer,
-                       Menu_Site_Appeler, Menu_Site_Exporter})
+    for (QAction *a : {Menu_Site_Modifier, Menu_Site_Supprimer, Menu_Site_Imprimer, Menu_Site_Fermer, Menu_Site_Appeler,
+                       Menu_Site_Exporter})
         a->setEnabled(false);
     Menu_Parametrage->menuAction()->setEnabled(false);
     Menu_Transfert->menuAction()->setEnabled(false);
@@ -294,8 +294,8 @@ void TSDIAppForm::closeEvent(QCloseEvent *event)
     event->ignore();
     if (quitting_)
         return;
-    if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort)
-        != ui::Answer::Yes)
+    if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort) !=
+        ui::Answer::Yes)
         return;
     quitting_ = true;
     hangUpModemThenQuit();

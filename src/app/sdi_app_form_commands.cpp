@@ -2,7 +2,6 @@
 // that opens a form runs it through ui::RunModalForm.
 
 #include "app/about_box.h"
-#include "site/central_models.h"
 #include "app/form_modif_site.h"
 #include "app/form_newsite.h"
 #include "app/form_opensite.h"
@@ -10,9 +9,8 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/sdi_app_form.h"
-#include "site/site_state.h"
-#include "site/site_bd.h"
 #include "app/site_commands.h"
+#include "app/site_link_environment.h"
 #include "config/detection/form_belcastrone.h"
 #include "config/detection/form_clavier.h"
 #include "config/detection/form_imprime.h"
@@ -21,8 +19,10 @@
 #include "config/detection/form_secteur.h"
 #include "link/forms/form_com.h"
 #include "link/link_globals.h"
-#include "app/site_link_environment.h"
 #include "platform/ui/modal_form.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -58,9 +58,7 @@ void TSDIAppForm::Menu_Site_SupprimerClick()
     DeleteOpenSite();
 }
 
-void TSDIAppForm::Menu_Site_ImprimerClick()
-{
-}
+void TSDIAppForm::Menu_Site_ImprimerClick() {}
 
 void TSDIAppForm::Menu_Site_FermerClick()
 {
@@ -92,25 +90,15 @@ void TSDIAppForm::Menu_Parametrage_SecteursClick()
     ui::RunModalForm(Form_secteur);
 }
 
-void TSDIAppForm::Menu_Parametrage_CodeClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_CodeClick() {}
 
-void TSDIAppForm::Menu_Parametrage_FamillesClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_FamillesClick() {}
 
-void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick() {}
 
-void TSDIAppForm::Menu_Parametrage_EntreesClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_EntreesClick() {}
 
-void TSDIAppForm::Menu_Parametrage_SortiesClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_SortiesClick() {}
 
 void TSDIAppForm::Menu_Parametrage_ClaviersClick()
 {
@@ -122,9 +110,7 @@ void TSDIAppForm::Menu_Parametrage_ParametreClick()
     ui::RunModalForm(Form_parametre);
 }
 
-void TSDIAppForm::Menu_Parametrage_TransmetteurClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_TransmetteurClick() {}
 
 void TSDIAppForm::Menu_Parametrage_ImprimanteClick()
 {
@@ -136,34 +122,22 @@ void TSDIAppForm::Menu_Parametrage_BelcastroneClick()
     ui::RunModalForm(Form_belcastrone);
 }
 
-void TSDIAppForm::Menu_Parametrage_SarbonelClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_SarbonelClick() {}
 
 void TSDIAppForm::Menu_Parametrage_ProxClick()
 {
     ui::RunModalForm(Form_LectProx);
 }
 
-void TSDIAppForm::Menu_Parametrage_BadgeClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_BadgeClick() {}
 
-void TSDIAppForm::Menu_Parametrage_VideoClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_VideoClick() {}
 
-void TSDIAppForm::Menu_Parametrage_ReseauxClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_ReseauxClick() {}
 
-void TSDIAppForm::Menu_Parametrage_AutomateClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_AutomateClick() {}
 
-void TSDIAppForm::Menu_Parametrage_HorlogeClick()
-{
-}
+void TSDIAppForm::Menu_Parametrage_HorlogeClick() {}
 
 // Runs each time the Transfert menu opens: Monitoring needs the network
 // module, TCP/IP as the PC link and a LAN or WAN connection.
@@ -192,33 +166,19 @@ void TSDIAppForm::Menu_Transfert_COMClick()
     ui::RunModalForm(Form_com, ProgramLinkEnvironment());
 }
 
-void TSDIAppForm::Menu_Transfert_ModemClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_ModemClick() {}
 
-void TSDIAppForm::Menu_Transfert_PCCentraleClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_PCCentraleClick() {}
 
-void TSDIAppForm::Menu_Transfert_CentralePCClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_CentralePCClick() {}
 
-void TSDIAppForm::Menu_Transfert_HistoriquePCClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_HistoriquePCClick() {}
 
-void TSDIAppForm::Menu_Transfert_ControleurenregPCClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_ControleurenregPCClick() {}
 
-void TSDIAppForm::Menu_Transfert_Emul_ClavierClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_Emul_ClavierClick() {}
 
-void TSDIAppForm::Menu_Transfert_MonitoringClick()
-{
-}
+void TSDIAppForm::Menu_Transfert_MonitoringClick() {}
 
 void TSDIAppForm::Menu_Help_CompatibleClick()
 {

@@ -2,10 +2,10 @@
 
 #include "app/form_confirm_import.h"
 #include "app/sdi_app_form.h"
-#include "site/site_state.h"
-#include "site/site_store.h"
 #include "link/link_globals.h"
 #include "platform/ui/messages.h"
+#include "site/site_state.h"
+#include "site/site_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +14,7 @@
 namespace {
 
 // The hourglass while a long operation runs, whatever way it ends.
-class BusyCursor
-{
+class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
@@ -52,8 +51,8 @@ int AskConfirmImport()
 bool CloseSite()
 {
     if (RemoteSessionFlag == 1) {
-        if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort)
-            != ui::Answer::Yes)
+        if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort) !=
+            ui::Answer::Yes)
             return false;
         ConnectTimeLeft = 1; // the idle countdown hangs up at its next tick
     }
@@ -64,8 +63,7 @@ bool CloseSite()
 void DeleteOpenSite()
 {
     if (ui::ShowMessage(ui::MessageKind::Confirmation, QStringLiteral("Supression du site en cours."),
-                        ui::Buttons::YesNo)
-        != ui::Answer::Yes)
+                        ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     if (!CloseSite())
         return;
@@ -100,8 +98,13 @@ void ImportSite(const QString &tableFile)
         return;
     }
     switch (AskConfirmImport()) {
-    case TForm_Confirm_Import::Replace: store.importOverSite(tableFile, *existing); break;
-    case TForm_Confirm_Import::Add: store.importAsNewSite(tableFile); break;
-    default: break;
+    case TForm_Confirm_Import::Replace:
+        store.importOverSite(tableFile, *existing);
+        break;
+    case TForm_Confirm_Import::Add:
+        store.importAsNewSite(tableFile);
+        break;
+    default:
+        break;
     }
 }

@@ -1,17 +1,17 @@
 #include "app/site_link_environment.h"
 
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/dbase/dberror.h"
 #include "platform/ui/messages.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 namespace {
 
 // Opens a one-row table in its folder for the length of a read or a write.
-class OpenRow
-{
+class OpenRow {
 public:
-    OpenRow(dbase::Table &table, const QString &folder) : m_table(table)
+    OpenRow(dbase::Table &table, const QString &folder)
+        : m_table(table)
     {
         m_table.close();
         m_table.setDatabaseName(folder);

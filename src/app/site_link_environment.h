@@ -7,11 +7,13 @@ class TSite_Bd;
 // The link's settings read from the program's tables through the data
 // module (INI.DBF in the sites folder, ADR_IP.DBF of the open site), and its
 // messages shown in the program's message boxes.
-class SiteLinkEnvironment final : public LinkEnvironment
-{
+class SiteLinkEnvironment final : public LinkEnvironment {
 public:
     // Without a module, the program's data module of the moment.
-    explicit SiteLinkEnvironment(TSite_Bd *module = nullptr) : m_module(module) {}
+    explicit SiteLinkEnvironment(TSite_Bd *module = nullptr)
+        : m_module(module)
+    {
+    }
 
     QString comPort() override;
     void setComPort(const QString &port) override;

@@ -1,8 +1,8 @@
 #include "app/site_record_form.h"
 
 #include "app/form_ext_sorties.h"
-#include "site/site_state.h"
 #include "platform/ui/form_layout.h"
+#include "site/site_state.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -27,8 +27,10 @@ SiteRecordForm::SiteRecordForm(QWidget *owner, SiteRecordPages::Mode mode)
     CancelBtn = new QPushButton(QStringLiteral("&Fermer"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
-    connect(pages, &SiteRecordPages::nameChanged, this, [this](const QString &name) { OKBtn->setVisible(!name.isEmpty()); });
-    connect(pages, &SiteRecordPages::versionChosen, this, [this](const QString &version) { DBComboBox_VersionChange(version); });
+    connect(pages, &SiteRecordPages::nameChanged, this,
+            [this](const QString &name) { OKBtn->setVisible(!name.isEmpty()); });
+    connect(pages, &SiteRecordPages::versionChosen, this,
+            [this](const QString &version) { DBComboBox_VersionChange(version); });
     connect(pages, &SiteRecordPages::extensionsClicked, this, [this] {
         Form_ext_sorties->refresh();
         Form_ext_sorties->exec();

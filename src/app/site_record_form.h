@@ -1,9 +1,9 @@
 #pragma once
 
-#include "site/site_equipment.h"
 #include "app/site_record_pages.h"
-#include "site/site_store.h"
 #include "platform/ui/modal_form.h"
+#include "site/site_equipment.h"
+#include "site/site_store.h"
 
 class QPushButton;
 class TForm_ext_sorties;
@@ -11,8 +11,7 @@ class TForm_ext_sorties;
 // What the new-site form and the site record editor share: the four pages
 // and the relay-extension dialog, both bound to the row being edited, which
 // is stored only by Valider; Valider shows while the name is not empty.
-class SiteRecordForm : public ui::ModalForm
-{
+class SiteRecordForm : public ui::ModalForm {
     Q_OBJECT
 public:
     const SiteRecord &row() const { return m_row; }

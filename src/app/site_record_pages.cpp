@@ -1,10 +1,10 @@
 #include "app/site_record_pages.h"
 
+#include "platform/ui/key_filter.h"
 #include "site/central_models.h"
 #include "site/site_equipment.h"
 #include "site/site_store.h"
 #include "site/table_catalogue.h"
-#include "platform/ui/key_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,8 +52,8 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
                                QStringLiteral("S_ADRESSE"), false);
     DBEdit_Code_Post = addEdit(customerForm, QStringLiteral("C&ode postal"), QStringLiteral("DBEdit_Code_Post"),
                                QStringLiteral("CODE_POST"), true);
-    DBEdit_Ville = addEdit(customerForm, QStringLiteral("&Ville"), QStringLiteral("DBEdit_Ville"),
-                           QStringLiteral("VILLE"), false);
+    DBEdit_Ville =
+        addEdit(customerForm, QStringLiteral("&Ville"), QStringLiteral("DBEdit_Ville"), QStringLiteral("VILLE"), false);
     DBEdit_Telephone = addEdit(customerForm, QStringLiteral("&Téléphone"), QStringLiteral("DBEdit_Telephone"),
                                QStringLiteral("TELEPHONE"), true);
     DBEdit_Telecopie = addEdit(customerForm, QStringLiteral("Téléco&pieur"), QStringLiteral("DBEdit_Telecopie"),
@@ -121,12 +121,13 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
 
     auto *equipment = new QWidget(this);
     auto *equipmentLayout = new QGridLayout(equipment);
-    auto *modules = new QGroupBox(editor ? QStringLiteral(" Modules E/S ") : QStringLiteral(" EXM Modules E/S "),
-                                  equipment);
+    auto *modules =
+        new QGroupBox(editor ? QStringLiteral(" Modules E/S ") : QStringLiteral(" EXM Modules E/S "), equipment);
     auto *modulesGrid = new QGridLayout(modules);
     for (int address = 0; address <= 15; ++address) {
-        DBCheckBox_Adr_ES[address] = addCheck(modules, QStringLiteral("DBCheckBox_Adr_ES%1").arg(address, 2, 10, QLatin1Char('0')),
-                                              addressCaption(address), ModuleField(address));
+        DBCheckBox_Adr_ES[address] =
+            addCheck(modules, QStringLiteral("DBCheckBox_Adr_ES%1").arg(address, 2, 10, QLatin1Char('0')),
+                     addressCaption(address), ModuleField(address));
         modulesGrid->addWidget(DBCheckBox_Adr_ES[address], address % 8, address / 8);
     }
     DBCheckBox_Adr_ES[0]->setEnabled(false); // the central's own board is always there
@@ -141,11 +142,13 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     auto *keypadsGrid = new QGridLayout(keypads);
     auto *readersGrid = new QGridLayout(readers);
     for (int address = 0; address <= 7; ++address) {
-        DBCheckBox_Adr_CL[address] = addCheck(keypads, QStringLiteral("DBCheckBox_Adr_CL%1").arg(address, 2, 10, QLatin1Char('0')),
-                                              addressCaption(address), KeypadField(address));
+        DBCheckBox_Adr_CL[address] =
+            addCheck(keypads, QStringLiteral("DBCheckBox_Adr_CL%1").arg(address, 2, 10, QLatin1Char('0')),
+                     addressCaption(address), KeypadField(address));
         keypadsGrid->addWidget(DBCheckBox_Adr_CL[address], address % 4, address / 4);
-        DBCheckBox_Adr_LP[address] = addCheck(readers, QStringLiteral("DBCheckBox_Adr_LP%1").arg(address, 2, 10, QLatin1Char('0')),
-                                              addressCaption(address), ReaderField(address));
+        DBCheckBox_Adr_LP[address] =
+            addCheck(readers, QStringLiteral("DBCheckBox_Adr_LP%1").arg(address, 2, 10, QLatin1Char('0')),
+                     addressCaption(address), ReaderField(address));
         readersGrid->addWidget(DBCheckBox_Adr_LP[address], address % 4, address / 4);
     }
     equipmentLayout->addWidget(keypads, 0, 1);
@@ -158,12 +161,12 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
         equipmentLayout->addWidget(group, 3, column);
         return box;
     };
-    DBCheckBox_Imprimante = singleBox(QStringLiteral(" Imprimante "), QStringLiteral("DBCheckBox_Imprimante"),
-                                      QStringLiteral("IMP"), 0);
+    DBCheckBox_Imprimante =
+        singleBox(QStringLiteral(" Imprimante "), QStringLiteral("DBCheckBox_Imprimante"), QStringLiteral("IMP"), 0);
     DBCheckBox_Communication = singleBox(editor ? QStringLiteral(" Transmetteur ") : QStringLiteral("Transmetteur"),
                                          QStringLiteral("DBCheckBox_Communication"), QStringLiteral("COM"), 1);
-    DBCheckBox_Gsm = singleBox(editor ? QStringLiteral(" GSM") : QStringLiteral(" GSM "), QStringLiteral("DBCheckBox_Gsm"),
-                               QStringLiteral("GSM"), 2);
+    DBCheckBox_Gsm = singleBox(editor ? QStringLiteral(" GSM") : QStringLiteral(" GSM "),
+                               QStringLiteral("DBCheckBox_Gsm"), QStringLiteral("GSM"), 2);
     addTab(equipment, QStringLiteral("Equipement"));
 
     auto *memoPage = new QWidget(this);
@@ -176,8 +179,8 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     addTab(memoPage, QStringLiteral("Mémo"));
 }
 
-QLineEdit *SiteRecordPages::addEdit(QFormLayout *form, const QString &label, const QString &name,
-                                    const QString &field, bool digitsOnly)
+QLineEdit *SiteRecordPages::addEdit(QFormLayout *form, const QString &label, const QString &name, const QString &field,
+                                    bool digitsOnly)
 {
     auto *edit = new QLineEdit(form->parentWidget());
     edit->setObjectName(name);

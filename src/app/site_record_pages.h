@@ -21,8 +21,7 @@ struct EquipmentBoxes;
 // customer details, remote access and central, equipment, memo. Every
 // control writes into the bound row as the user changes it; refresh() shows
 // the row again after a rule has changed it.
-class SiteRecordPages : public QTabWidget
-{
+class SiteRecordPages : public QTabWidget {
     Q_OBJECT
 public:
     enum class Mode { NewSite, Editor };

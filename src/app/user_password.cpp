@@ -27,8 +27,8 @@ QString StoredValue()
 
 QByteArray DeriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, keyBytes);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
+                                              keyBytes);
 }
 
 bool MatchesDigest(const QString &stored, const QString &typed)
@@ -86,9 +86,9 @@ void StoreUserPassword(const QString &password)
     if (!password.isEmpty()) {
         QByteArray salt(saltBytes, Qt::Uninitialized);
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), saltBytes / 4);
-        value = digestMarker + QString::number(digestIterations) + QLatin1Char('$')
-            + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-            + QString::fromLatin1(DeriveKey(password, salt, digestIterations).toBase64());
+        value = digestMarker + QString::number(digestIterations) + QLatin1Char('$') +
+                QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') +
+                QString::fromLatin1(DeriveKey(password, salt, digestIterations).toBase64());
     }
     QSettings settings(QStringLiteral("QUILOR"), QStringLiteral("VARNELIS"));
     settings.setValue(passwordKey, value);

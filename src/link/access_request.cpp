@@ -22,20 +22,24 @@ bool isDigit(char c)
 quint8 AccessModelByte(int modelCode)
 {
     switch (modelCode) {
-    case 1: return 0x10;
-    case 2: return 0x11;
-    case 4: return 0x13;
-    case 5: return 0x14;
-    case 6: return 0x15;
-    default: return 0x12;
+    case 1:
+        return 0x10;
+    case 2:
+        return 0x11;
+    case 4:
+        return 0x13;
+    case 5:
+        return 0x14;
+    case 6:
+        return 0x15;
+    default:
+        return 0x12;
     }
 }
 
-void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelCode,
-                         QByteArrayView codeDist)
+void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelCode, QByteArrayView codeDist)
 {
-    if (version.size() < VersionBytes
-        || !std::all_of(version.begin(), version.begin() + VersionBytes, isDigit))
+    if (version.size() < VersionBytes || !std::all_of(version.begin(), version.begin() + VersionBytes, isDigit))
         throw FrameError("the firmware version does not start with three digits");
     frame.AppendFrameByte(ItemMarker);
     frame.AppendFrameByte(AccessCommand);
@@ -45,8 +49,8 @@ void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelC
     frame.AppendFrameText(codeDist);
 }
 
-void SendAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayView version,
-                       int modelCode, QByteArrayView codeDist)
+void SendAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayView version, int modelCode,
+                       QByteArrayView codeDist)
 {
     frame.BeginFrame();
     AppendAccessRequest(frame, version, modelCode, codeDist);
@@ -66,30 +70,42 @@ void SendReadAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayV
 
 AccessReply ParseAccessReply(QByteArrayView received, quint8 frameAddress)
 {
-    const bool valid = received.size() > ReplyLetterOffset && quint8(received[0]) == FrameSoh
-        && quint8(received[2]) == frameAddress && quint8(received[4]) == ItemMarker
-        && quint8(received[5]) == AccessCommand && CheckReplyChecksum(received, frameAddress);
+    const bool valid = received.size() > ReplyLetterOffset && quint8(received[0]) == FrameSoh &&
+                       quint8(received[2]) == frameAddress && quint8(received[4]) == ItemMarker &&
+                       quint8(received[5]) == AccessCommand && CheckReplyChecksum(received, frameAddress);
     if (!valid)
         return AccessReply::NoAnswer;
     switch (received[ReplyLetterOffset]) {
-    case 'a': return AccessReply::Granted;
-    case 'f': return AccessReply::WrongAccessCode;
-    case 'r': return AccessReply::NoAccessCode;
-    case 'v': return AccessReply::IncompatibleVersion;
-    case 'm': return AccessReply::OtherModel;
-    default: return AccessReply::NoAnswer;
+    case 'a':
+        return AccessReply::Granted;
+    case 'f':
+        return AccessReply::WrongAccessCode;
+    case 'r':
+        return AccessReply::NoAccessCode;
+    case 'v':
+        return AccessReply::IncompatibleVersion;
+    case 'm':
+        return AccessReply::OtherModel;
+    default:
+        return AccessReply::NoAnswer;
     }
 }
 
 QString AccessReplyMessage(AccessReply reply)
 {
     switch (reply) {
-    case AccessReply::Granted: return {};
-    case AccessReply::WrongAccessCode: return QStringLiteral("Code accès distant refusé");
-    case AccessReply::NoAccessCode: return QStringLiteral("Pas de code accès distant");
-    case AccessReply::IncompatibleVersion: return QStringLiteral("Version Incompatible");
-    case AccessReply::OtherModel: return QStringLiteral("Centrale ne correspond pas");
-    case AccessReply::NoAnswer: break;
+    case AccessReply::Granted:
+        return {};
+    case AccessReply::WrongAccessCode:
+        return QStringLiteral("Code accès distant refusé");
+    case AccessReply::NoAccessCode:
+        return QStringLiteral("Pas de code accès distant");
+    case AccessReply::IncompatibleVersion:
+        return QStringLiteral("Version Incompatible");
+    case AccessReply::OtherModel:
+        return QStringLiteral("Centrale ne correspond pas");
+    case AccessReply::NoAnswer:
+        break;
     }
     return QStringLiteral("Pas de réponse centrale");
 }

@@ -12,12 +12,12 @@
 inline constexpr quint8 AccessCommand = 0xFF;
 
 enum class AccessReply {
-    Granted,              // 'a'
-    WrongAccessCode,      // 'f'
-    NoAccessCode,         // 'r'
-    IncompatibleVersion,  // 'v'
-    OtherModel,           // 'm'
-    NoAnswer,             // any other letter, or no valid frame
+    Granted,             // 'a'
+    WrongAccessCode,     // 'f'
+    NoAccessCode,        // 'r'
+    IncompatibleVersion, // 'v'
+    OtherModel,          // 'm'
+    NoAnswer,            // any other letter, or no valid frame
 };
 
 // Model byte of the request for the site's ModelCode (the large 7440 and any
@@ -28,12 +28,11 @@ quint8 AccessModelByte(int modelCode);
 // characters of `version` each minus 0x20, the model byte, then `codeDist`
 // as stored. A version whose first three characters are not all digits is
 // refused with FrameError before anything is appended.
-void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelCode,
-                         QByteArrayView codeDist);
+void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelCode, QByteArrayView codeDist);
 
 // Builds the request in a new frame on the builder's address and sends it.
-void SendAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayView version,
-                       int modelCode, QByteArrayView codeDist);
+void SendAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayView version, int modelCode,
+                       QByteArrayView codeDist);
 
 // The read-back form's variant: four bytes 0x19 take the place of the
 // version and model bytes; the form asks for those after access.

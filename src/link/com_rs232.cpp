@@ -23,8 +23,7 @@ constexpr const char *ModemReplyTable[] = {
 
 QString serialDeviceName(const QString &storedName)
 {
-    static const QRegularExpression dosName(QStringLiteral("^COM([1-9])$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dosName(QStringLiteral("^COM([1-9])$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = dosName.match(storedName.trimmed());
     if (m.hasMatch())
         return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
@@ -32,7 +31,8 @@ QString serialDeviceName(const QString &storedName)
 }
 
 Com_rs232::Com_rs232(LinkEnvironment &environment, QObject *parent)
-    : QObject(parent), m_environment(environment)
+    : QObject(parent)
+    , m_environment(environment)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &Com_rs232::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &Com_rs232::onPortError);
@@ -70,9 +70,9 @@ bool Com_rs232::OpenModemPort(const QString &portName)
 bool OpenSerialPort(QSerialPort &port, const QString &deviceName, int baudRate)
 {
     port.setPortName(deviceName);
-    const bool ready = !deviceName.isEmpty() && port.open(QIODevice::ReadWrite) && port.setBaudRate(baudRate)
-        && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
-        && port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ready = !deviceName.isEmpty() && port.open(QIODevice::ReadWrite) && port.setBaudRate(baudRate) &&
+                       port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity) &&
+                       port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ready && port.isOpen())
         port.close();
     return ready;

@@ -18,8 +18,7 @@ class LinkEnvironment;
 //
 // In a TCP/IP session the reader never opens a port and only holds RxBuffer,
 // which the session's socket fills (storeSocketReply).
-class Com_rs232 : public QObject
-{
+class Com_rs232 : public QObject {
     Q_OBJECT
 public:
     static constexpr int RxBufferSize = 256;

@@ -1,6 +1,7 @@
 #include "link/lan_connection.h"
 
-LanConnection::LanConnection(QObject *parent) : QObject(parent)
+LanConnection::LanConnection(QObject *parent)
+    : QObject(parent)
 {
     m_connectLimit.setSingleShot(true);
     connect(&m_connectLimit, &QTimer::timeout, this, &LanConnection::onError);
@@ -54,8 +55,8 @@ void LanConnection::onConnected()
 
 void LanConnection::onError()
 {
-    const QString text = m_wasConnected ? QStringLiteral("Erreur connexion centrale")
-                                        : QStringLiteral("Pas de réponse de la centrale");
+    const QString text =
+        m_wasConnected ? QStringLiteral("Erreur connexion centrale") : QStringLiteral("Pas de réponse de la centrale");
     close();
     emit failed(text);
 }

@@ -12,8 +12,7 @@
 // address, enciphered when the site asks for it (never over GPRS), its reads
 // gathered into whole replies. A connection that is not made within the time
 // limit fails as a refused one does.
-class LanConnection : public QObject
-{
+class LanConnection : public QObject {
     Q_OBJECT
 public:
     explicit LanConnection(QObject *parent = nullptr);

@@ -16,8 +16,7 @@ struct LanSettings;
 // at the vector for every frame sent and every reply received, and a frame
 // is padded with zero bytes to whole blocks; the receiver finds its end by
 // the EOT. A GPRS link, the serial port and the modem are never enciphered.
-class LanEncryption
-{
+class LanEncryption {
 public:
     static constexpr int BlockBytes = 16;
     // Longest frame on the wire: 79 bytes padded to five blocks.

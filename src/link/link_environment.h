@@ -6,8 +6,7 @@
 
 // The central's address as the PC reaches it over TCP/IP: the row of the
 // site's ADR_IP.DBF that the link reads.
-struct LanSettings
-{
+struct LanSettings {
     QString connexion; // "L" local network, "W" public network, "G" GPRS
     QString ipLocal;
     QString portExt;
@@ -20,8 +19,7 @@ struct LanSettings
 
 // What the link takes from the rest of the program: the program settings
 // (INI.DBF), the open site's IP settings and the user's message boxes.
-class LinkEnvironment
-{
+class LinkEnvironment {
 public:
     virtual ~LinkEnvironment() = default;
 
@@ -40,8 +38,7 @@ public:
 
 // Where a TCP/IP link goes by the site's CONNEXION: "L" the local address,
 // "W" the public one, "G" the GPRS one, each with its port.
-struct LanEndpoint
-{
+struct LanEndpoint {
     QString host;
     quint16 port = 0;
     bool overInternet = false; // W or G: the central answers more slowly

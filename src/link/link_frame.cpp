@@ -38,8 +38,9 @@ quint8 FrameChecksum(quint8 frameAddress, QByteArrayView payload)
 
 QByteArray EmptyFrame(quint8 frameAddress)
 {
-    const char frame[] = {char(FrameSoh), char(FrameEnq), char(frameAddress), char(FrameStx),
-                          char(FrameEtx), char(FrameChecksum(frameAddress, {})), char(FrameEot)};
+    const char frame[] = {char(FrameSoh), char(FrameEnq), char(frameAddress),
+                          char(FrameStx), char(FrameEtx), char(FrameChecksum(frameAddress, {})),
+                          char(FrameEot)};
     return QByteArray(frame, sizeof frame);
 }
 
@@ -51,14 +52,13 @@ bool CheckReplyChecksum(QByteArrayView received, quint8 frameAddress)
     if (etx < 0 || etx + 1 >= received.size())
         return false;
     const QByteArrayView payload = received.sliced(FrameHeaderLength, etx - FrameHeaderLength);
-    return quint8(received[etx + 1])
-        == checkByte(quint8(received[2]), payload, frameAddress == ModemFrameAddress);
+    return quint8(received[etx + 1]) == checkByte(quint8(received[2]), payload, frameAddress == ModemFrameAddress);
 }
 
 bool IsAckFrame(QByteArrayView received, quint8 frameAddress)
 {
-    return received.size() > 5 && quint8(received[0]) == FrameSoh
-        && quint8(received[2]) == frameAddress && quint8(received[5]) == frameAddress;
+    return received.size() > 5 && quint8(received[0]) == FrameSoh && quint8(received[2]) == frameAddress &&
+           quint8(received[5]) == frameAddress;
 }
 
 FrameBuilder::FrameBuilder(quint8 frameAddress)

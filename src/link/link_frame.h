@@ -23,12 +23,12 @@ enum FrameControl : quint8 {
     FrameStx = 0x02,
     FrameEtx = 0x03,
     FrameEot = 0x04,
-    FrameEnq = 0x05,  // second byte of every frame the program sends
-    FrameAck = 0x06,  // second byte of the port test's acknowledgement
+    FrameEnq = 0x05, // second byte of every frame the program sends
+    FrameAck = 0x06, // second byte of the port test's acknowledgement
     ItemMarker = 0x0A,
 };
 
-inline constexpr int TxBufferSize = 80;  // including the terminating NUL
+inline constexpr int TxBufferSize = 80; // including the terminating NUL
 inline constexpr int MaxFrameLength = TxBufferSize - 1;
 inline constexpr int FrameHeaderLength = 4;
 inline constexpr int FrameTrailerLength = 3;
@@ -105,5 +105,5 @@ private:
     std::array<char, TxBufferSize> TxBuffer{};
     int length_ = 0;
     quint8 frameAddress_;
-    quint8 openAddress_ = 0;  // address of the frame being built, 0 when none is open
+    quint8 openAddress_ = 0; // address of the frame being built, 0 when none is open
 };

@@ -20,5 +20,14 @@ extern int ModemResult;
 // The idle time a modem session is granted after each sign of life.
 inline constexpr int ConnectTimeFull = 600;
 
-enum ModemReply { ModemNone, ModemOk, ModemConnect, ModemRing, ModemNoCarrier, ModemError,
-                  ModemNoDialtone, ModemBusy, ModemNoAnswer };
+enum ModemReply {
+    ModemNone,
+    ModemOk,
+    ModemConnect,
+    ModemRing,
+    ModemNoCarrier,
+    ModemError,
+    ModemNoDialtone,
+    ModemBusy,
+    ModemNoAnswer
+};

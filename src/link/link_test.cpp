@@ -20,10 +20,15 @@ bool IsLinkTestAnswer(QByteArrayView answer)
     return answer.size() > 2 && quint8(answer[1]) == FrameAck && quint8(answer[2]) == LocalFrameAddress;
 }
 
-LinkTest::LinkTest(LinkEnvironment &environment, QObject *parent) : LinkTest(environment, Delays(), parent) {}
+LinkTest::LinkTest(LinkEnvironment &environment, QObject *parent)
+    : LinkTest(environment, Delays(), parent)
+{
+}
 
 LinkTest::LinkTest(LinkEnvironment &environment, Delays delays, QObject *parent)
-    : QObject(parent), m_environment(environment), m_delays(delays)
+    : QObject(parent)
+    , m_environment(environment)
+    , m_delays(delays)
 {
     m_wait.setSingleShot(true);
     connect(&m_wait, &QTimer::timeout, this, [this] {

@@ -13,13 +13,11 @@ class LinkEnvironment;
 // link and waits for the central's acknowledgement, then shows the outcome.
 // Only bytes 1 and 2 of the answer are looked at (0x06 and 0x10), so a
 // central that garbles the rest still shows the link works.
-class LinkTest : public QObject
-{
+class LinkTest : public QObject {
     Q_OBJECT
 public:
     // How long the answer is waited for, in milliseconds.
-    struct Delays
-    {
+    struct Delays {
         int serialAnswer = LinkDelays::SerialTestAnswer;
         int lanAnswer = LinkDelays::LanTestAnswer; // after the connection is made
         int lanConnect = LinkDelays::LanConnect;   // a connection that is never made

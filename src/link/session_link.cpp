@@ -61,7 +61,9 @@ SessionProfile KeypadEmulation()
 } // namespace SessionProfiles
 
 SessionLink::SessionLink(LinkEnvironment &environment, SessionProfile profile, QObject *parent)
-    : QObject(parent), m_environment(environment), m_profile(profile)
+    : QObject(parent)
+    , m_environment(environment)
+    , m_profile(profile)
 {
     m_txd.setInterval(m_profile.serialReplyTimeoutMs);
     m_access.setInterval(m_profile.accessCheckMs);

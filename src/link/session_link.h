@@ -13,11 +13,10 @@ class LinkEnvironment;
 
 // What sets one session form's link apart from the others'. Every duration
 // is here, so a test may shorten it.
-struct SessionProfile
-{
-    int ownerCode = 0;                         // OwnerCode of the serial reader
-    bool readBackAccessRequest = false;        // the read-back variant of the access request
-    bool countsSends = true;                   // SendCount kept
+struct SessionProfile {
+    int ownerCode = 0;                  // OwnerCode of the serial reader
+    bool readBackAccessRequest = false; // the read-back variant of the access request
+    bool countsSends = true;            // SendCount kept
     int accessCheckMs = LinkDelays::AccessCheck;
     int slowAccessCheckMs = LinkDelays::AccessCheckSlow;
     int serialReplyTimeoutMs = LinkDelays::ReplyTimeout;
@@ -31,19 +30,18 @@ struct SessionProfile
 };
 
 namespace SessionProfiles {
-SessionProfile Sending();     // TForm_PC_Cent
-SessionProfile ReadBack();    // TForm_Cent_PC
-SessionProfile History();     // TForm_historique
-SessionProfile Recorder();    // TForm_cei
+SessionProfile Sending();  // TForm_PC_Cent
+SessionProfile ReadBack(); // TForm_Cent_PC
+SessionProfile History();  // TForm_historique
+SessionProfile Recorder(); // TForm_cei
 // TForm_Emul_Clavier; its socket read re-arms Timer_txd with its poll delay
 // (setSocketReadTxd).
 SessionProfile KeypadEmulation();
-}
+} // namespace SessionProfiles
 
 // The site data the access request presents.
-struct SiteAccess
-{
-    QByteArray version;  // SITE.DBF VERSION, e.g. "307/xxx"
+struct SiteAccess {
+    QByteArray version; // SITE.DBF VERSION, e.g. "307/xxx"
     int modelCode = 0;
     QByteArray codeDist; // remote-access code as stored
 };
@@ -54,8 +52,7 @@ struct SiteAccess
 // socket's events. The form builds its frames on frame() and sends them with
 // EndFrameAndSend(link); it acts on transferTick(), when a reply has come
 // or its time is up, and reads the reply from received().
-class SessionLink : public QObject, public FrameSender
-{
+class SessionLink : public QObject, public FrameSender {
     Q_OBJECT
 public:
     enum class State { Idle, Connecting, Accepted };

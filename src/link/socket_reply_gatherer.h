@@ -12,13 +12,15 @@ class LanEncryption;
 // its EOT, and of several completed by one read the last one counts, as on
 // the serial line. On an enciphered link whole blocks are gathered and
 // deciphered along the chain that restarts at the vector for every reply.
-class SocketReplyGatherer
-{
+class SocketReplyGatherer {
 public:
     // A reply longer than the receive buffer takes is line noise.
     static constexpr int MaxReplyBytes = 255;
 
-    explicit SocketReplyGatherer(LanEncryption &encryption) : m_encryption(encryption) {}
+    explicit SocketReplyGatherer(LanEncryption &encryption)
+        : m_encryption(encryption)
+    {
+    }
 
     void reset();
     // The last reply completed by these bytes, if any.

@@ -11,7 +11,13 @@ struct Model {
 
 // In the order of the reference list.
 constexpr std::array<Model, 7> models{{
-    {"7410", 1}, {"7411", 4}, {"7412", 4}, {"7420", 2}, {"7421", 5}, {"7440", 3}, {"7441", 6},
+    {"7410", 1},
+    {"7411", 4},
+    {"7412", 4},
+    {"7420", 2},
+    {"7421", 5},
+    {"7440", 3},
+    {"7441", 6},
 }};
 
 bool IsOneOf(const QString &version, std::initializer_list<const char *> versions)
@@ -50,12 +56,17 @@ int VersionListKey(const QString &refCent)
 QStringList VersionList(int key)
 {
     switch (key) {
-    case 3: return {"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx", "103/xxx"};
-    case 4: return {"306/xxx", "305/xxx"};
+    case 3:
+        return {"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx", "103/xxx"};
+    case 4:
+        return {"306/xxx", "305/xxx"};
     case 5:
-    case 6: return {"307/xxx", "306/xxx"};
-    case 8: return {"307/xxx"};
-    default: return {"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"};
+    case 6:
+        return {"307/xxx", "306/xxx"};
+    case 8:
+        return {"307/xxx"};
+    default:
+        return {"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"};
     }
 }
 
@@ -71,11 +82,18 @@ ModelLimits LimitsOfModel(int modelCode)
     int lastModule = 0;
     switch (modelCode) {
     case 2:
-    case 4: lastModule = 2; break;
-    case 5: lastModule = 7; break;
+    case 4:
+        lastModule = 2;
+        break;
+    case 5:
+        lastModule = 7;
+        break;
     case 3:
-    case 6: lastModule = 15; break;
-    default: break;
+    case 6:
+        lastModule = 15;
+        break;
+    default:
+        break;
     }
     return {
         .lastModuleAddress = lastModule,
@@ -92,8 +110,8 @@ ModelLimits LimitsOfModel(int modelCode)
 
 bool ReadersAllowed(const QString &version, int modelCode)
 {
-    return IsOneOf(version, {"205/xxx", "206/xxx", "306/xxx"})
-        || (version == QLatin1String("307/xxx") && modelCode != 4);
+    return IsOneOf(version, {"205/xxx", "206/xxx", "306/xxx"}) ||
+           (version == QLatin1String("307/xxx") && modelCode != 4);
 }
 
 bool GsmAllowed(const QString &version)
@@ -108,9 +126,9 @@ bool RemoteCallVersion(const QString &version)
 
 QString DeriveNfa2p(int modelCode, const QString &version)
 {
-    const bool nfa2p = modelCode == 2
-        || (modelCode == 3 && IsOneOf(version, {"202/xxx", "203/xxx", "204/xxx", "205/xxx", "206/xxx"}))
-        || (modelCode == 4 && version == QLatin1String("306/xxx"));
+    const bool nfa2p = modelCode == 2 ||
+                       (modelCode == 3 && IsOneOf(version, {"202/xxx", "203/xxx", "204/xxx", "205/xxx", "206/xxx"})) ||
+                       (modelCode == 4 && version == QLatin1String("306/xxx"));
     return nfa2p ? QStringLiteral("O") : QStringLiteral("N");
 }
 
@@ -144,6 +162,6 @@ MenuGating MenuGatingFor(const QString &version, int modelCode)
 
 bool MonitoringAllowed(const QString &version, const QString &pcLink, const QString &connection)
 {
-    return HasNetworkModule(version) && pcLink == QLatin1String("LAN")
-        && (connection == QLatin1String("L") || connection == QLatin1String("W"));
+    return HasNetworkModule(version) && pcLink == QLatin1String("LAN") &&
+           (connection == QLatin1String("L") || connection == QLatin1String("W"));
 }

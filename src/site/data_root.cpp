@@ -42,7 +42,7 @@ QString withTrailingSlash(const QString &folder)
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
 
-}  // namespace
+} // namespace
 
 QString InstalledTemplateFolder(const QString &executableFolder)
 {

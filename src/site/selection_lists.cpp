@@ -37,7 +37,7 @@ QString selectTypeZeroUnless(bool allRows, const char *fileName)
     return allRows ? selectAll(fileName) : selectAll(fileName) + QStringLiteral(" WHERE TYPE = 0");
 }
 
-}  // namespace
+} // namespace
 
 SelectionLists BuildSelectionLists(const SiteRowReader &site)
 {

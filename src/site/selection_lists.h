@@ -13,10 +13,10 @@
 using SiteRowReader = std::function<QString(const QString &column)>;
 
 struct SelectionLists {
-    QString inputModules;  // "(0", then ",n" for every module n present, ")"
-    QString outputBlocks;  // "(100", then ",100+n" and ",200+n" per module and relay card, ")"
-    QString keypads;       // "(0,2)", or "()" when no keypad is present
-    QString readers;       // as keypads, for the proximity readers
+    QString inputModules; // "(0", then ",n" for every module n present, ")"
+    QString outputBlocks; // "(100", then ",100+n" and ",200+n" per module and relay card, ")"
+    QString keypads;      // "(0,2)", or "()" when no keypad is present
+    QString readers;      // as keypads, for the proximity readers
 };
 
 // The four lists of a site row. A flag counts only when it reads exactly "O"

@@ -25,7 +25,7 @@ QStringList addressSeries(const QString &prefix, int last)
     return names;
 }
 
-}  // namespace
+} // namespace
 
 TSite_Bd::TSite_Bd(QObject *parent)
     : QObject(parent)
@@ -56,12 +56,18 @@ TSite_Bd::TSite_Bd(QObject *parent)
         const char *name;
         const char *fileName;
     } tables[] = {
-        {Table_parametre, "Table_parametre", "PARAMETR.DBF"}, {Table_Dest, "Table_Dest", "DEST.DBF"},
-        {Table_Gener, "Table_Gener", "GENER.DBF"},            {Table_Gener1, "Table_Gener1", "GENER1.DBF"},
-        {Table_imprime, "Table_imprime", "IMPRIME.DBF"},      {Table_belcrone, "Table_belcrone", "BELCRONE.DBF"},
-        {Table_sarbonel, "Table_sarbonel", "SARBONEL.DBF"},   {Table_reseau, "Table_reseau", "RESEAU.DBF"},
-        {Table_dest_ip, "Table_dest_ip", "DEST_IP.DBF"},      {Table_canal_ip, "Table_canal_ip", "CANAL_IP.DBF"},
-        {Table_adr_ip, "Table_adr_ip", "ADR_IP.DBF"},         {Table_automate, "Table_automate", "AUTOMATE.DBF"},
+        {Table_parametre, "Table_parametre", "PARAMETR.DBF"},
+        {Table_Dest, "Table_Dest", "DEST.DBF"},
+        {Table_Gener, "Table_Gener", "GENER.DBF"},
+        {Table_Gener1, "Table_Gener1", "GENER1.DBF"},
+        {Table_imprime, "Table_imprime", "IMPRIME.DBF"},
+        {Table_belcrone, "Table_belcrone", "BELCRONE.DBF"},
+        {Table_sarbonel, "Table_sarbonel", "SARBONEL.DBF"},
+        {Table_reseau, "Table_reseau", "RESEAU.DBF"},
+        {Table_dest_ip, "Table_dest_ip", "DEST_IP.DBF"},
+        {Table_canal_ip, "Table_canal_ip", "CANAL_IP.DBF"},
+        {Table_adr_ip, "Table_adr_ip", "ADR_IP.DBF"},
+        {Table_automate, "Table_automate", "AUTOMATE.DBF"},
         {Table_horloge, "Table_horloge", "HORLOGE.DBF"},
     };
     for (const auto &t : tables) {
@@ -97,19 +103,19 @@ void TSite_Bd::addTable(dbase::Table &table, const char *name, const QString &fi
 
 QStringList SiteQueryFields()
 {
-    return addressSeries(QStringLiteral("RL_ADR"), 15) + addressSeries(QStringLiteral("ES_ADR"), 15)
-           + QStringList{QStringLiteral("SITE")} + addressSeries(QStringLiteral("CL_ADR"), 7)
-           + QStringList{QStringLiteral("CODE_DIST"), QStringLiteral("MOT_PASSE"), QStringLiteral("VERSION"),
-                         QStringLiteral("REF_CENT"),  QStringLiteral("IMP"),       QStringLiteral("COM"),
-                         QStringLiteral("TELE_SITE"), QStringLiteral("GSM")}
-           + addressSeries(QStringLiteral("LP_ADR"), 7);
+    return addressSeries(QStringLiteral("RL_ADR"), 15) + addressSeries(QStringLiteral("ES_ADR"), 15) +
+           QStringList{QStringLiteral("SITE")} + addressSeries(QStringLiteral("CL_ADR"), 7) +
+           QStringList{QStringLiteral("CODE_DIST"), QStringLiteral("MOT_PASSE"), QStringLiteral("VERSION"),
+                       QStringLiteral("REF_CENT"),  QStringLiteral("IMP"),       QStringLiteral("COM"),
+                       QStringLiteral("TELE_SITE"), QStringLiteral("GSM")} +
+           addressSeries(QStringLiteral("LP_ADR"), 7);
 }
 
 QString SiteRowSelection(const QString &siteCode)
 {
-    const bool eightDigits = siteCode.size() == 8
-                             && std::all_of(siteCode.cbegin(), siteCode.cend(),
-                                            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    const bool eightDigits = siteCode.size() == 8 && std::all_of(siteCode.cbegin(), siteCode.cend(), [](QChar c) {
+                                 return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                             });
     if (!eightDigits)
         throw std::invalid_argument("a site code is eight digits: " + siteCode.toStdString());
     return QStringLiteral("SELECT * FROM SITE.DBF WHERE SITE =\"%1\"").arg(siteCode);

@@ -5,9 +5,9 @@
 // file or the statement) while it is closed, opens it, and closes it again
 // when done; the module keeps no state between two users.
 
-#include "site/selection_lists.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
+#include "site/selection_lists.h"
 
 #include <QList>
 #include <QObject>
@@ -23,18 +23,18 @@ public:
     dbase::Dataset *dataset(const QString &name);
 
     // SITE.DBF, the sites index (folder AppDir + "sites").
-    dbase::Query Table_Modif_Site;  // every column; a post stays within its WHERE
-    dbase::Query Query_site;        // the equipment, model, version and access columns
+    dbase::Query Table_Modif_Site; // every column; a post stays within its WHERE
+    dbase::Query Query_site;       // the equipment, model, version and access columns
     dbase::Table Table_New_Site;
-    dbase::Table Table_Export_Site;  // the backup file chosen by the user
-    dbase::Table Table_ini;          // INI.DBF
+    dbase::Table Table_Export_Site; // the backup file chosen by the user
+    dbase::Table Table_ini;         // INI.DBF
 
     // The tables of the open site (folder SiteDir).
     dbase::Query Table_entree;
     dbase::Query Table_CodEnt;
     dbase::Query Table_sortie;
-    dbase::Table Table_code;   // CODE_100.DBF or CODE_20.DBF, set by its user
-    dbase::Table Table_badge;  // BADG_100.DBF or BADG_20.DBF, set by its user
+    dbase::Table Table_code;  // CODE_100.DBF or CODE_20.DBF, set by its user
+    dbase::Table Table_badge; // BADG_100.DBF or BADG_20.DBF, set by its user
     dbase::Query Table_famille;
     dbase::Query Table_mesauto;
     dbase::Query Table_secteur;

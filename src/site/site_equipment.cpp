@@ -48,10 +48,22 @@ void applyReaders(SiteRecord &row, EquipmentBoxes &boxes, int modelCode, const Q
 
 } // namespace
 
-QString ModuleField(int address) { return addressField("ES", address); }
-QString RelayField(int address) { return addressField("RL", address); }
-QString KeypadField(int address) { return addressField("CL", address); }
-QString ReaderField(int address) { return addressField("LP", address); }
+QString ModuleField(int address)
+{
+    return addressField("ES", address);
+}
+QString RelayField(int address)
+{
+    return addressField("RL", address);
+}
+QString KeypadField(int address)
+{
+    return addressField("CL", address);
+}
+QString ReaderField(int address)
+{
+    return addressField("LP", address);
+}
 
 ModelChoice ApplyModelEquipmentNewSite(SiteRecord &row, EquipmentBoxes &boxes, const QString &refCent)
 {

@@ -8,20 +8,18 @@
 class SiteRecord;
 
 // Which equipment boxes of a site form the user may change.
-struct EquipmentBoxes
-{
-    std::array<bool, 16> modules{};   // by address; 00 (the central's board) never
-    std::array<bool, 16> relays{};    // relay-extension groups 01 to 15
+struct EquipmentBoxes {
+    std::array<bool, 16> modules{}; // by address; 00 (the central's board) never
+    std::array<bool, 16> relays{};  // relay-extension groups 01 to 15
     std::array<bool, 8> keypads{};
     std::array<bool, 8> readers{};
     bool printer = true;
     bool gsm = true;
-    bool extensions = true;           // the "Extensions Sorties" button
+    bool extensions = true; // the "Extensions Sorties" button
 };
 
 // The versions a site form offers after a model is applied.
-struct ModelChoice
-{
+struct ModelChoice {
     int modelCode = 0;
     QStringList versions;
 };

@@ -71,8 +71,8 @@ bool isSiteCode(const QString &code)
 QString formatSiteCode(qint64 counter)
 {
     if (counter < 0 || counter > LargestSiteCounter)
-        throw SiteFileError(QStringLiteral("Le compteur de sites (%1) ne donne pas de code à huit chiffres.")
-                                .arg(counter));
+        throw SiteFileError(
+            QStringLiteral("Le compteur de sites (%1) ne donne pas de code à huit chiffres.").arg(counter));
     return QStringLiteral("%1").arg(counter, 8, 10, QLatin1Char('0'));
 }
 
@@ -221,8 +221,7 @@ void StagedFiles::commit()
 {
     while (!m_staged.isEmpty()) {
         if (std::rename(QFile::encodeName(m_staged.first()).constData(),
-                        QFile::encodeName(m_targets.first()).constData())
-            != 0)
+                        QFile::encodeName(m_targets.first()).constData()) != 0)
             throw SiteFileError(QStringLiteral("Impossible de remplacer %1.").arg(m_targets.first()));
         m_staged.removeFirst();
         m_targets.removeFirst();

@@ -11,8 +11,7 @@
 // a SiteFileError whose text is shown to the user as it is.
 namespace SiteFiles {
 
-class SiteFileError : public std::runtime_error
-{
+class SiteFileError : public std::runtime_error {
 public:
     explicit SiteFileError(const QString &message);
     QString message() const { return QString::fromUtf8(what()); }
@@ -58,8 +57,7 @@ void createFolderFrom(const QString &fromDir, const QString &folder, const QStri
 void deleteFolderFiles(const QString &folder, const QStringList &names);
 
 // The three items of a site backup named after the chosen table file.
-struct BackupPaths
-{
+struct BackupPaths {
     QString table;  // the chosen file
     QString memo;   // the table's name with its extension replaced by ".dbt"
     QString folder; // the table's file name without extension, beside it
@@ -72,8 +70,7 @@ BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir);
 // Replaces files of a folder all or nothing: every file is first copied
 // beside its target (the folder is created when missing), and only commit()
 // renames the copies over the targets. Copies not committed are removed.
-class StagedFiles
-{
+class StagedFiles {
 public:
     StagedFiles(const QString &fromDir, const QString &folder, const QStringList &names);
     ~StagedFiles();

@@ -1,8 +1,8 @@
 #include "site/site_store.h"
 
-#include "site/table_catalogue.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
+#include "site/table_catalogue.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,12 +21,12 @@ const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 // Tables that sites of older releases lack, copied from the template when a
 // site is opened, in this order.
 const QStringList LaterTables{
-    QStringLiteral("GENER1.DBF"), QStringLiteral("SARBONEL.DBF"), QStringLiteral("ADR_IP.DBF"),
-    QStringLiteral("RESEAU.DBF"), QStringLiteral("CANAL_IP.DBF"), QStringLiteral("DEST_IP.DBF"),
+    QStringLiteral("GENER1.DBF"),   QStringLiteral("SARBONEL.DBF"), QStringLiteral("ADR_IP.DBF"),
+    QStringLiteral("RESEAU.DBF"),   QStringLiteral("CANAL_IP.DBF"), QStringLiteral("DEST_IP.DBF"),
     QStringLiteral("AUTOMATE.DBF"), QStringLiteral("HORLOGE.DBF"),
 };
 const QStringList BadgeTables{
-    QStringLiteral("PROX.DBF"), QStringLiteral("BADG_20.DBF"), QStringLiteral("BADG_20.MDX"),
+    QStringLiteral("PROX.DBF"),     QStringLiteral("BADG_20.DBF"),  QStringLiteral("BADG_20.MDX"),
     QStringLiteral("BADG_100.DBF"), QStringLiteral("BADG_100.MDX"),
 };
 
@@ -37,8 +37,7 @@ constexpr int InputColumnsWithoutZv = 19;
 
 // The central events that later releases added to COD_CENT.DBF: a table of
 // 13 rows lacks all four, one of 16 rows the last.
-struct CentralEvent
-{
+struct CentralEvent {
     const char *num;
     const char *label;
     const char *protocol;
@@ -69,8 +68,7 @@ int columnCount(const QString &folder, const QString &fileName)
 }
 
 // Adds a character column and gives it value on every row.
-void addColumn(const QString &folder, const QString &fileName, const QString &column, int width,
-               const QString &value)
+void addColumn(const QString &folder, const QString &fileName, const QString &column, int width, const QString &value)
 {
     dbase::Query alter;
     alter.setDatabaseName(folder);
@@ -357,9 +355,8 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
 SiteRecord SiteStore::readBackup(const QString &tableFile) const
 {
     const SiteFiles::BackupPaths backup = backupPaths(tableFile);
-    if (!QFileInfo(backup.table).isFile() || !QFileInfo(backup.memo).isFile()
-        || !QFileInfo(backup.folder).isDir()
-        || !SiteFiles::missingFiles(backup.folder, SiteFileNames()).isEmpty())
+    if (!QFileInfo(backup.table).isFile() || !QFileInfo(backup.memo).isFile() || !QFileInfo(backup.folder).isDir() ||
+        !SiteFiles::missingFiles(backup.folder, SiteFileNames()).isEmpty())
         throw SiteFileError(IncompleteBackup);
 
     dbase::Table table;

@@ -16,8 +16,7 @@ class Dataset;
 // One row of the site index held apart from its table: the column names in
 // file order and each column's stored text (a date as dd/MM/yyyy, a memo as
 // its whole text).
-class SiteRecord
-{
+class SiteRecord {
 public:
     static SiteRecord read(dbase::Dataset &dataset); // the current row
     // Writes every column of the record into the dataset's row being edited;
@@ -35,8 +34,7 @@ private:
 };
 
 // A site as the open-site dialog lists it.
-struct SiteListEntry
-{
+struct SiteListEntry {
     QString code;
     QString name;
     QString reference;
@@ -47,8 +45,7 @@ struct SiteListEntry
 // creating, upgrading, changing, deleting, exporting and importing sites.
 // Every failure is thrown (SiteFiles::SiteFileError or dbase::DbError) after
 // what it could not finish has been undone where the store allows it.
-class SiteStore
-{
+class SiteStore {
 public:
     explicit SiteStore(const QString &sitesDir);
 

@@ -35,8 +35,7 @@ CatalogueColumn date(const QString &name)
 
 // Appends prefix + first .. prefix + last, each a character column; digits
 // are written with `digits` places ("ES_ADR" 0..15 with 2 gives ES_ADR00).
-void addSeries(QList<CatalogueColumn> &columns, const QString &prefix, int first, int last,
-               int width, int digits = 1)
+void addSeries(QList<CatalogueColumn> &columns, const QString &prefix, int first, int last, int width, int digits = 1)
 {
     for (int n = first; n <= last; ++n)
         columns << text(prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')), width);
@@ -97,8 +96,7 @@ CatalogueRow makeRow(const QList<CatalogueColumn> &columns, const QVariantMap &v
 }
 
 // Sets prefix + first .. prefix + last to value.
-void setSeries(QVariantMap &values, const QString &prefix, int first, int last, const QVariant &value,
-               int digits = 1)
+void setSeries(QVariantMap &values, const QString &prefix, int first, int last, const QVariant &value, int digits = 1)
 {
     for (int n = first; n <= last; ++n)
         values[prefix + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'))] = value;
@@ -146,8 +144,8 @@ QList<CatalogueColumn> siteColumns()
     addSeries(c, QStringLiteral("CL_ADR"), 0, 7, 1, 2);
     addSeries(c, QStringLiteral("LP_ADR"), 0, 7, 1, 2);
     c << text(QStringLiteral("IMP"), 1) << text(QStringLiteral("COM"), 1)
-      << CatalogueColumn{QStringLiteral("MEMO"), ColumnType::Memo, 10}
-      << text(QStringLiteral("SITE"), 8) << text(QStringLiteral("GSM"), 1);
+      << CatalogueColumn{QStringLiteral("MEMO"), ColumnType::Memo, 10} << text(QStringLiteral("SITE"), 8)
+      << text(QStringLiteral("GSM"), 1);
     return c;
 }
 
@@ -197,9 +195,9 @@ CatalogueTable clavierTable()
 
 CatalogueTable codeTable(int slotCount)
 {
-    const QList<CatalogueColumn> c{text(QStringLiteral("NUM"), 3),     text(QStringLiteral("CODE"), 6),
-                                   text(QStringLiteral("NOM"), 16),    text(QStringLiteral("FAMILLE"), 1),
-                                   text(QStringLiteral("CONT"), 1),    text(QStringLiteral("DROIT"), 1)};
+    const QList<CatalogueColumn> c{text(QStringLiteral("NUM"), 3),  text(QStringLiteral("CODE"), 6),
+                                   text(QStringLiteral("NOM"), 16), text(QStringLiteral("FAMILLE"), 1),
+                                   text(QStringLiteral("CONT"), 1), text(QStringLiteral("DROIT"), 1)};
     CatalogueTable t{QStringLiteral("CODE_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), {}};
     for (int n = 1; n <= slotCount; ++n) {
         // The last three slotCount are the master codes: family "0", master right.
@@ -219,17 +217,17 @@ CatalogueTable badgeTable(int slotCount)
                                    date(QStringLiteral("EXPIRE"))};
     CatalogueTable t{QStringLiteral("BADG_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), {}};
     for (int n = 1; n <= slotCount; ++n)
-        t.rows << makeRow(c, {{QStringLiteral("NUM"), threeDigits(n)}, {QStringLiteral("FAMILLE"), QStringLiteral("1")}});
+        t.rows << makeRow(c,
+                          {{QStringLiteral("NUM"), threeDigits(n)}, {QStringLiteral("FAMILLE"), QStringLiteral("1")}});
     return t;
 }
 
 CatalogueTable entreeTable()
 {
-    QList<CatalogueColumn> c{text(QStringLiteral("ENT"), 3),       text(QStringLiteral("FONCTION"), 16),
-                             text(QStringLiteral("DESCRIPTIF"), 16), text(QStringLiteral("CARIL"), 1),
-                             text(QStringLiteral("EXCL"), 1),      text(QStringLiteral("PART"), 1),
-                             text(QStringLiteral("SP"), 1),        text(QStringLiteral("ETAT"), 2),
-                             text(QStringLiteral("RET"), 4)};
+    QList<CatalogueColumn> c{
+        text(QStringLiteral("ENT"), 3),   text(QStringLiteral("FONCTION"), 16), text(QStringLiteral("DESCRIPTIF"), 16),
+        text(QStringLiteral("CARIL"), 1), text(QStringLiteral("EXCL"), 1),      text(QStringLiteral("PART"), 1),
+        text(QStringLiteral("SP"), 1),    text(QStringLiteral("ETAT"), 2),      text(QStringLiteral("RET"), 4)};
     addSeries(c, QStringLiteral("S"), 1, 8, 1);
     c << selector(QStringLiteral("MOD")) << text(QStringLiteral("ZS"), 2) << text(QStringLiteral("ZV"), 2);
     CatalogueTable t{QStringLiteral("ENTREE.DBF"), c, QStringLiteral("ENT"), {}};
@@ -253,7 +251,7 @@ CatalogueTable entreeTable()
 }
 
 CatalogueTable scheduleTable(const QString &fileName, QList<CatalogueColumn> head, const QString &keyColumn,
-                            bool withType)
+                             bool withType)
 {
     addSchedule(head);
     if (withType)
@@ -396,15 +394,12 @@ CatalogueTable codCentTable()
     // Events 1 to 6 may be spoken; 7 to 13 are digital only; 14 to 17 came
     // with the GSM interface and the network module.
     static const Event events[] = {
-        {"AUTOPROTECTION", "PHONIQUE"},   {"DEF. SECTEUR", "PHONIQUE"},
-        {"BATTERIE BASSE", "PHONIQUE"},   {"CONTRAINTE", "PHONIQUE"},
-        {"FAUX CODE", "PHONIQUE"},        {"DEF. SYSTEME", "PHONIQUE"},
-        {"M/A TOTALE", "DIGITAL"},        {"M/A PARTIELLE", "DIGITAL"},
-        {"TEST CYCLIQ. RTC", "DIGITAL"},  {"TEST DEMANDE RTC", "DIGITAL"},
-        {"ACCES INSTALL.", "DIGITAL"},    {"EXCLUSION", "DIGITAL 7"},
-        {"ACCES DISTANT", "DIGITAL 7"},   {"DEF. RES. GSM", "DIGIT 204"},
-        {"TEST T.C. GSM", "DIGIT 204"},   {"DEF. RES. RTC", "DIGIT 204"},
-        {"DEF. RES. LAN", "DIGIT 206"},
+        {"AUTOPROTECTION", "PHONIQUE"},  {"DEF. SECTEUR", "PHONIQUE"},   {"BATTERIE BASSE", "PHONIQUE"},
+        {"CONTRAINTE", "PHONIQUE"},      {"FAUX CODE", "PHONIQUE"},      {"DEF. SYSTEME", "PHONIQUE"},
+        {"M/A TOTALE", "DIGITAL"},       {"M/A PARTIELLE", "DIGITAL"},   {"TEST CYCLIQ. RTC", "DIGITAL"},
+        {"TEST DEMANDE RTC", "DIGITAL"}, {"ACCES INSTALL.", "DIGITAL"},  {"EXCLUSION", "DIGITAL 7"},
+        {"ACCES DISTANT", "DIGITAL 7"},  {"DEF. RES. GSM", "DIGIT 204"}, {"TEST T.C. GSM", "DIGIT 204"},
+        {"DEF. RES. RTC", "DIGIT 204"},  {"DEF. RES. LAN", "DIGIT 206"},
     };
     CatalogueTable t{QStringLiteral("COD_CENT.DBF"), c, QStringLiteral("NUM"), {}};
     int n = 0;
@@ -438,11 +433,14 @@ CatalogueTable codEntTable()
 
 CatalogueTable generTable()
 {
-    QList<CatalogueColumn> c{text(QStringLiteral("TG"), 1), text(QStringLiteral("PG"), 1),
-                             text(QStringLiteral("ACQUIT"), 10), text(QStringLiteral("REAPPEL"), 16),
+    QList<CatalogueColumn> c{text(QStringLiteral("TG"), 1),
+                             text(QStringLiteral("PG"), 1),
+                             text(QStringLiteral("ACQUIT"), 10),
+                             text(QStringLiteral("REAPPEL"), 16),
                              // Kept for the file layout; the program uses GENER1.DBF's.
                              {QStringLiteral("PRF_DIST"), ColumnType::Character, 1, 0, true},
-                             text(QStringLiteral("REP_SON"), 2), text(QStringLiteral("REP_2AP"), 1)};
+                             text(QStringLiteral("REP_SON"), 2),
+                             text(QStringLiteral("REP_2AP"), 1)};
     addSeries(c, QStringLiteral("REP_ASS"), 1, 8, 12);
     c << text(QStringLiteral("PREFIXE"), 4) << text(QStringLiteral("TC_CHXJH"), 1)
       << text(QStringLiteral("TC_DUR_J"), 2) << text(QStringLiteral("TC_DUR_H"), 4)
@@ -472,7 +470,9 @@ CatalogueTable generTable()
 CatalogueTable gener1Table()
 {
     const QList<CatalogueColumn> c{text(QStringLiteral("PRF_DIST"), 1), text(QStringLiteral("TC_ASS"), 12)};
-    return {QStringLiteral("GENER1.DBF"), c, {},
+    return {QStringLiteral("GENER1.DBF"),
+            c,
+            {},
             {makeRow(c, {{QStringLiteral("PRF_DIST"), QStringLiteral("N")},
                          {QStringLiteral("TC_ASS"), QStringLiteral("Indifférent")}})}};
 }
@@ -481,7 +481,9 @@ CatalogueTable imprimeTable()
 {
     const QList<CatalogueColumn> c{text(QStringLiteral("VALIDE"), 1), text(QStringLiteral("BUZZER"), 1),
                                    smallInt(QStringLiteral("INTERLIG")), text(QStringLiteral("FORMAT"), 1)};
-    return {QStringLiteral("IMPRIME.DBF"), c, {},
+    return {QStringLiteral("IMPRIME.DBF"),
+            c,
+            {},
             {makeRow(c, {{QStringLiteral("VALIDE"), QStringLiteral("N")},
                          {QStringLiteral("BUZZER"), QStringLiteral("N")},
                          {QStringLiteral("INTERLIG"), 1},
@@ -503,12 +505,14 @@ CatalogueTable belcroneTable()
 CatalogueTable sarbonelTable()
 {
     const QList<CatalogueColumn> c{
-        text(QStringLiteral("SECOURS"), 1),  text(QStringLiteral("RET_GSM"), 4),   text(QStringLiteral("TC_CHXJH"), 1),
-        text(QStringLiteral("TC_DUR_J"), 2), text(QStringLiteral("TC_DUR_H"), 4),  text(QStringLiteral("TC_DEBUT"), 4),
-        text(QStringLiteral("TC_ASS"), 12),  text(QStringLiteral("NUM_LG"), 2),    text(QStringLiteral("NUM_PREF"), 1),
+        text(QStringLiteral("SECOURS"), 1),   text(QStringLiteral("RET_GSM"), 4),   text(QStringLiteral("TC_CHXJH"), 1),
+        text(QStringLiteral("TC_DUR_J"), 2),  text(QStringLiteral("TC_DUR_H"), 4),  text(QStringLiteral("TC_DEBUT"), 4),
+        text(QStringLiteral("TC_ASS"), 12),   text(QStringLiteral("NUM_LG"), 2),    text(QStringLiteral("NUM_PREF"), 1),
         text(QStringLiteral("NUM_INCOR"), 1), text(QStringLiteral("NUM_SUBST"), 1), text(QStringLiteral("NUM_TEL"), 16),
     };
-    return {QStringLiteral("SARBONEL.DBF"), c, {},
+    return {QStringLiteral("SARBONEL.DBF"),
+            c,
+            {},
             {makeRow(c, {{QStringLiteral("SECOURS"), QStringLiteral("N")},
                          {QStringLiteral("RET_GSM"), QStringLiteral("60")},
                          {QStringLiteral("TC_CHXJH"), QStringLiteral("J")},
@@ -554,19 +558,27 @@ CatalogueTable proxTable()
 CatalogueTable reseauTable()
 {
     const QList<CatalogueColumn> c{
-        text(QStringLiteral("DHCP"), 1),        text(QStringLiteral("ADRESSE_IP"), 15), text(QStringLiteral("MASQUE_IP"), 15),
-        text(QStringLiteral("PORT_IP"), 5),     text(QStringLiteral("GESTION_IP"), 1),  text(QStringLiteral("PASSERELLE"), 15),
-        text(QStringLiteral("DNS"), 15),        text(QStringLiteral("FIREWALL"), 15),   text(QStringLiteral("PORT_GPRS"), 5),
-        text(QStringLiteral("PARAMETRAG"), 1),  text(QStringLiteral("DDNS"), 32),       text(QStringLiteral("NOM_DDNS"), 32),
-        text(QStringLiteral("UTIL_DDNS"), 32),  text(QStringLiteral("PASS_DDNS"), 16),  text(QStringLiteral("MAJ_TIME"), 1),
-        text(QStringLiteral("SERV_MAIL"), 32),  text(QStringLiteral("UTIL_MAIL"), 32),  text(QStringLiteral("PASS_MAIL"), 16),
-        text(QStringLiteral("UTIL_GPRS"), 32),  text(QStringLiteral("PASS_GPRS"), 16),  text(QStringLiteral("DEST1_MAIL"), 32),
-        text(QStringLiteral("DEST2_MAIL"), 32), text(QStringLiteral("CENTRE_SMS"), 32), text(QStringLiteral("UTIL_SMS"), 24),
-        text(QStringLiteral("PASS_SMS"), 16),   text(QStringLiteral("OBJET_MAIL"), 28), text(QStringLiteral("DEST1_SMS"), 16),
-        text(QStringLiteral("DEST2_SMS"), 16),  text(QStringLiteral("RES_WIFI"), 65),   text(QStringLiteral("CLE_WIFI"), 65),
-        text(QStringLiteral("APN_GPRS"), 33),   text(QStringLiteral("ENCRYPT"), 33),    text(QStringLiteral("MODE_WIFI"), 1),
+        text(QStringLiteral("DHCP"), 1),        text(QStringLiteral("ADRESSE_IP"), 15),
+        text(QStringLiteral("MASQUE_IP"), 15),  text(QStringLiteral("PORT_IP"), 5),
+        text(QStringLiteral("GESTION_IP"), 1),  text(QStringLiteral("PASSERELLE"), 15),
+        text(QStringLiteral("DNS"), 15),        text(QStringLiteral("FIREWALL"), 15),
+        text(QStringLiteral("PORT_GPRS"), 5),   text(QStringLiteral("PARAMETRAG"), 1),
+        text(QStringLiteral("DDNS"), 32),       text(QStringLiteral("NOM_DDNS"), 32),
+        text(QStringLiteral("UTIL_DDNS"), 32),  text(QStringLiteral("PASS_DDNS"), 16),
+        text(QStringLiteral("MAJ_TIME"), 1),    text(QStringLiteral("SERV_MAIL"), 32),
+        text(QStringLiteral("UTIL_MAIL"), 32),  text(QStringLiteral("PASS_MAIL"), 16),
+        text(QStringLiteral("UTIL_GPRS"), 32),  text(QStringLiteral("PASS_GPRS"), 16),
+        text(QStringLiteral("DEST1_MAIL"), 32), text(QStringLiteral("DEST2_MAIL"), 32),
+        text(QStringLiteral("CENTRE_SMS"), 32), text(QStringLiteral("UTIL_SMS"), 24),
+        text(QStringLiteral("PASS_SMS"), 16),   text(QStringLiteral("OBJET_MAIL"), 28),
+        text(QStringLiteral("DEST1_SMS"), 16),  text(QStringLiteral("DEST2_SMS"), 16),
+        text(QStringLiteral("RES_WIFI"), 65),   text(QStringLiteral("CLE_WIFI"), 65),
+        text(QStringLiteral("APN_GPRS"), 33),   text(QStringLiteral("ENCRYPT"), 33),
+        text(QStringLiteral("MODE_WIFI"), 1),
     };
-    return {QStringLiteral("RESEAU.DBF"), c, {},
+    return {QStringLiteral("RESEAU.DBF"),
+            c,
+            {},
             {makeRow(c, {{QStringLiteral("DHCP"), QStringLiteral("N")},
                          {QStringLiteral("GESTION_IP"), QStringLiteral("N")},
                          {QStringLiteral("PARAMETRAG"), QStringLiteral("N")},
@@ -578,14 +590,19 @@ CatalogueTable reseauTable()
 CatalogueTable adrIpTable()
 {
     const QList<CatalogueColumn> c{
-        text(QStringLiteral("SERV_DDNS"), 32), text(QStringLiteral("IP_DYNAMIQ"), 1), text(QStringLiteral("IP_LOCAL"), 16),
-        text(QStringLiteral("UTIL_EXT"), 32),  text(QStringLiteral("PASS_EXT"), 16),  text(QStringLiteral("SITE_EXT"), 32),
-        text(QStringLiteral("PORT_EXT"), 5),   text(QStringLiteral("ADR_EXT"), 16),   text(QStringLiteral("UTIL_GPRS"), 32),
-        text(QStringLiteral("PASS_GPRS"), 16), text(QStringLiteral("SITE_GPRS"), 32), text(QStringLiteral("PORT_GPRS"), 5),
-        text(QStringLiteral("ADR_GPRS"), 16),  text(QStringLiteral("CONNEXION"), 1),  text(QStringLiteral("PORT_MONIT"), 5),
-        text(QStringLiteral("CMPT_MONIT"), 4), text(QStringLiteral("VAL_ENCRYP"), 1), text(QStringLiteral("CLE_ENCRYP"), 32),
+        text(QStringLiteral("SERV_DDNS"), 32), text(QStringLiteral("IP_DYNAMIQ"), 1),
+        text(QStringLiteral("IP_LOCAL"), 16),  text(QStringLiteral("UTIL_EXT"), 32),
+        text(QStringLiteral("PASS_EXT"), 16),  text(QStringLiteral("SITE_EXT"), 32),
+        text(QStringLiteral("PORT_EXT"), 5),   text(QStringLiteral("ADR_EXT"), 16),
+        text(QStringLiteral("UTIL_GPRS"), 32), text(QStringLiteral("PASS_GPRS"), 16),
+        text(QStringLiteral("SITE_GPRS"), 32), text(QStringLiteral("PORT_GPRS"), 5),
+        text(QStringLiteral("ADR_GPRS"), 16),  text(QStringLiteral("CONNEXION"), 1),
+        text(QStringLiteral("PORT_MONIT"), 5), text(QStringLiteral("CMPT_MONIT"), 4),
+        text(QStringLiteral("VAL_ENCRYP"), 1), text(QStringLiteral("CLE_ENCRYP"), 32),
     };
-    return {QStringLiteral("ADR_IP.DBF"), c, {},
+    return {QStringLiteral("ADR_IP.DBF"),
+            c,
+            {},
             {makeRow(c, {{QStringLiteral("IP_DYNAMIQ"), QStringLiteral("N")},
                          {QStringLiteral("CONNEXION"), QStringLiteral("L")},
                          {QStringLiteral("VAL_ENCRYP"), QStringLiteral("N")}})}};
@@ -594,10 +611,11 @@ CatalogueTable adrIpTable()
 CatalogueTable destIpTable()
 {
     const QList<CatalogueColumn> c{
-        text(QStringLiteral("ADR_IP_TLS"), 32), text(QStringLiteral("PORT_TLS"), 5),   text(QStringLiteral("UTIL_TLS"), 24),
-        text(QStringLiteral("PASS_TLS"), 16),   text(QStringLiteral("MODE_TLS"), 1),   text(QStringLiteral("CMDE_T_TLS"), 1),
-        text(QStringLiteral("ADR_T_TLS"), 32),  text(QStringLiteral("CODE_T_TLS"), 4), text(QStringLiteral("PORT_T_TLS"), 5),
-        text(QStringLiteral("MONITORING"), 33),
+        text(QStringLiteral("ADR_IP_TLS"), 32), text(QStringLiteral("PORT_TLS"), 5),
+        text(QStringLiteral("UTIL_TLS"), 24),   text(QStringLiteral("PASS_TLS"), 16),
+        text(QStringLiteral("MODE_TLS"), 1),    text(QStringLiteral("CMDE_T_TLS"), 1),
+        text(QStringLiteral("ADR_T_TLS"), 32),  text(QStringLiteral("CODE_T_TLS"), 4),
+        text(QStringLiteral("PORT_T_TLS"), 5),  text(QStringLiteral("MONITORING"), 33),
     };
     const QVariantMap v{{QStringLiteral("MODE_TLS"), QStringLiteral("D")},
                         {QStringLiteral("CMDE_T_TLS"), QStringLiteral("N")}};
@@ -610,7 +628,7 @@ CatalogueTable canalIpTable()
                                    text(QStringLiteral("DEST_1"), 3), text(QStringLiteral("DEST_2"), 3)};
     // The network block sends the flags of sixteen channels.
     static const char *const events[] = {
-        "INTRUSION",      "ASSISTANCE",    "INCENDIE",      "TECHNIQUE",     "BATTERIE",      "ELECTRIQUE",
+        "INTRUSION",      "ASSISTANCE",    "INCENDIE",      "TECHNIQUE",      "BATTERIE",      "ELECTRIQUE",
         "AUTOPROTECTION", "M/A INTRUSION", "EXCLUSION",     "ACCES INSTALL.", "DEF. RES. RTC", "DEF. RES. GSM",
         "DEF. RES. LAN",  "ACCES DISTANT", "TEST CYCLIQUE", "DEF. SYSTEME",
     };
@@ -627,10 +645,10 @@ CatalogueTable canalIpTable()
 
 CatalogueTable automateTable()
 {
-    const QList<CatalogueColumn> c{text(QStringLiteral("PAS"), 6),       text(QStringLiteral("EVENEMENT"), 16),
-                                   text(QStringLiteral("NUM_EV"), 3),    text(QStringLiteral("CONDITION"), 10),
-                                   text(QStringLiteral("ACTION"), 16),   text(QStringLiteral("NUM_ACT"), 3),
-                                   text(QStringLiteral("MODE"), 10),     text(QStringLiteral("TEMPO"), 3)};
+    const QList<CatalogueColumn> c{text(QStringLiteral("PAS"), 6),     text(QStringLiteral("EVENEMENT"), 16),
+                                   text(QStringLiteral("NUM_EV"), 3),  text(QStringLiteral("CONDITION"), 10),
+                                   text(QStringLiteral("ACTION"), 16), text(QStringLiteral("NUM_ACT"), 3),
+                                   text(QStringLiteral("MODE"), 10),   text(QStringLiteral("TEMPO"), 3)};
     CatalogueTable t{QStringLiteral("AUTOMATE.DBF"), c, QStringLiteral("PAS"), {}};
     // 32 steps; characters 5 and 6 of the label are the step's number.
     for (int n = 1; n <= 32; ++n) {
@@ -656,7 +674,7 @@ QStringList moduleKeys(int centralCount)
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 // ---- CatalogueTable --------------------------------------------------------
 
@@ -723,12 +741,11 @@ const QStringList &OutputKeys()
 const QList<CatalogueTable> &SiteTables()
 {
     static const QList<CatalogueTable> tables{
-        clavierTable(),  codeTable(20),   codeTable(100),  entreeTable(),   familleTable(),
-        mesautoTable(),  parametrTable(), secteurTable(),  sortieTable(),   destTable(),
-        codCentTable(),  codEntTable(),   generTable(),    gener1Table(),   imprimeTable(),
-        belcroneTable(), sarbonelTable(), proxTable(),     badgeTable(20),  badgeTable(100),
-        reseauTable(),   adrIpTable(),    destIpTable(),   canalIpTable(),  automateTable(),
-        horlogeTable(),
+        clavierTable(),  codeTable(20),   codeTable(100), entreeTable(),   familleTable(),  mesautoTable(),
+        parametrTable(), secteurTable(),  sortieTable(),  destTable(),     codCentTable(),  codEntTable(),
+        generTable(),    gener1Table(),   imprimeTable(), belcroneTable(), sarbonelTable(), proxTable(),
+        badgeTable(20),  badgeTable(100), reseauTable(),  adrIpTable(),    destIpTable(),   canalIpTable(),
+        automateTable(), horlogeTable(),
     };
     return tables;
 }

@@ -37,13 +37,13 @@ struct CatalogueColumn {
 using CatalogueRow = QVariantList;
 
 struct CatalogueTable {
-    QString fileName;  // upper case, with its extension
+    QString fileName; // upper case, with its extension
     QList<CatalogueColumn> columns;
-    QString keyColumn;  // empty when the rows have no key
+    QString keyColumn; // empty when the rows have no key
     QList<CatalogueRow> rows;
 
-    int columnIndex(const QString &name) const;  // -1 when absent
-    const CatalogueColumn &column(const QString &name) const;  // throws when absent
+    int columnIndex(const QString &name) const;               // -1 when absent
+    const CatalogueColumn &column(const QString &name) const; // throws when absent
     // The columns that the data module exposes as fields, in file order.
     QStringList fieldNames() const;
     // The key of every row, in file order (empty when the table has no key).
@@ -53,9 +53,9 @@ struct CatalogueTable {
 
 // The 26 tables of a site, in the order of the site's file set.
 const QList<CatalogueTable> &SiteTables();
-const CatalogueTable &SiteIndexTable();  // SITE.DBF, no rows
-const CatalogueTable &SettingsTable();   // INI.DBF, one row
-const CatalogueTable &BackupTable();     // EXPORT.DBF, the columns of SITE.DBF, no rows
+const CatalogueTable &SiteIndexTable(); // SITE.DBF, no rows
+const CatalogueTable &SettingsTable();  // INI.DBF, one row
+const CatalogueTable &BackupTable();    // EXPORT.DBF, the columns of SITE.DBF, no rows
 
 // Any table of the catalogue by file name, compared without regard to case;
 // nullptr when the catalogue has no such table.
@@ -77,8 +77,8 @@ const QStringList &SiteTextFiles();
 QString MemoFileName(const QString &tableFileName);
 
 // Row keys of the input and output tables, in file order.
-const QStringList &InputKeys();   // 128: "001".."008", "011".."018", ..., "158"
-const QStringList &OutputKeys();  // 126: "001".."006", "011".."018", ..., "158"
+const QStringList &InputKeys();  // 128: "001".."008", "011".."018", ..., "158"
+const QStringList &OutputKeys(); // 126: "001".."006", "011".."018", ..., "158"
 
 // The central's record number of a row: the position of its key among the
 // template keys of its table (0 for the first). For the automaton steps, the

@@ -1,22 +1,22 @@
 #include "app/sdi_app_form.h"
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "app/user_password.h"
 #include "link/com_rs232.h"
-#include "support/fake_link_environment.h"
 #include "link/link_globals.h"
 #include "platform/dbase/table.h"
+#include "sim/simulated_central.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
+#include "support/fake_link_environment.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
-#include "sim/simulated_central.h"
 #include "tools/site_template.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,8 +42,8 @@ QStringList EnabledItems(const QMenu *menu)
 QStringList VisibleButtons(const TSDIAppForm &w)
 {
     QStringList names;
-    for (const QToolButton *b : {w.ExitBtn, w.SpeedButton_motpasse, w.SpeedButton_newsite,
-                                 w.SpeedButton_closesite, w.SpeedButton_opensite, w.SpeedButton_appellesite}) {
+    for (const QToolButton *b : {w.ExitBtn, w.SpeedButton_motpasse, w.SpeedButton_newsite, w.SpeedButton_closesite,
+                                 w.SpeedButton_opensite, w.SpeedButton_appellesite}) {
         if (b->isVisibleTo(&w))
             names << b->objectName();
     }
@@ -54,11 +54,10 @@ QStringList EnabledGatedItems(const TSDIAppForm &w)
 {
     QStringList names = EnabledItems(w.Menu_Parametrage) + EnabledItems(w.Menu_Transfert);
     for (const QAction *always :
-         {w.Menu_Parametrage_Secteurs, w.Menu_Parametrage_Code, w.Menu_Parametrage_Familles,
-          w.Menu_Parametrage_Entrees, w.Menu_Parametrage_Sorties, w.Menu_Parametrage_Claviers,
-          w.Menu_Parametrage_Parametre, w.Menu_Parametrage_Transmetteur, w.Menu_Transfert_COM,
-          w.Menu_Transfert_Modem, w.Menu_Transfert_PCCentrale, w.Menu_Transfert_CentralePC,
-          w.Menu_Transfert_HistoriquePC})
+         {w.Menu_Parametrage_Secteurs, w.Menu_Parametrage_Code, w.Menu_Parametrage_Familles, w.Menu_Parametrage_Entrees,
+          w.Menu_Parametrage_Sorties, w.Menu_Parametrage_Claviers, w.Menu_Parametrage_Parametre,
+          w.Menu_Parametrage_Transmetteur, w.Menu_Transfert_COM, w.Menu_Transfert_Modem, w.Menu_Transfert_PCCentrale,
+          w.Menu_Transfert_CentralePC, w.Menu_Transfert_HistoriquePC})
         names.removeOne(always->objectName());
     return names;
 }
@@ -188,24 +187,24 @@ void TestMainWindow::windowStates_data()
     QTest::newRow("locked") << "SECRET" << Steps::None << "" << false << noSiteItems
                             << QStringList{"Menu_Motdepasse", "Quitter1"} << false
                             << QStringList{"ExitBtn", "SpeedButton_motpasse"} << start;
-    QTest::newRow("locked, then the password") << "SECRET" << Steps::Unlock << "" << true << noSiteItems
-                                               << unlockedUser << false
-                                               << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"}
-                                               << start;
+    QTest::newRow("locked, then the password")
+        << "SECRET" << Steps::Unlock << "" << true << noSiteItems << unlockedUser << false
+        << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"} << start;
     QTest::newRow("no password: no site open")
         << "" << Steps::None << "" << true << noSiteItems << unlockedUser << false
         << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"} << start;
     QTest::newRow("site open, remote call")
-        << "" << Steps::Open << "206/xxx" << true << QStringList{"Menu_Site_Modifier", "Menu_Site_Supprimer", "Menu_Site_Imprimer", "Menu_Site_Fermer",
-                       "Menu_Site_Appeler", "Menu_Site_Exporter"}
+        << "" << Steps::Open << "206/xxx" << true
+        << QStringList{"Menu_Site_Modifier", "Menu_Site_Supprimer", "Menu_Site_Imprimer",
+                       "Menu_Site_Fermer",   "Menu_Site_Appeler",   "Menu_Site_Exporter"}
         << unlockedUser << true << QStringList{"ExitBtn", "SpeedButton_closesite", "SpeedButton_appellesite"}
         << " Site: Banque";
     QTest::newRow("site open, no remote call")
         << "" << Steps::Open << "201/xxx" << true << siteOpenItems << unlockedUser << true
         << QStringList{"ExitBtn", "SpeedButton_closesite"} << " Site: Banque";
-    QTest::newRow("site closed again")
-        << "" << Steps::OpenThenClose << "307/xxx" << true << noSiteItems << unlockedUser << false
-        << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"} << start;
+    QTest::newRow("site closed again") << "" << Steps::OpenThenClose << "307/xxx" << true << noSiteItems << unlockedUser
+                                       << false << QStringList{"ExitBtn", "SpeedButton_newsite", "SpeedButton_opensite"}
+                                       << start;
 }
 
 void TestMainWindow::windowStates()
@@ -277,22 +276,21 @@ void TestMainWindow::gatingFollowsTheLastSite_data()
 
     QTest::newRow("as designed, before any site")
         << QStringList{}
-        << QStringList{"Menu_Parametrage_MESautomatique", "Menu_Parametrage_Imprimante",
-                       "Menu_Parametrage_Belcastrone", "Menu_Parametrage_Sarbonel", "Menu_Parametrage_Prox",
-                       "Menu_Parametrage_Badge", "Menu_Parametrage_Video", "Menu_Transfert_Emul_Clavier"};
+        << QStringList{"Menu_Parametrage_MESautomatique", "Menu_Parametrage_Imprimante", "Menu_Parametrage_Belcastrone",
+                       "Menu_Parametrage_Sarbonel",       "Menu_Parametrage_Prox",       "Menu_Parametrage_Badge",
+                       "Menu_Parametrage_Video",          "Menu_Transfert_Emul_Clavier"};
     QTest::newRow("7412 307") << QStringList{"307/xxx 4"}
-                              << QStringList{"Menu_Parametrage_Sarbonel", "Menu_Parametrage_Video",
-                                             "Menu_Parametrage_Reseaux", "Menu_Parametrage_Automate",
-                                             "Menu_Parametrage_Horloge", "Menu_Transfert_ControleurenregPC",
+                              << QStringList{"Menu_Parametrage_Sarbonel",  "Menu_Parametrage_Video",
+                                             "Menu_Parametrage_Reseaux",   "Menu_Parametrage_Automate",
+                                             "Menu_Parametrage_Horloge",   "Menu_Transfert_ControleurenregPC",
                                              "Menu_Transfert_Emul_Clavier"};
     QTest::newRow("7441 307, then 7440 201")
         << QStringList{"307/xxx 6", "201/xxx 3"}
         << QStringList{"Menu_Parametrage_MESautomatique", "Menu_Parametrage_Imprimante",
                        "Menu_Transfert_ControleurenregPC"};
-    QTest::newRow("7410 206, then 7411 306")
-        << QStringList{"206/xxx 1", "306/xxx 4"}
-        << QStringList{"Menu_Parametrage_Sarbonel", "Menu_Parametrage_Video", "Menu_Parametrage_Reseaux",
-                       "Menu_Transfert_Emul_Clavier"};
+    QTest::newRow("7410 206, then 7411 306") << QStringList{"206/xxx 1", "306/xxx 4"}
+                                             << QStringList{"Menu_Parametrage_Sarbonel", "Menu_Parametrage_Video",
+                                                            "Menu_Parametrage_Reseaux", "Menu_Transfert_Emul_Clavier"};
 }
 
 void TestMainWindow::gatingFollowsTheLastSite()
@@ -314,10 +312,18 @@ void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<bool>("monitoring");
     // One row per table the rule reads.
-    QTest::newRow("306, LAN, public") << "306/xxx" << "LAN" << "W" << true;
-    QTest::newRow("site row: 205") << "205/xxx" << "LAN" << "L" << false;
-    QTest::newRow("settings: serial port") << "206/xxx" << "/dev/ttyS0" << "L" << false;
-    QTest::newRow("network table: GPRS") << "206/xxx" << "LAN" << "G" << false;
+    QTest::newRow("306, LAN, public") << "306/xxx"
+                                      << "LAN"
+                                      << "W" << true;
+    QTest::newRow("site row: 205") << "205/xxx"
+                                   << "LAN"
+                                   << "L" << false;
+    QTest::newRow("settings: serial port") << "206/xxx"
+                                           << "/dev/ttyS0"
+                                           << "L" << false;
+    QTest::newRow("network table: GPRS") << "206/xxx"
+                                         << "LAN"
+                                         << "G" << false;
 }
 
 // The rule reads the program settings, the site's network table and the
@@ -366,8 +372,10 @@ void TestMainWindow::helpCommandsOpenTheirForms_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("about") << "Menu_Help_About" << "A propos";
-    QTest::newRow("compatibility") << "Menu_Help_Compatible" << " Compatibilités avec centrale";
+    QTest::newRow("about") << "Menu_Help_About"
+                           << "A propos";
+    QTest::newRow("compatibility") << "Menu_Help_Compatible"
+                                   << " Compatibilités avec centrale";
 }
 
 void TestMainWindow::helpCommandsOpenTheirForms()

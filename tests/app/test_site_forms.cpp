@@ -2,7 +2,6 @@
 // window's menu commands, typing and clicking in the modal forms, and
 // answering the questions through the recorded message boxes.
 
-#include "support/file_helpers.h"
 #include "app/form_confirm_import.h"
 #include "app/form_ext_sorties.h"
 #include "app/form_modif_site.h"
@@ -11,11 +10,12 @@
 #include "app/sdi_app_form.h"
 #include "app/site_commands.h"
 #include "app/site_record_pages.h"
-#include "site/site_state.h"
-#include "site/site_store.h"
 #include "app/user_password.h"
 #include "link/link_globals.h"
 #include "platform/dbase/table.h"
+#include "site/site_state.h"
+#include "site/site_store.h"
+#include "support/file_helpers.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
@@ -61,7 +61,8 @@ void chooseItem(QComboBox *combo, const QString &text)
 // Clicks a check box on its tick mark, where the user clicks.
 void tick(QCheckBox *box)
 {
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, box->height() / 2));
+    QTest::mouseClick(box, Qt::LeftButton, {},
+                      QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, box->height() / 2));
 }
 
 QStringList enabledBoxes(const SiteRecordPages *pages)
@@ -87,8 +88,7 @@ SiteFixture site(const QString &code, const QString &name, const QString &refCen
 
 } // namespace
 
-class TestSiteForms : public QObject
-{
+class TestSiteForms : public QObject {
     Q_OBJECT
 
 private:
@@ -135,10 +135,7 @@ private slots:
         m_window = std::make_unique<TSDIAppForm>();
     }
 
-    void cleanup()
-    {
-        m_window.reset();
-    }
+    void cleanup() { m_window.reset(); }
 
     void newSiteDefaultsThenValider()
     {
@@ -153,8 +150,8 @@ private slots:
             QCOMPARE(pages->DBComboBox_Version->currentText(), QStringLiteral("206/xxx"));
             QVERIFY(pages->DBCheckBox_NFA2P->isChecked());
             QVERIFY(!pages->DBCheckBox_NFA2P->isEnabled());
-            QCOMPARE(enabledBoxes(pages), (QStringList{"CL00", "CL01", "CL02", "CL03", "ES01", "ES02",
-                                                       "LP00", "LP01", "LP02", "LP03"}));
+            QCOMPARE(enabledBoxes(pages),
+                     (QStringList{"CL00", "CL01", "CL02", "CL03", "ES01", "ES02", "LP00", "LP01", "LP02", "LP03"}));
             QVERIFY(pages->DBCheckBox_Adr_ES[0]->isChecked());
             QCOMPARE(pages->DBEdit_code_distant->text(), QStringLiteral("352617"));
             QCOMPARE(pages->DBEdit_Date->date(), QDate::currentDate());
@@ -354,7 +351,9 @@ private slots:
     // comes back whole, and the import opens no site.
     void exportThenImportIntoAnEmptyProgram()
     {
-        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"), QStringLiteral("307/xxx"))}, 4);
+        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"),
+                       QStringLiteral("307/xxx"))},
+                 4);
         openFirstSite();
         const QString backup = QDir(m_media.path()).filePath(QStringLiteral("Sauvegarde.dbf"));
         ExportOpenSite(backup);
@@ -408,7 +407,9 @@ private slots:
     {
         QFETCH(quint8, session);
         QFETCH(bool, remoteCall);
-        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        makeRoot(
+            {site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))},
+            1);
         openFirstSite();
         QVERIFY(m_window->Menu_Site_Appeler->isEnabled());
         const QString gener1 = QDir(SiteDir).filePath(QStringLiteral("GENER1.DBF"));
@@ -425,13 +426,16 @@ private slots:
         RemoteSessionFlag = 0;
         QCOMPARE(m_window->Menu_Site_Appeler->isEnabled(), remoteCall);
         QCOMPARE(m_window->SpeedButton_appellesite->isVisibleTo(m_window.get()), remoteCall);
-        QCOMPARE(store().siteRecord(QStringLiteral("00000001")).value(QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
+        QCOMPARE(store().siteRecord(QStringLiteral("00000001")).value(QStringLiteral("VERSION")),
+                 QStringLiteral("206/xxx"));
         QCOMPARE(readFile(gener1), readFile(QDir(store().templateDir()).filePath(QStringLiteral("GENER1.DBF"))));
     }
 
     void closeDuringModemSession()
     {
-        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        makeRoot(
+            {site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))},
+            1);
         openFirstSite();
         RemoteSessionFlag = 1;
         ConnectTimeLeft = ConnectTimeFull;
@@ -451,7 +455,9 @@ private slots:
 
     void deleteAfterConfirmation()
     {
-        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        makeRoot(
+            {site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))},
+            1);
         openFirstSite();
         MessageRecorder messages;
         messages.answers << ui::Answer::No;
@@ -482,7 +488,9 @@ private slots:
     // "Ajouter" gives a second site of that name.
     void importOfAKnownName()
     {
-        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("Mairie"), QStringLiteral("7440"), QStringLiteral("206/xxx"))}, 1);
+        makeRoot({site(QStringLiteral("00000001"), QStringLiteral("Mairie"), QStringLiteral("7440"),
+                       QStringLiteral("206/xxx"))},
+                 1);
         const QString backup = QDir(m_root.path()).filePath(QStringLiteral("Copie.dbf"));
         store().exportSite(QStringLiteral("00000001"), backup);
 

@@ -1,10 +1,10 @@
-#include "site/site_bd.h"
-#include "site/site_state.h"
+#include "app/site_link_environment.h"
 #include "link/lan_encryption.h"
 #include "link/link_test.h"
-#include "app/site_link_environment.h"
-#include "support/message_recorder.h"
 #include "sim/simulated_central.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
+#include "support/message_recorder.h"
 #include "tools/site_template.h"
 
 #include <QSignalSpy>
@@ -13,8 +13,7 @@
 
 // The link's settings as the program's tables hold them, and its reports in
 // the program's message boxes.
-class TestSiteLinkEnvironment : public QObject
-{
+class TestSiteLinkEnvironment : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -63,8 +62,11 @@ void TestSiteLinkEnvironment::portChoiceIsStored()
 
 void TestSiteLinkEnvironment::lanSettingsOfTheOpenSite()
 {
-    setAdrIp({{"CONNEXION", "W"}, {"ADR_EXT", "203.0.113.7"}, {"PORT_EXT", "8001"},
-              {"VAL_ENCRYP", "O"}, {"CLE_ENCRYP", "  clé à molette"}});
+    setAdrIp({{"CONNEXION", "W"},
+              {"ADR_EXT", "203.0.113.7"},
+              {"PORT_EXT", "8001"},
+              {"VAL_ENCRYP", "O"},
+              {"CLE_ENCRYP", "  clé à molette"}});
     const std::optional<LanSettings> lan = m_environment.lanSettings();
     QVERIFY(lan);
     QCOMPARE(lan->connexion, QStringLiteral("W"));
@@ -85,8 +87,11 @@ void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()
     SimulatedCentral central;
     QVERIFY(central.listenTcp());
     central.setEncryption("cl\xE9", LanEncryption::CentraleVector());
-    setAdrIp({{"CONNEXION", "L"}, {"IP_LOCAL", "127.0.0.1"}, {"PORT_EXT", QString::number(central.tcpPort())},
-              {"VAL_ENCRYP", "O"}, {"CLE_ENCRYP", "clé"}});
+    setAdrIp({{"CONNEXION", "L"},
+              {"IP_LOCAL", "127.0.0.1"},
+              {"PORT_EXT", QString::number(central.tcpPort())},
+              {"VAL_ENCRYP", "O"},
+              {"CLE_ENCRYP", "clé"}});
     MessageRecorder recorder;
     LinkTest test(m_environment);
     QSignalSpy finished(&test, &LinkTest::finished);

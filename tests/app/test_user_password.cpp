@@ -1,8 +1,8 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/user_password.h"
-#include "support/message_recorder.h"
 #include "support/gui_test_main.h"
+#include "support/message_recorder.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -112,8 +112,8 @@ void TestUserPassword::digestHoldsNoText()
     QFile file(Settings().fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("SECRET1"));
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
 
     QVERIFY(CheckUserPassword(QStringLiteral("SECRET1")));

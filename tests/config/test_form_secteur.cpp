@@ -47,8 +47,16 @@ private slots:
         QTest::addColumn<QString>("onFirst");
         QTest::addColumn<QString>("onThird");
         QTest::addColumn<QString>("onLast");
-        QTest::newRow("4 sectors") << "7420" << "SECTEUR 4" << "01110000" << "11010000" << "11100000";
-        QTest::newRow("8 sectors") << "7441" << "SECTEUR 8" << "01111111" << "11011111" << "11111110";
+        QTest::newRow("4 sectors") << "7420"
+                                   << "SECTEUR 4"
+                                   << "01110000"
+                                   << "11010000"
+                                   << "11100000";
+        QTest::newRow("8 sectors") << "7441"
+                                   << "SECTEUR 8"
+                                   << "01111111"
+                                   << "11011111"
+                                   << "11111110";
     }
 
     void sectorsAndConditions()
@@ -106,9 +114,14 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("entry past max") << "DBEdit_Tempo_Ent" << "241" << EntryTooLong;
-        QTest::newRow("exit past max") << "DBEdit_Tempo_Sort" << "999" << "Temporisation Sortie > 240s";
-        QTest::newRow("exit below min") << "DBEdit_Tempo_Sort" << "-3" << "Temporisation Sortie < 1s";
+        QTest::newRow("entry past max") << "DBEdit_Tempo_Ent"
+                                        << "241" << EntryTooLong;
+        QTest::newRow("exit past max") << "DBEdit_Tempo_Sort"
+                                       << "999"
+                                       << "Temporisation Sortie > 240s";
+        QTest::newRow("exit below min") << "DBEdit_Tempo_Sort"
+                                        << "-3"
+                                        << "Temporisation Sortie < 1s";
     }
 
     void closingChecksTheDelays()

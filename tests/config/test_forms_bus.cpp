@@ -133,16 +133,46 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("relay 200") << "DBEdit_Relais" << "200" << "180" << "Temporisation relais > 180s";
-        QTest::newRow("relay cleared") << "DBEdit_Relais" << "" << "0" << "";
-        QTest::newRow("passage 241") << "DBEdit_Retard_Porte" << "241" << "240" << "Autorisation passage > 240s";
-        QTest::newRow("passage cleared") << "DBEdit_Retard_Porte" << "" << "1" << "";
-        QTest::newRow("passage 0") << "DBEdit_Retard_Porte" << "0" << "1" << "";
-        QTest::newRow("open door cleared") << "DBEdit_CtAl" << "" << "0" << "";
-        QTest::newRow("open door 181") << "DBEdit_CtAl" << "181" << "180" << "Alarme porte ouverte > 180s";
-        QTest::newRow("length 3") << "DBEdit_Lg_Badge" << "3" << "4" << "Longueur n° badge < 4";
-        QTest::newRow("length 17") << "DBEdit_Lg_Badge" << "17" << "16" << "Longueur n° badge < 4|Longueur n° badge > 16";
-        QTest::newRow("length cleared") << "DBEdit_Lg_Badge" << "" << "4" << "";
+        QTest::newRow("relay 200") << "DBEdit_Relais"
+                                   << "200"
+                                   << "180"
+                                   << "Temporisation relais > 180s";
+        QTest::newRow("relay cleared") << "DBEdit_Relais"
+                                       << ""
+                                       << "0"
+                                       << "";
+        QTest::newRow("passage 241") << "DBEdit_Retard_Porte"
+                                     << "241"
+                                     << "240"
+                                     << "Autorisation passage > 240s";
+        QTest::newRow("passage cleared") << "DBEdit_Retard_Porte"
+                                         << ""
+                                         << "1"
+                                         << "";
+        QTest::newRow("passage 0") << "DBEdit_Retard_Porte"
+                                   << "0"
+                                   << "1"
+                                   << "";
+        QTest::newRow("open door cleared") << "DBEdit_CtAl"
+                                           << ""
+                                           << "0"
+                                           << "";
+        QTest::newRow("open door 181") << "DBEdit_CtAl"
+                                       << "181"
+                                       << "180"
+                                       << "Alarme porte ouverte > 180s";
+        QTest::newRow("length 3") << "DBEdit_Lg_Badge"
+                                  << "3"
+                                  << "4"
+                                  << "Longueur n° badge < 4";
+        QTest::newRow("length 17") << "DBEdit_Lg_Badge"
+                                   << "17"
+                                   << "16"
+                                   << "Longueur n° badge < 4|Longueur n° badge > 16";
+        QTest::newRow("length cleared") << "DBEdit_Lg_Badge"
+                                        << ""
+                                        << "4"
+                                        << "";
     }
 
     void readerNumbersCheckedAtEveryChange()
@@ -161,8 +191,10 @@ private slots:
         QCOMPARE(recorder.texts().join('|'), message);
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
-        const QHash<QString, QString> columns = {{"DBEdit_Relais", "RELAIS"}, {"DBEdit_Retard_Porte", "CP_RET"},
-                                                 {"DBEdit_CtAl", "CP_AL"}, {"DBEdit_Lg_Badge", "LG"}};
+        const QHash<QString, QString> columns = {{"DBEdit_Relais", "RELAIS"},
+                                                 {"DBEdit_Retard_Porte", "CP_RET"},
+                                                 {"DBEdit_CtAl", "CP_AL"},
+                                                 {"DBEdit_Lg_Badge", "LG"}};
         QCOMPARE(site.stored("PROX.DBF", 0, columns.value(field)), shown);
     }
 

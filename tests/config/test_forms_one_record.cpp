@@ -67,8 +67,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("up at 3600") << "3600" << QString() << 1 << "3600";
         QTest::newRow("down at 1") << "1" << QString() << -1 << "1";
-        QTest::newRow("cleared") << "60" << "" << 0 << "1";
-        QTest::newRow("zero") << "60" << "0" << 0 << "1";
+        QTest::newRow("cleared") << "60"
+                                 << "" << 0 << "1";
+        QTest::newRow("zero") << "60"
+                              << "0" << 0 << "1";
     }
 
     void delayStaysInItsRange()

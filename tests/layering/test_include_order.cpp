@@ -22,8 +22,8 @@ struct Layer {
 const QList<Layer> &Layers()
 {
     static const QList<Layer> layers{
-        {"platform/dbase/", 0}, {"platform/ui/", 1}, {"site/", 2},         {"tools/", 3},
-        {"link/forms/", 4},     {"link/", 3},        {"config/", 5},       {"transfer/", 6},
+        {"platform/dbase/", 0}, {"platform/ui/", 1}, {"site/", 2},   {"tools/", 3},
+        {"link/forms/", 4},     {"link/", 3},        {"config/", 5}, {"transfer/", 6},
         {"supervision/", 7},    {"reports/", 7},     {"app/", 8},
     };
     return layers;
@@ -116,13 +116,18 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("include");
-        QTest::newRow("site includes the app") << "src/site/site_bd.cpp" << "app/sdi_app_form.h";
-        QTest::newRow("link core includes its forms") << "src/link/session_link.cpp" << "link/forms/form_com.h";
+        QTest::newRow("site includes the app") << "src/site/site_bd.cpp"
+                                               << "app/sdi_app_form.h";
+        QTest::newRow("link core includes its forms") << "src/link/session_link.cpp"
+                                                      << "link/forms/form_com.h";
         QTest::newRow("dBase layer includes the toolkit") << "src/platform/dbase/dataset.cpp"
                                                           << "platform/ui/messages.h";
-        QTest::newRow("supervision includes reports") << "src/supervision/probe.cpp" << "reports/probe.h";
-        QTest::newRow("tools include the link") << "tools/site_template.cpp" << "link/link_frame.h";
-        QTest::newRow("unknown folder") << "src/config/detection/form_secteur.cpp" << "elsewhere/thing.h";
+        QTest::newRow("supervision includes reports") << "src/supervision/probe.cpp"
+                                                      << "reports/probe.h";
+        QTest::newRow("tools include the link") << "tools/site_template.cpp"
+                                                << "link/link_frame.h";
+        QTest::newRow("unknown folder") << "src/config/detection/form_secteur.cpp"
+                                        << "elsewhere/thing.h";
     }
     void upwardIncludesAreNamed()
     {

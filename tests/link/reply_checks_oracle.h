@@ -73,16 +73,22 @@ inline bool checksumHolds(const std::vector<quint8> &f, quint8 frameAddress)
 
 inline AccessReply accessReply(const std::vector<quint8> &f, quint8 frameAddress)
 {
-    if (f.size() < 7 || f[0] != 0x01 || f[2] != frameAddress || f[4] != 0x0A || f[5] != 0xFF
-        || !checksumHolds(f, frameAddress))
+    if (f.size() < 7 || f[0] != 0x01 || f[2] != frameAddress || f[4] != 0x0A || f[5] != 0xFF ||
+        !checksumHolds(f, frameAddress))
         return AccessReply::NoAnswer;
     switch (f[6]) {
-    case 'a': return AccessReply::Granted;
-    case 'f': return AccessReply::WrongAccessCode;
-    case 'r': return AccessReply::NoAccessCode;
-    case 'v': return AccessReply::IncompatibleVersion;
-    case 'm': return AccessReply::OtherModel;
-    default: return AccessReply::NoAnswer;
+    case 'a':
+        return AccessReply::Granted;
+    case 'f':
+        return AccessReply::WrongAccessCode;
+    case 'r':
+        return AccessReply::NoAccessCode;
+    case 'v':
+        return AccessReply::IncompatibleVersion;
+    case 'm':
+        return AccessReply::OtherModel;
+    default:
+        return AccessReply::NoAnswer;
     }
 }
 
@@ -98,9 +104,9 @@ inline bool ReplyChecksAgree(QByteArrayView received)
 {
     const std::vector<quint8> bytes(received.begin(), received.end());
     for (quint8 address : {LocalFrameAddress, ModemFrameAddress}) {
-        if (CheckReplyChecksum(received, address) != oracle::checksumHolds(bytes, address)
-            || ParseAccessReply(received, address) != oracle::accessReply(bytes, address)
-            || IsAckFrame(received, address) != oracle::isAck(bytes, address))
+        if (CheckReplyChecksum(received, address) != oracle::checksumHolds(bytes, address) ||
+            ParseAccessReply(received, address) != oracle::accessReply(bytes, address) ||
+            IsAckFrame(received, address) != oracle::isAck(bytes, address))
             return false;
     }
     return true;

@@ -43,9 +43,12 @@ void TestAccessRequest::requestPerModel_data()
     QTest::newRow("7411/7412") << 4 << QByteArray("123456") << 0x10 << hex("010510020aff13101713313233343536039b04");
     QTest::newRow("7421") << 5 << QByteArray("123456") << 0x10 << hex("010510020aff13101714313233343536039c04");
     QTest::newRow("7441") << 6 << QByteArray("123456") << 0x10 << hex("010510020aff13101715313233343536039d04");
-    QTest::newRow("code 0 as 7440") << 0 << QByteArray("123456") << 0x10 << hex("010510020aff13101712313233343536039a04");
-    QTest::newRow("code 7 as 7440") << 7 << QByteArray("123456") << 0x10 << hex("010510020aff13101712313233343536039a04");
-    QTest::newRow("modem session") << 6 << QByteArray("123456") << 0x9E << hex("01059e020aff13101715313233343536033404");
+    QTest::newRow("code 0 as 7440") << 0 << QByteArray("123456") << 0x10
+                                    << hex("010510020aff13101712313233343536039a04");
+    QTest::newRow("code 7 as 7440") << 7 << QByteArray("123456") << 0x10
+                                    << hex("010510020aff13101712313233343536039a04");
+    QTest::newRow("modem session") << 6 << QByteArray("123456") << 0x9E
+                                   << hex("01059e020aff13101715313233343536033404");
 }
 
 void TestAccessRequest::requestPerModel()
@@ -73,8 +76,8 @@ void TestAccessRequest::readBackRequest()
     FrameRecorder sender;
     SendReadAccessRequest(builder, sender, "123456");
     SendReadAccessRequest(builder, sender, {});
-    QCOMPARE(sender.frames, (QByteArrayList{hex("010510020aff19191919313233343536 03b204"),
-                                            hex("010510020aff19191919037d04")}));
+    QCOMPARE(sender.frames,
+             (QByteArrayList{hex("010510020aff19191919313233343536 03b204"), hex("010510020aff19191919037d04")}));
 }
 
 void TestAccessRequest::refusedBeforeSending_data()
@@ -86,7 +89,9 @@ void TestAccessRequest::refusedBeforeSending_data()
     QTest::newRow("space, would send 0x00") << QByteArray(" 07/xxx") << QByteArray("123456");
     QTest::newRow("'#', would send 0x03") << QByteArray("3#7/xxx") << QByteArray("123456");
     QTest::newRow("letter") << QByteArray("30a/xxx") << QByteArray("123456");
-    QTest::newRow("code with 0x03") << QByteArray("307/xxx") << QByteArray("12\x03" "456");
+    QTest::newRow("code with 0x03") << QByteArray("307/xxx")
+                                    << QByteArray("12\x03"
+                                                  "456");
 }
 
 void TestAccessRequest::refusedBeforeSending()
@@ -125,7 +130,8 @@ void TestAccessRequest::replies_data()
     QTest::newRow("a, no SOH") << hex("020510020aff61037a04") << 0x10 << AccessReply::NoAnswer << noAnswer;
     QTest::newRow("a, not the access item") << hex("010510020ad061034b04") << 0x10 << AccessReply::NoAnswer << noAnswer;
     QTest::newRow("short reply") << hex("010510020aff") << 0x10 << AccessReply::NoAnswer << noAnswer;
-    QTest::newRow("a, cut before the check byte") << hex("010510020aff6103") << 0x10 << AccessReply::NoAnswer << noAnswer;
+    QTest::newRow("a, cut before the check byte")
+        << hex("010510020aff6103") << 0x10 << AccessReply::NoAnswer << noAnswer;
     QTest::newRow("empty frame") << hex("01061002031004") << 0x10 << AccessReply::NoAnswer << noAnswer;
     QTest::newRow("silence") << QByteArray() << 0x10 << AccessReply::NoAnswer << noAnswer;
 }

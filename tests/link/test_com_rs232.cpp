@@ -1,7 +1,7 @@
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
-#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
+#include "support/fake_link_environment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,8 +17,7 @@ QByteArray hex(const char *text)
 
 } // namespace
 
-class TestComRs232 : public QObject
-{
+class TestComRs232 : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -46,12 +45,14 @@ void TestComRs232::receiveBytes_data()
     QTest::addColumn<int>("wakes");
 
     const QByteArray ack = hex("01061002031004");
-    const QByteArray accessReply = SimulatedCentral::frame(0x06, 0x10, QByteArray("\n\xFF" "a", 3));
+    const QByteArray accessReply = SimulatedCentral::frame(0x06, 0x10,
+                                                           QByteArray("\n\xFF"
+                                                                      "a",
+                                                                      3));
     QTest::newRow("frame") << QList<QByteArray>{ack} << ack << 0 << 1;
     QTest::newRow("two frames in one chunk: the last remains")
         << QList<QByteArray>{ack + accessReply} << accessReply << 0 << 1;
-    QTest::newRow("noise before SOH is dropped")
-        << QList<QByteArray>{"xyz" + ack} << ack << 0 << 1;
+    QTest::newRow("noise before SOH is dropped") << QList<QByteArray>{"xyz" + ack} << ack << 0 << 1;
     QTest::newRow("frame in two chunks: woken at EOT only")
         << QList<QByteArray>{ack.left(3), ack.mid(3)} << ack << 0 << 1;
     QTest::newRow("echo and OK: modem reply, buffer emptied")
@@ -79,10 +80,8 @@ void TestComRs232::receiveBytes_data()
     QByteArray noise;
     for (int i = 0; i < 300; ++i)
         noise += char(0x20 + i % 64);
-    QTest::newRow("300 bytes without SOH keep the newest")
-        << QList<QByteArray>{noise} << noise.mid(129) << 0 << 0;
-    QTest::newRow("300 bytes without SOH, then a frame")
-        << QList<QByteArray>{noise, ack} << ack << 0 << 1;
+    QTest::newRow("300 bytes without SOH keep the newest") << QList<QByteArray>{noise} << noise.mid(129) << 0 << 0;
+    QTest::newRow("300 bytes without SOH, then a frame") << QList<QByteArray>{noise, ack} << ack << 0 << 1;
 }
 
 void TestComRs232::receiveBytes()

@@ -97,13 +97,11 @@ void TestCrypto::aesFips197_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("cipherText");
-    QTest::newRow("C.1 AES-128") << hex("000102030405060708090a0b0c0d0e0f")
-                                 << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
+    QTest::newRow("C.1 AES-128") << hex("000102030405060708090a0b0c0d0e0f") << hex("69c4e0d86a7b0430d8cdb78070b4c55a");
     QTest::newRow("C.2 AES-192") << hex("000102030405060708090a0b0c0d0e0f1011121314151617")
                                  << hex("dda97ca4864cdfe06eaf70a0ec0d7191");
-    QTest::newRow("C.3 AES-256")
-        << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
-        << hex("8ea2b7ca516745bfeafc49904b496089");
+    QTest::newRow("C.3 AES-256") << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
+                                 << hex("8ea2b7ca516745bfeafc49904b496089");
 }
 
 void TestCrypto::aesFips197()
@@ -115,7 +113,7 @@ void TestCrypto::aesFips197()
     cipher.Init(key.constData(), int(key.size() * 8), nullptr);
     QCOMPARE(ecb(cipher, plain), cipherText);
     QByteArray block = cipherText;
-    cipher.DecryptECB(block.constData(), block.data());  // in place
+    cipher.DecryptECB(block.constData(), block.data()); // in place
     QCOMPARE(block, plain);
     QVERIFY(TCrypt_rijndael::SelfTest());
 }
@@ -143,8 +141,7 @@ void TestCrypto::aesModesSp800_data()
                                       "7789508d16918f03f53c52dac54ed825"
                                       "9740051e9c5fecf64344f7a82260edcc"
                                       "304c6528f659c77866a510d9c1d6ae5e");
-    QTest::newRow("F.5.1 CTR") << int(cmCTR) << hex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff")
-                               << Sp800Plain
+    QTest::newRow("F.5.1 CTR") << int(cmCTR) << hex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff") << Sp800Plain
                                << hex("874d6191b620e3261bef6864990db6ce"
                                       "9806f66b7970fdff8617187bb9fffdff"
                                       "5ae4df3edbd5d35e5b4f09020db03eab"
@@ -239,8 +236,7 @@ void TestCrypto::shortKeysAreZeroExtended_data()
     QTest::addColumn<int>("extendedBytes");
     QTest::newRow("64 bits as AES-128") << hex("0123456789abcdef") << 16;
     QTest::newRow("160 bits as AES-192") << hex("00112233445566778899aabbccddeeff01234567") << 24;
-    QTest::newRow("200 bits as AES-256") << hex("00112233445566778899aabbccddeeff0123456789abcdef55")
-                                         << 32;
+    QTest::newRow("200 bits as AES-256") << hex("00112233445566778899aabbccddeeff0123456789abcdef55") << 32;
 }
 
 void TestCrypto::shortKeysAreZeroExtended()
@@ -314,14 +310,13 @@ void TestCrypto::ctrCounterCarry_data()
 {
     QTest::addColumn<QByteArray>("counter");
     QTest::addColumn<QByteArray>("next");
-    QTest::newRow("last byte") << hex("000000000000000000000000000000fe")
-                               << hex("000000000000000000000000000000ff");
-    QTest::newRow("carry into the byte before") << hex("000000000000000000000000000000ff")
-                                                << hex("00000000000000000000000000000100");
-    QTest::newRow("carry over several bytes") << hex("0000000000000000000000000001ffff")
-                                              << hex("00000000000000000000000000020000");
-    QTest::newRow("all ones wrap to zero") << hex("ffffffffffffffffffffffffffffffff")
-                                           << hex("00000000000000000000000000000000");
+    QTest::newRow("last byte") << hex("000000000000000000000000000000fe") << hex("000000000000000000000000000000ff");
+    QTest::newRow("carry into the byte before")
+        << hex("000000000000000000000000000000ff") << hex("00000000000000000000000000000100");
+    QTest::newRow("carry over several bytes")
+        << hex("0000000000000000000000000001ffff") << hex("00000000000000000000000000020000");
+    QTest::newRow("all ones wrap to zero")
+        << hex("ffffffffffffffffffffffffffffffff") << hex("00000000000000000000000000000000");
 }
 
 // One block of CTR takes the encryption of the counter as key stream and
@@ -351,7 +346,7 @@ void TestCrypto::ctrCounterCarry()
 void TestCrypto::stringsAndStreams()
 {
     TCrypt_rijndael cipher;
-    cipher.CipherMode = cmCTR;  // strings use CFB-8 whatever the mode
+    cipher.CipherMode = cmCTR; // strings use CFB-8 whatever the mode
     cipher.Init(Sp800Key.constData(), 128, Sp800Iv.constData());
     const QByteArray text = "Clé d'encryptage: 0123456789";
     const QByteArray encoded = cipher.EncryptString(text);
@@ -439,15 +434,11 @@ void TestCrypto::md5Rfc1321_data()
     QTest::newRow("empty") << QByteArray() << hex("d41d8cd98f00b204e9800998ecf8427e");
     QTest::newRow("a") << QByteArray("a") << hex("0cc175b9c0f1b6a831c399e269772661");
     QTest::newRow("abc") << QByteArray("abc") << hex("900150983cd24fb0d6963f7d28e17f72");
-    QTest::newRow("message digest") << QByteArray("message digest")
-                                    << hex("f96b697d7cb7938d525a2f31aaf161d0");
-    QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz")
-                              << hex("c3fcd3d76192e4007dfb496cca67e13b");
-    QTest::newRow("alphanumerics")
-        << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        << hex("d174ab98d277d9f5a5611c2c9f419d9f");
-    QTest::newRow("eighty digits") << QByteArray("1234567890").repeated(8)
-                                   << hex("57edf4a22be3c955ac49da2e2107b67a");
+    QTest::newRow("message digest") << QByteArray("message digest") << hex("f96b697d7cb7938d525a2f31aaf161d0");
+    QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz") << hex("c3fcd3d76192e4007dfb496cca67e13b");
+    QTest::newRow("alphanumerics") << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+                                   << hex("d174ab98d277d9f5a5611c2c9f419d9f");
+    QTest::newRow("eighty digits") << QByteArray("1234567890").repeated(8) << hex("57edf4a22be3c955ac49da2e2107b67a");
 }
 
 void TestCrypto::md5Rfc1321()
@@ -489,8 +480,7 @@ void TestCrypto::md5NotInitialized()
     QCOMPARE(messageOf<ECrypt_hash>([&] { hash.UpdateStr("x"); }), QStringLiteral("Hash not initialized"));
     hash.Init();
     hash.Final(digest.data());
-    QCOMPARE(messageOf<ECrypt_hash>([&] { hash.Final(digest.data()); }),
-             QStringLiteral("Hash not initialized"));
+    QCOMPARE(messageOf<ECrypt_hash>([&] { hash.Final(digest.data()); }), QStringLiteral("Hash not initialized"));
     hash.Init();
     hash.Burn();
     QCOMPARE(messageOf<ECrypt_hash>([&] { hash.Update("x", 1); }), QStringLiteral("Hash not initialized"));

@@ -39,9 +39,9 @@ QByteArray openssl(const EVP_CIPHER *type, bool encrypt, const QByteArray &key, 
     int written = 0;
     int finished = 0;
     auto *o = reinterpret_cast<unsigned char *>(out.data());
-    if (!EVP_CipherUpdate(context.get(), o, &written,
-                          reinterpret_cast<const unsigned char *>(in.constData()), int(in.size()))
-        || !EVP_CipherFinal_ex(context.get(), o + written, &finished))
+    if (!EVP_CipherUpdate(context.get(), o, &written, reinterpret_cast<const unsigned char *>(in.constData()),
+                          int(in.size())) ||
+        !EVP_CipherFinal_ex(context.get(), o + written, &finished))
         return {};
     out.truncate(written + finished);
     return out;

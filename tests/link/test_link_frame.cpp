@@ -93,8 +93,15 @@ void TestLinkFrame::refusedAppends_data()
     QTest::addColumn<bool>("asText");
     QTest::newRow("byte 0x00") << 2 << hex("00") << false;
     QTest::newRow("byte 0x03") << 2 << hex("03") << false;
-    QTest::newRow("text with 0x00") << 2 << QByteArray("12\0" "34", 5) << true;
-    QTest::newRow("text with 0x03") << 2 << QByteArray("12\x03" "34") << true;
+    QTest::newRow("text with 0x00") << 2
+                                    << QByteArray("12\0"
+                                                  "34",
+                                                  5)
+                                    << true;
+    QTest::newRow("text with 0x03") << 2
+                                    << QByteArray("12\x03"
+                                                  "34")
+                                    << true;
     QTest::newRow("byte past 72 payload bytes") << 72 << hex("11") << false;
     QTest::newRow("text past 72 payload bytes") << 71 << QByteArray("12") << true;
 }
@@ -121,11 +128,11 @@ void TestLinkFrame::longestFrame()
 {
     FrameBuilder builder(ModemFrameAddress);
     FrameRecorder sender;
-    QVERIFY_THROWS_EXCEPTION(FrameError, builder.AppendFrameByte(0x10));  // nothing begun
+    QVERIFY_THROWS_EXCEPTION(FrameError, builder.AppendFrameByte(0x10)); // nothing begun
     QVERIFY_THROWS_EXCEPTION(FrameError, builder.EndFrameAndSend(sender));
     builder.BeginFrame();
     builder.AppendFrameText(QByteArray(MaxPayloadLength, 'z'));
-    builder.AppendFrameText({});  // an empty text appends nothing, even when full
+    builder.AppendFrameText({}); // an empty text appends nothing, even when full
     builder.EndFrameAndSend(sender);
     QCOMPARE(sender.frames.size(), 1);
     QCOMPARE(sender.frames[0].size(), 79);

@@ -1,8 +1,8 @@
 #include "link/forms/form_com.h"
 #include "link/lan_encryption.h"
 #include "link/link_test.h"
-#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
+#include "support/fake_link_environment.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
@@ -39,8 +39,7 @@ LanSettings lanTo(quint16 port, const QString &connexion = QStringLiteral("L"))
 
 } // namespace
 
-class TestLinkTest : public QObject
-{
+class TestLinkTest : public QObject {
     Q_OBJECT
 private slots:
     void answers_data();
@@ -64,7 +63,8 @@ void TestLinkTest::answers_data()
     const QString lanNo = "Erreur TCP/IP|Pas de réponse de la centrale";
     QTest::newRow("serial") << false << "" << false << int(Misbehaviour::None) << serialOk;
     QTest::newRow("serial, silence") << false << "" << false << int(Misbehaviour::Silence) << serialNo;
-    QTest::newRow("serial, bad check still answers") << false << "" << false << int(Misbehaviour::BadCheckByte) << serialOk;
+    QTest::newRow("serial, bad check still answers")
+        << false << "" << false << int(Misbehaviour::BadCheckByte) << serialOk;
     QTest::newRow("serial, other address") << false << "" << false << int(Misbehaviour::WrongAddress) << serialNo;
     QTest::newRow("LAN") << true << "L" << false << int(Misbehaviour::None) << lanOk;
     QTest::newRow("LAN, enciphered") << true << "L" << true << int(Misbehaviour::None) << lanOk;
@@ -170,7 +170,9 @@ void TestLinkTest::offeredPorts()
     }
 
     environment.com = QStringLiteral("LAN");
-    TForm_com form(nullptr, environment, nullptr, [&] { return QStringList{free.devicePath(), busy.devicePath(), missing}; });
+    TForm_com form(nullptr, environment, nullptr, [&] {
+        return QStringList{free.devicePath(), busy.devicePath(), missing};
+    });
     QCOMPARE(form.offeredChoices(), (QStringList{"LAN", free.devicePath()}));
     QCOMPARE(form.choice(), QStringLiteral("LAN"));
     QVERIFY(form.Button_Test_Dialogue->isEnabled());

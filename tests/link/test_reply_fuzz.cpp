@@ -20,7 +20,7 @@ QByteArrayList seeds()
         for (char letter : QByteArray("afrvmA")) {
             builder.BeginFrame();
             builder.AppendFrameText(QByteArray("\n\xFF", 2) + letter);
-            builder.EndRemoteFrame();  // closes the frame without sending it
+            builder.EndRemoteFrame(); // closes the frame without sending it
             frames << builder.Frame().toByteArray();
         }
         frames << EmptyFrame(address);
@@ -34,14 +34,26 @@ QByteArray mutate(QByteArray frame, QRandomGenerator &random)
     const int mutations = random.bounded(1, 4);
     for (int m = 0; m < mutations; ++m) {
         const int at = frame.isEmpty() ? 0 : random.bounded(int(frame.size()));
-        const char value = random.bounded(2) ? char(random.bounded(256))
-                                             : interesting[random.bounded(int(sizeof interesting))];
+        const char value =
+            random.bounded(2) ? char(random.bounded(256)) : interesting[random.bounded(int(sizeof interesting))];
         switch (random.bounded(5)) {
-        case 0: frame.truncate(random.bounded(int(frame.size()) + 1)); break;
-        case 1: frame.insert(at, value); break;
-        case 2: if (!frame.isEmpty()) frame.remove(at, 1); break;
-        case 3: if (!frame.isEmpty()) frame[at] = value; break;
-        default: frame.append(QByteArray(random.bounded(1, 20), value)); break;
+        case 0:
+            frame.truncate(random.bounded(int(frame.size()) + 1));
+            break;
+        case 1:
+            frame.insert(at, value);
+            break;
+        case 2:
+            if (!frame.isEmpty())
+                frame.remove(at, 1);
+            break;
+        case 3:
+            if (!frame.isEmpty())
+                frame[at] = value;
+            break;
+        default:
+            frame.append(QByteArray(random.bounded(1, 20), value));
+            break;
         }
     }
     return frame;

@@ -2,8 +2,8 @@
 #include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
-#include "support/fake_link_environment.h"
 #include "sim/simulated_central.h"
+#include "support/fake_link_environment.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -39,8 +39,7 @@ QByteArray accessRequest(quint8 address)
 }
 
 // A session form's link, against a simulated central on the chosen carrier.
-struct Bench
-{
+struct Bench {
     SimulatedCentral central;
     FakeLinkEnvironment environment;
     std::unique_ptr<SessionLink> link;
@@ -78,8 +77,7 @@ struct Bench
 
 } // namespace
 
-class TestSessionLink : public QObject
-{
+class TestSessionLink : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -219,7 +217,9 @@ void TestSessionLink::frameAcknowledged()
     QCOMPARE(bench.link->SendCount(), 2); // the access request counts too
     QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, Patience);
     QCOMPARE(bench.link->received().toByteArray(), QByteArray::fromHex("01061002031004"));
-    QCOMPARE(bench.central.receivedFrames().last(), SimulatedCentral::frame(0x05, 0x10, "\n\x16" "A1"));
+    QCOMPARE(bench.central.receivedFrames().last(), SimulatedCentral::frame(0x05, 0x10,
+                                                                            "\n\x16"
+                                                                            "A1"));
 }
 
 void TestSessionLink::droppedConnectionIsReported()
@@ -301,7 +301,8 @@ void TestSessionLink::encryption_data()
     QTest::newRow("LAN enciphered") << int(Carrier::Lan) << "O" << same << true << true;
     QTest::newRow("WAN enciphered") << int(Carrier::Wan) << "O" << same << true << true;
     QTest::newRow("empty pass phrase") << int(Carrier::Lan) << "O" << QString() << true << true;
-    QTest::newRow("wrong pass phrase") << int(Carrier::Lan) << "O" << "Cle de Noel" << true << false;
+    QTest::newRow("wrong pass phrase") << int(Carrier::Lan) << "O"
+                                       << "Cle de Noel" << true << false;
     QTest::newRow("lower-case o is plain") << int(Carrier::Lan) << "o" << QString() << false << true;
     QTest::newRow("GPRS always in clear") << int(Carrier::Gprs) << "O" << same << false << true;
 }

@@ -16,7 +16,10 @@ QByteArray ack()
 
 QByteArray accessReply()
 {
-    return SimulatedCentral::frame(0x06, 0x10, QByteArray("\n\xFF" "a", 3));
+    return SimulatedCentral::frame(0x06, 0x10,
+                                   QByteArray("\n\xFF"
+                                              "a",
+                                              3));
 }
 
 // The bytes as the central puts them on the wire (OpenSSL's side).
@@ -31,8 +34,7 @@ QByteArray onWire(const QByteArray &frame, bool enciphered)
 } // namespace
 
 // What the socket reads become: whole replies, whatever TCP did to them.
-class TestSocketReplyGatherer : public QObject
-{
+class TestSocketReplyGatherer : public QObject {
     Q_OBJECT
 private slots:
     void replies_data();

@@ -19,12 +19,12 @@ constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
 constexpr char EOT = 0x04;
 constexpr quint8 AccessCommand = 0xFF;
-constexpr int MaxPending = 512;   // far above the 80 bytes of a frame
+constexpr int MaxPending = 512; // far above the 80 bytes of a frame
 constexpr int BlockSize = 16;
 constexpr int MaxCipherFrame = 80;
 
-QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt,
-               const QByteArray &vector, const QByteArray &data)
+QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt, const QByteArray &vector,
+               const QByteArray &data)
 {
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     QByteArray out(data.size() + BlockSize, '\0');
@@ -44,7 +44,10 @@ QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt,
 
 } // namespace
 
-SimulatedCentral::SimulatedCentral(QObject *parent) : QObject(parent) {}
+SimulatedCentral::SimulatedCentral(QObject *parent)
+    : QObject(parent)
+{
+}
 
 SimulatedCentral::~SimulatedCentral()
 {
@@ -249,8 +252,8 @@ void SimulatedCentral::onFrame(const QByteArray &f)
 
     // A frame the central would not take gets no answer, as on the real line.
     const int n = int(f.size());
-    if (n < 7 || f[0] != SOH || quint8(f[1]) != 0x05 || quint8(f[2]) != m_address || f[3] != STX
-        || f[n - 3] != ETX || f[n - 1] != EOT)
+    if (n < 7 || f[0] != SOH || quint8(f[1]) != 0x05 || quint8(f[2]) != m_address || f[3] != STX || f[n - 3] != ETX ||
+        f[n - 1] != EOT)
         return;
     const QByteArray payload = f.mid(4, n - 7);
     if (payload.contains(ETX) || quint8(f[n - 2]) != checkByte(m_address, payload))

@@ -20,8 +20,7 @@ class QTcpSocket;
 //
 // Its frame code is written from the frame rules alone and shares nothing
 // with the program's codec, so that a fault in one is caught by the other.
-class SimulatedCentral : public QObject
-{
+class SimulatedCentral : public QObject {
     Q_OBJECT
 public:
     enum class Misbehaviour {
@@ -104,7 +103,7 @@ private:
     bool m_encrypted = false;
     QByteArray m_key;
     QByteArray m_vector;
-    QByteArray m_chain;        // previous ciphertext block of the frame being gathered
+    QByteArray m_chain; // previous ciphertext block of the frame being gathered
     QByteArray m_pendingCipher;
 
     Misbehaviour m_misbehaviour = Misbehaviour::None;

@@ -69,7 +69,8 @@ void TestCentralModels::referenceGivesModelAndVersions()
 void TestCentralModels::modelLimits_data()
 {
     QTest::addColumn<int>("modelCode");
-    QTest::addColumn<QList<int>>("limits"); // modules, relays, keypads, readers, sectors, autos, codes, badges, families
+    QTest::addColumn<QList<int>>(
+        "limits"); // modules, relays, keypads, readers, sectors, autos, codes, badges, families
 
     QTest::newRow("7410") << 1 << QList<int>{0, 0, 3, 3, 4, 4, 20, 20, 5};
     QTest::newRow("7420") << 2 << QList<int>{2, 2, 3, 3, 4, 4, 20, 20, 5};
@@ -83,8 +84,8 @@ void TestCentralModels::modelLimits()
 {
     QFETCH(int, modelCode);
     const ModelLimits l = LimitsOfModel(modelCode);
-    QTEST((QList<int>{l.lastModuleAddress, l.lastRelayExtension, l.lastKeypadAddress, l.lastReaderAddress,
-                      l.sectors, l.autoArmings, l.userCodes, l.badges, l.families}),
+    QTEST((QList<int>{l.lastModuleAddress, l.lastRelayExtension, l.lastKeypadAddress, l.lastReaderAddress, l.sectors,
+                      l.autoArmings, l.userCodes, l.badges, l.families}),
           "limits");
 }
 
@@ -130,32 +131,28 @@ void TestCentralModels::menuGating_data()
     QTest::addColumn<QStringList>("enabled");
 
     QTest::newRow("7411 306: readers declared, no reader menus")
-        << "306/xxx" << 4
-        << QStringList{"Interface GSM", "Zones vidéo", "Réseaux", "Emulation"};
-    QTest::newRow("7411 305")
-        << "305/xxx" << 4 << QStringList{"Interface GSM", "Zones vidéo", "Emulation"};
-    QTest::newRow("7412 307")
-        << "307/xxx" << 4
-        << QStringList{"Interface GSM", "Zones vidéo", "Réseaux", "Automate", "Horloges", "Contrôleur", "Emulation"};
+        << "306/xxx" << 4 << QStringList{"Interface GSM", "Zones vidéo", "Réseaux", "Emulation"};
+    QTest::newRow("7411 305") << "305/xxx" << 4 << QStringList{"Interface GSM", "Zones vidéo", "Emulation"};
+    QTest::newRow("7412 307") << "307/xxx" << 4 << QStringList{"Interface GSM", "Zones vidéo", "Réseaux",  "Automate",
+                                                               "Horloges",      "Contrôleur",  "Emulation"};
     QTest::newRow("7440 103") << "103/xxx" << 3 << QStringList{"M.E.S automatique", "Imprimante"};
-    QTest::newRow("7440 201")
-        << "201/xxx" << 3 << QStringList{"M.E.S automatique", "Imprimante", "Contrôleur"};
-    QTest::newRow("7440 202")
-        << "202/xxx" << 3 << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur"};
-    QTest::newRow("7440 203")
-        << "203/xxx" << 3
-        << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur", "Emulation"};
-    QTest::newRow("7410 206")
-        << "206/xxx" << 1
-        << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Interface GSM", "Lecteurs",
-                       "Badges", "Zones vidéo", "Réseaux", "Contrôleur", "Emulation"};
+    QTest::newRow("7440 201") << "201/xxx" << 3 << QStringList{"M.E.S automatique", "Imprimante", "Contrôleur"};
+    QTest::newRow("7440 202") << "202/xxx" << 3
+                              << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur"};
+    QTest::newRow("7440 203") << "203/xxx" << 3
+                              << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur",
+                                             "Emulation"};
+    QTest::newRow("7410 206") << "206/xxx" << 1
+                              << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Interface GSM",
+                                             "Lecteurs",          "Badges",     "Zones vidéo", "Réseaux",
+                                             "Contrôleur",        "Emulation"};
     QTest::newRow("7441 307: everything")
         << "307/xxx" << 6
-        << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Interface GSM", "Lecteurs", "Badges",
-                       "Zones vidéo", "Réseaux", "Automate", "Horloges", "Contrôleur", "Emulation"};
-    QTest::newRow("unknown version")
-        << "999/xxx" << 2
-        << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur", "Emulation"};
+        << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Interface GSM", "Lecteurs",   "Badges",
+                       "Zones vidéo",       "Réseaux",    "Automate",    "Horloges",      "Contrôleur", "Emulation"};
+    QTest::newRow("unknown version") << "999/xxx" << 2
+                                     << QStringList{"M.E.S automatique", "Imprimante", "Belcastrone", "Contrôleur",
+                                                    "Emulation"};
 }
 
 void TestCentralModels::menuGating()
@@ -172,14 +169,30 @@ void TestCentralModels::monitoring_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<bool>("allowed");
 
-    QTest::newRow("206 LAN local") << "206/xxx" << "LAN" << "L" << true;
-    QTest::newRow("306 LAN public") << "306/xxx" << "LAN" << "W" << true;
-    QTest::newRow("307 LAN local") << "307/xxx" << "LAN" << "L" << true;
-    QTest::newRow("GPRS") << "206/xxx" << "LAN" << "G" << false;
-    QTest::newRow("serial port") << "206/xxx" << "COM1" << "L" << false;
-    QTest::newRow("serial device") << "307/xxx" << "/dev/ttyUSB0" << "W" << false;
-    QTest::newRow("no network module") << "205/xxx" << "LAN" << "L" << false;
-    QTest::newRow("no connection chosen") << "206/xxx" << "LAN" << "" << false;
+    QTest::newRow("206 LAN local") << "206/xxx"
+                                   << "LAN"
+                                   << "L" << true;
+    QTest::newRow("306 LAN public") << "306/xxx"
+                                    << "LAN"
+                                    << "W" << true;
+    QTest::newRow("307 LAN local") << "307/xxx"
+                                   << "LAN"
+                                   << "L" << true;
+    QTest::newRow("GPRS") << "206/xxx"
+                          << "LAN"
+                          << "G" << false;
+    QTest::newRow("serial port") << "206/xxx"
+                                 << "COM1"
+                                 << "L" << false;
+    QTest::newRow("serial device") << "307/xxx"
+                                   << "/dev/ttyUSB0"
+                                   << "W" << false;
+    QTest::newRow("no network module") << "205/xxx"
+                                       << "LAN"
+                                       << "L" << false;
+    QTest::newRow("no connection chosen") << "206/xxx"
+                                          << "LAN"
+                                          << "" << false;
 }
 
 void TestCentralModels::monitoring()

@@ -16,7 +16,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-}  // namespace
+} // namespace
 
 class TestDataRoot : public QObject {
     Q_OBJECT
@@ -71,8 +71,7 @@ void TestDataRoot::laterStartsKeepTheUserData()
 void TestDataRoot::missingTemplateLeavesNothingBehind()
 {
     QTemporaryDir exe, user;
-    QVERIFY_THROWS_EXCEPTION(DataRootError,
-                             ResolveDataRoot(exe.path(), user.path(), user.path() + "/no-template"));
+    QVERIFY_THROWS_EXCEPTION(DataRootError, ResolveDataRoot(exe.path(), user.path(), user.path() + "/no-template"));
     QVERIFY(QDir(user.path()).isEmpty());
 }
 
@@ -83,7 +82,7 @@ void TestDataRoot::installedProgramFindsItsTemplate()
     QTemporaryDir prefix, user;
     QProcess install;
     install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), qEnvironmentVariable("VARNELIS_BUILD_DIR"),
-                                             QStringLiteral("--prefix"), prefix.path()});
+                                            QStringLiteral("--prefix"), prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QCOMPARE(install.exitCode(), 0);
     const QString bin = prefix.filePath(QStringLiteral("bin"));

@@ -32,7 +32,7 @@ int selectedRows(const QString &file, const QString &statement)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 class TestSelectionLists : public QObject {
     Q_OBJECT
@@ -53,12 +53,18 @@ void TestSelectionLists::lists_data()
     QTest::addColumn<QString>("keypads");
     QTest::addColumn<QString>("readers");
 
-    QTest::newRow("nothing fitted") << Flags{{"ES_ADR00", "O"}} << "(0)" << "(100)" << "()" << "()";
+    QTest::newRow("nothing fitted") << Flags{{"ES_ADR00", "O"}} << "(0)"
+                                    << "(100)"
+                                    << "()"
+                                    << "()";
 
     QTest::newRow("modules 01 and 03, 03 with eight relays, keypads 0 and 2")
         << Flags{{"ES_ADR01", "O"}, {"ES_ADR03", "O"}, {"RL_ADR01", "4"}, {"RL_ADR03", "8"},
                  {"CL_ADR00", "O"}, {"CL_ADR02", "O"}, {"LP_ADR07", "O"}}
-        << "(0,1,3)" << "(100,101,103,203)" << "(0,2)" << "(7)";
+        << "(0,1,3)"
+        << "(100,101,103,203)"
+        << "(0,2)"
+        << "(7)";
 
     Flags all;
     QString allOutputs = QStringLiteral("(100");
@@ -73,18 +79,26 @@ void TestSelectionLists::lists_data()
         all[QStringLiteral("LP_ADR") + address(n)] = QStringLiteral("O");
     }
     QTest::newRow("everything fitted") << all << "(0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15)" << allOutputs + ")"
-                                       << "(0,1,2,3,4,5,6,7)" << "(0,1,2,3,4,5,6,7)";
+                                       << "(0,1,2,3,4,5,6,7)"
+                                       << "(0,1,2,3,4,5,6,7)";
 
-    QTest::newRow("relay card on an absent module")
-        << Flags{{"ES_ADR05", "N"}, {"RL_ADR05", "8"}} << "(0)" << "(100,205)" << "()" << "()";
+    QTest::newRow("relay card on an absent module") << Flags{{"ES_ADR05", "N"}, {"RL_ADR05", "8"}} << "(0)"
+                                                    << "(100,205)"
+                                                    << "()"
+                                                    << "()";
 
     QTest::newRow("only an exact O or 8 counts")
         << Flags{{"ES_ADR01", "o"}, {"ES_ADR02", " "}, {"ES_ADR03", "OUI"}, {"RL_ADR02", "8 "},
-                 {"CL_ADR01", "o"}, {"CL_ADR03", ""}, {"LP_ADR00", "Y"}}
-        << "(0)" << "(100)" << "()" << "()";
+                 {"CL_ADR01", "o"}, {"CL_ADR03", ""},  {"LP_ADR00", "Y"}}
+        << "(0)"
+        << "(100)"
+        << "()"
+        << "()";
 
-    QTest::newRow("address 00 flags are not consulted")
-        << Flags{{"ES_ADR00", "N"}, {"RL_ADR00", "8"}} << "(0)" << "(100)" << "()" << "()";
+    QTest::newRow("address 00 flags are not consulted") << Flags{{"ES_ADR00", "N"}, {"RL_ADR00", "8"}} << "(0)"
+                                                        << "(100)"
+                                                        << "()"
+                                                        << "()";
 }
 
 void TestSelectionLists::lists()
@@ -125,12 +139,18 @@ void TestSelectionLists::modelChoices_data()
     QTest::addColumn<QString>("codes");
     QTest::addColumn<QString>("badges");
 
-    QTest::newRow("7410") << 1 << 4 << 4 << 5 << "CODE_20.DBF" << "BADG_20.DBF";
-    QTest::newRow("7420") << 2 << 4 << 4 << 5 << "CODE_20.DBF" << "BADG_20.DBF";
-    QTest::newRow("7440") << 3 << 8 << 8 << 9 << "CODE_100.DBF" << "BADG_100.DBF";
-    QTest::newRow("7411, 7412") << 4 << 4 << 4 << 5 << "CODE_20.DBF" << "BADG_20.DBF";
-    QTest::newRow("7421") << 5 << 4 << 4 << 9 << "CODE_100.DBF" << "BADG_100.DBF";
-    QTest::newRow("7441") << 6 << 8 << 8 << 9 << "CODE_100.DBF" << "BADG_100.DBF";
+    QTest::newRow("7410") << 1 << 4 << 4 << 5 << "CODE_20.DBF"
+                          << "BADG_20.DBF";
+    QTest::newRow("7420") << 2 << 4 << 4 << 5 << "CODE_20.DBF"
+                          << "BADG_20.DBF";
+    QTest::newRow("7440") << 3 << 8 << 8 << 9 << "CODE_100.DBF"
+                          << "BADG_100.DBF";
+    QTest::newRow("7411, 7412") << 4 << 4 << 4 << 5 << "CODE_20.DBF"
+                                << "BADG_20.DBF";
+    QTest::newRow("7421") << 5 << 4 << 4 << 9 << "CODE_100.DBF"
+                          << "BADG_100.DBF";
+    QTest::newRow("7441") << 6 << 8 << 8 << 9 << "CODE_100.DBF"
+                          << "BADG_100.DBF";
 }
 
 void TestSelectionLists::modelChoices()
@@ -145,8 +165,8 @@ void TestSelectionLists::modelChoices()
     const QString secteur = SecteurSelection(modelCode);
     const QString mesauto = MesautoSelection(modelCode);
     const QString famille = FamilleSelection(modelCode);
-    QVERIFY(secteur == QLatin1String("SELECT * FROM SECTEUR.DBF")
-            || secteur == QLatin1String("SELECT * FROM SECTEUR.DBF WHERE TYPE = 0"));
+    QVERIFY(secteur == QLatin1String("SELECT * FROM SECTEUR.DBF") ||
+            secteur == QLatin1String("SELECT * FROM SECTEUR.DBF WHERE TYPE = 0"));
     QVERIFY(mesauto.startsWith(QLatin1String("SELECT * FROM MESAUTO.DBF")));
     QVERIFY(famille.startsWith(QLatin1String("SELECT * FROM FAMILLE.DBF")));
     QCOMPARE(selectedRows(QStringLiteral("SECTEUR.DBF"), secteur), sectors);

@@ -1,7 +1,7 @@
+#include "platform/dbase/dberror.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "site/table_catalogue.h"
-#include "platform/dbase/dberror.h"
 #include "tools/site_template.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ SiteFixture fullyEquippedSite()
     return site;
 }
 
-}  // namespace
+} // namespace
 
 class TestSiteBd : public QObject {
     Q_OBJECT
@@ -93,39 +93,64 @@ void TestSiteBd::module()
 void TestSiteBd::datasetsOpenOnAGeneratedSite_data()
 {
     QTest::addColumn<QString>("dataset");
-    QTest::addColumn<QString>("folder");      // "sites", "modele" or "site"
-    QTest::addColumn<QString>("tableOrSql");  // a file name for tables (empty: as set), a statement for queries
+    QTest::addColumn<QString>("folder");     // "sites", "modele" or "site"
+    QTest::addColumn<QString>("tableOrSql"); // a file name for tables (empty: as set), a statement for queries
     QTest::addColumn<int>("fieldCount");
-    QTest::addColumn<QString>("catalogueFile");  // whose fields the dataset exposes; empty: checked apart
+    QTest::addColumn<QString>("catalogueFile"); // whose fields the dataset exposes; empty: checked apart
     QTest::addColumn<int>("rows");
 
     const QString site = QStringLiteral("SELECT * FROM SITE.DBF WHERE SITE =\"00000004\"");
-    QTest::newRow("Table_Modif_Site") << "Table_Modif_Site" << "sites" << site << 68 << "SITE.DBF" << 1;
-    QTest::newRow("Query_site") << "Query_site" << "sites" << site << 57 << "" << 1;
-    QTest::newRow("Table_New_Site") << "Table_New_Site" << "sites" << "" << 68 << "SITE.DBF" << 1;
-    QTest::newRow("Table_Export_Site") << "Table_Export_Site" << "modele" << "EXPORT.DBF" << 68 << "SITE.DBF" << 0;
-    QTest::newRow("Table_ini") << "Table_ini" << "sites" << "" << 5 << "INI.DBF" << 1;
-    QTest::newRow("Table_entree") << "Table_entree" << "site" << "SELECT * FROM ENTREE.DBF WHERE MOD IN (0,1,15)"
-                                  << 19 << "ENTREE.DBF" << 24;
-    QTest::newRow("Table_CodEnt") << "Table_CodEnt" << "site" << "SELECT * FROM COD_ENT.DBF WHERE MOD IN (0)"
-                                  << 18 << "COD_ENT.DBF" << 8;
-    QTest::newRow("Table_sortie") << "Table_sortie" << "site" << "SELECT * FROM SORTIE.DBF WHERE MOD IN (100,101,201)"
-                                  << 21 << "SORTIE.DBF" << 14;
-    QTest::newRow("Table_code 20") << "Table_code" << "site" << "CODE_20.DBF" << 6 << "CODE_20.DBF" << 20;
-    QTest::newRow("Table_code 100") << "Table_code" << "site" << "CODE_100.DBF" << 6 << "CODE_100.DBF" << 100;
-    QTest::newRow("Table_badge 20") << "Table_badge" << "site" << "BADG_20.DBF" << 5 << "BADG_20.DBF" << 20;
-    QTest::newRow("Table_badge 100") << "Table_badge" << "site" << "BADG_100.DBF" << 5 << "BADG_100.DBF" << 100;
-    QTest::newRow("Table_famille") << "Table_famille" << "site" << "SELECT * FROM FAMILLE.DBF WHERE TYPE = 0"
-                                   << 74 << "FAMILLE.DBF" << 5;
-    QTest::newRow("Table_mesauto") << "Table_mesauto" << "site" << "SELECT * FROM MESAUTO.DBF" << 65
-                                   << "MESAUTO.DBF" << 8;
-    QTest::newRow("Table_secteur") << "Table_secteur" << "site" << "SELECT * FROM SECTEUR.DBF WHERE TYPE = 0"
-                                   << 13 << "SECTEUR.DBF" << 4;
-    QTest::newRow("Table_clavier") << "Table_clavier" << "site" << "SELECT * FROM CLAVIER.DBF WHERE CLAV IN (0,2)"
-                                   << 12 << "CLAVIER.DBF" << 2;
-    QTest::newRow("Table_prox") << "Table_prox" << "site" << "SELECT * FROM PROX.DBF WHERE LECT IN (7)" << 21
-                                << "PROX.DBF" << 1;
-    QTest::newRow("Table_CodCent") << "Table_CodCent" << "site"
+    QTest::newRow("Table_Modif_Site") << "Table_Modif_Site"
+                                      << "sites" << site << 68 << "SITE.DBF" << 1;
+    QTest::newRow("Query_site") << "Query_site"
+                                << "sites" << site << 57 << "" << 1;
+    QTest::newRow("Table_New_Site") << "Table_New_Site"
+                                    << "sites"
+                                    << "" << 68 << "SITE.DBF" << 1;
+    QTest::newRow("Table_Export_Site") << "Table_Export_Site"
+                                       << "modele"
+                                       << "EXPORT.DBF" << 68 << "SITE.DBF" << 0;
+    QTest::newRow("Table_ini") << "Table_ini"
+                               << "sites"
+                               << "" << 5 << "INI.DBF" << 1;
+    QTest::newRow("Table_entree") << "Table_entree"
+                                  << "site"
+                                  << "SELECT * FROM ENTREE.DBF WHERE MOD IN (0,1,15)" << 19 << "ENTREE.DBF" << 24;
+    QTest::newRow("Table_CodEnt") << "Table_CodEnt"
+                                  << "site"
+                                  << "SELECT * FROM COD_ENT.DBF WHERE MOD IN (0)" << 18 << "COD_ENT.DBF" << 8;
+    QTest::newRow("Table_sortie") << "Table_sortie"
+                                  << "site"
+                                  << "SELECT * FROM SORTIE.DBF WHERE MOD IN (100,101,201)" << 21 << "SORTIE.DBF" << 14;
+    QTest::newRow("Table_code 20") << "Table_code"
+                                   << "site"
+                                   << "CODE_20.DBF" << 6 << "CODE_20.DBF" << 20;
+    QTest::newRow("Table_code 100") << "Table_code"
+                                    << "site"
+                                    << "CODE_100.DBF" << 6 << "CODE_100.DBF" << 100;
+    QTest::newRow("Table_badge 20") << "Table_badge"
+                                    << "site"
+                                    << "BADG_20.DBF" << 5 << "BADG_20.DBF" << 20;
+    QTest::newRow("Table_badge 100") << "Table_badge"
+                                     << "site"
+                                     << "BADG_100.DBF" << 5 << "BADG_100.DBF" << 100;
+    QTest::newRow("Table_famille") << "Table_famille"
+                                   << "site"
+                                   << "SELECT * FROM FAMILLE.DBF WHERE TYPE = 0" << 74 << "FAMILLE.DBF" << 5;
+    QTest::newRow("Table_mesauto") << "Table_mesauto"
+                                   << "site"
+                                   << "SELECT * FROM MESAUTO.DBF" << 65 << "MESAUTO.DBF" << 8;
+    QTest::newRow("Table_secteur") << "Table_secteur"
+                                   << "site"
+                                   << "SELECT * FROM SECTEUR.DBF WHERE TYPE = 0" << 13 << "SECTEUR.DBF" << 4;
+    QTest::newRow("Table_clavier") << "Table_clavier"
+                                   << "site"
+                                   << "SELECT * FROM CLAVIER.DBF WHERE CLAV IN (0,2)" << 12 << "CLAVIER.DBF" << 2;
+    QTest::newRow("Table_prox") << "Table_prox"
+                                << "site"
+                                << "SELECT * FROM PROX.DBF WHERE LECT IN (7)" << 21 << "PROX.DBF" << 1;
+    QTest::newRow("Table_CodCent") << "Table_CodCent"
+                                   << "site"
                                    << "SELECT * FROM COD_CENT.DBF WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\")" << 19
                                    << "COD_CENT.DBF" << 11;
     const struct {
@@ -141,7 +166,8 @@ void TestSiteBd::datasetsOpenOnAGeneratedSite_data()
         {"Table_horloge", "HORLOGE.DBF", 62, 2},
     };
     for (const auto &t : tables)
-        QTest::newRow(t.dataset) << t.dataset << "site" << "" << t.fields << t.file << t.rows;
+        QTest::newRow(t.dataset) << t.dataset << "site"
+                                 << "" << t.fields << t.file << t.rows;
 }
 
 void TestSiteBd::datasetsOpenOnAGeneratedSite()
@@ -241,8 +267,8 @@ void TestSiteBd::siteRowStatement()
 {
     QCOMPARE(SiteRowSelection(QStringLiteral("00000042")),
              QStringLiteral("SELECT * FROM SITE.DBF WHERE SITE =\"00000042\""));
-    for (const QString &bad : {QString(), QStringLiteral("0000004"), QStringLiteral("00000042\" OR \"1"),
-                               QStringLiteral("0000004a")})
+    for (const QString &bad :
+         {QString(), QStringLiteral("0000004"), QStringLiteral("00000042\" OR \"1"), QStringLiteral("0000004a")})
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, SiteRowSelection(bad));
 }
 

@@ -70,8 +70,7 @@ const QString SmallKeypads = QStringLiteral("CL0 CL1 CL2 CL3");
 
 } // namespace
 
-class TestSiteEquipment : public QObject
-{
+class TestSiteEquipment : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,20 +83,23 @@ private slots:
         QTest::addColumn<QString>("nfa2p");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("boxes");
-        QTest::newRow("7410") << "7410" << 1 << QStringList{"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"}
-                              << "N" << SmallKeypadsReaders << "CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 IMP EXT";
-        QTest::newRow("7420") << "7420" << 2 << QStringList{"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"}
-                              << "O" << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders
+        QTest::newRow("7410") << "7410" << 1
+                              << QStringList{"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"} << "N"
+                              << SmallKeypadsReaders << "CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 IMP EXT";
+        QTest::newRow("7420") << "7420" << 2
+                              << QStringList{"206/xxx", "205/xxx", "204/xxx", "203/xxx", "202/xxx", "201/xxx"} << "O"
+                              << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders
                               << "ES1 RL1 ES2 RL2 CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 IMP EXT";
         QTest::newRow("7411") << "7411" << 4 << QStringList{"306/xxx", "305/xxx"} << "O"
                               << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders
                               << "ES1 RL1 ES2 RL2 CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 EXT";
         // "307/xxx" gives a 7412 no reader.
-        QTest::newRow("7412") << "7412" << 4 << QStringList{"307/xxx"} << "N" << "ES1 RL1 ES2 RL2 " + SmallKeypads
-                              << "ES1 RL1 ES2 RL2 CL0 CL1 CL2 CL3 EXT";
-        QTest::newRow("7421") << "7421" << 5 << QStringList{"307/xxx", "306/xxx"} << "N"
-                              << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders
-                              << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 IMP EXT";
+        QTest::newRow("7412") << "7412" << 4 << QStringList{"307/xxx"} << "N"
+                              << "ES1 RL1 ES2 RL2 " + SmallKeypads << "ES1 RL1 ES2 RL2 CL0 CL1 CL2 CL3 EXT";
+        QTest::newRow("7421")
+            << "7421" << 5 << QStringList{"307/xxx", "306/xxx"} << "N"
+            << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders
+            << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3 IMP EXT";
     }
     void newSiteModel()
     {
@@ -141,15 +143,26 @@ private slots:
         QTest::addColumn<QString>("nfa2p");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("extensions");
-        QTest::newRow("7421 keeps its NFA2P") << "7421" << "307/xxx" << "N"
-                                             << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders
-                                             << true;
-        QTest::newRow("7420 keeps its NFA2P") << "7420" << "206/xxx" << "N" << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders << true;
-        QTest::newRow("7440 derives it") << "7440" << "206/xxx" << "O"
+        QTest::newRow("7421 keeps its NFA2P")
+            << "7421"
+            << "307/xxx"
+            << "N"
+            << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders << true;
+        QTest::newRow("7420 keeps its NFA2P") << "7420"
+                                              << "206/xxx"
+                                              << "N"
+                                              << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders << true;
+        QTest::newRow("7440 derives it") << "7440"
+                                         << "206/xxx"
+                                         << "O"
                                          << present(fullyEquipped(QStringLiteral("7440"), QStringLiteral("206/xxx")))
                                          << true;
-        QTest::newRow("7410 without extensions") << "7410" << "201/xxx" << "N" << SmallKeypads << false;
-        QTest::newRow("unknown reference as the smallest") << "9999" << "206/xxx" << "N" << SmallKeypadsReaders << false;
+        QTest::newRow("7410 without extensions") << "7410"
+                                                 << "201/xxx"
+                                                 << "N" << SmallKeypads << false;
+        QTest::newRow("unknown reference as the smallest") << "9999"
+                                                           << "206/xxx"
+                                                           << "N" << SmallKeypadsReaders << false;
     }
     void editorOpening()
     {

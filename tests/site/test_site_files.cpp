@@ -1,5 +1,5 @@
-#include "support/file_helpers.h"
 #include "site/site_files.h"
+#include "support/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,7 @@ const QStringList Names{QStringLiteral("A.DBF"), QStringLiteral("B.MDX"), QStrin
 
 } // namespace
 
-class TestSiteFiles : public QObject
-{
+class TestSiteFiles : public QObject {
     Q_OBJECT
 
 private:
@@ -126,17 +125,39 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("memo");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("default") << "save/Copie.dbf" << "save/Copie.dbt" << "save/Copie";
-        QTest::newRow("capitals") << "save/X.DBF" << "save/X.dbt" << "save/X";
-        QTest::newRow("two dots") << "save/a.b.dbf" << "save/a.b.dbt" << "save/a.b";
-        QTest::newRow("written on FAT media") << "save/OLD.DBF" << "save/OLD.DBT" << "save/old";
-        QTest::newRow("memo name") << "save/x.dbt" << "" << "";
-        QTest::newRow("memo name in capitals") << "save/x.DBT" << "" << "";
-        QTest::newRow("no extension") << "save/Copie" << "" << "";
-        QTest::newRow("sites folder itself") << "sites.dbf" << "" << "";
-        QTest::newRow("a site's folder") << "sites/00000001.dbf" << "" << "";
-        QTest::newRow("template folder") << "sites/modele/x.dbf" << "" << "";
-        QTest::newRow("through dot-dot") << "save/../sites/x.dbf" << "" << "";
+        QTest::newRow("default") << "save/Copie.dbf"
+                                 << "save/Copie.dbt"
+                                 << "save/Copie";
+        QTest::newRow("capitals") << "save/X.DBF"
+                                  << "save/X.dbt"
+                                  << "save/X";
+        QTest::newRow("two dots") << "save/a.b.dbf"
+                                  << "save/a.b.dbt"
+                                  << "save/a.b";
+        QTest::newRow("written on FAT media") << "save/OLD.DBF"
+                                              << "save/OLD.DBT"
+                                              << "save/old";
+        QTest::newRow("memo name") << "save/x.dbt"
+                                   << ""
+                                   << "";
+        QTest::newRow("memo name in capitals") << "save/x.DBT"
+                                               << ""
+                                               << "";
+        QTest::newRow("no extension") << "save/Copie"
+                                      << ""
+                                      << "";
+        QTest::newRow("sites folder itself") << "sites.dbf"
+                                             << ""
+                                             << "";
+        QTest::newRow("a site's folder") << "sites/00000001.dbf"
+                                         << ""
+                                         << "";
+        QTest::newRow("template folder") << "sites/modele/x.dbf"
+                                         << ""
+                                         << "";
+        QTest::newRow("through dot-dot") << "save/../sites/x.dbf"
+                                         << ""
+                                         << "";
     }
     void backupNames()
     {
@@ -172,7 +193,9 @@ private slots:
         QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
 
         writeFile(QDir(backup).filePath(QStringLiteral("C.TXT")), "new C");
-        { StagedFiles abandoned(backup, site, Names); }
+        {
+            StagedFiles abandoned(backup, site, Names);
+        }
         QCOMPARE(QDir(site).entryList(QDir::Files), Names);
         QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("template C.TXT"));
         {

@@ -1,8 +1,8 @@
-#include "support/file_helpers.h"
-#include "site/site_store.h"
-#include "site/table_catalogue.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
+#include "site/site_store.h"
+#include "site/table_catalogue.h"
+#include "support/file_helpers.h"
 #include "tools/site_template.h"
 
 #include <QDir>
@@ -84,8 +84,7 @@ const QString MultiLineMemo = QStringLiteral("Accès par la cour.\r\nClé chez l
 
 } // namespace
 
-class TestSiteStore : public QObject
-{
+class TestSiteStore : public QObject {
     Q_OBJECT
 
 private:
@@ -231,9 +230,9 @@ private slots:
         QFETCH(QString, zs);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
-        WriteCatalogueTable(TableInLayout(*FindCatalogueTable(QStringLiteral("ENTREE.DBF")),
-                                          TableLayout{.entreeColumns = columns}),
-                            folder);
+        WriteCatalogueTable(
+            TableInLayout(*FindCatalogueTable(QStringLiteral("ENTREE.DBF")), TableLayout{.entreeColumns = columns}),
+            folder);
         if (columns == 19)
             setColumn(folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("ZS"), QStringLiteral("7"));
         store().upgradeSiteFolder(code);
@@ -267,9 +266,9 @@ private slots:
         QFETCH(QStringList, added);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
-        WriteCatalogueTable(TableInLayout(*FindCatalogueTable(QStringLiteral("COD_CENT.DBF")),
-                                          TableLayout{.codCentRows = rows}),
-                            folder);
+        WriteCatalogueTable(
+            TableInLayout(*FindCatalogueTable(QStringLiteral("COD_CENT.DBF")), TableLayout{.codCentRows = rows}),
+            folder);
         store().upgradeSiteFolder(code);
 
         const QStringList nums = columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("NUM"));
@@ -281,10 +280,14 @@ private slots:
             QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("PROT")).mid(13),
                      (QStringList{"DIGIT 204", "DIGIT 204", "DIGIT 204", "DIGIT 206"}));
             for (int destination = 1; destination <= 4; ++destination) {
-                QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_D%1").arg(destination)).mid(13),
-                         QStringList(4, QStringLiteral("NON")));
-                QCOMPARE(columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_F%1").arg(destination)).mid(13),
-                         QStringList(4, QString()));
+                QCOMPARE(
+                    columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_D%1").arg(destination))
+                        .mid(13),
+                    QStringList(4, QStringLiteral("NON")));
+                QCOMPARE(
+                    columnValues(folder, QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_F%1").arg(destination))
+                        .mid(13),
+                    QStringList(4, QString()));
             }
         }
         const QByteArray upgraded = readFile(QDir(folder).filePath(QStringLiteral("COD_CENT.DBF")));
@@ -298,8 +301,8 @@ private slots:
     {
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
-        const QStringList later{"GENER1.DBF", "SARBONEL.DBF", "ADR_IP.DBF", "RESEAU.DBF", "CANAL_IP.DBF",
-                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF", "BADG_20.DBF",
+        const QStringList later{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
+                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
                                 "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
         for (const QString &name : later)
             QFile::remove(QDir(folder).filePath(name));

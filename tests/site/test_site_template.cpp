@@ -1,5 +1,5 @@
-#include "site/table_catalogue.h"
 #include "platform/dbase/table.h"
+#include "site/table_catalogue.h"
 #include "tools/site_template.h"
 
 #include <QDate>
@@ -74,7 +74,7 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-}  // namespace
+} // namespace
 
 class TestSiteTemplate : public QObject {
     Q_OBJECT
@@ -110,7 +110,8 @@ void TestSiteTemplate::independentReaderSeesTheCatalogue()
     const QDir sites(sitesFolder);
     const QDir modele(sites.filePath(QStringLiteral("modele")));
 
-    QList<std::pair<QString, const CatalogueTable *>> tables{{modele.filePath(QStringLiteral("EXPORT.DBF")), &BackupTable()}};
+    QList<std::pair<QString, const CatalogueTable *>> tables{
+        {modele.filePath(QStringLiteral("EXPORT.DBF")), &BackupTable()}};
     if (QTest::currentDataTag() != QLatin1String("build tree")) {
         // The build tree's own index and settings may hold a user's sites.
         tables << std::pair{sites.filePath(QStringLiteral("SITE.DBF")), &SiteIndexTable()}
@@ -140,7 +141,8 @@ void TestSiteTemplate::templateFileSet()
 
     const QString modele = QDir(sites).filePath(QStringLiteral("modele"));
     QStringList expected = SiteFileNames();
-    expected << "EXPORT.DBF" << "EXPORT.DBT";
+    expected << "EXPORT.DBF"
+             << "EXPORT.DBT";
     expected.sort();
     QCOMPARE(filesIn(modele), expected);
     for (const QString &text : SiteTextFiles())
@@ -210,8 +212,12 @@ void TestSiteTemplate::fixtureSites()
     large.name = QStringLiteral("Entrepôt Nord");
     large.refCent = QStringLiteral("7441");
     large.version = QStringLiteral("307/xxx");
-    large.values = {{"ES_ADR05", "O"}, {"RL_ADR05", "8"}, {"CL_ADR07", "O"}, {"GSM", "O"},
-                    {"MEMO", "Accès par la cour.\r\nClé chez le gardien."}, {"DATE", "20240229"}};
+    large.values = {{"ES_ADR05", "O"},
+                    {"RL_ADR05", "8"},
+                    {"CL_ADR07", "O"},
+                    {"GSM", "O"},
+                    {"MEMO", "Accès par la cour.\r\nClé chez le gardien."},
+                    {"DATE", "20240229"}};
     SiteFixture small;
     small.code = QStringLiteral("00000003");
     small.refCent = QStringLiteral("7420");
@@ -290,13 +296,15 @@ void TestSiteTemplate::olderLayouts()
 
     const QJsonArray entreeFields = read[entreePath][QStringLiteral("fields")].toArray();
     QCOMPARE(entreeFields.size(), entreeColumns);
-    QCOMPARE((QStringList{entreeFields[entreeColumns - 2][0].toString(), entreeFields[entreeColumns - 1][0].toString()}),
-             lastEntreeColumns);
+    QCOMPARE(
+        (QStringList{entreeFields[entreeColumns - 2][0].toString(), entreeFields[entreeColumns - 1][0].toString()}),
+        lastEntreeColumns);
     QCOMPARE(read[entreePath][QStringLiteral("records")].toArray().size(), 128);
 
     const QJsonArray events = read[codCentPath][QStringLiteral("records")].toArray();
     QCOMPARE(events.size(), codCentRows);
-    QCOMPARE(events.last()[QStringLiteral("NUM")].toString(), QStringLiteral("%1").arg(codCentRows, 2, 10, QLatin1Char('0')));
+    QCOMPARE(events.last()[QStringLiteral("NUM")].toString(),
+             QStringLiteral("%1").arg(codCentRows, 2, 10, QLatin1Char('0')));
 
     // The template itself is always current.
     QCOMPARE(read[templateEntree][QStringLiteral("fields")].toArray().size(), 20);

@@ -35,32 +35,48 @@ void TestTableCatalogue::layout_data()
     QTest::newRow("SITE") << "SITE.DBF" << 68 << 68 << 0 << none << none;
     QTest::newRow("EXPORT") << "EXPORT.DBF" << 68 << 68 << 0 << none << none;
     QTest::newRow("INI") << "INI.DBF" << 5 << 5 << 1 << none << none;
-    QTest::newRow("CLAVIER") << "CLAVIER.DBF" << 13 << 12 << 8 << "Clavier 0" << "Clavier 7";
-    QTest::newRow("CODE_20") << "CODE_20.DBF" << 6 << 6 << 20 << "001" << "020";
-    QTest::newRow("CODE_100") << "CODE_100.DBF" << 6 << 6 << 100 << "001" << "100";
-    QTest::newRow("ENTREE") << "ENTREE.DBF" << 20 << 19 << 128 << "001" << "158";
-    QTest::newRow("FAMILLE") << "FAMILLE.DBF" << 75 << 74 << 9 << "Famille 1" << "Famille 9";
-    QTest::newRow("MESAUTO") << "MESAUTO.DBF" << 66 << 65 << 8 << "MES automatique S1" << "MES automatique S8";
+    QTest::newRow("CLAVIER") << "CLAVIER.DBF" << 13 << 12 << 8 << "Clavier 0"
+                             << "Clavier 7";
+    QTest::newRow("CODE_20") << "CODE_20.DBF" << 6 << 6 << 20 << "001"
+                             << "020";
+    QTest::newRow("CODE_100") << "CODE_100.DBF" << 6 << 6 << 100 << "001"
+                              << "100";
+    QTest::newRow("ENTREE") << "ENTREE.DBF" << 20 << 19 << 128 << "001"
+                            << "158";
+    QTest::newRow("FAMILLE") << "FAMILLE.DBF" << 75 << 74 << 9 << "Famille 1"
+                             << "Famille 9";
+    QTest::newRow("MESAUTO") << "MESAUTO.DBF" << 66 << 65 << 8 << "MES automatique S1"
+                             << "MES automatique S8";
     QTest::newRow("PARAMETR") << "PARAMETR.DBF" << 2 << 2 << 1 << none << none;
-    QTest::newRow("SECTEUR") << "SECTEUR.DBF" << 14 << 13 << 8 << "SECTEUR 1" << "SECTEUR 8";
-    QTest::newRow("SORTIE") << "SORTIE.DBF" << 22 << 21 << 126 << "001" << "158";
+    QTest::newRow("SECTEUR") << "SECTEUR.DBF" << 14 << 13 << 8 << "SECTEUR 1"
+                             << "SECTEUR 8";
+    QTest::newRow("SORTIE") << "SORTIE.DBF" << 22 << 21 << 126 << "001"
+                            << "158";
     QTest::newRow("DEST") << "DEST.DBF" << 10 << 10 << 4 << none << none;
-    QTest::newRow("COD_CENT") << "COD_CENT.DBF" << 19 << 19 << 17 << "01" << "17";
-    QTest::newRow("COD_ENT") << "COD_ENT.DBF" << 19 << 18 << 128 << "001" << "158";
+    QTest::newRow("COD_CENT") << "COD_CENT.DBF" << 19 << 19 << 17 << "01"
+                              << "17";
+    QTest::newRow("COD_ENT") << "COD_ENT.DBF" << 19 << 18 << 128 << "001"
+                             << "158";
     QTest::newRow("GENER") << "GENER.DBF" << 38 << 36 << 1 << none << none;
     QTest::newRow("GENER1") << "GENER1.DBF" << 2 << 2 << 1 << none << none;
     QTest::newRow("IMPRIME") << "IMPRIME.DBF" << 4 << 4 << 1 << none << none;
     QTest::newRow("BELCRONE") << "BELCRONE.DBF" << 14 << 14 << 1 << none << none;
     QTest::newRow("SARBONEL") << "SARBONEL.DBF" << 12 << 12 << 1 << none << none;
-    QTest::newRow("PROX") << "PROX.DBF" << 21 << 21 << 8 << "Lecteur proximité 0" << "Lecteur proximité 7";
-    QTest::newRow("BADG_20") << "BADG_20.DBF" << 5 << 5 << 20 << "001" << "020";
-    QTest::newRow("BADG_100") << "BADG_100.DBF" << 5 << 5 << 100 << "001" << "100";
+    QTest::newRow("PROX") << "PROX.DBF" << 21 << 21 << 8 << "Lecteur proximité 0"
+                          << "Lecteur proximité 7";
+    QTest::newRow("BADG_20") << "BADG_20.DBF" << 5 << 5 << 20 << "001"
+                             << "020";
+    QTest::newRow("BADG_100") << "BADG_100.DBF" << 5 << 5 << 100 << "001"
+                              << "100";
     QTest::newRow("RESEAU") << "RESEAU.DBF" << 33 << 33 << 1 << none << none;
     QTest::newRow("ADR_IP") << "ADR_IP.DBF" << 18 << 18 << 1 << none << none;
     QTest::newRow("DEST_IP") << "DEST_IP.DBF" << 10 << 10 << 2 << none << none;
-    QTest::newRow("CANAL_IP") << "CANAL_IP.DBF" << 4 << 4 << 16 << "01" << "16";
-    QTest::newRow("AUTOMATE") << "AUTOMATE.DBF" << 8 << 8 << 32 << "Pas 01" << "Pas 32";
-    QTest::newRow("HORLOGE") << "HORLOGE.DBF" << 62 << 62 << 2 << "Horloge 1" << "Horloge 2";
+    QTest::newRow("CANAL_IP") << "CANAL_IP.DBF" << 4 << 4 << 16 << "01"
+                              << "16";
+    QTest::newRow("AUTOMATE") << "AUTOMATE.DBF" << 8 << 8 << 32 << "Pas 01"
+                              << "Pas 32";
+    QTest::newRow("HORLOGE") << "HORLOGE.DBF" << 62 << 62 << 2 << "Horloge 1"
+                             << "Horloge 2";
 }
 
 void TestTableCatalogue::layout()
@@ -185,8 +201,8 @@ void TestTableCatalogue::listValuesAreOnesTheEditorsOffer_data()
     QTest::newRow("codes rights") << "CODE_20.DBF" << QStringList{"DROIT"} << QStringList{"M", "U", "A"};
     QTest::newRow("families rights") << "FAMILLE.DBF" << QStringList{"DROIT"}
                                      << QStringList{"Aucun", "Armement", "Consultation", "Modification"};
-    QTest::newRow("families restriction") << "FAMILLE.DBF" << QStringList{"REST_MES"}
-                                          << QStringList{"M/A", "Marche", "Arrêt", "A.temp"};
+    QTest::newRow("families restriction")
+        << "FAMILLE.DBF" << QStringList{"REST_MES"} << QStringList{"M/A", "Marche", "Arrêt", "A.temp"};
     QTest::newRow("families time") << "FAMILLE.DBF" << QStringList{"VAL_HORL"} << QStringList{"N", "O", "P", "Q"};
     QTest::newRow("families flags") << "FAMILLE.DBF" << (QStringList{"CHOIX_SECT"} + series("S", 1, 8)) << flag;
     QTest::newRow("schedules empty") << "HORLOGE.DBF" << (series("J", 1, 20) + series("E", 1, 20) + series("H", 1, 20))
@@ -199,24 +215,27 @@ void TestTableCatalogue::listValuesAreOnesTheEditorsOffer_data()
     QTest::newRow("readers free") << "PROX.DBF" << QStringList{"LIBRE"}
                                   << QStringList{"Aucune", "Horloge 1", "Horloge 2"};
     QTest::newRow("readers backup") << "PROX.DBF" << QStringList{"SECOURS"}
-                                    << QStringList{"Badges compatibles", "Accés libre", "Accés bloqué", "Badge mémorisé"};
+                                    << QStringList{"Badges compatibles", "Accés libre", "Accés bloqué",
+                                                   "Badge mémorisé"};
     QTest::newRow("printer") << "IMPRIME.DBF" << QStringList{"VALIDE", "BUZZER"} << flag;
     QTest::newRow("printer format") << "IMPRIME.DBF" << QStringList{"FORMAT"} << QStringList{"4", "8"};
-    QTest::newRow("destinations network") << "DEST.DBF" << QStringList{"RESEAU"}
+    QTest::newRow("destinations network")
+        << "DEST.DBF" << QStringList{"RESEAU"}
         << QStringList{"Public RTC", "Public AUTOCOM", "Prive AUTOCOM", "GSM VOIX", "GSM GPRS", "Res. LAN/WAN"};
     QTest::newRow("destinations protocol") << "DEST.DBF" << QStringList{"PROTOCOLE"}
-        << QStringList{"PHONIQUE", "DIGITAL 1", "DIGITAL 1   I", "DIGITAL 7", "DIGIT SIA N1", "DIGIT SIA N2",
-                       "DIGIT SIA N3", "DIGIT CID"};
-    QTest::newRow("destinations flags") << "DEST.DBF" << QStringList{"ACQ_TEL1", "ACQ_TEL2", "ACQ_TEL3", "FIN_EV", "ECOUTE"}
-                                        << flag;
+                                           << QStringList{"PHONIQUE",     "DIGITAL 1",    "DIGITAL 1   I", "DIGITAL 7",
+                                                          "DIGIT SIA N1", "DIGIT SIA N2", "DIGIT SIA N3",  "DIGIT CID"};
+    QTest::newRow("destinations flags") << "DEST.DBF"
+                                        << QStringList{"ACQ_TEL1", "ACQ_TEL2", "ACQ_TEL3", "FIN_EV", "ECOUTE"} << flag;
     QTest::newRow("transmitter flags") << "GENER.DBF" << QStringList{"TG", "PG", "REP_2AP", "PRF_DIST"} << flag;
     QTest::newRow("transmitter answer") << "GENER.DBF" << series("REP_ASS", 1, 8) << condition;
     QTest::newRow("transmitter events") << "GENER.DBF" << (series("EV_ASS", 1, 8) + series("MA_ASS", 1, 8))
                                         << transmission;
     QTest::newRow("transmitter cyclic") << "GENER.DBF" << QStringList{"TC_CHXJH"} << QStringList{"J", "H"};
     QTest::newRow("transmitter key") << "GENER.DBF" << QStringList{"ACQUIT"}
-        << QStringList{"Touche 0", "Touche 1", "Touche 2", "Touche 3", "Touche 4", "Touche 5", "Touche 6",
-                       "Touche 7", "Touche 8", "Touche 9", "Décroché"};
+                                     << QStringList{"Touche 0", "Touche 1", "Touche 2", "Touche 3",
+                                                    "Touche 4", "Touche 5", "Touche 6", "Touche 7",
+                                                    "Touche 8", "Touche 9", "Décroché"};
     QTest::newRow("transmitter condition") << "GENER1.DBF" << QStringList{"TC_ASS"} << condition;
     QTest::newRow("gsm flags") << "SARBONEL.DBF" << QStringList{"SECOURS", "NUM_INCOR", "NUM_SUBST"} << flag;
     QTest::newRow("gsm length") << "SARBONEL.DBF" << QStringList{"NUM_LG"}
@@ -335,44 +354,80 @@ void TestTableCatalogue::recordNumbers_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("expected");  // -1: no record number
+    QTest::addColumn<int>("expected"); // -1: no record number
 
-    QTest::newRow("first input") << "ENTREE.DBF" << "001" << 0;
-    QTest::newRow("last central input") << "ENTREE.DBF" << "008" << 7;
-    QTest::newRow("first module input") << "ENTREE.DBF" << "011" << 8;
-    QTest::newRow("last input") << "ENTREE.DBF" << "158" << 127;
-    QTest::newRow("input 9 of the central") << "ENTREE.DBF" << "009" << -1;
-    QTest::newRow("input codes") << "cod_ent.dbf" << "158" << 127;
-    QTest::newRow("first output") << "SORTIE.DBF" << "001" << 0;
-    QTest::newRow("first module output") << "SORTIE.DBF" << "011" << 6;
-    QTest::newRow("last output") << "SORTIE.DBF" << "158" << 125;
-    QTest::newRow("output 7 of the central") << "SORTIE.DBF" << "007" << -1;
-    QTest::newRow("first code") << "CODE_20.DBF" << "001" << 0;
-    QTest::newRow("last code of 20") << "CODE_20.DBF" << "020" << 19;
-    QTest::newRow("code 21 of 20") << "CODE_20.DBF" << "021" << -1;
-    QTest::newRow("last code of 100") << "CODE_100.DBF" << "100" << 99;
-    QTest::newRow("last badge of 20") << "BADG_20.DBF" << "020" << 19;
-    QTest::newRow("last badge of 100") << "BADG_100.DBF" << "100" << 99;
-    QTest::newRow("first sector") << "SECTEUR.DBF" << "SECTEUR 1" << 0;
-    QTest::newRow("last sector") << "SECTEUR.DBF" << "SECTEUR 8" << 7;
-    QTest::newRow("sector 0") << "SECTEUR.DBF" << "SECTEUR 0" << -1;
-    QTest::newRow("sector in lower case") << "SECTEUR.DBF" << "secteur 1" << -1;
-    QTest::newRow("first family") << "FAMILLE.DBF" << "Famille 1" << 0;
-    QTest::newRow("last family") << "FAMILLE.DBF" << "Famille 9" << 8;
-    QTest::newRow("first arming") << "MESAUTO.DBF" << "MES automatique S1" << 0;
-    QTest::newRow("last arming") << "MESAUTO.DBF" << "MES automatique S8" << 7;
-    QTest::newRow("first clock") << "HORLOGE.DBF" << "Horloge 1" << 0;
-    QTest::newRow("last clock") << "HORLOGE.DBF" << "Horloge 2" << 1;
-    QTest::newRow("first keypad") << "CLAVIER.DBF" << "Clavier 0" << 0;
-    QTest::newRow("last keypad") << "CLAVIER.DBF" << "Clavier 7" << 7;
-    QTest::newRow("keypad 8") << "CLAVIER.DBF" << "Clavier 8" << -1;
-    QTest::newRow("first reader") << "PROX.DBF" << "Lecteur proximité 0" << 0;
-    QTest::newRow("last reader") << "PROX.DBF" << "Lecteur proximité 7" << 7;
-    QTest::newRow("first step") << "AUTOMATE.DBF" << "Pas 01" << 0;
-    QTest::newRow("last step") << "AUTOMATE.DBF" << "Pas 32" << 31;
-    QTest::newRow("empty key") << "ENTREE.DBF" << "" << -1;
-    QTest::newRow("table without keys") << "GENER.DBF" << "001" << -1;
-    QTest::newRow("unknown table") << "NOPE.DBF" << "001" << -1;
+    QTest::newRow("first input") << "ENTREE.DBF"
+                                 << "001" << 0;
+    QTest::newRow("last central input") << "ENTREE.DBF"
+                                        << "008" << 7;
+    QTest::newRow("first module input") << "ENTREE.DBF"
+                                        << "011" << 8;
+    QTest::newRow("last input") << "ENTREE.DBF"
+                                << "158" << 127;
+    QTest::newRow("input 9 of the central") << "ENTREE.DBF"
+                                            << "009" << -1;
+    QTest::newRow("input codes") << "cod_ent.dbf"
+                                 << "158" << 127;
+    QTest::newRow("first output") << "SORTIE.DBF"
+                                  << "001" << 0;
+    QTest::newRow("first module output") << "SORTIE.DBF"
+                                         << "011" << 6;
+    QTest::newRow("last output") << "SORTIE.DBF"
+                                 << "158" << 125;
+    QTest::newRow("output 7 of the central") << "SORTIE.DBF"
+                                             << "007" << -1;
+    QTest::newRow("first code") << "CODE_20.DBF"
+                                << "001" << 0;
+    QTest::newRow("last code of 20") << "CODE_20.DBF"
+                                     << "020" << 19;
+    QTest::newRow("code 21 of 20") << "CODE_20.DBF"
+                                   << "021" << -1;
+    QTest::newRow("last code of 100") << "CODE_100.DBF"
+                                      << "100" << 99;
+    QTest::newRow("last badge of 20") << "BADG_20.DBF"
+                                      << "020" << 19;
+    QTest::newRow("last badge of 100") << "BADG_100.DBF"
+                                       << "100" << 99;
+    QTest::newRow("first sector") << "SECTEUR.DBF"
+                                  << "SECTEUR 1" << 0;
+    QTest::newRow("last sector") << "SECTEUR.DBF"
+                                 << "SECTEUR 8" << 7;
+    QTest::newRow("sector 0") << "SECTEUR.DBF"
+                              << "SECTEUR 0" << -1;
+    QTest::newRow("sector in lower case") << "SECTEUR.DBF"
+                                          << "secteur 1" << -1;
+    QTest::newRow("first family") << "FAMILLE.DBF"
+                                  << "Famille 1" << 0;
+    QTest::newRow("last family") << "FAMILLE.DBF"
+                                 << "Famille 9" << 8;
+    QTest::newRow("first arming") << "MESAUTO.DBF"
+                                  << "MES automatique S1" << 0;
+    QTest::newRow("last arming") << "MESAUTO.DBF"
+                                 << "MES automatique S8" << 7;
+    QTest::newRow("first clock") << "HORLOGE.DBF"
+                                 << "Horloge 1" << 0;
+    QTest::newRow("last clock") << "HORLOGE.DBF"
+                                << "Horloge 2" << 1;
+    QTest::newRow("first keypad") << "CLAVIER.DBF"
+                                  << "Clavier 0" << 0;
+    QTest::newRow("last keypad") << "CLAVIER.DBF"
+                                 << "Clavier 7" << 7;
+    QTest::newRow("keypad 8") << "CLAVIER.DBF"
+                              << "Clavier 8" << -1;
+    QTest::newRow("first reader") << "PROX.DBF"
+                                  << "Lecteur proximité 0" << 0;
+    QTest::newRow("last reader") << "PROX.DBF"
+                                 << "Lecteur proximité 7" << 7;
+    QTest::newRow("first step") << "AUTOMATE.DBF"
+                                << "Pas 01" << 0;
+    QTest::newRow("last step") << "AUTOMATE.DBF"
+                               << "Pas 32" << 31;
+    QTest::newRow("empty key") << "ENTREE.DBF"
+                               << "" << -1;
+    QTest::newRow("table without keys") << "GENER.DBF"
+                                        << "001" << -1;
+    QTest::newRow("unknown table") << "NOPE.DBF"
+                                   << "001" << -1;
 }
 
 void TestTableCatalogue::recordNumbers()

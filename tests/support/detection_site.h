@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/dbase/dbffile.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
-#include "platform/dbase/dbffile.h"
 #include "support/form_driver.h"
 #include "tools/site_template.h"
 

@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // Settings held in memory and message boxes recorded as "title|text".
-class FakeLinkEnvironment : public LinkEnvironment
-{
+class FakeLinkEnvironment : public LinkEnvironment {
 public:
     QString com;
     std::optional<LanSettings> lan;

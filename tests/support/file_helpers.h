@@ -27,7 +27,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 // The mode bits as the system keeps them (Qt's own view adds the user's bits).
 inline int modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 

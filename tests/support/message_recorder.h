@@ -9,7 +9,10 @@
 // from a script, so that no test waits on a modal box.
 class MessageRecorder final : public ui::MessageSink {
 public:
-    MessageRecorder() : previous_(ui::SetMessageSink(this)) {}
+    MessageRecorder()
+        : previous_(ui::SetMessageSink(this))
+    {
+    }
     ~MessageRecorder() override { ui::SetMessageSink(previous_); }
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
@@ -24,10 +27,13 @@ public:
         if (!answers.isEmpty())
             return answers.takeFirst();
         switch (message.buttons) {
-        case ui::Buttons::YesNo: return ui::Answer::No;
-        case ui::Buttons::YesAbort: return ui::Answer::Abort;
+        case ui::Buttons::YesNo:
+            return ui::Answer::No;
+        case ui::Buttons::YesAbort:
+            return ui::Answer::Abort;
         case ui::Buttons::Yes:
-        case ui::Buttons::Ok: break;
+        case ui::Buttons::Ok:
+            break;
         }
         return ui::Answer::Yes;
     }

@@ -1,8 +1,8 @@
 #include "config/detection/declared_devices.h"
 
+#include "platform/dbase/query.h"
 #include "site/selection_lists.h"
 #include "site/site_state.h"
-#include "platform/dbase/query.h"
 
 #include <QWidget>
 

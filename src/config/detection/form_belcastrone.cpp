@@ -1,9 +1,9 @@
 #include "config/detection/form_belcastrone.h"
 
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -22,8 +22,7 @@ TForm_belcastrone::TForm_belcastrone(QWidget *owner)
     auto *valid = Named(new DbRadioGroup(QStringLiteral(" Validation "), {"OUI", "NON"}, {"O", "N"}, table,
                                          QStringLiteral("VALIDE"), panel, 2),
                         QStringLiteral("DBRadioGroup_valide"));
-    auto *customer = Named(new DbEdit(table, QStringLiteral("NUM_CLIENT"), panel),
-                           QStringLiteral("DBEdit_CodClient"));
+    auto *customer = Named(new DbEdit(table, QStringLiteral("NUM_CLIENT"), panel), QStringLiteral("DBEdit_CodClient"));
     // Eight optional digits, a point in each empty place; only the digits are stored.
     customer->setInputMask(QStringLiteral("00000000;."));
 
@@ -32,12 +31,18 @@ TForm_belcastrone::TForm_belcastrone(QWidget *owner)
         const char *caption;
     };
     static const Event events[12] = {
-        {"ALARME", "Alarme Totale"},      {"INCENDIE", "Incendie"},
-        {"ASSISTANCE", "Assistance"},     {"BATTERIE", "Batterie basse"},
-        {"ELECTRIQUE", "Electrique"},     {"AUTOSURV", "Autosurveillance"},
-        {"DEF_RTC", "Défaut RTC"},        {"MA_TOTAL", "M/A total"},
-        {"MA_PARTIEL", "Marche partielle"}, {"EXCLUSION", "Exclusion"},
-        {"ACCES_INST", "Accés installateur"}, {"ACCES_DIST", "Accés distant"},
+        {"ALARME", "Alarme Totale"},
+        {"INCENDIE", "Incendie"},
+        {"ASSISTANCE", "Assistance"},
+        {"BATTERIE", "Batterie basse"},
+        {"ELECTRIQUE", "Electrique"},
+        {"AUTOSURV", "Autosurveillance"},
+        {"DEF_RTC", "Défaut RTC"},
+        {"MA_TOTAL", "M/A total"},
+        {"MA_PARTIEL", "Marche partielle"},
+        {"EXCLUSION", "Exclusion"},
+        {"ACCES_INST", "Accés installateur"},
+        {"ACCES_DIST", "Accés distant"},
     };
     auto *transmitted = new QGroupBox(QStringLiteral(" Transmission événements "), panel);
     auto *grid = new QGridLayout(transmitted);

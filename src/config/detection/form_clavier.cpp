@@ -1,13 +1,13 @@
 #include "config/detection/form_clavier.h"
 
-#include "site/selection_lists.h"
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "config/detection/declared_devices.h"
 #include "config/detection/sector_boxes.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form_layout.h"
+#include "site/selection_lists.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QVBoxLayout>
 
@@ -16,8 +16,8 @@ using namespace ui;
 TForm_clavier *Form_clavier = nullptr;
 
 TForm_clavier::TForm_clavier(QWidget *owner)
-    : EditorForm(owner, QStringLiteral("Détail des claviers."), CloseKind::Abort),
-      m_panel(Named(new QWidget(this), QStringLiteral("Panel_clavier")))
+    : EditorForm(owner, QStringLiteral("Détail des claviers."), CloseKind::Abort)
+    , m_panel(Named(new QWidget(this), QStringLiteral("Panel_clavier")))
 {
     dbase::Query *table = &Site_Bd->Table_clavier;
     addDataset(table);
@@ -25,15 +25,14 @@ TForm_clavier::TForm_clavier(QWidget *owner)
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("CLAVIER"), m_panel)), QStringLiteral("DBText1"));
     title->setToolTip(QStringLiteral("Clavier en cours de modification."));
     const auto yesNo = [&](const QString &caption, const QString &field, const QString &name, const QString &hint) {
-        auto *group = Named(new DbRadioGroup(caption, {"OUI", "NON"}, {"OUI", "NON"}, table, field, m_panel),
-                            name);
+        auto *group = Named(new DbRadioGroup(caption, {"OUI", "NON"}, {"OUI", "NON"}, table, field, m_panel), name);
         group->setToolTip(hint);
         return group;
     };
     auto *buzzer = yesNo(QStringLiteral(" &Buzzer "), QStringLiteral("BUZZER"), QStringLiteral("DBRadioGroup1"),
                          QStringLiteral("Active ou désactive le buzzer de clavier"));
-    auto *lighting = yesNo(QStringLiteral(" &Eclairage "), QStringLiteral("ECLAIRAGE"),
-                           QStringLiteral("DBRadioGroup2"), QStringLiteral("Active ou désactive l'éclairage permanent"));
+    auto *lighting = yesNo(QStringLiteral(" &Eclairage "), QStringLiteral("ECLAIRAGE"), QStringLiteral("DBRadioGroup2"),
+                           QStringLiteral("Active ou désactive l'éclairage permanent"));
     lighting->setEnabled(false); // shown, never edited here
     auto *display = yesNo(QStringLiteral(" &Aff. Secteurs "), QStringLiteral("AFFICH"), QStringLiteral("DBRadioGroup3"),
                           QStringLiteral("Affiche état des Secteur sur le clavier"));
@@ -46,8 +45,7 @@ TForm_clavier::TForm_clavier(QWidget *owner)
     panel->addWidget(title);
     panel->addWidget(Line(m_panel, {buzzer, lighting, display}));
     panel->addWidget(m_sectors);
-    panel->addWidget(Line(m_panel, {Caption(QStringLiteral("Choix d'un clavier."), m_panel), navigator},
-                          Qt::Vertical));
+    panel->addWidget(Line(m_panel, {Caption(QStringLiteral("Choix d'un clavier."), m_panel), navigator}, Qt::Vertical));
     m_panel->setEnabled(false);
     body()->addWidget(m_panel);
 }

@@ -1,10 +1,10 @@
 #include "config/detection/form_imprime.h"
 
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/spin_button.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QVBoxLayout>
 

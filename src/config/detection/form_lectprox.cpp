@@ -1,14 +1,14 @@
 #include "config/detection/form_lectprox.h"
 
-#include "site/selection_lists.h"
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "config/detection/declared_devices.h"
 #include "config/detection/sector_boxes.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/spin_button.h"
+#include "site/selection_lists.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QGridLayout>
 #include <QScopeGuard>
@@ -26,15 +26,15 @@ const QString FreeAccessVersion = QStringLiteral("307/xxx");
 } // namespace
 
 TForm_LectProx::TForm_LectProx(QWidget *owner)
-    : EditorForm(owner, QStringLiteral("Détail lecteurs Proximités."), CloseKind::Abort),
-      m_panel(Named(new QWidget(this), QStringLiteral("Panel_lecteur")))
+    : EditorForm(owner, QStringLiteral("Détail lecteurs Proximités."), CloseKind::Abort)
+    , m_panel(Named(new QWidget(this), QStringLiteral("Panel_lecteur")))
 {
     dbase::Query *table = &Site_Bd->Table_prox;
     addDataset(table);
     QWidget *panel = m_panel;
 
-    auto *title = Named(AsTitle(new DbText(table, QStringLiteral("LECTEUR"), panel)),
-                        QStringLiteral("DBText_Nom_Lecteur"));
+    auto *title =
+        Named(AsTitle(new DbText(table, QStringLiteral("LECTEUR"), panel)), QStringLiteral("DBText_Nom_Lecteur"));
     title->setToolTip(QStringLiteral("Clavier en cours de modification."));
     m_sectors = new SectorBoxes(QStringLiteral(" &Secteurs "), table, panel);
     m_sectors->setToolTip(QStringLiteral("Appartenance du clavier à un ou plusieurs secteurs"));

@@ -1,10 +1,10 @@
 #include "config/detection/form_parametre.h"
 
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/spin_button.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -23,16 +23,18 @@ TForm_parametre::TForm_parametre(QWidget *owner)
     notebook->addTab(page, QStringLiteral("&Options systéme"));
 
     auto *delay = addNumberField(table, QStringLiteral("TP_EDF"),
-                                 {{1, 3600}, BoundedNumberField::Check::OnClose,
+                                 {{1, 3600},
+                                  BoundedNumberField::Check::OnClose,
                                   QStringLiteral("Défaut superieur à 3600s."),
-                                  QStringLiteral("Défaut inférieur à 1s."), false},
+                                  QStringLiteral("Défaut inférieur à 1s."),
+                                  false},
                                  page);
     delay->edit()->setObjectName(QStringLiteral("DBEdit_def_secteur"));
     delay->edit()->setAlignment(Qt::AlignCenter);
     delay->spinButton()->setObjectName(QStringLiteral("CSpinButton1"));
-    auto *delayGroup = Group(QStringLiteral(" &Tempo. défaut secteur "), page,
-                             {delay, Caption(QStringLiteral("1..3600s"), page)}, Qt::Horizontal,
-                             QStringLiteral("Temporisation défaut EDF 0..60 minutes"));
+    auto *delayGroup =
+        Group(QStringLiteral(" &Tempo. défaut secteur "), page, {delay, Caption(QStringLiteral("1..3600s"), page)},
+              Qt::Horizontal, QStringLiteral("Temporisation défaut EDF 0..60 minutes"));
 
     auto *banner = Named(new DbEdit(table, QStringLiteral("BANNIERE"), page), QStringLiteral("DBEdit_Banniere"));
     new KeyFilter(KeySet::Label, banner);

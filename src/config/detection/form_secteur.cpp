@@ -1,13 +1,13 @@
 #include "config/detection/form_secteur.h"
 
-#include "site/central_models.h"
-#include "site/selection_lists.h"
-#include "site/site_bd.h"
-#include "site/site_state.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/spin_button.h"
+#include "site/central_models.h"
+#include "site/selection_lists.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
 
 #include <QGridLayout>
 
@@ -32,13 +32,14 @@ TForm_secteur::TForm_secteur(QWidget *owner)
     new KeyFilter(KeySet::Label, name);
     auto *nameGroup = Group(QStringLiteral(" &Nom "), this, {name}, Qt::Vertical, QStringLiteral("Nom du groupe"));
 
-    auto *conditions = Named(new QGroupBox(QStringLiteral(" Co&ndition par Secteur "), this),
-                             QStringLiteral("GroupBox_condition"));
+    auto *conditions =
+        Named(new QGroupBox(QStringLiteral(" Co&ndition par Secteur "), this), QStringLiteral("GroupBox_condition"));
     conditions->setToolTip(QStringLiteral("Choix d'une condition par groupe"));
     auto *grid = new QGridLayout(conditions);
     for (int n = 1; n <= 8; ++n) {
-        auto *list = Named(new DbComboBox({"Indifférent", "Marche", "Arrêt"}, table, QStringLiteral("C%1").arg(n), this),
-                           QStringLiteral("DBComboBox_C%1").arg(n));
+        auto *list =
+            Named(new DbComboBox({"Indifférent", "Marche", "Arrêt"}, table, QStringLiteral("C%1").arg(n), this),
+                  QStringLiteral("DBComboBox_C%1").arg(n));
         grid->addWidget(Caption(QStringLiteral("C%1").arg(n), this), ((n - 1) / 4) * 2, (n - 1) % 4);
         grid->addWidget(list, ((n - 1) / 4) * 2 + 1, (n - 1) % 4);
         m_conditions[n - 1] = list;
@@ -47,7 +48,8 @@ TForm_secteur::TForm_secteur(QWidget *owner)
     const auto delay = [&](const QString &field, const QString &word, const QString &editName,
                            const QString &spinName) {
         auto *number = addNumberField(table, field,
-                                      {{1, 240}, BoundedNumberField::Check::OnLeave,
+                                      {{1, 240},
+                                       BoundedNumberField::Check::OnLeave,
                                        QStringLiteral("Temporisation %1 > 240s").arg(word),
                                        QStringLiteral("Temporisation %1 < 1s").arg(word)},
                                       this);
@@ -71,8 +73,7 @@ TForm_secteur::TForm_secteur(QWidget *owner)
     body()->addWidget(Line(this, {valid, nameGroup}));
     body()->addWidget(conditions);
     body()->addWidget(delays);
-    body()->addWidget(Line(this, {Caption(QStringLiteral("Choix d'un secteur."), this), navigator},
-                           Qt::Vertical));
+    body()->addWidget(Line(this, {Caption(QStringLiteral("Choix d'un secteur."), this), navigator}, Qt::Vertical));
 }
 
 void TForm_secteur::setUp()

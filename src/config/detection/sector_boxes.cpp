@@ -1,7 +1,7 @@
 #include "config/detection/sector_boxes.h"
 
-#include "site/central_models.h"
 #include "platform/ui/db_controls.h"
+#include "site/central_models.h"
 
 #include <QGridLayout>
 

@@ -94,8 +94,7 @@ QByteArray TCrypt_cipher::DecryptString(QByteArrayView text)
     return bytes;
 }
 
-void TCrypt_cipher::initFromDigest(QByteArrayView text,
-                                   const std::function<std::unique_ptr<TCrypt_hash>()> &makeHash)
+void TCrypt_cipher::initFromDigest(QByteArrayView text, const std::function<std::unique_ptr<TCrypt_hash>()> &makeHash)
 {
     if (IsInitialized)
         Burn();
@@ -118,8 +117,7 @@ void TCrypt_cipher::initFromDigest(QByteArrayView text,
         throw ECrypt_cipher("Unable to allocate sufficient memory for hash digest");
 }
 
-void TCrypt_cipher::transformStream(QIODevice &source, QIODevice &destination, qint64 size,
-                                    bool encrypt)
+void TCrypt_cipher::transformStream(QIODevice &source, QIODevice &destination, qint64 size, bool encrypt)
 {
     readPieces(source, size, [&](char *piece, qint64 count) {
         if (encrypt)
@@ -148,22 +146,42 @@ TCrypt_blockcipher::TCrypt_blockcipher(QObject *owner)
 void TCrypt_blockcipher::Encrypt(const void *in, void *out, qsizetype size)
 {
     switch (CipherMode) {
-    case cmCBC: EncryptCBC(in, out, size); break;
-    case cmCFB8bit: EncryptCFB8bit(in, out, size); break;
-    case cmCFBblock: EncryptCFBblock(in, out, size); break;
-    case cmOFB: EncryptOFB(in, out, size); break;
-    case cmCTR: EncryptCTR(in, out, size); break;
+    case cmCBC:
+        EncryptCBC(in, out, size);
+        break;
+    case cmCFB8bit:
+        EncryptCFB8bit(in, out, size);
+        break;
+    case cmCFBblock:
+        EncryptCFBblock(in, out, size);
+        break;
+    case cmOFB:
+        EncryptOFB(in, out, size);
+        break;
+    case cmCTR:
+        EncryptCTR(in, out, size);
+        break;
     }
 }
 
 void TCrypt_blockcipher::Decrypt(const void *in, void *out, qsizetype size)
 {
     switch (CipherMode) {
-    case cmCBC: DecryptCBC(in, out, size); break;
-    case cmCFB8bit: DecryptCFB8bit(in, out, size); break;
-    case cmCFBblock: DecryptCFBblock(in, out, size); break;
-    case cmOFB: DecryptOFB(in, out, size); break;
-    case cmCTR: DecryptCTR(in, out, size); break;
+    case cmCBC:
+        DecryptCBC(in, out, size);
+        break;
+    case cmCFB8bit:
+        DecryptCFB8bit(in, out, size);
+        break;
+    case cmCFBblock:
+        DecryptCFBblock(in, out, size);
+        break;
+    case cmOFB:
+        DecryptOFB(in, out, size);
+        break;
+    case cmCTR:
+        DecryptCTR(in, out, size);
+        break;
     }
 }
 

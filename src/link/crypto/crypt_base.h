@@ -48,7 +48,7 @@ public:
 
     virtual int GetId() const { return -1; }
     virtual QString GetAlgorithm() const { return {}; }
-    virtual int GetHashSize() const { return -1; }  // bits
+    virtual int GetHashSize() const { return -1; } // bits
     static bool SelfTest() { return false; }
 
     virtual void Init() {}
@@ -79,7 +79,7 @@ public:
 
     virtual int GetId() const { return -1; }
     virtual QString GetAlgorithm() const { return {}; }
-    virtual int GetMaxKeySize() const { return -1; }  // bits
+    virtual int GetMaxKeySize() const { return -1; } // bits
     static bool SelfTest() { return false; }
 
     // Burns a previous key, then checks the size: more than 0, a multiple of
@@ -123,7 +123,7 @@ public:
     TCrypt_ciphermode CipherMode = cmCBC;
 
     virtual void InitKey(const void *key, int sizeBits) = 0;
-    virtual int GetBlockSize() const { return -1; }  // bits
+    virtual int GetBlockSize() const { return -1; } // bits
     virtual void SetIV(const void *vector) = 0;
     virtual void GetIV(void *vector) = 0;
     virtual void EncryptECB(const void *in, void *out) = 0;

@@ -128,8 +128,8 @@ void TCrypt_md5::Compress()
 {
     std::array<quint32, 16> x;
     for (int i = 0; i < 16; ++i)
-        x[i] = quint32(BlockBuffer[4 * i]) | quint32(BlockBuffer[4 * i + 1]) << 8
-            | quint32(BlockBuffer[4 * i + 2]) << 16 | quint32(BlockBuffer[4 * i + 3]) << 24;
+        x[i] = quint32(BlockBuffer[4 * i]) | quint32(BlockBuffer[4 * i + 1]) << 8 |
+               quint32(BlockBuffer[4 * i + 2]) << 16 | quint32(BlockBuffer[4 * i + 3]) << 24;
 
     quint32 a = DigestState[0], b = DigestState[1], c = DigestState[2], d = DigestState[3];
     for (int i = 0; i < 64; ++i) {
@@ -137,10 +137,22 @@ void TCrypt_md5::Compress()
         quint32 f;
         int k;
         switch (round) {
-        case 0: f = (b & c) | (~b & d); k = i; break;
-        case 1: f = (b & d) | (c & ~d); k = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; k = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); k = (7 * i) % 16; break;
+        case 0:
+            f = (b & c) | (~b & d);
+            k = i;
+            break;
+        case 1:
+            f = (b & d) | (c & ~d);
+            k = (5 * i + 1) % 16;
+            break;
+        case 2:
+            f = b ^ c ^ d;
+            k = (3 * i + 5) % 16;
+            break;
+        default:
+            f = c ^ (b | ~d);
+            k = (7 * i) % 16;
+            break;
         }
         const quint32 rotated = rotl(a + f + x[k] + T[i], Shifts[round][i % 4]);
         a = d;

@@ -100,9 +100,8 @@ constexpr TableSet DecryptTables = makeTables([](quint8 x) {
 });
 
 // InvMixColumns alone, for the round keys of the equivalent inverse cipher.
-constexpr TableSet InvMixTables = makeTables([](quint8 x) {
-    return word(gmul(x, 14), gmul(x, 9), gmul(x, 13), gmul(x, 11));
-});
+constexpr TableSet InvMixTables =
+    makeTables([](quint8 x) { return word(gmul(x, 14), gmul(x, 9), gmul(x, 13), gmul(x, 11)); });
 
 constexpr std::array<quint8, 10> makeRoundConstants()
 {
@@ -212,8 +211,8 @@ void TCrypt_rijndael::InitKey(const void *key, int sizeBits)
     DecRoundKeys = EncRoundKeys;
     for (int r = 1; r < RoundCount; ++r)
         for (quint32 &k : DecRoundKeys[r])
-            k = InvMixTables[0][byteOf(k, 0)] ^ InvMixTables[1][byteOf(k, 1)] ^ InvMixTables[2][byteOf(k, 2)]
-                ^ InvMixTables[3][byteOf(k, 3)];
+            k = InvMixTables[0][byteOf(k, 0)] ^ InvMixTables[1][byteOf(k, 1)] ^ InvMixTables[2][byteOf(k, 2)] ^
+                InvMixTables[3][byteOf(k, 3)];
 
     WipeBytes(keyBytes, sizeof keyBytes);
     WipeBytes(w.data(), sizeof w);
@@ -230,17 +229,16 @@ void TCrypt_rijndael::EncryptECB(const void *in, void *out)
     for (int round = 1; round < RoundCount; ++round) {
         std::array<quint32, 4> t;
         for (int c = 0; c < 4; ++c)
-            t[c] = EncryptTables[0][byteOf(s[c], 0)] ^ EncryptTables[1][byteOf(s[(c + 1) % 4], 1)]
-                ^ EncryptTables[2][byteOf(s[(c + 2) % 4], 2)] ^ EncryptTables[3][byteOf(s[(c + 3) % 4], 3)]
-                ^ EncRoundKeys[round][c];
+            t[c] = EncryptTables[0][byteOf(s[c], 0)] ^ EncryptTables[1][byteOf(s[(c + 1) % 4], 1)] ^
+                   EncryptTables[2][byteOf(s[(c + 2) % 4], 2)] ^ EncryptTables[3][byteOf(s[(c + 3) % 4], 3)] ^
+                   EncRoundKeys[round][c];
         s = t;
     }
     auto *dst = static_cast<quint8 *>(out);
     for (int c = 0; c < 4; ++c)
-        store(dst + 4 * c,
-              word(Sbox[byteOf(s[c], 0)], Sbox[byteOf(s[(c + 1) % 4], 1)],
-                   Sbox[byteOf(s[(c + 2) % 4], 2)], Sbox[byteOf(s[(c + 3) % 4], 3)])
-                  ^ EncRoundKeys[RoundCount][c]);
+        store(dst + 4 * c, word(Sbox[byteOf(s[c], 0)], Sbox[byteOf(s[(c + 1) % 4], 1)], Sbox[byteOf(s[(c + 2) % 4], 2)],
+                                Sbox[byteOf(s[(c + 3) % 4], 3)]) ^
+                               EncRoundKeys[RoundCount][c]);
 }
 
 void TCrypt_rijndael::DecryptECB(const void *in, void *out)
@@ -254,15 +252,14 @@ void TCrypt_rijndael::DecryptECB(const void *in, void *out)
     for (int round = RoundCount - 1; round >= 1; --round) {
         std::array<quint32, 4> t;
         for (int c = 0; c < 4; ++c)
-            t[c] = DecryptTables[0][byteOf(s[c], 0)] ^ DecryptTables[1][byteOf(s[(c + 3) % 4], 1)]
-                ^ DecryptTables[2][byteOf(s[(c + 2) % 4], 2)] ^ DecryptTables[3][byteOf(s[(c + 1) % 4], 3)]
-                ^ DecRoundKeys[round][c];
+            t[c] = DecryptTables[0][byteOf(s[c], 0)] ^ DecryptTables[1][byteOf(s[(c + 3) % 4], 1)] ^
+                   DecryptTables[2][byteOf(s[(c + 2) % 4], 2)] ^ DecryptTables[3][byteOf(s[(c + 1) % 4], 3)] ^
+                   DecRoundKeys[round][c];
         s = t;
     }
     auto *dst = static_cast<quint8 *>(out);
     for (int c = 0; c < 4; ++c)
-        store(dst + 4 * c,
-              word(InverseSbox[byteOf(s[c], 0)], InverseSbox[byteOf(s[(c + 3) % 4], 1)],
-                   InverseSbox[byteOf(s[(c + 2) % 4], 2)], InverseSbox[byteOf(s[(c + 1) % 4], 3)])
-                  ^ DecRoundKeys[0][c]);
+        store(dst + 4 * c, word(InverseSbox[byteOf(s[c], 0)], InverseSbox[byteOf(s[(c + 3) % 4], 1)],
+                                InverseSbox[byteOf(s[(c + 2) % 4], 2)], InverseSbox[byteOf(s[(c + 1) % 4], 3)]) ^
+                               DecRoundKeys[0][c]);
 }

@@ -23,8 +23,7 @@ const QString LanChoice = QStringLiteral("LAN");
 constexpr int ChoiceColumns = 2;
 
 // The hourglass while the form waits on a port or a central.
-struct WaitCursor
-{
+struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
@@ -43,7 +42,9 @@ QStringList TForm_com::SystemSerialPorts()
 }
 
 TForm_com::TForm_com(QWidget *owner, LinkEnvironment &environment, LinkTest *test, PortLister ports)
-    : ui::ModalForm(owner), m_environment(environment), m_test(test ? test : new LinkTest(environment, this))
+    : ui::ModalForm(owner)
+    , m_environment(environment)
+    , m_test(test ? test : new LinkTest(environment, this))
 {
     setWindowTitle(QStringLiteral("Choix d'un port de communication."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -18,8 +18,7 @@ class QToolButton;
 // local sessions, one of this machine's serial ports that can be opened now
 // or TCP/IP, stored in INI.DBF `COM` (the device's name, or "LAN"); with a
 // test of the chosen link.
-class TForm_com : public ui::ModalForm
-{
+class TForm_com : public ui::ModalForm {
     Q_OBJECT
 public:
     // The serial devices worth offering; each is offered when it opens.

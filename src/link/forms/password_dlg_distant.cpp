@@ -14,7 +14,7 @@ TPasswordDlg_distant::TPasswordDlg_distant(QWidget *owner, const QString &expect
 {
     Password = new QLineEdit(this);
     Password->setEchoMode(QLineEdit::Password);
-    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
+    Password->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // '*'
     const ui::PasswordPromptButtons buttons = ui::LayOutPasswordPrompt(*this, Password);
     OKBtn = buttons.ok;
     CancelBtn = buttons.cancel;
@@ -35,8 +35,8 @@ void TPasswordDlg_distant::done(int)
 
 bool ConfirmSitePassword(const QString &sitePassword)
 {
-    return sitePassword.isEmpty()
-        || ui::RunModalForm(PasswordDlg_distant, sitePassword) == TPasswordDlg_distant::Accepted;
+    return sitePassword.isEmpty() ||
+           ui::RunModalForm(PasswordDlg_distant, sitePassword) == TPasswordDlg_distant::Accepted;
 }
 
 bool AskSitePassword(const QString &sitePassword, quint8 frameAddress)

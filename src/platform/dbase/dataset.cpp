@@ -100,8 +100,9 @@ void Dataset::open()
         for (const auto &field : m_persistent) {
             const int column = file.fieldIndex(field->name());
             if (column < 0)
-                throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Champ introuvable : %1 (table %2)")
-                                                              .arg(field->name(), QFileInfo(selection.path).fileName()));
+                throw DbError(DbError::Kind::NoSuchField,
+                              QStringLiteral("Champ introuvable : %1 (table %2)")
+                                  .arg(field->name(), QFileInfo(selection.path).fileName()));
             fields.push_back(field.get());
             columns.append(column);
         }
@@ -325,9 +326,7 @@ void Dataset::beginInsert(int viewIndex)
     emit currentChanged();
 }
 
-void Dataset::checkPostedRow(const DbfFile &, const DbfRecord &) const
-{
-}
+void Dataset::checkPostedRow(const DbfFile &, const DbfRecord &) const {}
 
 // Re-reads the file so that a change posted meanwhile through another dataset
 // is kept; refuses when the file no longer has the layout this dataset read.

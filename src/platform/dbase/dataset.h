@@ -75,7 +75,7 @@ public:
     // in the dataset's order (at the end without an index).
     void insert();
     void append();
-    void post();   // writes the file; the state stays Edit/Insert when it fails
+    void post(); // writes the file; the state stays Edit/Insert when it fails
     void cancel();
     void deleteRecord();
 
@@ -87,11 +87,11 @@ public:
     bool findKey(const QString &key);
 
 signals:
-    void activeChanged(bool active);      // after open and after close
-    void currentChanged();                // the cursor moved, or the rows changed
+    void activeChanged(bool active); // after open and after close
+    void currentChanged();           // the cursor moved, or the rows changed
     void stateChanged(dbase::Dataset::State state);
     void fieldChanged(const QString &fieldName); // a value set through a Field
-    void posted();                        // after a successful post or delete
+    void posted();                               // after a successful post or delete
 
 protected:
     explicit Dataset(QObject *parent = nullptr);
@@ -118,8 +118,8 @@ private:
 
     QString m_path;
     DbfFile m_file;
-    QList<int> m_rows;     // physical row numbers in view order
-    int m_current = -1;    // index in m_rows
+    QList<int> m_rows;  // physical row numbers in view order
+    int m_current = -1; // index in m_rows
     bool m_eof = true;
     bool m_bof = true;
 
@@ -127,9 +127,9 @@ private:
     std::vector<std::unique_ptr<Field>> m_dynamic;
     std::vector<Field *> m_fields; // the exposed ones, in order
 
-    DbfRecord m_buffer;     // the pending edit or insert
-    QList<bool> m_touched;  // columns written in the pending edit
-    int m_insertAt = -1;    // view index of a pending insert
+    DbfRecord m_buffer;    // the pending edit or insert
+    QList<bool> m_touched; // columns written in the pending edit
+    int m_insertAt = -1;   // view index of a pending insert
 
     QString m_indexField;
 

@@ -46,8 +46,7 @@ QString fileLabel(const QString &path)
 
 [[noreturn]] void damaged(const QString &path, const QString &why)
 {
-    throw DbError(DbError::Kind::Damaged,
-                  QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
+    throw DbError(DbError::Kind::Damaged, QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
 }
 
 QByteArray readWholeFile(const QString &path, const QString &missingMessage)
@@ -72,33 +71,46 @@ void writeWholeFile(const QString &path, const QByteArray &bytes, QSaveFile &fil
 void commit(QSaveFile &file)
 {
     if (!file.commit())
-        throw DbError(DbError::Kind::FileUnreadable,
-                      QStringLiteral("Écriture impossible : %1 (%2)")
-                          .arg(fileLabel(file.fileName()), file.errorString()));
+        throw DbError(
+            DbError::Kind::FileUnreadable,
+            QStringLiteral("Écriture impossible : %1 (%2)").arg(fileLabel(file.fileName()), file.errorString()));
 }
 
 std::optional<FieldType> typeFromCode(char code)
 {
     switch (code) {
-    case 'C': return FieldType::Character;
-    case 'N': return FieldType::Numeric;
-    case 'F': return FieldType::Float;
-    case 'D': return FieldType::Date;
-    case 'L': return FieldType::Logical;
-    case 'M': return FieldType::Memo;
-    default: return std::nullopt;
+    case 'C':
+        return FieldType::Character;
+    case 'N':
+        return FieldType::Numeric;
+    case 'F':
+        return FieldType::Float;
+    case 'D':
+        return FieldType::Date;
+    case 'L':
+        return FieldType::Logical;
+    case 'M':
+        return FieldType::Memo;
+    default:
+        return std::nullopt;
     }
 }
 
 char typeCode(FieldType type)
 {
     switch (type) {
-    case FieldType::Character: return 'C';
-    case FieldType::Numeric: return 'N';
-    case FieldType::Float: return 'F';
-    case FieldType::Date: return 'D';
-    case FieldType::Logical: return 'L';
-    case FieldType::Memo: return 'M';
+    case FieldType::Character:
+        return 'C';
+    case FieldType::Numeric:
+        return 'N';
+    case FieldType::Float:
+        return 'F';
+    case FieldType::Date:
+        return 'D';
+    case FieldType::Logical:
+        return 'L';
+    case FieldType::Memo:
+        return 'M';
     }
     return 'C';
 }
@@ -106,14 +118,18 @@ char typeCode(FieldType type)
 bool widthFits(const FieldDef &field)
 {
     switch (field.type) {
-    case FieldType::Character: return field.width >= 1 && field.width <= kMaxCharWidth;
+    case FieldType::Character:
+        return field.width >= 1 && field.width <= kMaxCharWidth;
     case FieldType::Numeric:
     case FieldType::Float:
-        return field.width >= 1 && field.width <= kMaxNumericWidth && field.decimals >= 0
-            && field.decimals < field.width;
-    case FieldType::Date: return field.width == 8;
-    case FieldType::Logical: return field.width == 1;
-    case FieldType::Memo: return field.width == kMemoFieldWidth;
+        return field.width >= 1 && field.width <= kMaxNumericWidth && field.decimals >= 0 &&
+               field.decimals < field.width;
+    case FieldType::Date:
+        return field.width == 8;
+    case FieldType::Logical:
+        return field.width == 1;
+    case FieldType::Memo:
+        return field.width == kMemoFieldWidth;
     }
     return false;
 }
@@ -420,8 +436,7 @@ int DbfFile::fieldIndex(const QString &name) const
 
 bool DbfFile::hasMemo() const
 {
-    return std::any_of(m_fields.begin(), m_fields.end(),
-                       [](const FieldDef &f) { return f.type == FieldType::Memo; });
+    return std::any_of(m_fields.begin(), m_fields.end(), [](const FieldDef &f) { return f.type == FieldType::Memo; });
 }
 
 void DbfFile::addField(const FieldDef &field)
@@ -491,9 +506,18 @@ QString DbfFile::text(const DbfRecord &record, int field) const
     }
     case FieldType::Logical:
         switch (bytes[0]) {
-        case 'T': case 't': case 'Y': case 'y': return QStringLiteral("T");
-        case 'F': case 'f': case 'N': case 'n': return QStringLiteral("F");
-        default: return {};
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return QStringLiteral("T");
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return QStringLiteral("F");
+        default:
+            return {};
         }
     case FieldType::Memo:
         return fromWindows1252(record.memos.at(field));
@@ -511,7 +535,9 @@ void DbfFile::setText(DbfRecord &record, int field, const QString &value) const
     const auto tooWide = [&] {
         return DbError(DbError::Kind::ValueTooWide,
                        QStringLiteral("Valeur trop longue pour le champ %1 (%2 caractères au plus) : « %3 »")
-                           .arg(def.name).arg(def.width).arg(value));
+                           .arg(def.name)
+                           .arg(def.width)
+                           .arg(value));
     };
     const QString trimmed = value.trimmed();
     QByteArray stored;

@@ -15,7 +15,8 @@ const QString kShownDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 Field::Field(Dataset *dataset, const QString &name)
-    : m_dataset(dataset), m_name(name)
+    : m_dataset(dataset)
+    , m_name(name)
 {
 }
 

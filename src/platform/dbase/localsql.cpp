@@ -14,12 +14,14 @@ constexpr int kMaxCharWidth = 254;
 // statement is outside the subset.
 class SqlReader {
 public:
-    explicit SqlReader(const QString &sql) : m_sql(sql) {}
+    explicit SqlReader(const QString &sql)
+        : m_sql(sql)
+    {
+    }
 
     [[noreturn]] void fail() const
     {
-        throw DbError(DbError::Kind::SqlNotSupported,
-                      QStringLiteral("Requête SQL non reconnue : %1").arg(m_sql));
+        throw DbError(DbError::Kind::SqlNotSupported, QStringLiteral("Requête SQL non reconnue : %1").arg(m_sql));
     }
 
     bool atEnd()
@@ -51,8 +53,8 @@ public:
     QString take(const QRegularExpression &pattern)
     {
         skipSpaces();
-        const auto match = pattern.match(m_sql, m_pos, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
+        const auto match =
+            pattern.match(m_sql, m_pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch() || match.capturedLength() == 0)
             fail();
         m_pos += match.capturedLength();

@@ -18,8 +18,8 @@ namespace dbase {
 
 struct SqlCondition {
     QString column;
-    bool numeric = false;  // the constants are numbers (else texts)
-    QStringList values;    // one value for "=", one or more for IN
+    bool numeric = false; // the constants are numbers (else texts)
+    QStringList values;   // one value for "=", one or more for IN
 
     // Whether a row matches; throws DbError::NoSuchField for an unknown column.
     bool matches(const DbfFile &file, const DbfRecord &record) const;

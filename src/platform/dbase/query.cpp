@@ -48,7 +48,8 @@ Dataset::Selection Query::select() const
     selection.file = DbfFile::load(selection.path);
     const DbfFile &file = selection.file;
     if (statement.where && file.fieldIndex(statement.where->column) < 0)
-        throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Champ introuvable : %1").arg(statement.where->column));
+        throw DbError(DbError::Kind::NoSuchField,
+                      QStringLiteral("Champ introuvable : %1").arg(statement.where->column));
     for (int row = 0; row < file.recordCount(); ++row) {
         const DbfRecord &record = file.record(row);
         if (!record.isDeleted() && (!statement.where || statement.where->matches(file, record)))

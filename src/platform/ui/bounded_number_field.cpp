@@ -9,10 +9,12 @@
 
 namespace ui {
 
-BoundedNumberField::BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName,
-                                       const Rule &rule, QWidget *parent)
-    : QWidget(parent), m_rule(rule), m_edit(new DbEdit(dataset, fieldName, this)),
-      m_spin(new SpinButton(this))
+BoundedNumberField::BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName, const Rule &rule,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_rule(rule)
+    , m_edit(new DbEdit(dataset, fieldName, this))
+    , m_spin(new SpinButton(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,10 +34,14 @@ QString BoundedNumberField::problem() const
         return {};
     const QString text = m_edit->text();
     switch (m_rule.range.check(text)) {
-    case NumberRange::Verdict::InRange: return {};
-    case NumberRange::Verdict::NotANumber: return NotAWholeNumberMessage(text);
-    case NumberRange::Verdict::AboveMax: return m_rule.aboveMax;
-    case NumberRange::Verdict::BelowMin: return m_rule.belowMin;
+    case NumberRange::Verdict::InRange:
+        return {};
+    case NumberRange::Verdict::NotANumber:
+        return NotAWholeNumberMessage(text);
+    case NumberRange::Verdict::AboveMax:
+        return m_rule.aboveMax;
+    case NumberRange::Verdict::BelowMin:
+        return m_rule.belowMin;
     }
     return {};
 }

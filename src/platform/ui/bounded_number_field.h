@@ -37,8 +37,7 @@ public:
         bool focusAfterSpin = true;
     };
 
-    BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName, const Rule &rule,
-                       QWidget *parent = nullptr);
+    BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName, const Rule &rule, QWidget *parent = nullptr);
 
     DbEdit *edit() const { return m_edit; }
     SpinButton *spinButton() const { return m_spin; }

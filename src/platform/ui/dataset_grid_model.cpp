@@ -5,7 +5,8 @@
 namespace ui {
 
 DatasetGridModel::DatasetGridModel(dbase::Dataset *dataset, QObject *parent)
-    : QAbstractTableModel(parent), m_dataset(dataset)
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
 {
     connect(dataset, &dbase::Dataset::activeChanged, this, &DatasetGridModel::reload);
     // Editors never add or remove rows: a post changes values only, and the

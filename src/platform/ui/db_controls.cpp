@@ -24,7 +24,8 @@ void ShowQuietly(bool &showing, Show show)
 } // namespace
 
 DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(dataset, fieldName, this))
+    : QLineEdit(parent)
+    , m_link(new FieldLink(dataset, fieldName, this))
 {
     connect(m_link, &FieldLink::changed, this, &DbEdit::showValue);
     // Writes the edit's text as it stands: a handler of textEdited may have
@@ -61,23 +62,25 @@ DbText::DbText(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
     setText(link->value());
 }
 
-DbCheckBox::DbCheckBox(const QString &caption, dbase::Dataset *dataset, const QString &fieldName,
-                       QWidget *parent, const QString &ticked, const QString &clear)
-    : QCheckBox(caption, parent), m_link(new FieldLink(dataset, fieldName, this)),
-      m_ticked(ticked), m_clear(clear)
+DbCheckBox::DbCheckBox(const QString &caption, dbase::Dataset *dataset, const QString &fieldName, QWidget *parent,
+                       const QString &ticked, const QString &clear)
+    : QCheckBox(caption, parent)
+    , m_link(new FieldLink(dataset, fieldName, this))
+    , m_ticked(ticked)
+    , m_clear(clear)
 {
     const auto show = [this] { setChecked(m_link->value() == m_ticked); };
     connect(m_link, &FieldLink::changed, this, show);
-    connect(this, &QCheckBox::clicked, this,
-            [this](bool checked) { m_link->write(checked ? m_ticked : m_clear); });
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) { m_link->write(checked ? m_ticked : m_clear); });
     show();
 }
 
 DbRadioGroup::DbRadioGroup(const QString &caption, const QStringList &items, const QStringList &codes,
-                           dbase::Dataset *dataset, const QString &fieldName, QWidget *parent,
-                           int columns)
-    : QGroupBox(caption, parent), m_link(new FieldLink(dataset, fieldName, this)),
-      m_buttons(new QButtonGroup(this)), m_codes(codes)
+                           dbase::Dataset *dataset, const QString &fieldName, QWidget *parent, int columns)
+    : QGroupBox(caption, parent)
+    , m_link(new FieldLink(dataset, fieldName, this))
+    , m_buttons(new QButtonGroup(this))
+    , m_codes(codes)
 {
     auto *layout = new QGridLayout(this);
     const int rows = (items.size() + columns - 1) / columns;
@@ -87,8 +90,7 @@ DbRadioGroup::DbRadioGroup(const QString &caption, const QStringList &items, con
         layout->addWidget(button, i % rows, i / rows);
     }
     connect(m_link, &FieldLink::changed, this, &DbRadioGroup::showValue);
-    connect(m_buttons, &QButtonGroup::idClicked, this,
-            [this](int id) { m_link->write(m_codes.at(id)); });
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) { m_link->write(m_codes.at(id)); });
     showValue();
 }
 
@@ -106,9 +108,9 @@ void DbRadioGroup::showValue()
     m_buttons->setExclusive(true);
 }
 
-DbComboBox::DbComboBox(const QStringList &items, dbase::Dataset *dataset, const QString &fieldName,
-                       QWidget *parent)
-    : QComboBox(parent), m_link(new FieldLink(dataset, fieldName, this))
+DbComboBox::DbComboBox(const QStringList &items, dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
+    : QComboBox(parent)
+    , m_link(new FieldLink(dataset, fieldName, this))
 {
     addItems(items);
     setCurrentIndex(-1);
@@ -125,7 +127,8 @@ void DbComboBox::showValue()
 }
 
 DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
-    : QPlainTextEdit(parent), m_link(new FieldLink(dataset, fieldName, this))
+    : QPlainTextEdit(parent)
+    , m_link(new FieldLink(dataset, fieldName, this))
 {
     connect(m_link, &FieldLink::changed, this, &DbMemo::showValue);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {

@@ -52,9 +52,8 @@ public:
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
-    DbCheckBox(const QString &caption, dbase::Dataset *dataset, const QString &fieldName,
-               QWidget *parent = nullptr, const QString &ticked = QStringLiteral("O"),
-               const QString &clear = QStringLiteral("N"));
+    DbCheckBox(const QString &caption, dbase::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr,
+               const QString &ticked = QStringLiteral("O"), const QString &clear = QStringLiteral("N"));
 
 private:
     FieldLink *m_link;
@@ -67,9 +66,8 @@ private:
 class DbRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    DbRadioGroup(const QString &caption, const QStringList &items, const QStringList &codes,
-                 dbase::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr,
-                 int columns = 1);
+    DbRadioGroup(const QString &caption, const QStringList &items, const QStringList &codes, dbase::Dataset *dataset,
+                 const QString &fieldName, QWidget *parent = nullptr, int columns = 1);
 
     QButtonGroup *buttons() const { return m_buttons; }
 
@@ -86,8 +84,7 @@ private:
 class DbComboBox : public QComboBox {
     Q_OBJECT
 public:
-    DbComboBox(const QStringList &items, dbase::Dataset *dataset, const QString &fieldName,
-               QWidget *parent = nullptr);
+    DbComboBox(const QStringList &items, dbase::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr);
 
 private:
     void showValue();

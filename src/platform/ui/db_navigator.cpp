@@ -10,7 +10,8 @@
 namespace ui {
 
 DbNavigator::DbNavigator(dbase::Dataset *dataset, QWidget *parent)
-    : QWidget(parent), m_dataset(dataset)
+    : QWidget(parent)
+    , m_dataset(dataset)
 {
     struct Look {
         QStyle::StandardPixmap icon;
@@ -54,10 +55,18 @@ void DbNavigator::move(Button which)
         return;
     try {
         switch (which) {
-        case First: m_dataset->first(); break;
-        case Prior: m_dataset->prior(); break;
-        case Next: m_dataset->next(); break;
-        case Last: m_dataset->last(); break;
+        case First:
+            m_dataset->first();
+            break;
+        case Prior:
+            m_dataset->prior();
+            break;
+        case Next:
+            m_dataset->next();
+            break;
+        case Last:
+            m_dataset->last();
+            break;
         }
     } catch (...) {
         // The row left could not be posted: the form stays on it.

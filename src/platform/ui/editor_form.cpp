@@ -4,8 +4,8 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/field_link.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -19,9 +19,10 @@
 namespace ui {
 
 EditorForm::EditorForm(QWidget *owner, const QString &caption, CloseKind closeKind)
-    : ModalForm(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_closeKind(closeKind), m_body(new QVBoxLayout),
-      m_closeButton(new QPushButton(QStringLiteral("&Fermer"), this))
+    : ModalForm(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_closeKind(closeKind)
+    , m_body(new QVBoxLayout)
+    , m_closeButton(new QPushButton(QStringLiteral("&Fermer"), this))
 {
     setWindowTitle(caption);
     m_closeButton->setObjectName(closeKind == CloseKind::Abort ? QStringLiteral("Button_abandon")
@@ -143,8 +144,8 @@ bool EditorForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window taking the focus (the error box itself) is no leaving.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && !checksOnItsOwn(QApplication::focusWidget())) {
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !checksOnItsOwn(QApplication::focusWidget())) {
             for (BoundedNumberField *field : std::as_const(m_fields)) {
                 if (field->edit() == watched) {
                     // Checked once the focus has settled on its new widget.

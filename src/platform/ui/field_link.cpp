@@ -7,7 +7,9 @@
 namespace ui {
 
 FieldLink::FieldLink(dbase::Dataset *dataset, const QString &fieldName, QObject *control)
-    : QObject(control), m_dataset(dataset), m_fieldName(fieldName)
+    : QObject(control)
+    , m_dataset(dataset)
+    , m_fieldName(fieldName)
 {
     // The control's own write is not echoed back to it.
     const auto refresh = [this] {

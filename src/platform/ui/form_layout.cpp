@@ -6,8 +6,8 @@ namespace {
 
 void Fill(QWidget *holder, const QList<QWidget *> &widgets, Qt::Orientation orientation)
 {
-    auto *layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight
-                                                                : QBoxLayout::TopToBottom, holder);
+    auto *layout =
+        new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, holder);
     for (QWidget *widget : widgets)
         layout->addWidget(widget);
     if (orientation == Qt::Horizontal)
@@ -48,8 +48,8 @@ QHBoxLayout *ButtonRow(const QList<QWidget *> &buttons)
     return row;
 }
 
-QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets,
-                 Qt::Orientation orientation, const QString &hint)
+QGroupBox *Group(const QString &caption, QWidget *parent, const QList<QWidget *> &widgets, Qt::Orientation orientation,
+                 const QString &hint)
 {
     auto *group = new QGroupBox(caption, parent);
     group->setToolTip(hint);

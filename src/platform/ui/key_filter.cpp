@@ -18,7 +18,10 @@ namespace {
 
 constexpr char16_t Backspace = 8;
 
-bool IsControl(char16_t c) { return c < 32 || c == 127; }
+bool IsControl(char16_t c)
+{
+    return c < 32 || c == 127;
+}
 
 } // namespace
 
@@ -38,7 +41,9 @@ bool KeyAllowed(KeySet set, char16_t key)
 }
 
 KeyFilter::KeyFilter(KeySet set, QLineEdit *edit)
-    : QObject(edit), m_set(set), m_edit(edit)
+    : QObject(edit)
+    , m_set(set)
+    , m_edit(edit)
 {
     edit->installEventFilter(this);
 }
@@ -105,8 +110,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         QMenu *menu = m_edit->createStandardContextMenu();
         if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
             paste->disconnect();
-            connect(paste, &QAction::triggered, this,
-                    [this] { insertFiltered(QApplication::clipboard()->text()); });
+            connect(paste, &QAction::triggered, this, [this] { insertFiltered(QApplication::clipboard()->text()); });
         }
         menu->exec(cm->globalPos());
         delete menu;

@@ -20,8 +20,8 @@ public:
         box.setWindowTitle(message.title.isEmpty() ? MessageTitle(message.kind) : message.title);
         box.setText(message.text);
         box.setIcon(icon(message.kind));
-        QPushButton *yes = box.addButton(message.buttons == Buttons::Ok ? QStringLiteral("OK") : ButtonCaption(Answer::Yes),
-                                         QMessageBox::YesRole);
+        QPushButton *yes = box.addButton(
+            message.buttons == Buttons::Ok ? QStringLiteral("OK") : ButtonCaption(Answer::Yes), QMessageBox::YesRole);
         QPushButton *last = yes;
         Answer lastAnswer = Answer::Yes;
         if (message.buttons == Buttons::YesNo) {
@@ -41,10 +41,14 @@ private:
     static QMessageBox::Icon icon(MessageKind kind)
     {
         switch (kind) {
-        case MessageKind::Warning: return QMessageBox::Warning;
-        case MessageKind::Error: return QMessageBox::Critical;
-        case MessageKind::Information: return QMessageBox::Information;
-        case MessageKind::Confirmation: return QMessageBox::Question;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
         }
         return QMessageBox::NoIcon;
     }
@@ -65,10 +69,14 @@ MessageSink *SetMessageSink(MessageSink *sink)
 QString MessageTitle(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Avertissement");
-    case MessageKind::Error: return QStringLiteral("Erreur");
-    case MessageKind::Information: return QStringLiteral("Information");
-    case MessageKind::Confirmation: return QStringLiteral("Confirmation");
+    case MessageKind::Warning:
+        return QStringLiteral("Avertissement");
+    case MessageKind::Error:
+        return QStringLiteral("Erreur");
+    case MessageKind::Information:
+        return QStringLiteral("Information");
+    case MessageKind::Confirmation:
+        return QStringLiteral("Confirmation");
     }
     return {};
 }
@@ -76,9 +84,12 @@ QString MessageTitle(MessageKind kind)
 QString ButtonCaption(Answer answer)
 {
     switch (answer) {
-    case Answer::Yes: return QStringLiteral("&Oui");
-    case Answer::No: return QStringLiteral("&Non");
-    case Answer::Abort: return QStringLiteral("&Abandonner");
+    case Answer::Yes:
+        return QStringLiteral("&Oui");
+    case Answer::No:
+        return QStringLiteral("&Non");
+    case Answer::Abort:
+        return QStringLiteral("&Abandonner");
     }
     return {};
 }

@@ -20,9 +20,9 @@ QToolButton *MakeArrow(Qt::ArrowType arrow, QWidget *parent)
 } // namespace
 
 SpinButton::SpinButton(QWidget *parent)
-    : QWidget(parent),
-      m_up(MakeArrow(Qt::UpArrow, this)),
-      m_down(MakeArrow(Qt::DownArrow, this))
+    : QWidget(parent)
+    , m_up(MakeArrow(Qt::UpArrow, this))
+    , m_down(MakeArrow(Qt::DownArrow, this))
 {
     setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(this);

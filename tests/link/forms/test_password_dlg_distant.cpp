@@ -1,7 +1,7 @@
 // The site password asked before a framed session opens.
 
-#include "link/link_frame.h"
 #include "link/forms/password_dlg_distant.h"
+#include "link/link_frame.h"
 #include "support/gui_test_main.h"
 
 #include <QLabel>
@@ -26,17 +26,24 @@ public:
                 return;
             answered_ = dialog;
             ++shown;
-            captionsSeen = dialog->windowTitle() == QStringLiteral("Mot de passe")
-                && dialog->OKBtn->text() == QStringLiteral("&OUI") && dialog->OKBtn->isDefault()
-                && dialog->CancelBtn->text() == QStringLiteral("&Annuler")
-                && dialog->Password->echoMode() == QLineEdit::Password
-                && dialog->findChild<QLabel *>()->text() == QStringLiteral("Veuillez saisir le mot de passe :")
-                && PasswordDlg_distant == dialog;
+            captionsSeen =
+                dialog->windowTitle() == QStringLiteral("Mot de passe") &&
+                dialog->OKBtn->text() == QStringLiteral("&OUI") && dialog->OKBtn->isDefault() &&
+                dialog->CancelBtn->text() == QStringLiteral("&Annuler") &&
+                dialog->Password->echoMode() == QLineEdit::Password &&
+                dialog->findChild<QLabel *>()->text() == QStringLiteral("Veuillez saisir le mot de passe :") &&
+                PasswordDlg_distant == dialog;
             dialog->Password->setText(typed);
             switch (close) {
-            case Close::Ok: QTest::keyClick(dialog->Password, Qt::Key_Return); break;
-            case Close::Cancel: dialog->CancelBtn->click(); break;
-            case Close::Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
+            case Close::Ok:
+                QTest::keyClick(dialog->Password, Qt::Key_Return);
+                break;
+            case Close::Cancel:
+                dialog->CancelBtn->click();
+                break;
+            case Close::Escape:
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                break;
             }
         });
         timer_.start();
@@ -73,12 +80,18 @@ void TestPasswordDlgDistant::askSitePassword_data()
     QTest::addColumn<int>("dialogs");
     QTest::newRow("no site password") << QString() << 0x10 << QString() << Close::Ok << true << 0;
     QTest::newRow("modem session") << QStringLiteral("Secret1") << 0x9E << QString() << Close::Ok << true << 0;
-    QTest::newRow("right password") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Ok << true << 1;
-    QTest::newRow("letter case differs") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("SECRET1") << Close::Ok << false << 1;
-    QTest::newRow("wrong password") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret") << Close::Ok << false << 1;
-    QTest::newRow("right password, cancelled") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Cancel << false << 1;
-    QTest::newRow("right password, escape") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Escape << false << 1;
-    QTest::newRow("accented password") << QStringLiteral("Clé") << 0x10 << QStringLiteral("Clé") << Close::Ok << true << 1;
+    QTest::newRow("right password") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Ok
+                                    << true << 1;
+    QTest::newRow("letter case differs") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("SECRET1") << Close::Ok
+                                         << false << 1;
+    QTest::newRow("wrong password") << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret") << Close::Ok
+                                    << false << 1;
+    QTest::newRow("right password, cancelled")
+        << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Cancel << false << 1;
+    QTest::newRow("right password, escape")
+        << QStringLiteral("Secret1") << 0x10 << QStringLiteral("Secret1") << Close::Escape << false << 1;
+    QTest::newRow("accented password") << QStringLiteral("Clé") << 0x10 << QStringLiteral("Clé") << Close::Ok << true
+                                       << 1;
 }
 
 void TestPasswordDlgDistant::askSitePassword()

@@ -23,9 +23,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 QList<FieldDef> sampleFields()
 {
-    return {FieldDef::character(QStringLiteral("NOM"), 11), FieldDef::numeric(QStringLiteral("NB"), 5),
+    return {FieldDef::character(QStringLiteral("NOM"), 11),  FieldDef::numeric(QStringLiteral("NB"), 5),
             FieldDef::numeric(QStringLiteral("PRIX"), 8, 2), FieldDef::date(QStringLiteral("JOUR")),
-            FieldDef::logical(QStringLiteral("OK")), FieldDef::memo(QStringLiteral("NOTE"))};
+            FieldDef::logical(QStringLiteral("OK")),         FieldDef::memo(QStringLiteral("NOTE"))};
 }
 
 QList<QStringList> sampleRows()
@@ -60,13 +60,13 @@ QString writeSampleTable(const QString &folder, const QString &fileName)
 
 QString writeInputsTable(const QString &folder, const QString &fileName)
 {
-    const QList<FieldDef> fields = {FieldDef::character(QStringLiteral("ENT"), 3),
-                                    FieldDef::character(QStringLiteral("FONCTION"), 16),
-                                    FieldDef::numeric(QStringLiteral("MOD"), 2),
-                                    FieldDef::numeric(QStringLiteral("TYPE"), 1)};
+    const QList<FieldDef> fields = {
+        FieldDef::character(QStringLiteral("ENT"), 3), FieldDef::character(QStringLiteral("FONCTION"), 16),
+        FieldDef::numeric(QStringLiteral("MOD"), 2), FieldDef::numeric(QStringLiteral("TYPE"), 1)};
     QList<QStringList> rows;
     for (int module = 0; module < 4; ++module) {
-        rows.append({QStringLiteral("0") + QString::number(module) + QStringLiteral("1"), QStringLiteral("01 IMMEDIATE"), QString::number(module),
+        rows.append({QStringLiteral("0") + QString::number(module) + QStringLiteral("1"),
+                     QStringLiteral("01 IMMEDIATE"), QString::number(module),
                      module < 2 ? QStringLiteral("0") : QStringLiteral("1")});
     }
     return writeTable(folder, fileName, fields, rows);

@@ -131,8 +131,9 @@ void TestDataset::readsFieldsAsTheirUsersNeedThem()
     QCOMPARE(table.fieldCount(), 6);
     QCOMPARE(table.field(3).name(), QStringLiteral("JOUR"));
     QCOMPARE(&table.fieldByName(QStringLiteral("prix")), &table.field(2));
-    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] { table.fieldByName(QStringLiteral("ABSENT")); })
-                .contains(QStringLiteral("ABSENT")));
+    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] {
+                table.fieldByName(QStringLiteral("ABSENT"));
+            }).contains(QStringLiteral("ABSENT")));
     QCOMPARE(table.findField(QStringLiteral("ABSENT")), nullptr);
 
     Field &nom = table.fieldByName(QStringLiteral("NOM"));
@@ -150,8 +151,9 @@ void TestDataset::readsFieldsAsTheirUsersNeedThem()
     QCOMPARE(note.displayText(), QStringLiteral("(MEMO)"));
     QCOMPARE(expectError(DbError::Kind::NotANumber, [&] { nom.asInteger(); }),
              QStringLiteral("'Indifférent' n'est pas une valeur entière correcte"));
-    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { nom.setAsString(QStringLiteral("x")); })
-                .contains(QStringLiteral("NOM")));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] {
+                nom.setAsString(QStringLiteral("x"));
+            }).contains(QStringLiteral("NOM")));
 
     table.last();
     QVERIFY(nom.isNull() && nb.isNull() && jour.isNull() && note.isNull());
@@ -167,8 +169,9 @@ void TestDataset::readsFieldsAsTheirUsersNeedThem()
     QCOMPARE(nb.asString(), QStringLiteral("-12"));
     table.cancel();
     table.close();
-    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] { table.fieldByName(QStringLiteral("NOM")); })
-                 .startsWith(QStringLiteral("wrong")));
+    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] {
+                 table.fieldByName(QStringLiteral("NOM"));
+             }).startsWith(QStringLiteral("wrong")));
 }
 
 void TestDataset::editPostsToTheFileAndCancelDropsIt()
@@ -197,7 +200,8 @@ void TestDataset::editPostsToTheFileAndCancelDropsIt()
     openSample(reread);
     QCOMPARE(column(reread, QStringLiteral("NOM")),
              (QStringList{QStringLiteral("Indifférent"), QStringLiteral("Temporisée"), QString()}));
-    QCOMPARE(column(reread, QStringLiteral("NOTE")), (QStringList{sampleRows()[0][5], QStringLiteral("un\r\ndeux"), QString()}));
+    QCOMPARE(column(reread, QStringLiteral("NOTE")),
+             (QStringList{sampleRows()[0][5], QStringLiteral("un\r\ndeux"), QString()}));
 }
 
 void TestDataset::movingTheCursorPostsThePendingEdit()
@@ -224,8 +228,9 @@ void TestDataset::refusedValueChangesNothing()
     Field &nom = table.fieldByName(QStringLiteral("NOM"));
     // Eleven characters fit eleven bytes, whatever their accents; twelve do not.
     nom.setAsString(QStringLiteral("Éàèùçôîâêëï"));
-    QVERIFY(expectError(DbError::Kind::ValueTooWide, [&] { nom.setAsString(QStringLiteral("Indifférents")); })
-                .contains(QStringLiteral("NOM")));
+    QVERIFY(expectError(DbError::Kind::ValueTooWide, [&] {
+                nom.setAsString(QStringLiteral("Indifférents"));
+            }).contains(QStringLiteral("NOM")));
     QVERIFY(expectError(DbError::Kind::NotANumber, [&] {
                 table.fieldByName(QStringLiteral("NB")).setAsString(QStringLiteral("douze"));
             }).contains(QStringLiteral("douze")));
@@ -275,8 +280,8 @@ void TestDataset::insertAppendAndDelete()
     QCOMPARE(file.text(4, 0), QStringLiteral("Inséré"));
 
     table.open();
-    QCOMPARE(column(table, QStringLiteral("NOM")),
-             (QStringList{QStringLiteral("Indifférent"), QString(), QStringLiteral("Ajout"), QStringLiteral("Inséré")}));
+    QCOMPARE(column(table, QStringLiteral("NOM")), (QStringList{QStringLiteral("Indifférent"), QString(),
+                                                                QStringLiteral("Ajout"), QStringLiteral("Inséré")}));
 }
 
 void TestDataset::persistentFieldsAreExactlyThoseNamed()
@@ -293,8 +298,9 @@ void TestDataset::persistentFieldsAreExactlyThoseNamed()
     QCOMPARE(&query.field(1), &ent);
     QCOMPARE(ent.asString(), QStringLiteral("011"));
     QVERIFY(!ent.isVisible());
-    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] { query.fieldByName(QStringLiteral("MOD")); })
-                 .startsWith(QStringLiteral("wrong")));
+    QVERIFY(!expectError(DbError::Kind::NoSuchField, [&] {
+                 query.fieldByName(QStringLiteral("MOD"));
+             }).startsWith(QStringLiteral("wrong")));
     query.close();
 
     query.setPersistentFields({QStringLiteral("ENT"), QStringLiteral("ZS")});
@@ -326,10 +332,12 @@ void TestDataset::indexOrdersRowsAndFindKeyMoves()
 
     table.setIndexFieldNames(QString());
     QCOMPARE(table.recNo(), 1);
-    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.findKey(QStringLiteral("x")); })
-                .contains(QStringLiteral("index")));
-    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] { table.setIndexFieldNames(QStringLiteral("CODE")); })
-                .contains(QStringLiteral("CODE")));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] {
+                table.findKey(QStringLiteral("x"));
+            }).contains(QStringLiteral("index")));
+    QVERIFY(expectError(DbError::Kind::NoSuchField, [&] {
+                table.setIndexFieldNames(QStringLiteral("CODE"));
+            }).contains(QStringLiteral("CODE")));
 }
 
 void TestDataset::twoDatasetsOnOneFileKeepEachOthersPosts()
@@ -350,7 +358,8 @@ void TestDataset::twoDatasetsOnOneFileKeepEachOthersPosts()
 
     Table reread;
     openSample(reread);
-    QCOMPARE(column(reread, QStringLiteral("NOM")), (QStringList{QStringLiteral("Premier"), QStringLiteral("Arrêt"), QString()}));
+    QCOMPARE(column(reread, QStringLiteral("NOM")),
+             (QStringList{QStringLiteral("Premier"), QStringLiteral("Arrêt"), QString()}));
     QCOMPARE(column(reread, QStringLiteral("NB")), (QStringList{QStringLiteral("42"), QStringLiteral("8"), QString()}));
 
     // A column added meanwhile: the post is refused, the file left as it is.
@@ -403,8 +412,8 @@ void TestDataset::readOnlyRefusesChanges()
     QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.edit(); }) != QStringLiteral("no error"));
     QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.append(); }) != QStringLiteral("no error"));
     QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.deleteRecord(); }) != QStringLiteral("no error"));
-    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.setTableName(QStringLiteral("X.DBF")); })
-            != QStringLiteral("no error"));
+    QVERIFY(expectError(DbError::Kind::InvalidState, [&] { table.setTableName(QStringLiteral("X.DBF")); }) !=
+            QStringLiteral("no error"));
     QCOMPARE(readBytes(m_sample), before);
 }
 

@@ -121,7 +121,10 @@ void TestDbfFile::refusesValuesThatDoNotFit_data()
     QTest::newRow("no such day") << 3 << "20230229" << DbError::Kind::BadDate;
     QTest::newRow("date with slashes") << 3 << "29/02/2024" << DbError::Kind::BadDate;
     QTest::newRow("logical") << 4 << "X" << DbError::Kind::BadLogical;
-    QTest::newRow("memo end mark") << 5 << "a\x1a" "b" << DbError::Kind::BadCharacter;
+    QTest::newRow("memo end mark") << 5
+                                   << "a\x1a"
+                                      "b"
+                                   << DbError::Kind::BadCharacter;
 }
 
 void TestDbfFile::refusesValuesThatDoNotFit()
@@ -200,10 +203,10 @@ void TestDbfFile::findsFilesWithoutRegardToCase()
 
 void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
 {
-    QTest::addColumn<bool>("inMemo");      // the damage is in the .DBT
-    QTest::addColumn<int>("offset");       // where `patch` goes; -1 for none
+    QTest::addColumn<bool>("inMemo"); // the damage is in the .DBT
+    QTest::addColumn<int>("offset");  // where `patch` goes; -1 for none
     QTest::addColumn<QByteArray>("patch");
-    QTest::addColumn<int>("keep");         // bytes kept; -1 for all, -2 to remove the file
+    QTest::addColumn<int>("keep"); // bytes kept; -1 for all, -2 to remove the file
     QTest::addColumn<DbError::Kind>("kind");
 
     const int headerLength = 32 + 32 * 6 + 1;
@@ -231,8 +234,8 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::newRow("table file missing") << false << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file missing") << true << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file cut") << true << -1 << QByteArray() << 100 << K::Damaged;
-    QTest::newRow("dBase IV memo length lies") << true << 512 << QByteArray("\xff\xff\x08\x00\xff\xff\x00\x00", 8)
-                                               << -1 << K::Damaged;
+    QTest::newRow("dBase IV memo length lies")
+        << true << 512 << QByteArray("\xff\xff\x08\x00\xff\xff\x00\x00", 8) << -1 << K::Damaged;
 }
 
 void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()

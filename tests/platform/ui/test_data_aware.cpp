@@ -25,8 +25,8 @@ private slots:
         ui::DbEdit edit(&fixture.table, QStringLiteral("NOM"));
         ui::DbText title(&fixture.table, QStringLiteral("NOM"));
         ui::DbCheckBox check(QStringLiteral("S1"), &fixture.table, QStringLiteral("FLAG"));
-        ui::DbRadioGroup radio(QStringLiteral(" &Buzzer "), {"OUI", "NON"}, {"OUI", "NON"},
-                               &fixture.table, QStringLiteral("CODE"));
+        ui::DbRadioGroup radio(QStringLiteral(" &Buzzer "), {"OUI", "NON"}, {"OUI", "NON"}, &fixture.table,
+                               QStringLiteral("CODE"));
         ui::DbComboBox combo({"Indifférent", "Marche", "Arrêt"}, &fixture.table, QStringLiteral("CHOIX"));
         ui::DbMemo memo(&fixture.table, QStringLiteral("NOTE"));
         fixture.table.open();
@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(memo.toPlainText(), QString());
 
         fixture.table.next();
-        QVERIFY(!check.isChecked());                 // neither "O" nor "N"
-        QCOMPARE(radio.buttons()->checkedId(), -1);  // no item's code
+        QVERIFY(!check.isChecked());                // neither "O" nor "N"
+        QCOMPARE(radio.buttons()->checkedId(), -1); // no item's code
         QCOMPARE(combo.currentText(), QStringLiteral("Arrêt"));
         QCOMPARE(fixture.table.state(), Dataset::State::Browse); // showing writes nothing
     }
@@ -59,8 +59,8 @@ private slots:
         FixtureTable fixture;
         ui::DbEdit edit(&fixture.table, QStringLiteral("NOM"));
         ui::DbCheckBox check(QStringLiteral("S1"), &fixture.table, QStringLiteral("FLAG"));
-        ui::DbRadioGroup radio(QStringLiteral("Format"), {"40 Colonnes", "80 Colonnes"}, {"4", "8"},
-                               &fixture.table, QStringLiteral("CODE"));
+        ui::DbRadioGroup radio(QStringLiteral("Format"), {"40 Colonnes", "80 Colonnes"}, {"4", "8"}, &fixture.table,
+                               QStringLiteral("CODE"));
         ui::DbComboBox combo({"Indifférent", "Marche", "Arrêt"}, &fixture.table, QStringLiteral("CHOIX"));
         ui::DbMemo memo(&fixture.table, QStringLiteral("NOTE"));
         fixture.table.open();
@@ -117,8 +117,7 @@ private slots:
         QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("TEMPO"));
         QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("Garage"));
         QCOMPARE(model.data(model.index(1, 3)).toString(), QStringLiteral("240"));
-        QCOMPARE(model.data(model.index(1, 3), Qt::TextAlignmentRole).toInt(),
-                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(model.data(model.index(1, 3), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("(MEMO)"));
 
         // A posted row shows its new values; the rows stay as they were.
@@ -137,8 +136,8 @@ private slots:
         ui::DbNavigator navigator(&fixture.table);
         const auto enabled = [&] {
             QString state;
-            for (auto b : {ui::DbNavigator::First, ui::DbNavigator::Prior, ui::DbNavigator::Next,
-                           ui::DbNavigator::Last})
+            for (auto b :
+                 {ui::DbNavigator::First, ui::DbNavigator::Prior, ui::DbNavigator::Next, ui::DbNavigator::Last})
                 state += navigator.button(b)->isEnabled() ? '1' : '0';
             return state;
         };

@@ -26,11 +26,11 @@ const QString Below = QStringLiteral("Temporisation < 1s");
 class DelayForm : public ui::EditorForm {
 public:
     DelayForm(FixtureTable &fixture, Check check, CloseKind kind = CloseKind::Abort)
-        : EditorForm(nullptr, QStringLiteral("Essai"), kind), fixture(fixture)
+        : EditorForm(nullptr, QStringLiteral("Essai"), kind)
+        , fixture(fixture)
     {
         name = new ui::DbEdit(&fixture.table, QStringLiteral("NOM"), this);
-        delay = addNumberField(&fixture.table, QStringLiteral("TEMPO"),
-                               Rule{{1, 240}, check, Above, Below}, this);
+        delay = addNumberField(&fixture.table, QStringLiteral("TEMPO"), Rule{{1, 240}, check, Above, Below}, this);
         navigator = addNavigator(&fixture.table, this);
         body()->addWidget(name);
         body()->addWidget(delay);
@@ -59,16 +59,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("emptied, min 1") << Check::OnLeave << 1 << "" << "1" << "";
-        QTest::newRow("zero, min 1") << Check::OnLeave << 1 << "0" << "1" << "";
-        QTest::newRow("emptied, min 0") << Check::OnChange << 0 << "" << "0" << "";
-        QTest::newRow("zero, min 0") << Check::OnChange << 0 << "0" << "0" << "";
-        QTest::newRow("emptied, min 4") << Check::OnChange << 4 << "" << "4" << "";
-        QTest::newRow("max, on change") << Check::OnChange << 0 << "240" << "240" << "";
-        QTest::newRow("past max, on change") << Check::OnChange << 0 << "241" << "240" << Above;
-        QTest::newRow("past min, on change") << Check::OnChange << 4 << "3" << "4" << Below;
-        QTest::newRow("past max, on leave") << Check::OnLeave << 1 << "241" << "241" << "";
-        QTest::newRow("past max, on close") << Check::OnClose << 1 << "3601" << "3601" << "";
+        QTest::newRow("emptied, min 1") << Check::OnLeave << 1 << ""
+                                        << "1"
+                                        << "";
+        QTest::newRow("zero, min 1") << Check::OnLeave << 1 << "0"
+                                     << "1"
+                                     << "";
+        QTest::newRow("emptied, min 0") << Check::OnChange << 0 << ""
+                                        << "0"
+                                        << "";
+        QTest::newRow("zero, min 0") << Check::OnChange << 0 << "0"
+                                     << "0"
+                                     << "";
+        QTest::newRow("emptied, min 4") << Check::OnChange << 4 << ""
+                                        << "4"
+                                        << "";
+        QTest::newRow("max, on change") << Check::OnChange << 0 << "240"
+                                        << "240"
+                                        << "";
+        QTest::newRow("past max, on change") << Check::OnChange << 0 << "241"
+                                             << "240" << Above;
+        QTest::newRow("past min, on change") << Check::OnChange << 4 << "3"
+                                             << "4" << Below;
+        QTest::newRow("past max, on leave") << Check::OnLeave << 1 << "241"
+                                            << "241"
+                                            << "";
+        QTest::newRow("past max, on close") << Check::OnClose << 1 << "3601"
+                                            << "3601"
+                                            << "";
     }
 
     void typing()
@@ -79,8 +97,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, message);
         FixtureTable fixture;
-        ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"),
-                                     Rule{{min, 240}, check, Above, Below});
+        ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"), Rule{{min, 240}, check, Above, Below});
         fixture.table.open();
         MessageRecorder recorder;
         field.edit()->selectAll();
@@ -98,8 +115,12 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("up");
         QTest::addColumn<QString>("down");
-        QTest::newRow("max") << "240" << "240" << "239";
-        QTest::newRow("min") << "1" << "2" << "1";
+        QTest::newRow("max") << "240"
+                             << "240"
+                             << "239";
+        QTest::newRow("min") << "1"
+                             << "2"
+                             << "1";
     }
 
     void spinStaysInRange()
@@ -165,7 +186,8 @@ private slots:
         QTest::newRow("past max, on leave") << Check::OnLeave << "241" << Above;
         QTest::newRow("past min, on leave") << Check::OnLeave << "-1" << Below;
         QTest::newRow("past max, on close") << Check::OnClose << "999" << Above;
-        QTest::newRow("no number") << Check::OnClose << "-" << "'-' n'est pas une valeur entière correcte";
+        QTest::newRow("no number") << Check::OnClose << "-"
+                                   << "'-' n'est pas une valeur entière correcte";
     }
 
     void closeChecksTheFields()

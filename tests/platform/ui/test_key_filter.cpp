@@ -15,8 +15,8 @@ using ui::KeySet;
 namespace {
 
 // The characters each set lets through, written out as the forms' rules give them.
-const QString LabelCharacters = QStringLiteral(
-    " !\"#%&'()*,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz{}");
+const QString LabelCharacters =
+    QStringLiteral(" !\"#%&'()*,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz{}");
 const QString DigitCharacters = QStringLiteral("0123456789");
 const QString IntegerCharacters = QStringLiteral("+-0123456789");
 

@@ -20,14 +20,22 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("inside") << "600" << "600";
-        QTest::newRow("max") << "3600" << "3600";
-        QTest::newRow("above max") << "3601" << "3600";
-        QTest::newRow("min") << "1" << "1";
-        QTest::newRow("below min") << "0" << "1";
-        QTest::newRow("negative") << "-5" << "1";
-        QTest::newRow("not a number") << "12a" << "1";
-        QTest::newRow("empty") << "" << "1";
+        QTest::newRow("inside") << "600"
+                                << "600";
+        QTest::newRow("max") << "3600"
+                             << "3600";
+        QTest::newRow("above max") << "3601"
+                                   << "3600";
+        QTest::newRow("min") << "1"
+                             << "1";
+        QTest::newRow("below min") << "0"
+                                   << "1";
+        QTest::newRow("negative") << "-5"
+                                  << "1";
+        QTest::newRow("not a number") << "12a"
+                                      << "1";
+        QTest::newRow("empty") << ""
+                               << "1";
     }
 
     void clampedWhenFocusLeaves()

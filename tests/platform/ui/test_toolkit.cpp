@@ -1,8 +1,8 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
+#include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
-#include "support/gui_test_main.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,7 +21,8 @@ namespace {
 // throws as long as `refuseClose` is set.
 class ProbeForm : public ui::ModalForm {
 public:
-    explicit ProbeForm(QWidget *owner, bool failCreation = false) : ui::ModalForm(owner)
+    explicit ProbeForm(QWidget *owner, bool failCreation = false)
+        : ui::ModalForm(owner)
     {
         if (failCreation)
             throw std::runtime_error("creation failed");
@@ -68,18 +69,16 @@ void TestToolkit::messageBoxLooksFrench_data()
     QTest::addColumn<ui::Answer>("answer");
 
     const QStringList yesNo{"&Oui", "&Non"};
-    QTest::newRow("error") << ui::MessageKind::Error << ui::Buttons::Yes << false << "Erreur"
-                           << QStringList{"&Oui"} << QMessageBox::Critical << ui::Answer::Yes;
-    QTest::newRow("information closed") << ui::MessageKind::Information << ui::Buttons::Yes << true
-                                        << "Information" << QStringList{"&Oui"}
-                                        << QMessageBox::Information << ui::Answer::Yes;
-    QTest::newRow("confirmation yes") << ui::MessageKind::Confirmation << ui::Buttons::YesNo << false
-                                      << "Confirmation" << yesNo << QMessageBox::Question << ui::Answer::Yes;
+    QTest::newRow("error") << ui::MessageKind::Error << ui::Buttons::Yes << false << "Erreur" << QStringList{"&Oui"}
+                           << QMessageBox::Critical << ui::Answer::Yes;
+    QTest::newRow("information closed") << ui::MessageKind::Information << ui::Buttons::Yes << true << "Information"
+                                        << QStringList{"&Oui"} << QMessageBox::Information << ui::Answer::Yes;
+    QTest::newRow("confirmation yes") << ui::MessageKind::Confirmation << ui::Buttons::YesNo << false << "Confirmation"
+                                      << yesNo << QMessageBox::Question << ui::Answer::Yes;
     QTest::newRow("confirmation closed") << ui::MessageKind::Confirmation << ui::Buttons::YesNo << true
                                          << "Confirmation" << yesNo << QMessageBox::Question << ui::Answer::No;
-    QTest::newRow("warning closed") << ui::MessageKind::Warning << ui::Buttons::YesAbort << true
-                                    << "Avertissement" << QStringList{"&Oui", "&Abandonner"}
-                                    << QMessageBox::Warning << ui::Answer::Abort;
+    QTest::newRow("warning closed") << ui::MessageKind::Warning << ui::Buttons::YesAbort << true << "Avertissement"
+                                    << QStringList{"&Oui", "&Abandonner"} << QMessageBox::Warning << ui::Answer::Abort;
 }
 
 // The real message box, driven from inside its modal loop.
