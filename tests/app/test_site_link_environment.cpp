@@ -1,12 +1,18 @@
 #include "app/site_link_environment.h"
+#include "link/forms/form_encrypt.h"
+#include "link/forms/form_tcpip.h"
 #include "link/lan_encryption.h"
 #include "link/link_test.h"
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "support/message_recorder.h"
+#include "support/modal_driver.h"
 #include "tools/site_template.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +26,7 @@ private slots:
     void portChoiceIsStored();
     void lanSettingsOfTheOpenSite();
     void linkTestReportsInAMessageBox();
+    void keyDialogEnciphersTheLinkTest();
 
 private:
     void setAdrIp(const QHash<QString, QString> &values);
@@ -103,6 +110,41 @@ void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()
     QCOMPARE(message.text, QStringLiteral("Réponse de la centrale"));
     QCOMPARE(message.buttons, ui::Buttons::Ok);
     QCOMPARE(message.kind, ui::MessageKind::Information);
+}
+
+// The pass phrase typed in the key dialog is the one the link then uses.
+void TestSiteLinkEnvironment::keyDialogEnciphersTheLinkTest()
+{
+    SimulatedCentral central;
+    QVERIFY(central.listenTcp());
+    central.setEncryption("phrase d'\xE9t\xE9", LanEncryption::CentraleVector());
+    setAdrIp({{"CONNEXION", "L"},
+              {"IP_LOCAL", "127.0.0.1"},
+              {"PORT_EXT", QString::number(central.tcpPort())},
+              {"VAL_ENCRYP", "N"},
+              {"CLE_ENCRYP", ""}});
+    {
+        TForm_TCPIP settings(nullptr, m_module);
+        settings.show();
+        WhenModalShown([](QWidget *shown) {
+            auto *dialog = qobject_cast<TForm_Encrypt *>(shown);
+            QVERIFY(dialog);
+            dialog->CheckBox_Encrypt->setChecked(true);
+            dialog->Edit_Cle_Encrypt->setText(QStringLiteral("phrase d'été"));
+            dialog->close();
+        });
+        settings.BitBtn_Encryptag->click();
+        settings.close();
+    }
+    QCOMPARE(m_environment.lanSettings()->valEncryp, QStringLiteral("O"));
+
+    MessageRecorder recorder;
+    LinkTest test(m_environment);
+    QSignalSpy finished(&test, &LinkTest::finished);
+    QVERIFY(test.start(QStringLiteral("LAN")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages.first().text, QStringLiteral("Réponse de la centrale"));
 }
 
 QTEST_MAIN(TestSiteLinkEnvironment)

@@ -1,6 +1,7 @@
 #include "link/forms/form_com.h"
 
 #include "link/com_rs232.h"
+#include "link/forms/form_tcpip.h"
 #include "link/link_environment.h"
 #include "link/link_test.h"
 
@@ -61,7 +62,7 @@ TForm_com::TForm_com(QWidget *owner, LinkEnvironment &environment, LinkTest *tes
     SpeedButton_IP = new QToolButton(this);
     SpeedButton_IP->setText(QStringLiteral("TCP/IP"));
     auto *Label_IP = new QLabel(QStringLiteral("Propriétés réseaux"), this);
-    connect(SpeedButton_IP, &QToolButton::clicked, this, &TForm_com::tcpIpSettingsRequested);
+    connect(SpeedButton_IP, &QToolButton::clicked, this, [] { RunTcpIpSettings(); });
 
     OKBtn = new QPushButton(QStringLiteral("&Fermer"), this);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

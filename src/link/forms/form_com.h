@@ -39,10 +39,6 @@ public:
     QToolButton *SpeedButton_IP = nullptr;
     QPushButton *OKBtn = nullptr;
 
-signals:
-    // "TCP/IP": the PC-side TCP/IP settings of the site are asked for.
-    void tcpIpSettingsRequested();
-
 protected:
     void formClose() override;
 

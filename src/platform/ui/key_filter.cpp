@@ -36,6 +36,8 @@ bool KeyAllowed(KeySet set, char16_t key)
         return key >= '0' && key <= '9';
     case KeySet::Integer:
         return (key >= '0' && key <= '9') || key == '+' || key == '-';
+    case KeySet::Address:
+        return (key >= '0' && key <= '9') || key == '.';
     }
     return false;
 }

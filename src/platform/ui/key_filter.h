@@ -15,6 +15,8 @@ enum class KeySet {
     Digits,
     // Edits bound to a numeric column: the digits and the two signs.
     Integer,
+    // Network addresses typed as dotted quads: the digits and the dot.
+    Address,
 };
 
 // Backspace (8) passes every key set.
