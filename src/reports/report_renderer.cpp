@@ -1,0 +1,171 @@
+#include "reports/report_renderer.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+constexpr double PenWidthMm = 0.25;
+// The gap between a frame's left edge and its title, and around the title.
+constexpr double TitleIndentMm = 3;
+constexpr double TitlePaddingMm = 0.8;
+
+// Millimetres to the painter's device units (the origin is the top left
+// corner of the printable area).
+class DeviceScale {
+public:
+    explicit DeviceScale(const QPaintDevice &device)
+        : m_x(device.logicalDpiX() / 25.4)
+        , m_y(device.logicalDpiY() / 25.4)
+    {
+    }
+    QRectF operator()(const QRectF &mm) const
+    {
+        return {mm.x() * m_x, mm.y() * m_y, mm.width() * m_x, mm.height() * m_y};
+    }
+    double x(double mm) const { return mm * m_x; }
+
+private:
+    double m_x;
+    double m_y;
+};
+
+void DrawFrameTitle(QPainter &painter, const DeviceScale &scale, const PlacedItem &item)
+{
+    painter.setFont(item.font);
+    const QFontMetricsF metrics(item.font, painter.device());
+    const double padding = scale.x(TitlePaddingMm);
+    const QRectF frame = scale(item.rect);
+    QRectF title(frame.left() + scale.x(TitleIndentMm), frame.top() - metrics.height() / 2,
+                 metrics.horizontalAdvance(item.text) + 2 * padding, metrics.height());
+    painter.fillRect(title, Qt::white);
+    painter.drawText(title, Qt::AlignCenter | Qt::TextSingleLine, item.text);
+}
+
+void DrawItem(QPainter &painter, const DeviceScale &scale, const PlacedItem &item)
+{
+    switch (item.kind) {
+    case ElementKind::Line:
+        painter.drawLine(scale(item.rect).topLeft(), scale(item.rect).bottomRight());
+        return;
+    case ElementKind::Frame:
+        painter.drawRect(scale(item.rect));
+        if (!item.text.isEmpty())
+            DrawFrameTitle(painter, scale, item);
+        return;
+    case ElementKind::Label:
+    case ElementKind::DataField:
+    case ElementKind::PrintDate:
+    case ElementKind::PageNumber:
+        if (item.text.isEmpty())
+            return;
+        painter.setFont(item.font);
+        // drawText clips to the rectangle, so a long value never runs into
+        // its neighbour.
+        painter.drawText(scale(item.rect), int(item.alignment) | Qt::TextSingleLine, item.text);
+        return;
+    }
+}
+
+class SystemOutput final : public ReportOutput {
+public:
+    bool hasPrinter() override { return !QPrinterInfo::defaultPrinter().isNull(); }
+
+    bool print(const ReportPages &report) override
+    {
+        if (report.pages.isEmpty())
+            return true;
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer.setDocName(report.title);
+        SetUpDevice(printer, report);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        DrawPages(painter, printer, report);
+        return painter.end();
+    }
+
+    void preview(const QList<ReportPages> &reports, QWidget *parent) override
+    {
+        // Reports without a page have nothing to show.
+        if (std::all_of(reports.cbegin(), reports.cend(), [](const ReportPages &r) { return r.pages.isEmpty(); }))
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(reports.first().title);
+        SetUpDevice(printer, reports.first());
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setWindowTitle(reports.first().title);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&reports](QPrinter *target) {
+            QPainter painter(target);
+            bool first = true;
+            for (const ReportPages &report : reports) {
+                DrawPages(painter, *target, report, first);
+                first = first && report.pages.isEmpty();
+            }
+        });
+        dialog.exec();
+    }
+};
+
+ReportOutput *InstalledOutput = nullptr;
+
+} // namespace
+
+void SetUpDevice(QPagedPaintDevice &device, const ReportPages &report)
+{
+    device.setPageLayout(QPageLayout(report.pageSize, QPageLayout::Portrait, report.margins, QPageLayout::Millimeter));
+}
+
+void DrawPages(QPainter &painter, QPagedPaintDevice &device, const ReportPages &report, bool first)
+{
+    const DeviceScale scale(device);
+    QPen pen(Qt::black);
+    pen.setWidthF(scale.x(PenWidthMm));
+    for (const ReportPage &page : report.pages) {
+        if (!first)
+            device.newPage();
+        first = false;
+        painter.setPen(pen);
+        for (const PlacedItem &item : page.items)
+            DrawItem(painter, scale, item);
+    }
+}
+
+bool WritePdf(const ReportPages &report, const QString &path)
+{
+    if (report.pages.isEmpty())
+        return false;
+    QPdfWriter writer(path);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Paramétrage VARNELIS"));
+    SetUpDevice(writer, report);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    DrawPages(painter, writer, report);
+    return painter.end();
+}
+
+ReportOutput *SetReportOutput(ReportOutput *output)
+{
+    ReportOutput *previous = InstalledOutput;
+    InstalledOutput = output;
+    return previous;
+}
+
+ReportOutput &CurrentReportOutput()
+{
+    static SystemOutput system;
+    return InstalledOutput ? *InstalledOutput : system;
+}
+
+} // namespace reports

@@ -1,0 +1,320 @@
+// The report engine: pagination of a detail band over a dataset, the bands
+// that repeat, masked and hidden elements, and the PDF as poppler reads it.
+#include "reports/pdf_reader.h"
+
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
+#include "reports/report.h"
+#include "reports/report_renderer.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace reports;
+
+namespace {
+
+const QDate PrintDay(2026, 12, 14);
+
+// A table of `rows` users: NUM "001" upward, NOM, and CODE cycling through
+// empty, one digit and six digits.
+class UserTable {
+public:
+    explicit UserTable(int rows)
+    {
+        using dbase::FieldDef;
+        dbase::DbfFile file(
+            {FieldDef::character("NUM", 3), FieldDef::character("NOM", 16), FieldDef::character("CODE", 6)});
+        const QString codes[] = {QString(), QStringLiteral("1"), QStringLiteral("123456")};
+        for (int n = 1; n <= rows; ++n) {
+            const int row = file.appendRecord(file.blankRecord());
+            file.setText(row, 0, QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')));
+            file.setText(row, 1, QStringLiteral("Usager %1").arg(n));
+            file.setText(row, 2, codes[n % 3]);
+        }
+        file.save(QDir(folder.path()).filePath(QStringLiteral("USERS.DBF")));
+        table.setDatabaseName(folder.path());
+        table.setTableName(QStringLiteral("USERS.DBF"));
+    }
+
+    QTemporaryDir folder;
+    dbase::Table table;
+};
+
+// A tabular report over the users, with a page footer and a summary.
+class UserReport : public Report {
+public:
+    UserReport(dbase::Table &users, bool printIfEmpty = false, bool openData = true)
+        : Report(nullptr, QStringLiteral("Liste des usagers"))
+        , m_users(users)
+        , m_openData(openData)
+    {
+        document().printIfEmpty = printIfEmpty;
+        addPageHeader(QStringLiteral("Impression du "), {}, 24);
+        addColumns(users, 19,
+                   {{QStringLiteral("N°"), QStringLiteral("NUM"), 15},
+                    {QStringLiteral("Nom"), QStringLiteral("NOM"), 60},
+                    {QStringLiteral("Code"), QStringLiteral("CODE"), 30, true}});
+        document()
+            .addBand(BandKind::PageFooter, QStringLiteral("PageFooterBand"), 6)
+            .label(QStringLiteral("QRLabel_Pied"), {0, 1, 60, 5}, QStringLiteral("Pied de page"));
+        document()
+            .addBand(BandKind::Summary, QStringLiteral("SummaryBand"), 8)
+            .label(QStringLiteral("QRLabel_Fin"), {0, 2, 60, 5}, QStringLiteral("Fin de liste"));
+    }
+
+    int afterPrints = 0;
+
+protected:
+    void QuickRepBeforePrint() override
+    {
+        if (m_openData)
+            m_users.open();
+    }
+    void QuickRepAfterPrint() override
+    {
+        m_users.close();
+        ++afterPrints;
+    }
+
+private:
+    dbase::Table &m_users;
+    bool m_openData;
+};
+
+QString Pdf(const QTemporaryDir &dir, const ReportPages &pages)
+{
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    if (!WritePdf(pages, path))
+        return {};
+    return path;
+}
+
+// The texts of a page's items, in the order they were laid out.
+QStringList Texts(const ReportPage &page)
+{
+    QStringList texts;
+    for (const PlacedItem &item : page.items)
+        if (!item.text.isEmpty())
+            texts << item.text;
+    return texts;
+}
+
+} // namespace
+
+class TestReportEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+
+    // 100 rows of 6 mm under a 24 mm header and over a 6 mm footer: 41 rows
+    // fit on an A4 page with 10 mm margins, so three pages; every page
+    // repeats the header, the captions and the footer, numbers itself, and
+    // the summary follows the last row.
+    void detailRowsRunOverPagesUnderTheirHeader()
+    {
+        UserTable users(100);
+        UserReport report(users.table);
+        QTemporaryDir dir;
+        const QString pdf = Pdf(dir, report.Render(PrintDay));
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(report.afterPrints, 1);
+        QVERIFY(!users.table.isActive());
+
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+        const QStringList pages = PdfPageTexts(pdf);
+        QCOMPARE(pages.size(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const QString &text = pages.at(p);
+            QVERIFY2(text.contains(QStringLiteral("Impression du 14/12/2026")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Liste des usagers")));
+            QVERIFY(text.contains(QRegularExpression(QStringLiteral("N°\\s+Nom\\s+Code"))));
+            QVERIFY(text.contains(QStringLiteral("Pied de page")));
+            QCOMPARE(text.contains(QStringLiteral("Fin de liste")), p == 2);
+        }
+
+        const QList<PdfWord> words = PdfWords(pdf);
+        const double pageRight = 595.28 - 10 * PointsPerMm;
+        for (int p = 1; p <= 3; ++p) {
+            const PdfWord number = FindWord(words, QString::number(p), p);
+            QVERIFY2(number.box.top() < 20 * PointsPerMm && qAbs(number.box.right() - pageRight) < 2,
+                     qPrintable(QString::number(p)));
+        }
+        // Every row once, in order, cut after row 41 and row 82.
+        double lastTop = 0;
+        int lastPage = 1;
+        for (int n = 1; n <= 100; ++n) {
+            const QString num = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+            const int expectedPage = n <= 41 ? 1 : n <= 82 ? 2 : 3;
+            const PdfWord word = FindWord(words, num);
+            QCOMPARE(word.page, expectedPage);
+            QVERIFY(word.page > lastPage || word.box.top() > lastTop);
+            lastTop = word.box.top();
+            lastPage = word.page;
+        }
+        // The footer sits at the bottom of the printable area.
+        const PdfWord footer = FindWord(words, QStringLiteral("Pied"), 2);
+        QVERIFY(footer.box.bottom() > 841.89 - 16 * PointsPerMm);
+        QVERIFY(footer.box.bottom() < 841.89 - 10 * PointsPerMm);
+    }
+
+    // A masked column prints eight asterisks whatever the length of the
+    // stored value, and nothing for an empty one.
+    void maskedColumnHidesItsValues()
+    {
+        UserTable users(3);
+        UserReport report(users.table);
+        const ReportPages pages = report.Render(PrintDay);
+        QCOMPARE(pages.pages.size(), 1);
+        const QStringList texts = Texts(pages.pages.first());
+        QVERIFY(!texts.contains(QStringLiteral("123456")));
+        const auto rowOf = [&texts](const QString &num) { return texts.mid(texts.indexOf(num), 3); };
+        QCOMPARE(rowOf(QStringLiteral("001")), QStringList({"001", "Usager 1", "********"}));
+        QCOMPARE(rowOf(QStringLiteral("002")), QStringList({"002", "Usager 2", "********"}));
+        QCOMPARE(rowOf(QStringLiteral("003")), QStringList({"003", "Usager 3", "Fin de liste"}));
+    }
+
+    // A disabled caption and field print nothing and leave their place:
+    // the next column does not move.
+    void hiddenColumnKeepsItsPlace()
+    {
+        UserTable users(5);
+        QTemporaryDir dir;
+        UserReport shown(users.table);
+        const QList<PdfWord> before = PdfWords(Pdf(dir, shown.Render(PrintDay)));
+        UserReport hidden(users.table);
+        hidden.document().setEnabled(QStringLiteral("QRLabel_NOM"), false);
+        hidden.document().setEnabled(QStringLiteral("QRDBText_NOM"), false);
+        const QList<PdfWord> after = PdfWords(Pdf(dir, hidden.Render(PrintDay)));
+
+        QVERIFY(!FindWord(before, QStringLiteral("Usager")).text.isEmpty());
+        QVERIFY(FindWord(after, QStringLiteral("Usager")).text.isEmpty());
+        QVERIFY(FindWord(after, QStringLiteral("Nom")).text.isEmpty());
+        const PdfWord codeBefore = FindWord(before, QStringLiteral("Code"));
+        const PdfWord codeAfter = FindWord(after, QStringLiteral("Code"));
+        QVERIFY(!codeAfter.text.isEmpty());
+        QVERIFY(qAbs(codeBefore.box.left() - codeAfter.box.left()) < 0.5);
+        QVERIFY(qAbs(codeBefore.box.left() - (10 + 75 + 1) * PointsPerMm) < 1);
+    }
+
+    // Without a row, a report printed when empty has its header page; any
+    // other has no page at all, and nothing is written.
+    void emptyDataset_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("openData");
+        QTest::addColumn<bool>("printIfEmpty");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("no row") << 0 << true << false << 0;
+        QTest::newRow("closed dataset") << 5 << false << false << 0;
+        QTest::newRow("no row, printed when empty") << 0 << true << true << 1;
+        QTest::newRow("closed, printed when empty") << 5 << false << true << 1;
+    }
+    void emptyDataset()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, openData);
+        QFETCH(bool, printIfEmpty);
+        QFETCH(int, pages);
+        UserTable users(rows);
+        UserReport report(users.table, printIfEmpty, openData);
+        const ReportPages laidOut = report.Render(PrintDay);
+        QCOMPARE(laidOut.pages.size(), pages);
+        QTemporaryDir dir;
+        const QString pdf = Pdf(dir, laidOut);
+        QCOMPARE(pdf.isEmpty(), pages == 0);
+        if (pages == 0)
+            return;
+        const QStringList texts = PdfPageTexts(pdf);
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts.first().contains(QStringLiteral("Liste des usagers")));
+        QVERIFY(texts.first().contains(QStringLiteral("Pied de page")));
+        QVERIFY(!texts.first().contains(QStringLiteral("Usager")));
+    }
+
+    // A4 portrait; nothing prints in the 10 mm margins, as poppler's raster
+    // of the page shows, while the frames and texts inside do.
+    void pageSizeAndMargins()
+    {
+        UserTable users(60);
+        UserReport report(users.table);
+        QTemporaryDir dir;
+        const QString pdf = Pdf(dir, report.Render(PrintDay));
+        const QString size = PdfInfo(pdf, QStringLiteral("Page size"));
+        QVERIFY2(size.endsWith(QStringLiteral("(A4)")), qPrintable(size));
+
+        constexpr int Dpi = 72;
+        const QImage page = PdfPageImage(pdf, 1, Dpi);
+        const int margin = qFloor(10 * Dpi / 25.4) - 1;
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const bool dark = qGray(page.pixel(x, y)) < 128;
+                const bool inMargin =
+                    x < margin || y < margin || x >= page.width() - margin || y >= page.height() - margin;
+                QVERIFY2(!(dark && inMargin), qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+                inked += dark ? 1 : 0;
+            }
+        }
+        QVERIFY(inked > 1000);
+        // The detail frames reach the left edge of the printable area.
+        const int rowTwo = qRound((10 + 24 + 9) * Dpi / 25.4);
+        int edge = 255;
+        for (int x = margin; x <= margin + 3; ++x)
+            edge = qMin(edge, qGray(page.pixel(x, rowTwo)));
+        QVERIFY(edge < 200);
+    }
+
+    // Handlers run once per row before their band, may change texts and
+    // hide elements for the rows after; sub-detail bands follow each row; a
+    // band that forces a new page starts one.
+    void handlersSubDetailsAndForcedPages()
+    {
+        UserTable users(3);
+        ReportDocument document;
+        document.dataset = &users.table;
+        document.addBand(BandKind::PageHeader, QStringLiteral("Header"), 10)
+            .label(QStringLiteral("Heading"), {0, 0, 50, 5}, QStringLiteral("Tête"));
+        ReportBand &detail = document.addBand(BandKind::Detail, QStringLiteral("Detail"), 10);
+        ReportElement &block = detail.label(QStringLiteral("Block"), {0, 0, 50, 5}, {});
+        ReportElement &name = detail.field(QStringLiteral("Name"), {50, 0, 50, 5}, users.table, QStringLiteral("NOM"));
+        int row = 0;
+        detail.beforePrint = [&] {
+            ++row;
+            block.text = QStringLiteral("Bloc %1").arg(row);
+            if (row == 2)
+                name.enabled = false;
+        };
+        document.addBand(BandKind::SubDetail, QStringLiteral("Child"), 5)
+            .label(QStringLiteral("After"), {0, 0, 50, 5}, QStringLiteral("Suite"));
+        ReportBand &last = document.addBand(BandKind::SubDetail, QStringLiteral("Tall"), 250);
+        last.label(QStringLiteral("TallText"), {0, 0, 50, 5}, QStringLiteral("Annexe"));
+        last.forceNewPage = true;
+
+        users.table.open();
+        const ReportPages pages = LayOut(document, QStringLiteral("Essai"), PrintDay);
+        users.table.close();
+        QCOMPARE(pages.pages.size(), 4);
+        QCOMPARE(Texts(pages.pages.at(0)), QStringList({"Tête", "Bloc 1", "Usager 1", "Suite"}));
+        QCOMPARE(Texts(pages.pages.at(1)), QStringList({"Tête", "Annexe", "Bloc 2", "Suite"}));
+        QCOMPARE(Texts(pages.pages.at(2)), QStringList({"Tête", "Annexe", "Bloc 3", "Suite"}));
+        QCOMPARE(Texts(pages.pages.at(3)), QStringList({"Tête", "Annexe"}));
+    }
+
+    // A failing report still closes its data, and the failure goes through.
+    void failureClosesTheData()
+    {
+        UserTable users(3);
+        UserReport report(users.table);
+        report.document().band(BandKind::Detail)->beforePrint = [] { throw ReportError("panne"); };
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.Render(PrintDay));
+        QCOMPARE(report.afterPrints, 1);
+        QVERIFY(!users.table.isActive());
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.document().setEnabled(QStringLiteral("QRLabel_X"), false));
+    }
+};
+
+QTEST_MAIN(TestReportEngine)
+#include "test_report_engine.moc"
