@@ -20,6 +20,7 @@
 #include "link/forms/form_com.h"
 #include "link/link_globals.h"
 #include "platform/ui/modal_form.h"
+#include "reports/form_imp_etat.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -58,7 +59,10 @@ void TSDIAppForm::Menu_Site_SupprimerClick()
     DeleteOpenSite();
 }
 
-void TSDIAppForm::Menu_Site_ImprimerClick() {}
+void TSDIAppForm::Menu_Site_ImprimerClick()
+{
+    ui::RunModalForm(Form_Imp_Etat);
+}
 
 void TSDIAppForm::Menu_Site_FermerClick()
 {

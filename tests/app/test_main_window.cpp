@@ -3,6 +3,7 @@
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
 #include "platform/dbase/table.h"
+#include "reports/form_imp_etat.h"
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -137,6 +138,7 @@ private slots:
     void remoteCallBarsTheModemChoiceDuringASession();
     void helpCommandsOpenTheirForms_data();
     void helpCommandsOpenTheirForms();
+    void printCommandOpensTheChooser();
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
     void quitDuringSessionAsksFirst();
@@ -396,6 +398,28 @@ void TestMainWindow::helpCommandsOpenTheirForms()
     QTEST(shownCaption, "caption");
     QCOMPARE(owner, &w);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// "&Imprimer" opens the print chooser of the open site, owned by the main
+// window, and forgets it when it closes.
+void TestMainWindow::printCommandOpensTheChooser()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    QVERIFY(w.Menu_Site_Imprimer->isEnabled());
+    w.Menu_Site_Imprimer->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("Impression"));
+    QCOMPARE(owner, &w);
+    QVERIFY(!Form_Imp_Etat);
 }
 
 void TestMainWindow::quitWithoutSessionClosesAtOnce()

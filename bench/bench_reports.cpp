@@ -1,0 +1,155 @@
+// The report engine on the largest site: the site report to PDF, a 20-page
+// listing to PDF, and the preview of those 20 pages up to the moment the
+// preview holds its pages (the first one is then drawn on screen). The
+// PDFs of the last run are left in the working folder to be looked at.
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
+#include "reports/etat_site.h"
+#include "reports/report.h"
+#include "reports/report_renderer.h"
+#include "site/site_bd.h"
+#include "site/site_equipment.h"
+#include "site/site_state.h"
+#include "tools/site_template.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 41 rows fit on a page under the header, so 820 rows make 20 pages.
+constexpr int TwentyPagesOfRows = 820;
+
+// The largest central with every module, keypad and reader fitted.
+class LargestSite {
+public:
+    LargestSite()
+    {
+        SiteFixture site;
+        site.refCent = QStringLiteral("7440");
+        site.version = QStringLiteral("307/xxx");
+        site.values = {{"NOM", "Centre commercial des Halles"}, {"MOT_PASSE", "12345678"}};
+        for (int address = 1; address <= 15; ++address) {
+            site.values.insert(ModuleField(address), QStringLiteral("O"));
+            site.values.insert(RelayField(address), QStringLiteral("8"));
+        }
+        for (int address = 0; address <= 7; ++address) {
+            site.values.insert(KeypadField(address), QStringLiteral("O"));
+            site.values.insert(ReaderField(address), QStringLiteral("O"));
+        }
+        WriteFixtureDataRoot(m_root.path(), {site});
+        AppDir = m_root.path() + '/';
+        SiteCode = site.code;
+        SiteDir = SiteFolder(SiteCode);
+        ModelCode = 3;
+        Site_Bd = &m_module;
+    }
+    ~LargestSite() { Site_Bd = nullptr; }
+
+private:
+    QTemporaryDir m_root;
+    TSite_Bd m_module;
+};
+
+// Rows shaped like the inputs table, over as many pages as asked.
+class InputListing : public reports::Report {
+public:
+    explicit InputListing(const QString &folder)
+        : Report(nullptr, QStringLiteral("Paramètres des entrées"))
+    {
+        using dbase::FieldDef;
+        dbase::DbfFile file({FieldDef::character("ENT", 3), FieldDef::character("FONCTION", 16),
+                             FieldDef::character("DESCRIPTIF", 16), FieldDef::character("SP", 1),
+                             FieldDef::character("ETAT", 2), FieldDef::character("RET", 4)});
+        for (int n = 0; n < TwentyPagesOfRows; ++n) {
+            const int row = file.appendRecord(file.blankRecord());
+            const QStringList values{QStringLiteral("%1%2").arg(n / 8 % 16, 2, 10, QLatin1Char('0')).arg(n % 8 + 1),
+                                     QStringLiteral("01 IMMEDIATE"),
+                                     QStringLiteral("Entrée %1").arg(n + 1),
+                                     QStringLiteral("1"),
+                                     QStringLiteral("EF"),
+                                     QStringLiteral("30")};
+            for (int column = 0; column < values.size(); ++column)
+                file.setText(row, column, values.at(column));
+        }
+        file.save(folder + QStringLiteral("/ENTREE.DBF"));
+        m_inputs.setDatabaseName(folder);
+        m_inputs.setTableName(QStringLiteral("ENTREE.DBF"));
+        addPageHeader(QStringLiteral("Impression de "), {}, 24);
+        addColumns(m_inputs, 19,
+                   {{QStringLiteral("Ent."), QStringLiteral("ENT"), 15},
+                    {QStringLiteral("Fonction"), QStringLiteral("FONCTION"), 45},
+                    {QStringLiteral("Libellé"), QStringLiteral("DESCRIPTIF"), 45},
+                    {QStringLiteral("Sect.P."), QStringLiteral("SP"), 20},
+                    {QStringLiteral("Etat"), QStringLiteral("ETAT"), 20},
+                    {QStringLiteral("Ret."), QStringLiteral("RET"), 20}});
+    }
+
+protected:
+    void QuickRepBeforePrint() override { m_inputs.open(); }
+    void QuickRepAfterPrint() override { m_inputs.close(); }
+
+private:
+    dbase::Table m_inputs;
+};
+
+void BM_SiteReportToPdf(benchmark::State &state)
+{
+    LargestSite site;
+    for (auto _ : state) {
+        TQuickReport_Site report(nullptr);
+        if (!reports::WritePdf(report.Render(), QStringLiteral("site_report.pdf")))
+            state.SkipWithError("the PDF was not written");
+    }
+}
+BENCHMARK(BM_SiteReportToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_TwentyPagesToPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    InputListing listing(dir.path());
+    for (auto _ : state) {
+        const reports::ReportPages pages = listing.Render();
+        if (pages.pages.size() != 20 || !reports::WritePdf(pages, QStringLiteral("twenty_pages.pdf")))
+            state.SkipWithError("not 20 pages written");
+    }
+}
+BENCHMARK(BM_TwentyPagesToPdf)->Unit(benchmark::kMillisecond);
+
+// What the preview does before it can show its first page: lay the report
+// out and draw every page into the preview's printer.
+void BM_TwentyPagesPreviewReady(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    InputListing listing(dir.path());
+    for (auto _ : state) {
+        const reports::ReportPages pages = listing.Render();
+        QPrinter printer(QPrinter::HighResolution);
+        reports::SetUpDevice(printer, pages);
+        QPrintPreviewWidget preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&pages](QPrinter *target) {
+            QPainter painter(target);
+            reports::DrawPages(painter, *target, pages);
+        });
+        preview.updatePreview();
+        if (preview.pageCount() != 20)
+            state.SkipWithError("the preview does not hold 20 pages");
+    }
+}
+BENCHMARK(BM_TwentyPagesPreviewReady)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "reports/report.h"
+
+// "Infos site": the open site's row of SITE.DBF on one page: the customer's
+// details, the remote access (secrets masked), the central and the modules
+// fitted to it.
+class TQuickReport_Site : public reports::Report {
+public:
+    explicit TQuickReport_Site(QWidget *owner);
+
+protected:
+    void QuickRepBeforePrint() override;
+    void QuickRepAfterPrint() override;
+};

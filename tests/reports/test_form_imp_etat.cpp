@@ -1,0 +1,276 @@
+// The print chooser: the functions a site's central offers, the moves
+// between the two lists, and what printing and previewing hand to the
+// printer.
+#include "reports/report_output_recorder.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include "reports/form_imp_etat.h"
+#include "reports/print_functions.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace reports;
+
+namespace {
+
+const QStringList Base{"Infos site", "Secteurs", "Codes",      "Familles",     "M.E.S automatique", "Entrées",
+                       "Sorties",    "Claviers", "Paramétres", "Transmetteur", "Imprimante"};
+
+QStringList Items(QListWidget *list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+QStringList Selected(QListWidget *list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected())
+            items << list->item(row)->text();
+    return items;
+}
+
+void Select(QListWidget *list, const QStringList &texts)
+{
+    list->clearSelection();
+    for (const QString &text : texts)
+        list->findItems(text, Qt::MatchExactly).first()->setSelected(true);
+}
+
+// The chooser's controls by their designer names.
+struct Chooser {
+    explicit Chooser(TForm_Imp_Etat &form)
+        : src(Child<QListWidget>(form, "SrcList"))
+        , dst(Child<QListWidget>(form, "DstList"))
+        , include(Child<QToolButton>(form, "IncludeBtn"))
+        , includeAll(Child<QToolButton>(form, "IncAllBtn"))
+        , exclude(Child<QToolButton>(form, "ExcludeBtn"))
+        , excludeAll(Child<QToolButton>(form, "ExAllBtn"))
+        , preview(Child<QPushButton>(form, "Button_previsualise"))
+        , print(Child<QPushButton>(form, "Button_impression"))
+    {
+    }
+
+    // IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn, preview, print.
+    QList<bool> enabled() const
+    {
+        return {include->isEnabled(),    includeAll->isEnabled(), exclude->isEnabled(),
+                excludeAll->isEnabled(), preview->isEnabled(),    print->isEnabled()};
+    }
+
+    QListWidget *src;
+    QListWidget *dst;
+    QToolButton *include;
+    QToolButton *includeAll;
+    QToolButton *exclude;
+    QToolButton *excludeAll;
+    QPushButton *preview;
+    QPushButton *print;
+};
+
+} // namespace
+
+class TestFormImpEtat : public QObject {
+    Q_OBJECT
+private slots:
+    // The functions offered by version and model, as the chooser lists them.
+    void functionsByVersionAndModel_data()
+    {
+        QTest::addColumn<QString>("refCent");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("functions");
+        const QStringList belca = Base + QStringList{"Belcastrone"};
+        const QStringList v205 = belca + QStringList{"Interface GSM", "Badges", "Lecteur Prox.", "Zones vidéo"};
+        const QStringList v206 = v205 + QStringList{"Réseaux LAN/WAN"};
+        QStringList model4 = Base;
+        model4.removeAll("M.E.S automatique");
+        model4.removeAll("Imprimante");
+        model4 << "Interface GSM"
+               << "Zones vidéo";
+        QTest::newRow("103") << "7410"
+                             << "103/xxx" << Base;
+        QTest::newRow("201") << "7440"
+                             << "201/xxx" << Base;
+        QTest::newRow("202") << "7420"
+                             << "202/xxx" << belca;
+        QTest::newRow("unknown version") << "7420"
+                                         << "999/xxx" << belca;
+        QTest::newRow("204") << "7411"
+                             << "204/xxx" << belca + QStringList{"Interface GSM"};
+        QTest::newRow("205") << "7440"
+                             << "205/xxx" << v205;
+        QTest::newRow("206 model 4") << "7411"
+                                     << "206/xxx" << v206;
+        QTest::newRow("305 model 4") << "7411"
+                                     << "305/xxx" << model4;
+        QTest::newRow("305 model 3") << "7440"
+                                     << "305/xxx" << belca;
+        QTest::newRow("306 model 4") << "7412"
+                                     << "306/xxx" << model4 + QStringList{"Réseaux LAN/WAN"};
+        QTest::newRow("306 model 6") << "7441"
+                                     << "306/xxx" << v206;
+        QTest::newRow("307 model 4") << "7411"
+                                     << "307/xxx" << model4 + QStringList{"Réseaux LAN/WAN", "Automate", "Horloges"};
+        QTest::newRow("307 model 6") << "7441"
+                                     << "307/xxx" << v206 + QStringList{"Automate", "Horloges"};
+    }
+    void functionsByVersionAndModel()
+    {
+        QFETCH(QString, refCent);
+        QFETCH(QString, version);
+        QFETCH(QStringList, functions);
+        DetectionSite site(refCent, version);
+        TForm_Imp_Etat form(nullptr);
+        Chooser chooser(form);
+        QCOMPARE(Items(chooser.src), functions);
+        QVERIFY(Items(chooser.dst).isEmpty());
+        QCOMPARE(chooser.enabled(), QList<bool>({true, true, false, false, false, false}));
+        QVERIFY(!Site_Bd->Query_site.isActive());
+        for (const QString &name : functions)
+            QVERIFY(FindPrintFunction(name));
+        QCOMPARE(PrintFunctionTable().size(), 19);
+    }
+
+    // Chosen items move from the last up, so several arrive reversed; the
+    // list left keeps a selection where the first chosen item was; the
+    // "all" moves keep the order; nothing chosen moves nothing.
+    void movesKeepThePrintOrder()
+    {
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("103/xxx"));
+        TForm_Imp_Etat form(nullptr);
+        ShowForm(form);
+        Chooser c(form);
+
+        Select(c.src, {"Entrées", "Sorties"});
+        c.include->click();
+        QCOMPARE(Items(c.dst), QStringList({"Sorties", "Entrées"}));
+        QCOMPARE(Selected(c.src), QStringList({"Claviers"})); // now at the place of "Entrées"
+        QCOMPARE(c.enabled(), QList<bool>({true, true, true, true, true, true}));
+
+        c.src->clearSelection();
+        QVERIFY(!c.preview->isEnabled());
+        c.include->click();
+        QCOMPARE(c.dst->count(), 2);
+        QCOMPARE(Selected(c.src), QStringList({"Infos site"}));
+
+        Select(c.dst, {"Entrées"});
+        c.exclude->click();
+        QCOMPARE(Items(c.dst), QStringList({"Sorties"}));
+        QCOMPARE(Items(c.src).last(), QStringLiteral("Entrées"));
+        QCOMPARE(Selected(c.dst), QStringList({"Sorties"}));
+
+        c.includeAll->click();
+        QCOMPARE(Items(c.dst),
+                 QStringList({"Sorties", "Infos site", "Secteurs", "Codes", "Familles", "M.E.S automatique", "Claviers",
+                              "Paramétres", "Transmetteur", "Imprimante", "Entrées"}));
+        QCOMPARE(c.enabled(), QList<bool>({false, false, true, true, false, true}));
+
+        c.excludeAll->click();
+        QCOMPARE(c.src->count(), 11);
+        QCOMPARE(Items(c.src).first(), QStringLiteral("Sorties"));
+        QCOMPARE(c.enabled(), QList<bool>({true, true, false, false, false, false}));
+    }
+
+    // Printing runs the list in order, one job per report. A report that
+    // fails, or a function without a report, does not stop the others: the
+    // failures are named together in one message at the end.
+    void printRunsTheListAndNamesTheFailures()
+    {
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        TForm_Imp_Etat form(nullptr);
+        ShowForm(form);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        MessageRecorder messages;
+
+        Select(c.src, {"Infos site"});
+        c.include->click();
+        Select(c.src, {"Secteurs"});
+        c.include->click();
+        c.print->click();
+        QCOMPARE(output.printedTitles(), QStringList({"Paramètres site"}));
+        QCOMPARE(output.printed.first().pages.size(), 1);
+        QCOMPARE(messages.texts(), QStringList({"Impression impossible :\nSecteurs : état non disponible."}));
+
+        // The printer refuses the job; then the site index cannot be read.
+        output.printed.clear();
+        messages.clear();
+        output.printerAccepts = false;
+        c.print->click();
+        QCOMPARE(output.printed.size(), 1);
+        QCOMPARE(messages.texts(), QStringList({"Impression impossible :\nInfos site : l'imprimante a refusé "
+                                                "l'impression.\nSecteurs : état non disponible."}));
+        QCOMPARE(messages.beeps, 1);
+
+        messages.clear();
+        output.printed.clear();
+        output.printerAccepts = true;
+        QVERIFY(QFile::remove(dbase::DbfFile::findFile(SitesFolder(), QStringLiteral("SITE.DBF"))));
+        c.print->click();
+        QVERIFY(output.printed.isEmpty());
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(QStringLiteral("Impression impossible :\nInfos site : ")),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(messages.texts().first().endsWith(QStringLiteral("\nSecteurs : état non disponible.")));
+        QVERIFY(form.isVisible());
+        QCOMPARE(Items(c.dst), QStringList({"Infos site", "Secteurs"}));
+        QVERIFY(!Site_Bd->Table_Modif_Site.isActive());
+    }
+
+    // Without a printer one question offers the whole list in one preview.
+    void withoutPrinterTheListCanBePreviewed_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void withoutPrinterTheListCanBePreviewed()
+    {
+        QFETCH(bool, accept);
+        const int previews = accept ? 1 : 0;
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        TForm_Imp_Etat form(nullptr);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        output.printerInstalled = false;
+        MessageRecorder messages;
+        messages.answers << (accept ? ui::Answer::Yes : ui::Answer::No);
+        Select(c.src, {"Infos site"});
+        c.include->click();
+        c.print->click();
+        QCOMPARE(messages.texts(),
+                 QStringList({"Aucune imprimante n'est installée.\nPrévisualiser les états à imprimer ?"}));
+        QVERIFY(output.printed.isEmpty());
+        QCOMPARE(output.previews.size(), previews);
+        if (previews)
+            QCOMPARE(output.previews.first().first().title, QStringLiteral("Paramètres site"));
+    }
+
+    // Preview shows the topmost function chosen on the left, alone.
+    void previewShowsTheTopmostChoice()
+    {
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        TForm_Imp_Etat form(nullptr);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        MessageRecorder messages;
+        Select(c.src, {"Secteurs", "Infos site"});
+        QVERIFY(c.preview->isEnabled());
+        c.preview->click();
+        QCOMPARE(output.previews.size(), 1);
+        QCOMPARE(output.previews.first().size(), 1);
+        QCOMPARE(output.previews.first().first().title, QStringLiteral("Paramètres site"));
+        QVERIFY(output.printed.isEmpty());
+        QVERIFY(messages.messages.isEmpty());
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestFormImpEtat)
+#include "test_form_imp_etat.moc"
