@@ -1,7 +1,6 @@
 #include "reports/etat_site.h"
 
 #include "site/central_models.h"
-#include "site/site_bd.h"
 #include "site/site_equipment.h"
 #include "site/site_state.h"
 
@@ -77,10 +76,11 @@ private:
 
 } // namespace
 
-TQuickReport_Site::TQuickReport_Site(QWidget *owner)
+TQuickReport_Site::TQuickReport_Site(QWidget *owner, TSite_Bd &bd)
     : Report(owner, QStringLiteral("Paramètres site"))
+    , m_bd(bd)
 {
-    dbase::Dataset &site = Site_Bd->Table_Modif_Site;
+    dbase::Dataset &site = m_bd.Table_Modif_Site;
     ReportDocument &doc = document();
     doc.dataset = &site;
     addPageHeader(QStringLiteral("Impression du "), {});
@@ -133,7 +133,7 @@ TQuickReport_Site::TQuickReport_Site(QWidget *owner)
 
 void TQuickReport_Site::QuickRepBeforePrint()
 {
-    OpenSiteRow(Site_Bd->Table_Modif_Site);
+    OpenSiteRow(m_bd.Table_Modif_Site);
     // A column the model cannot have is left blank: its caption and its flag.
     const ModelLimits limits = LimitsOfModel(ModelCode);
     const auto show = [this](const QString &field, bool printed) {
@@ -152,5 +152,5 @@ void TQuickReport_Site::QuickRepBeforePrint()
 
 void TQuickReport_Site::QuickRepAfterPrint()
 {
-    Site_Bd->Table_Modif_Site.close();
+    m_bd.Table_Modif_Site.close();
 }

@@ -4,7 +4,6 @@
 #include "platform/ui/messages.h"
 #include "reports/print_functions.h"
 #include "reports/report_renderer.h"
-#include "site/site_bd.h"
 #include "site/site_state.h"
 
 #include <QGridLayout>
@@ -49,8 +48,9 @@ QToolButton *MoveButton(const QString &name, const QString &glyph, const QString
 
 } // namespace
 
-TForm_Imp_Etat::TForm_Imp_Etat(QWidget *owner)
+TForm_Imp_Etat::TForm_Imp_Etat(QWidget *owner, TSite_Bd &bd)
     : ModalForm(owner)
+    , m_bd(bd)
 {
     setObjectName(QStringLiteral("Form_Imp_Etat"));
     setWindowTitle(QStringLiteral("Impression"));
@@ -117,7 +117,7 @@ TForm_Imp_Etat::TForm_Imp_Etat(QWidget *owner)
 // The functions that exist for the open site's firmware and model.
 void TForm_Imp_Etat::FormCreate()
 {
-    dbase::Query &site = Site_Bd->Query_site;
+    dbase::Query &site = m_bd.Query_site;
     const auto closeSite = qScopeGuard([&site] { site.close(); });
     OpenSiteRow(site);
     SrcList->addItems(OfferedPrintFunctions(site.fieldByName(QStringLiteral("VERSION")).asString(), ModelCode));
@@ -254,7 +254,7 @@ void TForm_Imp_Etat::RunReports(const QStringList &functions, const std::functio
             failures << name + QStringLiteral(" : ") + MissingReportText;
         for (const ReportFactory &make : function->reports) {
             try {
-                const std::unique_ptr<Report> report = make(this);
+                const std::unique_ptr<Report> report = make(this, m_bd);
                 deliver(*report);
             } catch (const std::exception &e) {
                 failures << name + QStringLiteral(" : ") + QString::fromUtf8(e.what());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/modal_form.h"
+#include "site/site_bd.h"
 
 #include <QStringList>
 
@@ -22,7 +23,7 @@ class Report;
 class TForm_Imp_Etat : public ui::ModalForm {
     Q_OBJECT
 public:
-    explicit TForm_Imp_Etat(QWidget *owner);
+    explicit TForm_Imp_Etat(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
     void IncludeBtnClick();
     void IncAllBtnClick();
@@ -33,6 +34,7 @@ public:
     void Button_impressionClick();
 
 private:
+    TSite_Bd &m_bd;
     QLabel *SrcLabel;
     QListWidget *SrcList;
     QLabel *DstLabel;

@@ -9,7 +9,7 @@ namespace {
 template <class ReportClass>
 ReportFactory Make()
 {
-    return [](QWidget *owner) { return std::make_unique<ReportClass>(owner); };
+    return [](QWidget *owner, TSite_Bd &bd) { return std::make_unique<ReportClass>(owner, bd); };
 }
 
 } // namespace

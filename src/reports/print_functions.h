@@ -4,6 +4,7 @@
 // each prints, and which of them exist for a site's firmware and model.
 
 #include "reports/report.h"
+#include "site/site_bd.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 
 namespace reports {
 
-using ReportFactory = std::function<std::unique_ptr<Report>(QWidget *owner)>;
+using ReportFactory = std::function<std::unique_ptr<Report>(QWidget *owner, TSite_Bd &bd)>;
 
 struct PrintFunction {
     QString name;                 // the chooser's text of the function
