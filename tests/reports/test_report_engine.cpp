@@ -6,9 +6,12 @@
 #include "platform/dbase/table.h"
 #include "reports/report.h"
 #include "reports/report_renderer.h"
+#include "support/modal_driver.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,6 +304,32 @@ private slots:
         QCOMPARE(Texts(pages.pages.at(1)), QStringList({"Tête", "Annexe", "Bloc 2", "Suite"}));
         QCOMPARE(Texts(pages.pages.at(2)), QStringList({"Tête", "Annexe", "Bloc 3", "Suite"}));
         QCOMPARE(Texts(pages.pages.at(3)), QStringList({"Tête", "Annexe"}));
+    }
+
+    // The preview shows several reports one after another, each numbered
+    // from its own first page; reports without a page show no preview.
+    void previewShowsTheReportsInTurn()
+    {
+        UserTable many(100);
+        UserTable few(3);
+        UserTable none(0);
+        UserReport first(many.table);
+        UserReport second(few.table);
+        UserReport empty(none.table);
+        const QList<ReportPages> reports{first.Render(PrintDay), empty.Render(PrintDay), second.Render(PrintDay)};
+        int shownPages = -1;
+        QString caption;
+        WhenModalShown([&](QWidget *dialog) {
+            caption = dialog->windowTitle();
+            shownPages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+            dialog->close();
+        });
+        CurrentReportOutput().preview(reports, nullptr);
+        QCOMPARE(shownPages, 4);
+        QCOMPARE(caption, QStringLiteral("Liste des usagers"));
+
+        CurrentReportOutput().preview({empty.Render(PrintDay)}, nullptr); // returns at once
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // A failing report still closes its data, and the failure goes through.
