@@ -1,0 +1,214 @@
+#include "transfer/send/value_rules.h"
+
+#include "platform/dbase/windows1252.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace {
+
+// The highest value that a byte of the form value + offset can carry.
+constexpr int kByteMax = 0xFF;
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), isDigit);
+}
+
+// A whole decimal number of digits only (no sign, no blank), small enough
+// for a byte.
+std::optional<int> smallDecimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 9 || !allDigits(text))
+        return std::nullopt;
+    return text.toInt();
+}
+
+std::optional<quint8> offsetByte(const QString &text, int offset)
+{
+    const std::optional<int> number = smallDecimal(text);
+    if (!number || *number + offset > kByteMax)
+        return std::nullopt;
+    return quint8(*number + offset);
+}
+
+// Packed decimal of two digit characters with the top bit set.
+quint8 bcdByte(QChar tens, QChar units)
+{
+    return quint8(0x80 + (tens.unicode() - '0') * 16 + (units.unicode() - '0'));
+}
+
+} // namespace
+
+std::optional<quint8> IndexByte(int index)
+{
+    if (index < 0 || index + 0x10 > kByteMax)
+        return std::nullopt;
+    return quint8(index + 0x10);
+}
+
+quint8 ListByte(const QString &text, const QStringList &list, quint8 base)
+{
+    const qsizetype position = list.indexOf(text);
+    return quint8(base + (position < 0 ? list.size() : position));
+}
+
+quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base)
+{
+    return quint8(base + std::max<qsizetype>(list.indexOf(text), 0));
+}
+
+std::optional<quint8> FlagByte(const QString &text)
+{
+    if (text == u"O" || text == u"OUI")
+        return quint8('O');
+    if (text == u"N" || text == u"NON")
+        return quint8('N');
+    return std::nullopt;
+}
+
+std::optional<quint8> FirstCharacter(const QString &text, const QString &allowed)
+{
+    if (text.isEmpty() || !allowed.contains(text.front()))
+        return std::nullopt;
+    return quint8(text.front().toLatin1());
+}
+
+std::optional<quint8> LetterIndexByte(const QString &text)
+{
+    static const QStringList letters{QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("P"),
+                                     QStringLiteral("Q")};
+    const qsizetype position = letters.indexOf(text);
+    if (position < 0)
+        return std::nullopt;
+    return quint8(0x10 + position);
+}
+
+std::optional<quint8> NumberByte(const QString &text)
+{
+    return offsetByte(text, 0x10);
+}
+
+std::optional<quint8> DelayByte(const QString &text)
+{
+    return offsetByte(text, 0x0F);
+}
+
+std::optional<QByteArray> TextBytes(const QString &text, int width)
+{
+    // A control character would end or split the item (the item marker and
+    // the frame's own bytes lie below 0x20).
+    const bool printable =
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (text.size() > width || !printable)
+        return std::nullopt;
+    return dbase::toWindows1252(text);
+}
+
+std::optional<QByteArray> ZeroPad4(const QString &text)
+{
+    if (text.size() > 4 || !allDigits(text))
+        return std::nullopt;
+    if (text.isEmpty())
+        return QByteArray();
+    return text.rightJustified(4, QLatin1Char('0')).toLatin1();
+}
+
+std::optional<quint8> ChoiceByte(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    switch (text.front().unicode()) {
+    case 'I':
+        return quint8('I');
+    case 'M':
+        return quint8(0x11);
+    case 'A':
+        return quint8(0x12);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> HourBytes(const QString &text)
+{
+    if (text.isEmpty() || text == u"  h  " || text == u"  h")
+        return QByteArray(2, char(0xFF));
+    if (text.size() != 5 || text[2] != QLatin1Char('h'))
+        return std::nullopt;
+    const QString hours = text.left(2);
+    const QString minutes = text.right(2);
+    if (!allDigits(hours) || !allDigits(minutes) || hours.toInt() > 23 || minutes.toInt() > 59)
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.append(char(bcdByte(hours[0], hours[1])));
+    bytes.append(char(bcdByte(minutes[0], minutes[1])));
+    return bytes;
+}
+
+StateWords FamilleStateWords()
+{
+    return {QStringLiteral("NON"), QStringLiteral("OUI")};
+}
+
+StateWords MesAutoStateWords()
+{
+    return {QStringLiteral("Marche"), QStringLiteral("Arrêt")};
+}
+
+StateWords HorlogeStateWords()
+{
+    return {QStringLiteral("ON"), QStringLiteral("OFF")};
+}
+
+quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words)
+{
+    static const QStringList days{QStringLiteral("Lundi"),   QStringLiteral("Mardi"),    QStringLiteral("Mercredi"),
+                                  QStringLiteral("Jeudi"),   QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
+                                  QStringLiteral("Dimanche")};
+    const qsizetype dayPosition = days.indexOf(day);
+    const int high = dayPosition < 0 ? 0xF : int(dayPosition) + 1;
+    const int low = state == words.first ? 1 : state == words.second ? 2 : 0xF;
+    return quint8(high * 16 + low);
+}
+
+std::optional<QByteArray> ScheduleSlot(const QString &day, const QString &state, const QString &time,
+                                       const StateWords &words)
+{
+    const std::optional<QByteArray> hours = HourBytes(time);
+    if (!hours)
+        return std::nullopt;
+    return QByteArray(1, char(DayStateByte(day, state, words))) + *hours;
+}
+
+std::optional<QByteArray> DateBytes(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toString(QStringLiteral("ddMMyy")).toLatin1();
+}
+
+std::optional<int> NumberedRecordIndex(const QString &text, int count)
+{
+    const std::optional<int> number = smallDecimal(text);
+    if (!number || *number < 1 || *number > count)
+        return std::nullopt;
+    return *number - 1;
+}
+
+std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys, int searched)
+{
+    const qsizetype position = keys.indexOf(key);
+    if (position < 0 || position >= searched)
+        return std::nullopt;
+    return int(position);
+}

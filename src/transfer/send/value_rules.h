@@ -1,0 +1,87 @@
+#pragma once
+
+// The value rules of the configuration blocks: how a stored table text
+// becomes the value bytes of an item. Every rule keeps its bytes at 0x10 or
+// above (or printable text), so that no frame carries 0x00 and no payload
+// carries the end-of-payload byte 0x03. A rule that cannot encode a value
+// answers nothing (std::nullopt); the block encoders turn that into a refusal
+// naming the field. The reading side decodes with the inverse rules.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A record index: index + 0x10 (0x10 for the first record), for 0 to 0xEF.
+std::optional<quint8> IndexByte(int index);
+
+// The position of `text` in `list` + `base` (0x10, or 0x11 where a block
+// counts from 0x11); a text in no entry gives the list size + `base`.
+quint8 ListByte(const QString &text, const QStringList &list, quint8 base);
+
+// The same where a text in no entry counts as the first entry.
+quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base);
+
+// A flag stored "O"/"N" or "OUI"/"NON", sent as its first letter.
+std::optional<quint8> FlagByte(const QString &text);
+
+// The first character of the text, which must be one of `allowed`.
+std::optional<quint8> FirstCharacter(const QString &text, const QString &allowed);
+
+// A one-letter choice: "N" 0x10, "O" 0x11, "P" 0x12, "Q" 0x13.
+std::optional<quint8> LetterIndexByte(const QString &text);
+
+// A decimal number of 0 to 0xEF: number + 0x10.
+std::optional<quint8> NumberByte(const QString &text);
+
+// A delay of 0 to 240: number + 0x0F.
+std::optional<quint8> DelayByte(const QString &text);
+
+// The text in Windows-1252, no terminator, no padding; an empty text gives
+// no byte. Refused when wider than `width` characters or holding a control
+// character (it would end or split the item).
+std::optional<QByteArray> TextBytes(const QString &text, int width);
+
+// Up to four digits, left-padded with "0" to exactly four ("7" gives
+// "0007"); an empty text gives no byte.
+std::optional<QByteArray> ZeroPad4(const QString &text);
+
+// The condition of a sector, from the first character of the stored text:
+// "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12. Any other
+// character would send no byte and shorten the item, so it is refused.
+std::optional<quint8> ChoiceByte(const QString &text);
+
+// A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM); an empty time
+// ("", "  h  " or "  h", as the tables return it) gives FF FF. Any other
+// text, or a time past 23h59, is refused.
+std::optional<QByteArray> HourBytes(const QString &text);
+
+// The two state words of a schedule: the block's first word gives 1, its
+// second 2.
+struct StateWords {
+    QString first;
+    QString second;
+};
+StateWords FamilleStateWords(); // "NON", "OUI"
+StateWords MesAutoStateWords(); // "Marche", "Arrêt"
+StateWords HorlogeStateWords(); // "ON", "OFF"
+
+// The day in the high nibble ("Lundi" 1 .. "Dimanche" 7, 0xF for any other
+// text) and the state in the low nibble (1, 2, or 0xF for any other text).
+quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words);
+
+// One schedule slot: DayStateByte, then HourBytes of its time.
+std::optional<QByteArray> ScheduleSlot(const QString &day, const QString &state, const QString &time,
+                                       const StateWords &words);
+
+// A date as the tables return it ("dd/MM/yyyy") as the six digits DDMMYY; an
+// empty date gives no byte.
+std::optional<QByteArray> DateBytes(const QString &text);
+
+// The number of a numbered row ("001" ...) less one, for rows 1 to `count`.
+std::optional<int> NumberedRecordIndex(const QString &text, int count);
+
+// The position of `key` among the first `searched` entries of `keys`;
+// nothing when it is not among them.
+std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys, int searched);
