@@ -1,0 +1,54 @@
+#include "transfer/send/access_blocks.h"
+
+#include "site/central_models.h"
+#include "site/selection_lists.h"
+
+QByteArray EncodeBadgeFrame(const SiteRowReader &row, const SendingSite &site)
+{
+    BlockPayload p(BlockStep::Badges, row, BadgeTableFile(site.modelCode));
+    p.indexByNumber(QStringLiteral("NUM"), LimitsOfModel(site.modelCode).badges);
+    p.item('d').text(QStringLiteral("NOM"));
+    p.item('b').text(QStringLiteral("BADGE"));
+    p.item('f').firstCharacter(QStringLiteral("FAMILLE"), QStringLiteral("0123456789"));
+    // The expiry date as DDMMYY; nothing when the badge never expires.
+    p.item('e').date(QStringLiteral("EXPIRE"));
+    return p.payload();
+}
+
+QByteArray EncodeProxFrame(const SiteRowReader &row, const SendingSite &site)
+{
+    // Free access by clock, and the opening mode while the central is not
+    // answering; any other text gives the first entry's byte.
+    static const QStringList freeAccess{QStringLiteral("Aucune"), QStringLiteral("Horloge 1"),
+                                        QStringLiteral("Horloge 2")};
+    static const QStringList fallback{QStringLiteral("Badges compatibles"), QStringLiteral("Accés libre"),
+                                      QStringLiteral("Accés bloqué"), QStringLiteral("Badge mémorisé")};
+    const ModelLimits limits = LimitsOfModel(site.modelCode);
+    BlockPayload p(BlockStep::LecteursProx, row, QStringLiteral("PROX.DBF"));
+    p.indexByKey(limits.lastReaderAddress + 1);
+    // Passage time (1 to 240 s, + 0x0F), door-open alarm delay, forced-door
+    // alarm and door-open buzzer.
+    p.item('p')
+        .delay(QStringLiteral("CP_RET"))
+        .number(QStringLiteral("CP_AL"))
+        .flag(QStringLiteral("FORCE"))
+        .flag(QStringLiteral("BUZ_AL"));
+    p.item('r').number(QStringLiteral("RELAIS"));
+    p.item('l').listByteOrFirst(QStringLiteral("LIBRE"), freeAccess);
+    p.item('s').listByteOrFirst(QStringLiteral("SECOURS"), fallback);
+    p.item('b').text(QStringLiteral("BADGE"));
+    // Badge number length.
+    p.item('g').number(QStringLiteral("LG"));
+    // Airlock.
+    p.item('a').flag(QStringLiteral("SAS"));
+    p.item('t').flags(QStringLiteral("S"), limits.sectors);
+    return p.payload();
+}
+
+QByteArray EncodeZoneVideoFrame(const SiteRowReader &row)
+{
+    BlockPayload p(BlockStep::ZonesVideo, row, QStringLiteral("ENTREE.DBF"));
+    p.indexByKey(InputKeys().size());
+    p.item('z').number(QStringLiteral("ZV"));
+    return p.payload();
+}

@@ -1,0 +1,199 @@
+#include "transfer/send/block_payload.h"
+
+#include "link/link_frame.h"
+
+namespace {
+
+constexpr int kScheduleSlots = 20;
+
+const CatalogueTable &catalogueTable(const QString &fileName)
+{
+    const CatalogueTable *table = FindCatalogueTable(fileName);
+    if (!table)
+        throw std::logic_error("no catalogue table " + fileName.toStdString());
+    return *table;
+}
+
+QString recordPart(const SendRefusal &refusal)
+{
+    return refusal.record.isEmpty() ? QString() : QStringLiteral(", enregistrement « %1 »").arg(refusal.record);
+}
+
+} // namespace
+
+QString SendRefusal::message() const
+{
+    switch (kind) {
+    case Kind::BadValue:
+        return QStringLiteral("%1%2 : la valeur « %3 » du champ %4 ne peut pas être transmise à la centrale.")
+            .arg(block, recordPart(*this), value, field);
+    case Kind::RecordOutsideModel:
+        return QStringLiteral("%1 : l'enregistrement « %2 » n'existe pas sur ce modèle de centrale ; il n'est pas "
+                              "transmis.")
+            .arg(block, record);
+    case Kind::FrameTooLong:
+        return QStringLiteral("%1%2 : les valeurs ne tiennent pas dans une trame.").arg(block, recordPart(*this));
+    }
+    return {};
+}
+
+BlockRefusal::BlockRefusal(SendRefusal refusal)
+    : std::runtime_error(refusal.message().toStdString())
+    , m_refusal(std::move(refusal))
+{
+}
+
+BlockPayload::BlockPayload(BlockStep step, const SiteRowReader &row, const QString &tableFile)
+    : m_block(ConfigBlockOf(step))
+    , m_row(row)
+    , m_table(catalogueTable(tableFile))
+{
+}
+
+void BlockPayload::indexByKey(int searched)
+{
+    const QString &column = m_table.keyColumn;
+    m_record = value(column);
+    const std::optional<int> position = KeyedRecordIndex(m_record, m_table.keys(), searched);
+    if (!position)
+        throw BlockRefusal({SendRefusal::Kind::RecordOutsideModel, m_block.listName, m_record, column, m_record});
+    indexByPosition(*position, m_record);
+}
+
+void BlockPayload::indexByNumber(const QString &column, int count)
+{
+    m_record = value(column);
+    const std::optional<int> index = NumberedRecordIndex(m_record, count);
+    if (!index)
+        throw BlockRefusal({SendRefusal::Kind::RecordOutsideModel, m_block.listName, m_record, column, m_record});
+    indexByPosition(*index, m_record);
+}
+
+void BlockPayload::indexByPosition(int index, const QString &recordName)
+{
+    m_record = recordName;
+    m_index = IndexByte(index);
+    if (!m_index)
+        throw BlockRefusal({SendRefusal::Kind::RecordOutsideModel, m_block.listName, m_record, {}, m_record});
+}
+
+void BlockPayload::openItem()
+{
+    m_bytes.append(char(ItemMarker));
+    m_bytes.append(char(m_block.writeCommand));
+    if (m_index)
+        m_bytes.append(char(*m_index));
+}
+
+BlockPayload &BlockPayload::item(char letter)
+{
+    openItem();
+    m_bytes.append(letter);
+    return *this;
+}
+
+BlockPayload &BlockPayload::itemWithoutLetter()
+{
+    openItem();
+    return *this;
+}
+
+void BlockPayload::refuse(const QString &column) const
+{
+    throw BlockRefusal({SendRefusal::Kind::BadValue, m_block.listName, m_record, column, value(column)});
+}
+
+BlockPayload &BlockPayload::byte(quint8 value)
+{
+    m_bytes.append(char(value));
+    return *this;
+}
+
+BlockPayload &BlockPayload::flag(const QString &column)
+{
+    return apply(column, FlagByte);
+}
+
+BlockPayload &BlockPayload::flags(const QString &prefix, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        flag(prefix + QString::number(n));
+    return *this;
+}
+
+BlockPayload &BlockPayload::firstCharacter(const QString &column, const QString &allowed)
+{
+    return apply(column, [&](const QString &text) { return FirstCharacter(text, allowed); });
+}
+
+BlockPayload &BlockPayload::letterIndex(const QString &column)
+{
+    return apply(column, LetterIndexByte);
+}
+
+BlockPayload &BlockPayload::number(const QString &column)
+{
+    return apply(column, NumberByte);
+}
+
+BlockPayload &BlockPayload::delay(const QString &column)
+{
+    return apply(column, DelayByte);
+}
+
+BlockPayload &BlockPayload::text(const QString &column)
+{
+    const int width = m_table.column(column).width;
+    return apply(column, [width](const QString &text) { return TextBytes(text, width); });
+}
+
+BlockPayload &BlockPayload::zeroPad4(const QString &column)
+{
+    return apply(column, ZeroPad4);
+}
+
+BlockPayload &BlockPayload::choices(const QString &prefix, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        apply(prefix + QString::number(n), ChoiceByte);
+    return *this;
+}
+
+BlockPayload &BlockPayload::listByte(const QString &column, const QStringList &list, quint8 base)
+{
+    return byte(ListByte(value(column), list, base));
+}
+
+BlockPayload &BlockPayload::listByteOrFirst(const QString &column, const QStringList &list)
+{
+    return byte(ListByteOrFirst(value(column), list, 0x10));
+}
+
+BlockPayload &BlockPayload::date(const QString &column)
+{
+    return apply(column, DateBytes);
+}
+
+BlockPayload &BlockPayload::schedule(const StateWords &words)
+{
+    for (int n = 1; n <= kScheduleSlots; ++n) {
+        const QString time = QStringLiteral("H%1").arg(n);
+        const std::optional<QByteArray> slot =
+            ScheduleSlot(value(QStringLiteral("J%1").arg(n)), value(QStringLiteral("E%1").arg(n)), value(time), words);
+        if (!slot)
+            refuse(time);
+        m_bytes.append(*slot);
+    }
+    return *this;
+}
+
+QByteArray BlockPayload::payload() const
+{
+    if (m_bytes.size() > MaxPayloadLength)
+        throw BlockRefusal({SendRefusal::Kind::FrameTooLong, m_block.listName, m_record, {}, {}});
+    // Every rule keeps its bytes clear of these; finding one is a fault of
+    // this program, not of the stored data.
+    if (m_bytes.contains('\0') || m_bytes.contains(char(FrameEtx)))
+        throw std::logic_error("a configuration payload carries 0x00 or 0x03");
+    return m_bytes;
+}

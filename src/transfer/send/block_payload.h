@@ -1,0 +1,122 @@
+#pragma once
+
+// The payload of one configuration frame as the block encoders build it:
+// the items of one record, each 0x0A, the block's command byte, the record
+// index + 0x10 (where the block has one), a letter and the value bytes.
+// A stored value that its rule cannot encode is refused with the block,
+// the record and the field named, so that the whole send can be checked
+// before the link opens.
+
+#include "site/selection_lists.h"
+#include "site/table_catalogue.h"
+#include "transfer/send/config_block.h"
+#include "transfer/send/value_rules.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+#include <type_traits>
+
+// Why a row of a block does not go to the central as stored.
+struct SendRefusal {
+    enum class Kind {
+        BadValue,           // a value its rule cannot encode: the send is refused
+        RecordOutsideModel, // a key beyond the model's records: the row is left out
+        FrameTooLong,       // the record's items pass what a frame holds: the send is refused
+    };
+    Kind kind = Kind::BadValue;
+    QString block;  // the block's list name
+    QString record; // the row's key; empty for a one-row table
+    QString field;  // the column; empty for the whole record
+    QString value;  // the stored text
+
+    // The installer's French text.
+    QString message() const;
+};
+
+class BlockRefusal : public std::runtime_error {
+public:
+    explicit BlockRefusal(SendRefusal refusal);
+    const SendRefusal &refusal() const { return m_refusal; }
+
+private:
+    SendRefusal m_refusal;
+};
+
+// The site a send is for.
+struct SendingSite {
+    int modelCode = 1;
+    QString version; // "307/xxx"
+};
+
+class BlockPayload {
+public:
+    // `tableFile` is the catalogue table whose column widths bound the texts.
+    BlockPayload(BlockStep step, const SiteRowReader &row, const QString &tableFile);
+
+    // The record index: the position of the row's key among the first
+    // `searched` keys of the table's template rows; the number of a numbered
+    // row less one ("001" is the first of `count`); or given. A key outside
+    // them leaves the row out.
+    void indexByKey(int searched);
+    void indexByNumber(const QString &column, int count);
+    void indexByPosition(int index, const QString &recordName);
+    // A block without record index names its record for the refusals only.
+    void nameRecord(const QString &recordName) { m_record = recordName; }
+
+    // Opens an item: 0x0A, the command byte, the record index, the letter.
+    BlockPayload &item(char letter);
+    // The same without a letter.
+    BlockPayload &itemWithoutLetter();
+
+    BlockPayload &byte(quint8 value);
+    BlockPayload &flag(const QString &column);
+    // `count` flags of columns prefix1 .. prefix<count>.
+    BlockPayload &flags(const QString &prefix, int count);
+    BlockPayload &firstCharacter(const QString &column, const QString &allowed);
+    BlockPayload &letterIndex(const QString &column);
+    BlockPayload &number(const QString &column);
+    BlockPayload &delay(const QString &column);
+    BlockPayload &text(const QString &column);
+    BlockPayload &zeroPad4(const QString &column);
+    BlockPayload &choices(const QString &prefix, int count);
+    BlockPayload &listByte(const QString &column, const QStringList &list, quint8 base);
+    BlockPayload &listByteOrFirst(const QString &column, const QStringList &list);
+    BlockPayload &date(const QString &column);
+    // The 20 slots J1/E1/H1 .. J20/E20/H20.
+    BlockPayload &schedule(const StateWords &words);
+
+    // Appends what a rule of the block's own makes of a column's text: a
+    // byte or bytes, or a refusal when the rule gives nothing.
+    template <typename Rule>
+    BlockPayload &apply(const QString &column, Rule rule)
+    {
+        const auto encoded = rule(value(column));
+        if (!encoded)
+            refuse(column);
+        if constexpr (std::is_same_v<std::decay_t<decltype(*encoded)>, quint8>)
+            m_bytes.append(char(*encoded));
+        else
+            m_bytes.append(*encoded);
+        return *this;
+    }
+
+    // The stored text of a column, trailing blanks removed.
+    QString value(const QString &column) const { return m_row(column); }
+    // Refuses the value of a column.
+    [[noreturn]] void refuse(const QString &column) const;
+
+    // The finished payload; a payload past what a frame holds is refused.
+    QByteArray payload() const;
+
+private:
+    const ConfigBlock &m_block;
+    const SiteRowReader &m_row;
+    const CatalogueTable &m_table;
+    QString m_record;
+    std::optional<quint8> m_index;
+    QByteArray m_bytes;
+
+    void openItem();
+};

@@ -1,0 +1,264 @@
+// Whole sites of every central model, with the largest equipment the model
+// takes, encoded block by block from their tables as the sending reads them:
+// every row gives a frame that keeps the frame rules.
+
+#include "link/frame_recorder.h"
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "site/site_equipment.h"
+#include "tools/site_template.h"
+#include "transfer/send/access_blocks.h"
+#include "transfer/send/automaton_clock_blocks.h"
+#include "transfer/send/config_frame.h"
+#include "transfer/send/input_output_blocks.h"
+#include "transfer/send/sector_keypad_blocks.h"
+#include "transfer/send/user_blocks.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSiteCode = QStringLiteral("00000001");
+
+// A payload encoder over the current row and its number in the selection.
+using RowEncoder = std::function<QByteArray(const SiteRowReader &row, int rowNumber)>;
+
+// A data root holding one site of the reference, with every module, relay
+// card, keypad and reader the model takes.
+class FixtureSite {
+public:
+    FixtureSite(const QString &refCent, const QHash<QString, QString> &extra = {})
+    {
+        m_model = ModelCodeFromRefCent(refCent);
+        const ModelLimits limits = LimitsOfModel(m_model);
+        SiteFixture site;
+        site.code = kSiteCode;
+        site.refCent = refCent;
+        site.version = VersionList(VersionListKey(refCent)).first();
+        for (int n = 1; n <= limits.lastModuleAddress; ++n) {
+            site.values.insert(ModuleField(n), QStringLiteral("O"));
+            site.values.insert(RelayField(n), QStringLiteral("8"));
+        }
+        for (int n = 0; n <= limits.lastKeypadAddress; ++n)
+            site.values.insert(KeypadField(n), QStringLiteral("O"));
+        for (int n = 0; n <= limits.lastReaderAddress; ++n)
+            site.values.insert(ReaderField(n), QStringLiteral("O"));
+        site.values.insert(extra);
+        WriteFixtureDataRoot(m_root.path(), {site});
+        m_version = site.version;
+
+        dbase::Query siteRow;
+        siteRow.setDatabaseName(QDir(m_root.path()).filePath(QStringLiteral("sites")));
+        siteRow.setSql(SiteRowSelection(kSiteCode));
+        siteRow.open();
+        m_lists = BuildSelectionLists(RowReader(siteRow));
+    }
+
+    SendingSite sending() const { return {m_model, m_version}; }
+    int model() const { return m_model; }
+    const SelectionLists &lists() const { return m_lists; }
+    QString folder() const { return QDir(m_root.path()).filePath(QStringLiteral("sites/") + kSiteCode); }
+
+    // Encodes every row of a table or a selection; returns the payloads and
+    // appends the refusals' texts to `refusals`.
+    QByteArrayList encodeTable(const QString &file, const RowEncoder &encode, QStringList &refusals) const
+    {
+        dbase::Table table;
+        table.setTableName(file);
+        return encodeRows(table, encode, refusals);
+    }
+    QByteArrayList encodeQuery(const QString &sql, const RowEncoder &encode, QStringList &refusals) const
+    {
+        dbase::Query query;
+        query.setSql(sql);
+        return encodeRows(query, encode, refusals);
+    }
+
+private:
+    QTemporaryDir m_root;
+    int m_model = 0;
+    QString m_version;
+    SelectionLists m_lists;
+
+    QByteArrayList encodeRows(dbase::Dataset &dataset, const RowEncoder &encode, QStringList &refusals) const
+    {
+        dataset.setDatabaseName(folder());
+        dataset.open();
+        QByteArrayList payloads;
+        int rowNumber = 0;
+        for (dataset.first(); !dataset.eof(); dataset.next()) {
+            try {
+                payloads << encode(RowReader(dataset), ++rowNumber);
+            } catch (const BlockRefusal &refusal) {
+                refusals << refusal.refusal().message();
+            }
+        }
+        dataset.close();
+        return payloads;
+    }
+};
+
+// The frame rules: the envelope, at most 79 bytes, no 0x00 anywhere, no
+// 0x03 inside the payload, and a check byte that the reading side accepts.
+void verifyFrame(const QByteArray &payload, quint8 address)
+{
+    FrameBuilder builder(address);
+    FrameRecorder sent;
+    SendConfigFrame(builder, sent, payload);
+    QCOMPARE(sent.frames.size(), 1);
+    const QByteArray frame = sent.frames.first();
+    QVERIFY2(frame.size() <= MaxFrameLength, frame.toHex(' '));
+    QVERIFY(!frame.contains('\0'));
+    QCOMPARE(frame.left(4), QByteArray::fromHex("0105") + char(address) + char(FrameStx));
+    QCOMPARE(frame.mid(4, frame.size() - 7), payload);
+    QVERIFY(!payload.contains(char(FrameEtx)));
+    QCOMPARE(frame.at(frame.size() - 3), char(FrameEtx));
+    QCOMPARE(frame.back(), char(FrameEot));
+    QVERIFY(CheckReplyChecksum(frame, address));
+}
+
+} // namespace
+
+class TestSendFixtureSites : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyModel_data();
+    void everyModel();
+    void recordOutsideTheModelIsLeftOut();
+    void textsGoOutAsStored();
+};
+
+void TestSendFixtureSites::everyModel_data()
+{
+    QTest::addColumn<QString>("refCent");
+    for (const QString &reference : CentralReferences())
+        QTest::newRow(qPrintable(reference)) << reference;
+}
+
+void TestSendFixtureSites::everyModel()
+{
+    QFETCH(QString, refCent);
+    const FixtureSite site(refCent);
+    const SendingSite sending = site.sending();
+    const ModelLimits limits = LimitsOfModel(site.model());
+    const int modules = limits.lastModuleAddress + 1;
+    QStringList refusals;
+
+    struct Block {
+        const char *name;
+        QByteArrayList payloads;
+        int expectedFrames;
+    };
+    const auto twoParts = [&](auto encoder) {
+        return [&sending, encoder](const SiteRowReader &row, int) {
+            // Both frames of a row, kept apart again below.
+            return encoder(row, sending, FramePart::A) + '\0' + encoder(row, sending, FramePart::B);
+        };
+    };
+    const auto split = [](const QByteArrayList &pairs) {
+        QByteArrayList frames;
+        for (const QByteArray &pair : pairs)
+            frames << pair.split('\0');
+        return frames;
+    };
+    const auto withSite = [&sending](auto encoder) {
+        return [&sending, encoder](const SiteRowReader &row, int) { return encoder(row, sending); };
+    };
+
+    const QList<Block> blocks{
+        {"sectors", site.encodeQuery(SecteurSelection(site.model()), withSite(EncodeSecteurFrame), refusals),
+         limits.sectors},
+        {"codes", site.encodeTable(CodeTableFile(site.model()), withSite(EncodeCodeFrame), refusals), limits.userCodes},
+        {"families", split(site.encodeQuery(FamilleSelection(site.model()), twoParts(EncodeFamilleFrame), refusals)),
+         2 * limits.families},
+        {"automatic arming",
+         split(site.encodeQuery(MesautoSelection(site.model()), twoParts(EncodeMesAutoFrame), refusals)),
+         2 * limits.autoArmings},
+        {"inputs", site.encodeQuery(EntreeSelection(site.lists().inputModules), withSite(EncodeEntreeFrame), refusals),
+         8 * modules},
+        // The central's six outputs, then eight per module (four on the
+        // module, four on its relay card).
+        {"outputs", site.encodeQuery(SortieSelection(site.lists().outputBlocks), withSite(EncodeSortieFrame), refusals),
+         6 + 8 * limits.lastModuleAddress},
+        {"keypads", site.encodeQuery(ClavierSelection(site.lists().keypads), withSite(EncodeClavierFrame), refusals),
+         limits.lastKeypadAddress + 1},
+        {"parameters",
+         site.encodeTable(
+             "PARAMETR.DBF", [](const SiteRowReader &row, int) { return EncodeParametreFrame(row); }, refusals),
+         1},
+        {"badges", site.encodeTable(BadgeTableFile(site.model()), withSite(EncodeBadgeFrame), refusals), limits.badges},
+        {"readers", site.encodeQuery(ProxSelection(site.lists().readers), withSite(EncodeProxFrame), refusals),
+         limits.lastReaderAddress + 1},
+        {"video zones",
+         site.encodeQuery(
+             EntreeSelection(site.lists().inputModules),
+             [](const SiteRowReader &row, int) { return EncodeZoneVideoFrame(row); }, refusals),
+         8 * modules},
+        {"automaton", site.encodeTable("AUTOMATE.DBF", EncodeAutomateFrame, refusals), 32},
+        {"clocks",
+         site.encodeTable(
+             "HORLOGE.DBF", [](const SiteRowReader &row, int) { return EncodeHorlogeFrame(row); }, refusals),
+         2},
+        {"initialise centrale", {InitialiseCentralePayload()}, 1},
+    };
+
+    QCOMPARE(refusals, QStringList());
+    for (const Block &block : blocks) {
+        QVERIFY2(block.payloads.size() == block.expectedFrames,
+                 qPrintable(QStringLiteral("%1: %2 frames").arg(block.name).arg(block.payloads.size())));
+        for (const QByteArray &payload : block.payloads) {
+            verifyFrame(payload, LocalFrameAddress);
+            verifyFrame(payload, ModemFrameAddress);
+        }
+    }
+}
+
+// A keypad that the site row declares beyond a small central's four is not
+// sent under another keypad's number: it is left out and named.
+void TestSendFixtureSites::recordOutsideTheModelIsLeftOut()
+{
+    const FixtureSite site(QStringLiteral("7410"), {{KeypadField(5), QStringLiteral("O")}});
+    QStringList refusals;
+    const QByteArrayList payloads = site.encodeQuery(
+        ClavierSelection(site.lists().keypads),
+        [&](const SiteRowReader &row, int) { return EncodeClavierFrame(row, site.sending()); }, refusals);
+    QCOMPARE(payloads.size(), 4);
+    QStringList indexes;
+    for (const QByteArray &payload : payloads)
+        indexes << payload.mid(2, 1).toHex();
+    QCOMPARE(indexes, QStringList({"10", "11", "12", "13"}));
+    QCOMPARE(refusals, QStringList{QStringLiteral("Claviers : l'enregistrement « Clavier 5 » n'existe pas sur ce "
+                                                  "modèle de centrale ; il n'est pas transmis.")});
+}
+
+// A description goes out in the table's Windows-1252 bytes, its leading
+// blank kept and only its trailing blanks gone.
+void TestSendFixtureSites::textsGoOutAsStored()
+{
+    const FixtureSite site(QStringLiteral("7440"));
+    dbase::Table inputs;
+    inputs.setDatabaseName(site.folder());
+    inputs.setTableName(QStringLiteral("ENTREE.DBF"));
+    inputs.open();
+    inputs.first();
+    inputs.edit();
+    inputs.fieldByName(QStringLiteral("DESCRIPTIF")).setAsString(QStringLiteral(" Entrée garage"));
+    inputs.post();
+    const QByteArray payload = EncodeEntreeFrame(RowReader(inputs), site.sending());
+    inputs.close();
+    const QByteArray item = QByteArray::fromHex("0a111064") +
+                            " Entr\xe9"
+                            "e garage" +
+                            QByteArray::fromHex("0a1110");
+    QVERIFY2(payload.contains(item), payload.toHex(' '));
+}
+
+QTEST_GUILESS_MAIN(TestSendFixtureSites)
+#include "test_send_fixture_sites.moc"
