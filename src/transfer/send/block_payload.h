@@ -62,8 +62,6 @@ public:
     void indexByKey(int searched);
     void indexByNumber(const QString &column, int count);
     void indexByPosition(int index, const QString &recordName);
-    // A block without record index names its record for the refusals only.
-    void nameRecord(const QString &recordName) { m_record = recordName; }
 
     // Opens an item: 0x0A, the command byte, the record index, the letter.
     BlockPayload &item(char letter);
@@ -104,8 +102,6 @@ public:
 
     // The stored text of a column, trailing blanks removed.
     QString value(const QString &column) const { return m_row(column); }
-    // Refuses the value of a column.
-    [[noreturn]] void refuse(const QString &column) const;
 
     // The finished payload; a payload past what a frame holds is refused.
     QByteArray payload() const;
@@ -119,4 +115,5 @@ private:
     QByteArray m_bytes;
 
     void openItem();
+    [[noreturn]] void refuse(const QString &column) const;
 };
