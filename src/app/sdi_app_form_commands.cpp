@@ -17,6 +17,7 @@
 #include "config/detection/form_lectprox.h"
 #include "config/detection/form_parametre.h"
 #include "config/detection/form_secteur.h"
+#include "config/transmission/form_reseau.h"
 #include "link/forms/form_com.h"
 #include "link/link_globals.h"
 #include "platform/ui/modal_form.h"
@@ -137,7 +138,10 @@ void TSDIAppForm::Menu_Parametrage_BadgeClick() {}
 
 void TSDIAppForm::Menu_Parametrage_VideoClick() {}
 
-void TSDIAppForm::Menu_Parametrage_ReseauxClick() {}
+void TSDIAppForm::Menu_Parametrage_ReseauxClick()
+{
+    ui::RunModalForm(Form_reseau);
+}
 
 void TSDIAppForm::Menu_Parametrage_AutomateClick() {}
 

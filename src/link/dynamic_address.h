@@ -33,11 +33,6 @@ std::optional<QByteArray> ServiceAnswerBody(const QByteArray &answer);
 QString ParseServiceAddress(const QString &body);
 QString ParseServicePort(const QString &body);
 
-// A dotted quad of four numbers 0-255, and a port 1-65535: what may be
-// stored from an answer.
-bool IsDottedQuad(const QString &text);
-bool IsPortNumber(const QString &text);
-
 // One request to a dynamic-address service. The answer is gathered until
 // the service closes the connection or the length its headers announce has
 // come; a time limit ends a service that does neither. The client never

@@ -1,5 +1,6 @@
 #include "link/crypto/base64.h"
 #include "link/dynamic_address.h"
+#include "link/ip_address.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

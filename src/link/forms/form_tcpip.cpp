@@ -3,6 +3,7 @@
 #include "link/dynamic_address.h"
 #include "link/forms/form_encrypt.h"
 #include "link/forms/form_serv_ip.h"
+#include "link/ip_address.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/key_filter.h"
@@ -27,8 +28,8 @@ const QString FromSettings = QStringLiteral("N");
 const QString Enciphered = QStringLiteral("O");
 const QString Plain = QStringLiteral("N");
 
-const QString InvalidServiceAnswer =
-    QStringLiteral("Réponse du service non valable : l'adresse IP ou le port reçu est incorrect. Rien n'a été modifié.");
+const QString InvalidServiceAnswer = QStringLiteral(
+    "Réponse du service non valable : l'adresse IP ou le port reçu est incorrect. Rien n'a été modifié.");
 
 // A framed group of labelled entries.
 QGroupBox *EntryGroup(const QString &caption, QWidget *parent, const QList<std::pair<QString, QWidget *>> &rows)
@@ -71,12 +72,12 @@ TForm_TCPIP::TForm_TCPIP(QWidget *owner, TSite_Bd &bd)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
     dbase::Table *table = &m_bd.Table_adr_ip;
 
-    DBRadioGroup_Connexion = ui::Named(
-        new ui::DbRadioGroup(QStringLiteral(" Utiliser réseau de connexion "),
-                             {QStringLiteral("Réseau local LAN"), QStringLiteral("Réseau public WAN"),
-                              QStringLiteral("Réseau public GPRS")},
-                             {Lan, Wan, QStringLiteral("G")}, table, QStringLiteral("CONNEXION"), this),
-        QStringLiteral("DBRadioGroup_Connexion"));
+    DBRadioGroup_Connexion =
+        ui::Named(new ui::DbRadioGroup(QStringLiteral(" Utiliser réseau de connexion "),
+                                       {QStringLiteral("Réseau local LAN"), QStringLiteral("Réseau public WAN"),
+                                        QStringLiteral("Réseau public GPRS")},
+                                       {Lan, Wan, QStringLiteral("G")}, table, QStringLiteral("CONNEXION"), this),
+                  QStringLiteral("DBRadioGroup_Connexion"));
     DBRadioGroup_Dynamique = ui::Named(
         new ui::DbRadioGroup(QStringLiteral(" Utiliser IP externe WAN/GPRS "),
                              {QStringLiteral("du Paramétrage TCP/IP"), QStringLiteral("du Service IP dynamique")},
@@ -87,7 +88,7 @@ TForm_TCPIP::TForm_TCPIP(QWidget *owner, TSite_Bd &bd)
     const auto edit = [&](const QString &name, const QString &field, std::optional<ui::KeySet> keys) {
         auto *entry = ui::Named(new ui::DbEdit(table, field, this), name);
         if (keys)
-            new ui::KeyFilter(*keys, entry);
+            new ui::KeyFilter(*keys, entry, ui::KeyFilter::Refusal::Silent);
         return entry;
     };
     DBEdit_IP_Lan = edit(QStringLiteral("DBEdit_IP_Lan"), QStringLiteral("IP_LOCAL"), ui::KeySet::Address);
@@ -110,16 +111,15 @@ TForm_TCPIP::TForm_TCPIP(QWidget *owner, TSite_Bd &bd)
                                           {QStringLiteral("Port réseau GPRS"), DBEdit_Port_Gprs}}),
                               QStringLiteral("GroupBox_Gprs"));
 
-    BitBtn_Wan_Dynam = ui::Named(new QPushButton(QStringLiteral("Adresse carte réseau"), this),
-                                 QStringLiteral("BitBtn_Wan_Dynam"));
-    BitBtn_Gprs_Dynam = ui::Named(new QPushButton(QStringLiteral("Adresse réseau GPRS"), this),
-                                  QStringLiteral("BitBtn_Gprs_Dynam"));
-    GroupBox_Choix_Dynamiq =
-        ui::Named(ui::Group(QStringLiteral(" Service IP dynamique "), this, {BitBtn_Wan_Dynam, BitBtn_Gprs_Dynam},
-                            Qt::Horizontal),
-                  QStringLiteral("GroupBox_Choix_Dynamiq"));
-    BitBtn_Encryptag = ui::Named(new QPushButton(QStringLiteral("Encryptage paramétres"), this),
-                                 QStringLiteral("BitBtn_Encryptag"));
+    BitBtn_Wan_Dynam =
+        ui::Named(new QPushButton(QStringLiteral("Adresse carte réseau"), this), QStringLiteral("BitBtn_Wan_Dynam"));
+    BitBtn_Gprs_Dynam =
+        ui::Named(new QPushButton(QStringLiteral("Adresse réseau GPRS"), this), QStringLiteral("BitBtn_Gprs_Dynam"));
+    GroupBox_Choix_Dynamiq = ui::Named(ui::Group(QStringLiteral(" Service IP dynamique "), this,
+                                                 {BitBtn_Wan_Dynam, BitBtn_Gprs_Dynam}, Qt::Horizontal),
+                                       QStringLiteral("GroupBox_Choix_Dynamiq"));
+    BitBtn_Encryptag =
+        ui::Named(new QPushButton(QStringLiteral("Encryptage paramétres"), this), QStringLiteral("BitBtn_Encryptag"));
     BitBtn_Ok = ui::Named(new QPushButton(QStringLiteral("&Fermer"), this), QStringLiteral("BitBtn_Ok"));
 
     auto *radios = new QHBoxLayout;
@@ -176,7 +176,8 @@ void TForm_TCPIP::formClose()
 
 void TForm_TCPIP::applyEnabling()
 {
-    const TcpIpEnabling enabling = TcpIpEnablingFor(text(QStringLiteral("CONNEXION")), text(QStringLiteral("IP_DYNAMIQ")));
+    const TcpIpEnabling enabling =
+        TcpIpEnablingFor(text(QStringLiteral("CONNEXION")), text(QStringLiteral("IP_DYNAMIQ")));
     GroupBox_Lan->setEnabled(enabling.lan);
     GroupBox_Wan->setEnabled(enabling.wan);
     GroupBox_Gprs->setEnabled(enabling.gprs);

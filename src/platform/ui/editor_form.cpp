@@ -52,6 +52,11 @@ BoundedNumberField *EditorForm::addNumberField(dbase::Dataset *dataset, const QS
     return field;
 }
 
+void EditorForm::addFieldCheck(QWidget *field, std::function<QString()> problem)
+{
+    m_fieldChecks.append({field, std::move(problem)});
+}
+
 DbNavigator *EditorForm::addNavigator(dbase::Dataset *dataset, QWidget *parent)
 {
     auto *navigator = new DbNavigator(dataset, parent);
@@ -66,6 +71,13 @@ bool EditorForm::checkFields()
         const QString problem = field->problem();
         if (!problem.isEmpty()) {
             ErrorBox(problem, field->edit());
+            return false;
+        }
+    }
+    for (const auto &[field, check] : std::as_const(m_fieldChecks)) {
+        const QString problem = check();
+        if (!problem.isEmpty()) {
+            ErrorBox(problem, field);
             return false;
         }
     }

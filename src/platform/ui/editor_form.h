@@ -61,6 +61,10 @@ protected:
     BoundedNumberField *addNumberField(dbase::Dataset *dataset, const QString &fieldName,
                                        const BoundedNumberField::Rule &rule, QWidget *parent);
 
+    // A check of a field's text that the form runs with the others: the
+    // check gives the error to show, or an empty text when the value is good.
+    void addFieldCheck(QWidget *field, std::function<QString()> problem);
+
     // Record buttons that check the fields before every move.
     DbNavigator *addNavigator(dbase::Dataset *dataset, QWidget *parent);
 
@@ -79,6 +83,7 @@ private:
     QPushButton *m_closeButton;
     QList<dbase::Dataset *> m_datasets;
     QList<BoundedNumberField *> m_fields;
+    QList<std::pair<QWidget *, std::function<QString()>>> m_fieldChecks;
     QList<QWidget *> m_navigators;
     bool m_setUpDone = false;
 };

@@ -38,13 +38,16 @@ bool KeyAllowed(KeySet set, char16_t key)
         return (key >= '0' && key <= '9') || key == '+' || key == '-';
     case KeySet::Address:
         return (key >= '0' && key <= '9') || key == '.';
+    case KeySet::Telephone:
+        return (key >= '0' && key <= '9') || key == '+' || key == '.';
     }
     return false;
 }
 
-KeyFilter::KeyFilter(KeySet set, QLineEdit *edit)
+KeyFilter::KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal)
     : QObject(edit)
     , m_set(set)
+    , m_refusal(refusal)
     , m_edit(edit)
 {
     edit->installEventFilter(this);
@@ -67,9 +70,15 @@ void KeyFilter::insertFiltered(const QString &text)
             kept += c;
     }
     if (kept.size() != text.size())
-        Beep();
+        refused();
     if (!kept.isEmpty() && !m_edit->isReadOnly())
         m_edit->insert(kept);
+}
+
+void KeyFilter::refused() const
+{
+    if (m_refusal == Refusal::Beep)
+        Beep();
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -94,7 +103,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (first == u'\t' || first == 27 || key->key() == Qt::Key_Backtab)
             return false;
         if (refuseText(text)) {
-            Beep();
+            refused();
             return true;
         }
         return false;
@@ -102,7 +111,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::InputMethod: {
         auto *im = static_cast<QInputMethodEvent *>(event);
         if (refuseText(im->commitString())) {
-            Beep();
+            refused();
             return true;
         }
         return false;

@@ -17,6 +17,8 @@ enum class KeySet {
     Integer,
     // Network addresses typed as dotted quads: the digits and the dot.
     Address,
+    // Telephone numbers of the network settings: the digits, "+" and ".".
+    Telephone,
 };
 
 // Backspace (8) passes every key set.
@@ -30,7 +32,10 @@ bool KeyAllowed(KeySet set, char16_t key);
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
-    KeyFilter(KeySet set, QLineEdit *edit);
+    // Whether a refused character beeps; some forms drop it silently.
+    enum class Refusal { Beep, Silent };
+
+    KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal = Refusal::Beep);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -39,8 +44,10 @@ private:
     // Inserts the allowed characters of a pasted or dropped text.
     void insertFiltered(const QString &text);
     bool refuseText(const QString &text);
+    void refused() const;
 
     KeySet m_set;
+    Refusal m_refusal;
     QLineEdit *m_edit;
 };
 

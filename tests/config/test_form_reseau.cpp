@@ -1,0 +1,312 @@
+#include "config/transmission/form_reseau.h"
+#include "config/transmission/network_values.h"
+#include "platform/ui/db_controls.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+
+Q_DECLARE_METATYPE(MonitoringSettings)
+
+namespace {
+
+void StoreRow(dbase::Table &table, int row, const QHash<QString, QString> &values)
+{
+    table.setDatabaseName(SiteDir);
+    table.open();
+    table.moveTo(row);
+    table.edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        table.fieldByName(it.key()).setAsString(it.value());
+    table.post();
+    table.close();
+}
+
+} // namespace
+
+// The central's network settings: the values the form encodes, its rules
+// and what it writes back.
+class TestFormReseau : public QObject {
+    Q_OBJECT
+private slots:
+    void addressModeCodes();
+    void wifiModeCodes();
+    void monitoringText_data();
+    void monitoringText();
+
+    void addressModeRoundTrip_data();
+    void addressModeRoundTrip();
+    void fixedAddressForcesGivenDns();
+    void wifiKeyFollowsMode();
+    void monitoringIsRewritten();
+    void destinationsKeepTheirOwnMode();
+    void closeChecks_data();
+    void closeChecks();
+    void refusedKeysAreSilent();
+    void messageGridIgnoresKeys();
+    void portalCannotBeChanged();
+};
+
+void TestFormReseau::addressModeCodes()
+{
+    QCOMPARE(AddressModeFromCode("N"), std::optional<AddressMode>(AddressMode{false, false}));
+    QCOMPARE(AddressModeFromCode("O"), std::optional<AddressMode>(AddressMode{true, false}));
+    QCOMPARE(AddressModeFromCode("D"), std::optional<AddressMode>(AddressMode{true, true}));
+    QVERIFY(!AddressModeFromCode("X") && !AddressModeFromCode(""));
+    QCOMPARE(AddressModeCode({false, false}), QStringLiteral("N"));
+    QCOMPARE(AddressModeCode({false, true}), QStringLiteral("N")); // a fixed address has a given DNS
+    QCOMPARE(AddressModeCode({true, false}), QStringLiteral("O"));
+    QCOMPARE(AddressModeCode({true, true}), QStringLiteral("D"));
+}
+
+void TestFormReseau::wifiModeCodes()
+{
+    const QStringList codes{"A", "I", "J", "K"};
+    for (int i = 0; i < codes.size(); ++i) {
+        QCOMPARE(WifiModeIndex(codes.at(i)), i);
+        QCOMPARE(WifiModeCode(i), codes.at(i));
+    }
+    QCOMPARE(WifiModeIndex("B"), -1);
+    QCOMPARE(WifiModeCode(-1), QString());
+    QCOMPARE(WifiModeCaptions().at(AdHocWifiMode), QStringLiteral("Point à point (ad-hoc)"));
+}
+
+void TestFormReseau::monitoringText_data()
+{
+    using Mode = MonitoringSettings::Mode;
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<MonitoringSettings>("settings");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("multi-site") << "C&5000&1234" << MonitoringSettings{Mode::MultiSite, "5000", "1234"}
+                                << "C&5000&1234";
+    QTest::newRow("single site") << "S&4001&0042" << MonitoringSettings{Mode::Single, "4001", "0042"} << "S&4001&0042";
+    QTest::newRow("unused") << "N&&" << MonitoringSettings{Mode::Unused, "", ""} << "N&&";
+    QTest::newRow("empty") << "" << MonitoringSettings{Mode::Unused, "", ""} << "N&&";
+    QTest::newRow("no second separator") << "S&4001" << MonitoringSettings{Mode::Single, "4001", ""} << "S&4001&";
+    QTest::newRow("separators in the code")
+        << "C&80&12&3" << MonitoringSettings{Mode::MultiSite, "80", "123"} << "C&80&123";
+    QTest::newRow("unknown letter") << "X&80&1" << MonitoringSettings{Mode::Unused, "80", "1"} << "N&80&1";
+}
+
+void TestFormReseau::monitoringText()
+{
+    QFETCH(QString, stored);
+    QFETCH(MonitoringSettings, settings);
+    QFETCH(QString, written);
+    QCOMPARE(ParseMonitoring(stored), settings);
+    QCOMPARE(FormatMonitoring(settings), written);
+}
+
+void TestFormReseau::addressModeRoundTrip_data()
+{
+    QTest::addColumn<QString>("dhcp");
+    QTest::addColumn<bool>("addressEnabled");
+    QTest::addColumn<bool>("dnsEnabled");
+    QTest::newRow("fixed") << "N" << true << true;
+    QTest::newRow("address from DHCP") << "O" << false << true;
+    QTest::newRow("everything from DHCP") << "D" << false << false;
+}
+
+void TestFormReseau::addressModeRoundTrip()
+{
+    QFETCH(QString, dhcp);
+    QFETCH(bool, addressEnabled);
+    QFETCH(bool, dnsEnabled);
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", dhcp}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    QCOMPARE(form.GroupBox_Reseau_Adresse_Ip->isEnabled(), addressEnabled);
+    QCOMPARE(form.DBEdit_Reseau_Dns->isEnabled(), dnsEnabled);
+    form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), dhcp);
+}
+
+void TestFormReseau::fixedAddressForcesGivenDns()
+{
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "D"}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    form.RadioButton_Dhcp_non->click();
+    QVERIFY(!form.RadioButton_DhcpDns_oui->isEnabled());
+    QVERIFY(form.RadioButton_DhcpDns_non->isChecked());
+    form.RadioButton_Dhcp_oui->click();
+    form.RadioButton_DhcpDns_non->click();
+    QVERIFY(form.DBEdit_Reseau_Dns->isEnabled());
+    form.close();
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), QStringLiteral("O"));
+}
+
+void TestFormReseau::wifiKeyFollowsMode()
+{
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_reseau, 1, {{"MODE_WIFI", "A"}, {"CLE_WIFI", "secret"}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    QVERIFY(!form.DBEdit_Cle_Wifi->isEnabled());
+    QCOMPARE(form.DBEdit_Cle_Wifi->echoMode(), QLineEdit::Password);
+    QCOMPARE(form.DBEdit_Encrypt->echoMode(), QLineEdit::Password);
+    QCOMPARE(form.DBEdit_Dest_Ftp_Passe->echoMode(), QLineEdit::Password);
+    form.ComboBox_Mode_Wifi->setCurrentIndex(1);
+    QVERIFY(form.DBEdit_Cle_Wifi->isEnabled());
+    form.close();
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "MODE_WIFI"), QStringLiteral("I"));
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "CLE_WIFI"), QStringLiteral("secret"));
+}
+
+void TestFormReseau::monitoringIsRewritten()
+{
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_dest_ip, 2, {{"MONITORING", "S&4001&0042"}, {"ADR_T_TLS", "10.0.0.9"}});
+    StoreRow(Site_Bd->Table_dest_ip, 1, {{"MONITORING", "192.0.2.5"}, {"CMDE_T_TLS", "O"}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    QCOMPARE(form.Edit_Monit_Port->text(), QStringLiteral("4001"));
+    QCOMPARE(form.Edit_Monit_Client->text(), QStringLiteral("0042"));
+    QVERIFY(!form.Edit_Monit_AdrIP->isEnabled());
+    QCOMPARE(form.Edit_Test_GprsIP->text(), QStringLiteral("10.0.0.9"));
+    QVERIFY(form.CheckBox_Test_LanCmdes->isChecked());
+    form.RadioGroup_Monit_mode->findChildren<QRadioButton *>().at(2)->click();
+    QVERIFY(form.Edit_Monit_AdrIP->isEnabled());
+    form.CheckBox_Test_GprsCmdes->setChecked(true);
+    form.close();
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MONITORING"), QStringLiteral("C&4001&0042"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 0, "MONITORING"), QStringLiteral("192.0.2.5"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "CMDE_T_TLS"), QStringLiteral("O"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "ADR_T_TLS"), QStringLiteral("10.0.0.9"));
+}
+
+void TestFormReseau::destinationsKeepTheirOwnMode()
+{
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_dest_ip, 1, {{"MODE_TLS", "D"}});
+    StoreRow(Site_Bd->Table_dest_ip, 2, {{"MODE_TLS", "S"}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    QVERIFY(!form.GroupBox_Dest_FTP->isEnabled());
+    form.TabSet_Dest->setCurrentIndex(1);
+    form.DBRadioGroup_Dest_Gen_Mode->buttons()->button(2)->click(); // "DIGITAL FTP"
+    QVERIFY(form.GroupBox_Dest_FTP->isEnabled());
+    form.TabSet_Dest->setCurrentIndex(0);
+    QVERIFY(!form.GroupBox_Dest_FTP->isEnabled());
+    QVERIFY(form.DBRadioGroup_Dest_Gen_Mode->buttons()->button(1)->isChecked());
+    form.close();
+    QCOMPARE(site.stored("DEST_IP.DBF", 0, "MODE_TLS"), QStringLiteral("D"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MODE_TLS"), QStringLiteral("F"));
+}
+
+void TestFormReseau::closeChecks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString address = QStringLiteral("Adresse IP non valide.");
+    const QString port = QStringLiteral("Port non valide (1 à 65535).");
+    QTest::newRow("address byte over 255") << "DBEdit_Reseau_Adresse_Ip"
+                                           << "192.168.1.300" << address;
+    QTest::newRow("mask of three parts") << "DBEdit_Reseau_Masque_Ip"
+                                         << "255.255.0" << address;
+    QTest::newRow("gateway with an empty part") << "DBEdit_Reseau_Passerelle_Ip"
+                                                << "10..0.1" << address;
+    QTest::newRow("incoming address") << "DBEdit_Reseau_Entrant_IP"
+                                      << "1.2.3.4.5" << address;
+    QTest::newRow("LAN/WAN port zero") << "DBEdit_Reseau_Port"
+                                       << "0" << port;
+    QTest::newRow("GPRS port too large") << "DBEdit_Reseau_Gprs"
+                                         << "65536" << port;
+    QTest::newRow("destination port") << "DBEdit_Dest_Gen_Port"
+                                      << "99999" << port;
+    QTest::newRow("link test port") << "Edit_Test_LanPort"
+                                    << "70000" << port;
+    QTest::newRow("monitoring port") << "Edit_Monit_Port"
+                                     << "0" << port;
+    QTest::newRow("good values close") << "DBEdit_Reseau_Adresse_Ip"
+                                       << "192.168.1.10" << QString();
+    QTest::newRow("empty values close") << "DBEdit_Reseau_Port"
+                                        << "" << QString();
+}
+
+void TestFormReseau::closeChecks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "N"}});
+    MessageRecorder recorder;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    auto *edit = form.findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setText(text);
+    form.close();
+    if (message.isEmpty()) {
+        QVERIFY(!form.isVisible());
+        QVERIFY(recorder.messages.isEmpty());
+        return;
+    }
+    QVERIFY(form.isVisible()); // the form stays open on the fault
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages.first().text, message);
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), QStringLiteral("N"));
+}
+
+void TestFormReseau::refusedKeysAreSilent()
+{
+    DetectionSite site;
+    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "N"}, {"ADRESSE_IP", ""}, {"DEST1_SMS", ""}, {"OBJET_MAIL", ""}});
+    MessageRecorder recorder;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    Retype(form.DBEdit_Reseau_Adresse_Ip, QStringLiteral("10.x0.0.1"));
+    QCOMPARE(form.DBEdit_Reseau_Adresse_Ip->text(), QStringLiteral("10.0.0.1"));
+    auto *sms = form.findChild<QLineEdit *>("DBEdit_Sms_Dest1");
+    form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(3);
+    Retype(sms, QStringLiteral("+33.6a12"));
+    QCOMPARE(sms->text(), QStringLiteral("+33.612"));
+    QCOMPARE(recorder.beeps, 0);
+    Retype(form.findChild<QLineEdit *>("DBEdit_EV_Objet"), QStringLiteral("Alarme $"));
+    QCOMPARE(recorder.beeps, 1);
+}
+
+void TestFormReseau::messageGridIgnoresKeys()
+{
+    DetectionSite site;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(3);
+    auto *pick = form.DBGrid_Message_Ev->findChild<QComboBox *>("DEST_1_3");
+    QVERIFY(pick);
+    QCOMPARE(pick->currentText(), QStringLiteral("NON"));
+    pick->setFocus();
+    QTest::keyClick(pick, Qt::Key_Up);
+    QTest::keyClick(pick, 'O');
+    QCOMPARE(pick->currentText(), QStringLiteral("NON"));
+    // The pick list changes it.
+    pick->setCurrentIndex(0);
+    emit pick->activated(0);
+    form.close();
+    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_1"), QStringLiteral("OUI"));
+    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_2"), QStringLiteral("NON"));
+}
+
+void TestFormReseau::portalCannotBeChanged()
+{
+    DetectionSite site;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    QVERIFY(!form.GroupBox_Ddns_Maj->isEnabled());
+}
+
+VARNELIS_UI_TEST_MAIN(TestFormReseau)
+#include "test_form_reseau.moc"
