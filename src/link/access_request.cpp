@@ -17,6 +17,11 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool versionUsable(QByteArrayView version)
+{
+    return version.size() >= VersionBytes && std::all_of(version.begin(), version.begin() + VersionBytes, isDigit);
+}
+
 } // namespace
 
 quint8 AccessModelByte(int modelCode)
@@ -39,7 +44,7 @@ quint8 AccessModelByte(int modelCode)
 
 void AppendAccessRequest(FrameBuilder &frame, QByteArrayView version, int modelCode, QByteArrayView codeDist)
 {
-    if (version.size() < VersionBytes || !std::all_of(version.begin(), version.begin() + VersionBytes, isDigit))
+    if (!versionUsable(version))
         throw FrameError("the firmware version does not start with three digits");
     frame.AppendFrameByte(ItemMarker);
     frame.AppendFrameByte(AccessCommand);
@@ -75,7 +80,12 @@ AccessReply ParseAccessReply(QByteArrayView received, quint8 frameAddress)
                        quint8(received[5]) == AccessCommand && CheckReplyChecksum(received, frameAddress);
     if (!valid)
         return AccessReply::NoAnswer;
-    switch (received[ReplyLetterOffset]) {
+    return AccessReplyOfLetter(received[ReplyLetterOffset]);
+}
+
+AccessReply AccessReplyOfLetter(char letter)
+{
+    switch (letter) {
     case 'a':
         return AccessReply::Granted;
     case 'f':
@@ -89,6 +99,31 @@ AccessReply ParseAccessReply(QByteArrayView received, quint8 frameAddress)
     default:
         return AccessReply::NoAnswer;
     }
+}
+
+std::optional<char> RemoteReplyLetter(QByteArrayView received)
+{
+    if (received.size() <= ReplyLetterOffset || quint8(received[0]) != FrameSoh ||
+        quint8(received[2]) != ModemFrameAddress || !CheckReplyChecksum(received, ModemFrameAddress))
+        return std::nullopt;
+    return received[ReplyLetterOffset];
+}
+
+QString AccessVersionFault(QByteArrayView version)
+{
+    return versionUsable(version) ? QString() : QStringLiteral("Version de la centrale non valide");
+}
+
+QString AccessCodeFault(QByteArrayView codeDist)
+{
+    FrameBuilder trial;
+    trial.BeginFrame();
+    try {
+        AppendAccessRequest(trial, "000", 0, codeDist);
+    } catch (const FrameError &) {
+        return QStringLiteral("Code accès distant non valide");
+    }
+    return {};
 }
 
 QString AccessReplyMessage(AccessReply reply)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Command byte of the access request and of its reply.
 inline constexpr quint8 AccessCommand = 0xFF;
 
@@ -43,6 +45,21 @@ void SendReadAccessRequest(FrameBuilder &frame, FrameSender &sender, QByteArrayV
 // byte 2, a right check byte and the access item 0x0A 0xFF counts; its
 // letter at byte 6 decides.
 AccessReply ParseAccessReply(QByteArrayView received, quint8 frameAddress);
+
+// The meaning of a reply letter.
+AccessReply AccessReplyOfLetter(char letter);
+
+// The letter at byte 6 of a valid reply frame from the modem address (SOH,
+// address 0x9E, right check byte), whatever its item; nothing otherwise.
+// The remote call reads its access and call-back replies this way.
+std::optional<char> RemoteReplyLetter(QByteArrayView received);
+
+// Why the access request of a site cannot be built, as the user is told,
+// checked before a link opens; empty when it can. The version must start
+// with three digits; the remote-access code must fit the frame and hold no
+// byte a frame cannot carry (0x00, 0x03).
+QString AccessVersionFault(QByteArrayView version);
+QString AccessCodeFault(QByteArrayView codeDist);
 
 // The error box text for a reply other than Granted; empty for Granted.
 QString AccessReplyMessage(AccessReply reply);

@@ -2,9 +2,10 @@
 
 #include "link/link_environment.h"
 #include "link/link_frame.h"
-#include "link/link_globals.h"
+#include "link/modem_reply.h"
 
 #include <QRegularExpression>
+#include <QSerialPortInfo>
 
 #include <algorithm>
 
@@ -14,12 +15,26 @@ constexpr quint8 CR = 0x0D;
 // After an overflow without SOH the newest half of the buffer is kept.
 constexpr int KeptOnOverflow = 127;
 
-// Searched in this order; ModemResult becomes the position (1-based).
-constexpr const char *ModemReplyTable[] = {
-    "OK", "CONNECT", "RING", "NO CARRIER", "ERROR", "NO DIALTONE", "BUSY", "NO ANSWER",
-};
+std::optional<bool> PortCarrier(QSerialPort &port)
+{
+    const QSerialPort::PinoutSignals pins = port.pinoutSignals();
+    if (port.error() != QSerialPort::NoError) {
+        port.clearError();
+        return std::nullopt;
+    }
+    return pins.testFlag(QSerialPort::DataCarrierDetectSignal);
+}
 
 } // namespace
+
+QStringList SystemSerialPorts()
+{
+    QStringList names;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    names.sort();
+    return names;
+}
 
 QString serialDeviceName(const QString &storedName)
 {
@@ -33,7 +48,9 @@ QString serialDeviceName(const QString &storedName)
 Com_rs232::Com_rs232(LinkEnvironment &environment, QObject *parent)
     : QObject(parent)
     , m_environment(environment)
+    , m_carrierProbe(PortCarrier)
 {
+    m_carrierTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_port, &QSerialPort::readyRead, this, &Com_rs232::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &Com_rs232::onPortError);
     connect(&m_carrierTimer, &QTimer::timeout, this, &Com_rs232::pollCarrier);
@@ -87,19 +104,40 @@ bool Com_rs232::openPort(const QString &deviceName, int baudRate, char eventChar
     m_port.clear(QSerialPort::AllDirections);
     m_port.clearError();
     RxCount = 0;
-    // Only a change of the line counts, so a port that never had a carrier
-    // (a plain cable to the central) is never taken for a lost call.
-    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
-    if (m_port.error() == QSerialPort::NoError) {
-        m_carrierPresent = pins.testFlag(QSerialPort::DataCarrierDetectSignal);
+    watchCarrier();
+    return true;
+}
+
+// Only a change of the line counts, so a port that never had a carrier (a
+// plain cable to the central) is never taken for a lost call.
+void Com_rs232::watchCarrier()
+{
+    m_carrierTimer.stop();
+    if (!m_port.isOpen())
+        return;
+    if (const std::optional<bool> present = m_carrierProbe(m_port)) {
+        m_carrierPresent = *present;
         m_carrierTimer.start(CarrierPollMs);
     }
-    m_port.clearError();
-    return true;
+}
+
+void Com_rs232::setCarrierProbe(CarrierProbe probe)
+{
+    m_carrierProbe = std::move(probe);
+    watchCarrier();
 }
 
 void Com_rs232::Stop()
 {
+    ClosePortHandle();
+}
+
+void Com_rs232::DropLineAndStop()
+{
+    if (m_port.isOpen()) {
+        m_port.flush();
+        m_port.setDataTerminalReady(false);
+    }
     ClosePortHandle();
 }
 
@@ -135,23 +173,24 @@ void Com_rs232::onReadyRead()
 void Com_rs232::onPortError(QSerialPort::SerialPortError error)
 {
     // A vanished adapter keeps reporting a readable port that fails: close it
-    // at once rather than spin; the session's time-out reports the silence.
-    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+    // at once rather than spin. A local session's time-out reports the
+    // silence; a modem session ends on portLost.
+    if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && m_port.isOpen()) {
         ClosePortHandle();
+        emit portLost();
+    }
 }
 
 void Com_rs232::pollCarrier()
 {
-    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
-    if (m_port.error() != QSerialPort::NoError) {
-        m_port.clearError();
+    const std::optional<bool> present = m_carrierProbe(m_port);
+    if (!present) {
         m_carrierTimer.stop();
         return;
     }
-    const bool present = pins.testFlag(QSerialPort::DataCarrierDetectSignal);
-    if (m_carrierPresent && !present)
+    if (m_carrierPresent && !*present)
         MarkCarrierLost();
-    m_carrierPresent = present;
+    m_carrierPresent = *present;
 }
 
 void Com_rs232::ReceiveBytes(QByteArrayView chunk)
@@ -171,8 +210,8 @@ void Com_rs232::ReceiveBytes(QByteArrayView chunk)
     }
     if (lastTerminator == 0)
         return;
-    ConnectTimeLeft = ConnectTimeFull;
-    if (lastTerminator == CR && !CheckRemoteFrame())
+    emit lineActivity();
+    if (lastTerminator == CR)
         ParseModemReply();
     if (OwnerCode != 0)
         emit ownerWakeUp(OwnerCode);
@@ -186,29 +225,25 @@ bool Com_rs232::CheckRemoteFrame() const
 
 void Com_rs232::ParseModemReply()
 {
-    const QByteArrayView text = receivedBytes();
-    for (int position = 1; const char *reply : ModemReplyTable) {
-        if (text.contains(QByteArrayView(reply))) {
-            ModemResult = position;
-            clearReceived();
-            if (m_port.isOpen())
-                m_port.clear(QSerialPort::Input);
-            return;
-        }
-        ++position;
-    }
+    // Text without a known reply (an echoed command) stays, and the next
+    // chunk is matched together with it. A frame of the call is no modem
+    // text, but what the modem says after it is ("NO CARRIER" when the
+    // central hangs up).
+    QByteArrayView text = receivedBytes();
+    if (CheckRemoteFrame())
+        text = text.sliced(std::min(text.size(), text.indexOf(char(FrameEtx)) + FrameTrailerLength));
+    const ModemReply reply = FindModemReply(text);
+    if (reply == ModemNone)
+        return;
+    clearReceived();
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Input);
+    emit modemReplied(reply);
 }
 
 void Com_rs232::MarkCarrierLost()
 {
-    ModemResult = ModemNoCarrier;
-}
-
-void Com_rs232::storeSocketReply(QByteArrayView reply)
-{
-    RxCount = int(std::min<qsizetype>(reply.size(), RxBufferSize - 1));
-    std::copy_n(reply.begin(), RxCount, RxBuffer.begin());
-    RxBuffer[RxCount] = 0;
+    emit carrierLost();
 }
 
 QByteArrayView Com_rs232::receivedBytes() const

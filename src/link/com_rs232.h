@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class LinkEnvironment;
 
@@ -16,8 +18,8 @@ class LinkEnvironment;
 // signals stand in for a reader thread, and every chunk is handled before
 // the next one is read.
 //
-// In a TCP/IP session the reader never opens a port and only holds RxBuffer,
-// which the session's socket fills (storeSocketReply).
+// It reports what the modem session needs (line activity, modem replies, a
+// lost carrier or port) by signals and writes no program state itself.
 class Com_rs232 : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     bool OpenModemPort(const QString &portName);
     // Closes the port. A stopped reader is not reopened.
     void Stop();
+    // Drops DTR, which makes a modem leave its call, then closes the port.
+    void DropLineAndStop();
     // Empties RxBuffer, purges the port and writes the bytes.
     void Send(QByteArrayView bytes);
 
@@ -49,13 +53,18 @@ public:
     void ReceiveBytes(QByteArrayView chunk);
     // True when RxBuffer holds a frame of the modem address with a good check.
     bool CheckRemoteFrame() const;
-    // Matches RxBuffer against the modem's replies and sets ModemResult.
+    // Matches RxBuffer (past a frame of the call at its start) against the
+    // modem's replies; a reply found empties the buffer and is reported.
     void ParseModemReply();
     void MarkCarrierLost();
 
-    // The socket path of a TCP/IP session: a whole reply at index 0,
-    // at most RxBufferSize - 1 bytes, followed by a NUL.
-    void storeSocketReply(QByteArrayView reply);
+    // Reads the carrier-detect line: true on, false off, nothing when the
+    // port does not report its lines (a pseudo-terminal, some adapters).
+    using CarrierProbe = std::function<std::optional<bool>(QSerialPort &)>;
+    // Replaces how the line is read; the watch starts again from the line's
+    // state now.
+    void setCarrierProbe(CarrierProbe probe);
+
     // The bytes received since the last send; no parser reads beyond them.
     QByteArrayView receivedBytes() const;
     void clearReceived();
@@ -70,6 +79,14 @@ public:
 signals:
     // A frame or a modem reply has come in for the form `ownerCode`.
     void ownerWakeUp(int ownerCode);
+    // A frame end or a line end came: the far end is alive.
+    void lineActivity();
+    // One of the modem's replies (ModemReply) was recognised.
+    void modemReplied(int reply);
+    // The carrier-detect line dropped during a call.
+    void carrierLost();
+    // The port failed under the reader (a USB adapter pulled) and is closed.
+    void portLost();
 
 private:
     bool openPort(const QString &deviceName, int baudRate, char eventChar);
@@ -77,11 +94,13 @@ private:
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError error);
     void pollCarrier();
+    void watchCarrier();
 
     LinkEnvironment &m_environment;
     QSerialPort m_port;
     char m_eventChar = CentraleEventChar;
     QTimer m_carrierTimer;
+    CarrierProbe m_carrierProbe;
     bool m_carrierPresent = false;
 
     std::array<quint8, RxBufferSize> RxBuffer{};
@@ -91,6 +110,9 @@ private:
 // Opens a port for framed exchanges with a central or a modem: 8 data bits,
 // no parity, one stop bit, no flow control; closed again when any of it fails.
 bool OpenSerialPort(QSerialPort &port, const QString &deviceName, int baudRate);
+
+// This machine's serial devices, sorted.
+QStringList SystemSerialPorts();
 
 // The device to open for a stored port name: an older "COM1".."COM9" names
 // /dev/ttyS0../dev/ttyS8; anything else is the device's own name.

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "link/modem_reply.h"
+
 #include <QtGlobal>
 
 class Com_rs232;
 
 // State of the link that outlives the forms: the one serial reader and the
-// modem session shared by the main window and every session form.
+// modem session shared by the main window and every session form. Only the
+// link layer writes them (the modem session, ModemSession); the rest of the
+// program reads them.
 
 // The one reader, or null while no form and no modem session holds it.
 extern Com_rs232 *SerialReader;
@@ -19,15 +23,3 @@ extern int ModemResult;
 
 // The idle time a modem session is granted after each sign of life.
 inline constexpr int ConnectTimeFull = 600;
-
-enum ModemReply {
-    ModemNone,
-    ModemOk,
-    ModemConnect,
-    ModemRing,
-    ModemNoCarrier,
-    ModemError,
-    ModemNoDialtone,
-    ModemBusy,
-    ModemNoAnswer
-};

@@ -4,6 +4,7 @@
 #include "link/com_rs232.h"
 #include "link/link_environment.h"
 #include "link/link_globals.h"
+#include "link/modem_session.h"
 
 void RearmTimer(QTimer &timer, int ms)
 {
@@ -12,6 +13,32 @@ void RearmTimer(QTimer &timer, int ms)
     if (running)
         timer.start();
 }
+
+void HastenTimer(QTimer &timer, int ms)
+{
+    if (!timer.isActive())
+        timer.setInterval(ms);
+    else if (timer.remainingTime() > ms)
+        timer.start(ms);
+}
+
+namespace {
+
+// The timings of a profile for how the replies come.
+struct CarriageTimings {
+    int replyTimeoutMs;
+    int readTxdMs;
+    int readAccessMs;
+};
+
+CarriageTimings TimingsFor(const SessionProfile &p, LinkTransport::Carriage carriage)
+{
+    if (carriage == LinkTransport::Carriage::Socket)
+        return {p.socketReplyTimeoutMs, p.socketReadTxdMs, p.socketReadAccessMs};
+    return {p.serialReplyTimeoutMs, p.serialReadTxdMs, p.serialReadAccessMs};
+}
+
+} // namespace
 
 namespace SessionProfiles {
 
@@ -65,18 +92,18 @@ SessionLink::SessionLink(LinkEnvironment &environment, SessionProfile profile, Q
     , m_environment(environment)
     , m_profile(profile)
 {
+    // The protocol's delays are short and the central counts on them.
+    m_txd.setTimerType(Qt::PreciseTimer);
+    m_access.setTimerType(Qt::PreciseTimer);
     m_txd.setInterval(m_profile.serialReplyTimeoutMs);
     m_access.setInterval(m_profile.accessCheckMs);
     connect(&m_txd, &QTimer::timeout, this, &SessionLink::transferTick);
     connect(&m_access, &QTimer::timeout, this, &SessionLink::onAccessTimer);
-    connect(&ClientSocket_LAN, &LanConnection::connected, this, &SessionLink::ClientSocket_LANConnect);
-    connect(&ClientSocket_LAN, &LanConnection::failed, this, &SessionLink::ClientSocket_LANError);
-    connect(&ClientSocket_LAN, &LanConnection::replyReceived, this, &SessionLink::ClientSocket_LANRead);
 }
 
 SessionLink::~SessionLink()
 {
-    ClientSocket_LAN.close();
+    m_transport.reset();
     if (SerialReader && SerialReader == m_createdReader) {
         delete SerialReader;
         SerialReader = nullptr;
@@ -85,9 +112,11 @@ SessionLink::~SessionLink()
 
 void SessionLink::AttachSerialReader()
 {
+    disconnect(&ModemSession::instance(), nullptr, this, nullptr);
     if (RemoteSessionFlag == 1) {
         m_frame.SetFrameAddress(ModemFrameAddress);
         m_access.setInterval(m_profile.slowAccessCheckMs);
+        connect(&ModemSession::instance(), &ModemSession::ended, this, &SessionLink::onRemoteSessionEnded);
     } else {
         m_frame.SetFrameAddress(LocalFrameAddress);
         // No modem session is up, so a reader left behind serves no one.
@@ -96,33 +125,38 @@ void SessionLink::AttachSerialReader()
         m_createdReader = SerialReader;
     }
     m_state = State::Idle;
-    if (SerialReader) {
+    if (SerialReader)
         SerialReader->OwnerCode = m_profile.ownerCode;
-        connect(SerialReader, &Com_rs232::ownerWakeUp, this, &SessionLink::onReaderWake, Qt::UniqueConnection);
-    }
 }
 
 void SessionLink::ReleaseSerialReader()
 {
     Disconnect();
-    if (FrameAddress() == LocalFrameAddress && SerialReader)
+    if (m_transport)
+        m_transport->release();
+    else if (FrameAddress() == LocalFrameAddress && SerialReader)
         SerialReader->Stop();
-    if (SerialReader) {
+    if (SerialReader)
         SerialReader->OwnerCode = 0;
-        disconnect(SerialReader, nullptr, this, nullptr);
-    }
+    m_transport.reset();
 }
 
 bool SessionLink::Connect(const SiteAccess &site)
 {
+    // A request that cannot be built is refused before any link opens.
+    QString fault = m_profile.readBackAccessRequest ? QString() : AccessVersionFault(site.version);
+    if (fault.isEmpty())
+        fault = AccessCodeFault(site.codeDist);
+    if (!fault.isEmpty()) {
+        m_environment.showError(fault);
+        return false;
+    }
     m_site = site;
     m_sendCount = 0;
-    if (!OpenCentraleLink())
-        return false;
     m_state = State::Connecting;
-    if (!m_overSocket) {
-        sendAccessRequest();
-        m_access.start();
+    if (!OpenCentraleLink()) {
+        m_state = State::Idle;
+        return false;
     }
     return true;
 }
@@ -132,50 +166,49 @@ void SessionLink::Disconnect()
     m_state = State::Idle;
     m_txd.stop();
     m_access.stop();
-    ClientSocket_LAN.close();
+    if (m_transport)
+        m_transport->close();
+}
+
+std::unique_ptr<LinkTransport> SessionLink::chooseTransport()
+{
+    if (FrameAddress() == ModemFrameAddress)
+        return std::make_unique<ModemTransport>(m_profile.ownerCode);
+    if (m_environment.comPort().trimmed() == QLatin1String("LAN"))
+        return std::make_unique<TcpTransport>(m_environment, m_profile.lanConnectMs);
+    if (!SerialReader)
+        return nullptr;
+    return std::make_unique<SerialTransport>(*SerialReader, m_profile.ownerCode);
 }
 
 bool SessionLink::OpenCentraleLink()
 {
-    ClientSocket_LAN.close();
-    m_overSocket = RemoteSessionFlag == 0 && m_environment.comPort().trimmed() == QLatin1String("LAN");
-    if (m_overSocket)
-        return ConfigureLanSocket();
-    return SerialReader && SerialReader->OpenCentralePort();
-}
-
-bool SessionLink::ConfigureLanSocket()
-{
-    const std::optional<LanSettings> settings = m_environment.lanSettings();
-    if (!settings)
+    m_transport = chooseTransport();
+    if (!m_transport)
         return false;
-    const std::optional<LanEndpoint> endpoint = ClientSocket_LAN.open(*settings, m_profile.lanConnectMs);
-    if (!endpoint)
+    connect(m_transport.get(), &LinkTransport::connected, this, &SessionLink::onConnected);
+    connect(m_transport.get(), &LinkTransport::failed, this, &SessionLink::onLinkFailed);
+    connect(m_transport.get(), &LinkTransport::replyArrived, this, &SessionLink::onReplyArrived);
+    if (!m_transport->open())
         return false;
-    if (endpoint->overInternet)
+    if (m_transport->slowAccess())
         m_access.setInterval(m_profile.slowAccessCheckMs);
     return true;
 }
 
 void SessionLink::SendFrame(QByteArrayView frame)
 {
-    const bool socketActive = ClientSocket_LAN.isConnected();
-    RearmTimer(m_txd, socketActive ? m_profile.socketReplyTimeoutMs : m_profile.serialReplyTimeoutMs);
-    if (socketActive) {
-        // A stale reply is never taken for the answer to this frame.
-        if (SerialReader)
-            SerialReader->clearReceived();
-        ClientSocket_LAN.send(frame);
-    } else if (SerialReader) {
-        SerialReader->Send(frame);
-    }
+    const LinkTransport::Carriage carriage = m_transport ? m_transport->carriage() : LinkTransport::Carriage::Serial;
+    RearmTimer(m_txd, TimingsFor(m_profile, carriage).replyTimeoutMs);
+    if (m_transport)
+        m_transport->send(frame);
     if (m_profile.countsSends)
         ++m_sendCount;
 }
 
 QByteArrayView SessionLink::received() const
 {
-    return SerialReader ? SerialReader->receivedBytes() : QByteArrayView();
+    return m_transport ? m_transport->received() : QByteArrayView();
 }
 
 void SessionLink::sendAccessRequest()
@@ -186,7 +219,7 @@ void SessionLink::sendAccessRequest()
         SendAccessRequest(m_frame, *this, m_site.version, m_site.modelCode, m_site.codeDist);
 }
 
-void SessionLink::ClientSocket_LANConnect()
+void SessionLink::onConnected()
 {
     if (m_state != State::Connecting)
         return;
@@ -194,22 +227,20 @@ void SessionLink::ClientSocket_LANConnect()
     m_access.start();
 }
 
-void SessionLink::ClientSocket_LANError(const QString &text)
+void SessionLink::onLinkFailed(const QString &text)
 {
     Disconnect();
     m_environment.showMessage(QStringLiteral("Erreur TCP/IP"), text, true);
     emit linkFailed();
 }
 
-void SessionLink::ClientSocket_LANRead(const QByteArray &reply)
+void SessionLink::onReplyArrived()
 {
-    if (!SerialReader)
-        return;
-    SerialReader->storeSocketReply(reply);
-    if (m_profile.socketReadTxdMs >= 0)
-        RearmTimer(m_txd, m_profile.socketReadTxdMs);
-    if (m_profile.socketReadAccessMs >= 0)
-        RearmTimer(m_access, m_profile.socketReadAccessMs);
+    const CarriageTimings timings = TimingsFor(m_profile, m_transport->carriage());
+    if (timings.readTxdMs >= 0)
+        HastenTimer(m_txd, timings.readTxdMs);
+    if (timings.readAccessMs >= 0)
+        HastenTimer(m_access, timings.readAccessMs);
 }
 
 void SessionLink::onAccessTimer()
@@ -230,12 +261,9 @@ void SessionLink::onAccessTimer()
     emit accessRefused();
 }
 
-void SessionLink::onReaderWake(int ownerCode)
+void SessionLink::onRemoteSessionEnded()
 {
-    if (ownerCode != m_profile.ownerCode)
-        return;
-    if (m_profile.serialReadTxdMs >= 0)
-        RearmTimer(m_txd, m_profile.serialReadTxdMs);
-    if (m_profile.serialReadAccessMs >= 0)
-        RearmTimer(m_access, m_profile.serialReadAccessMs);
+    Disconnect();
+    m_transport.reset();
+    emit remoteSessionEnded();
 }

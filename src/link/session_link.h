@@ -1,12 +1,14 @@
 #pragma once
 
-#include "link/lan_connection.h"
 #include "link/link_delays.h"
 #include "link/link_frame.h"
+#include "link/link_transport.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
 
 class Com_rs232;
 class LinkEnvironment;
@@ -48,10 +50,11 @@ struct SiteAccess {
 
 // The framed link one session form holds with a central: the choice of
 // address, the serial reader, the opening over the serial port, the modem
-// session or TCP/IP, the sending of frames, the access exchange and the
-// socket's events. The form builds its frames on frame() and sends them with
-// EndFrameAndSend(link); it acts on transferTick(), when a reply has come
-// or its time is up, and reads the reply from received().
+// session or TCP/IP (one LinkTransport each), the sending of frames, the
+// access exchange and the reply timers. The form builds its frames on
+// frame() and sends them with EndFrameAndSend(link); it acts on
+// transferTick(), when a reply has come or its time is up, and reads the
+// reply from received().
 class SessionLink : public QObject, public FrameSender {
     Q_OBJECT
 public:
@@ -70,13 +73,14 @@ public:
 
     // Connexion, after the site password has been accepted: opens the link
     // and sends the access request (over TCP/IP once connected). False when
-    // the link cannot be opened; the reason has been shown where there is one.
+    // the request cannot be built or the link cannot be opened; the reason
+    // has been shown where there is one.
     bool Connect(const SiteAccess &site);
     // Stop, end of transfer, refused access, socket error: back to idle.
     void Disconnect();
 
+    // Opens the link chosen in INI.DBF `COM`, or the modem session's call.
     bool OpenCentraleLink();
-    bool ConfigureLanSocket();
     void SendFrame(QByteArrayView frame) override;
 
     FrameBuilder &frame() { return m_frame; }
@@ -85,7 +89,7 @@ public:
     bool AccessAccepted() const { return m_state == State::Accepted; }
     int SendCount() const { return m_sendCount; }
     void resetSendCount() { m_sendCount = 0; }
-    bool encrypted() const { return ClientSocket_LAN.encrypted(); }
+    bool encrypted() const { return m_transport && m_transport->encrypted(); }
 
     // The reply bytes received since the last frame sent.
     QByteArrayView received() const;
@@ -106,28 +110,37 @@ signals:
     // Timer_acces_distant fired after the access was granted (keypad
     // emulation and read-back use it for their own steps).
     void accessTick();
+    // The modem session this form ran over has ended (hang-up, idle count,
+    // lost carrier): the link is idle and its reader gone; the form tidies
+    // its buttons.
+    void remoteSessionEnded();
 
 private:
-    void ClientSocket_LANConnect();
-    void ClientSocket_LANError(const QString &text);
-    void ClientSocket_LANRead(const QByteArray &reply);
-    void onReaderWake(int ownerCode);
+    void onConnected();
+    void onLinkFailed(const QString &text);
+    void onReplyArrived();
     void onAccessTimer();
+    void onRemoteSessionEnded();
     void sendAccessRequest();
+    std::unique_ptr<LinkTransport> chooseTransport();
 
     LinkEnvironment &m_environment;
     SessionProfile m_profile;
     FrameBuilder m_frame;
-    LanConnection ClientSocket_LAN;
+    std::unique_ptr<LinkTransport> m_transport;
     QTimer m_txd;
     QTimer m_access;
     SiteAccess m_site;
     State m_state = State::Idle;
     int m_sendCount = 0;
-    bool m_overSocket = false;
     Com_rs232 *m_createdReader = nullptr; // the reader of a local session, deleted with the link
 };
 
 // Sets a timer's interval: a running timer starts its wait again, a stopped
 // one stays stopped with the new interval.
 void RearmTimer(QTimer &timer, int ms);
+
+// A reply has come: a running timer fires within `ms`, but never later than
+// it would have, so a central that keeps talking cannot hold the reply
+// time-out off. A stopped timer stays stopped with the new interval.
+void HastenTimer(QTimer &timer, int ms);

@@ -1,5 +1,5 @@
 #include "link/com_rs232.h"
-#include "link/link_globals.h"
+#include "link/modem_reply.h"
 #include "sim/simulated_central.h"
 #include "support/fake_link_environment.h"
 
@@ -20,7 +20,8 @@ QByteArray hex(const char *text)
 class TestComRs232 : public QObject {
     Q_OBJECT
 private slots:
-    void init();
+    void findModemReply_data();
+    void findModemReply();
     void receiveBytes_data();
     void receiveBytes();
     void exchangeOverPseudoTerminal();
@@ -31,10 +32,31 @@ private slots:
     void vanishedLineClosesThePort();
 };
 
-void TestComRs232::init()
+void TestComRs232::findModemReply_data()
 {
-    ModemResult = ModemNone;
-    ConnectTimeLeft = 0;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("reply");
+    QTest::newRow("empty") << QByteArray() << int(ModemNone);
+    QTest::newRow("echo alone") << QByteArray("ATDT0123\r") << int(ModemNone);
+    QTest::newRow("echo and OK") << QByteArray("AT\r\r\nOK\r\n") << int(ModemOk);
+    QTest::newRow("CONNECT with a speed") << QByteArray("\r\nCONNECT 2400/ARQ\r") << int(ModemConnect);
+    QTest::newRow("OK comes first in the table") << QByteArray("CONNECT OK\r") << int(ModemOk);
+    QTest::newRow("RING") << QByteArray("\r\nRING\r\n") << int(ModemRing);
+    QTest::newRow("NO CARRIER") << QByteArray("NO CARRIER\r") << int(ModemNoCarrier);
+    QTest::newRow("ERROR") << QByteArray("ERROR\r") << int(ModemError);
+    QTest::newRow("NO DIALTONE") << QByteArray("NO DIALTONE\r") << int(ModemNoDialtone);
+    QTest::newRow("BUSY") << QByteArray("BUSY\r") << int(ModemBusy);
+    QTest::newRow("NO ANSWER") << QByteArray("NO ANSWER\r") << int(ModemNoAnswer);
+    QTest::newRow("letter case counts") << QByteArray("ok\r") << int(ModemNone);
+    QTest::newRow("a reply cut short") << QByteArray("CONNEC") << int(ModemNone);
+    QTest::newRow("a NUL does not end the text") << QByteArray("\0BUSY", 5) << int(ModemBusy);
+}
+
+void TestComRs232::findModemReply()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, reply);
+    QCOMPARE(int(FindModemReply(text)), reply);
 }
 
 void TestComRs232::receiveBytes_data()
@@ -72,6 +94,8 @@ void TestComRs232::receiveBytes_data()
     // not a modem reply.
     const QByteArray remote = SimulatedCentral::frame(0x06, 0x9E, QByteArray("\nOK")) + '\r';
     QTest::newRow("modem frame ending with CR") << QList<QByteArray>{remote} << remote << 0 << 1;
+    QTest::newRow("modem frame, then the modem's NO CARRIER")
+        << QList<QByteArray>{remote, "\r\nNO CARRIER\r\n"} << QByteArray() << int(ModemNoCarrier) << 2;
     QTest::newRow("EOT chunk is never a modem reply")
         << QList<QByteArray>{QByteArray("OK\x04")} << QByteArray("OK\x04") << 0 << 1;
     QTest::newRow("bad check: modem parsing runs, finds nothing")
@@ -95,18 +119,18 @@ void TestComRs232::receiveBytes()
     Com_rs232 reader(environment);
     reader.OwnerCode = 2;
     QSignalSpy woken(&reader, &Com_rs232::ownerWakeUp);
+    QSignalSpy activity(&reader, &Com_rs232::lineActivity);
+    QSignalSpy replies(&reader, &Com_rs232::modemReplied);
     for (const QByteArray &chunk : chunks)
         reader.ReceiveBytes(chunk);
 
     QCOMPARE(reader.receivedBytes().toByteArray(), buffer);
-    QCOMPARE(ModemResult, modemResult);
+    QCOMPARE(replies.isEmpty() ? 0 : replies.last().first().toInt(), modemResult);
+    QCOMPARE(replies.size(), modemResult ? 1 : 0);
     QCOMPARE(woken.size(), wakes);
-    if (wakes > 0) {
+    QCOMPARE(activity.size(), wakes);
+    if (wakes > 0)
         QCOMPARE(woken.first().first().toInt(), 2);
-        QCOMPARE(ConnectTimeLeft, ConnectTimeFull);
-    } else {
-        QCOMPARE(ConnectTimeLeft, 0);
-    }
 }
 
 void TestComRs232::exchangeOverPseudoTerminal()
@@ -159,6 +183,7 @@ void TestComRs232::modemReplyOverPseudoTerminal()
     QVERIFY(modem.listenPty());
     FakeLinkEnvironment environment;
     Com_rs232 reader(environment);
+    QSignalSpy replies(&reader, &Com_rs232::modemReplied);
     QVERIFY(reader.OpenModemPort(modem.devicePath()));
     reader.Send("AT\r");
     QTRY_COMPARE_WITH_TIMEOUT(modem.rawWrites().join(), QByteArray("AT\r"), Patience);
@@ -166,9 +191,10 @@ void TestComRs232::modemReplyOverPseudoTerminal()
     // Text without CR waits in the port; the CR hands it over whole.
     modem.writeRaw("AT\r\r\nBU");
     QTest::qWait(200);
-    QCOMPARE(ModemResult, int(ModemNone));
+    QVERIFY(replies.isEmpty());
     modem.writeRaw("SY\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(ModemResult, int(ModemBusy), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, Patience);
+    QCOMPARE(replies.first().first().toInt(), int(ModemBusy));
     QVERIFY(environment.messages.isEmpty());
 }
 

@@ -1,16 +1,10 @@
 #include "sim/simulated_central.h"
 
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <openssl/evp.h>
-
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,35 +41,14 @@ QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt, co
 SimulatedCentral::SimulatedCentral(QObject *parent)
     : QObject(parent)
 {
+    connect(&m_pty, &PseudoTerminal::bytesRead, this, &SimulatedCentral::onBytes);
 }
 
-SimulatedCentral::~SimulatedCentral()
-{
-    closePty();
-}
+SimulatedCentral::~SimulatedCentral() = default;
 
 bool SimulatedCentral::listenPty()
 {
-    if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
-        return false;
-    // Raw line on both sides: no echo, no CR/LF translation. The slave stays
-    // open here so the program closing its side is not a hang-up for us.
-    termios tio{};
-    tcgetattr(m_slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(m_slave, TCSANOW, &tio);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_devicePath = QString::fromLocal8Bit(ptsname(m_master));
-    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] {
-        char buffer[512];
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-        if (n > 0)
-            onBytes(QByteArray(buffer, n));
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-            m_notifier->setEnabled(false);
-    });
-    return true;
+    return m_pty.open();
 }
 
 bool SimulatedCentral::listenTcp()
@@ -136,17 +109,7 @@ void SimulatedCentral::dropConnection()
         m_client->disconnectFromHost();
         m_client = nullptr;
     }
-    closePty();
-}
-
-void SimulatedCentral::closePty()
-{
-    m_notifier.reset();
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
-    m_master = m_slave = -1;
+    m_pty.close();
 }
 
 quint8 SimulatedCentral::checkByte(quint8 address, const QByteArray &payload)
@@ -321,11 +284,12 @@ QByteArray SimulatedCentral::wire(const QByteArray &f) const
 
 void SimulatedCentral::write(const QByteArray &bytes)
 {
-    if (m_client) {
+    if (m_lineWriter) {
+        m_lineWriter(bytes);
+    } else if (m_client) {
         m_client->write(bytes);
         m_client->flush();
-    } else if (m_master >= 0) {
-        const ssize_t written = ::write(m_master, bytes.constData(), size_t(bytes.size()));
-        Q_UNUSED(written);
+    } else {
+        m_pty.write(bytes);
     }
 }

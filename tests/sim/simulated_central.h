@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/pseudo_terminal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
@@ -44,7 +45,12 @@ public:
 
     // Opens a pseudo-terminal; the program opens devicePath() as its serial port.
     bool listenPty();
-    QString devicePath() const { return m_devicePath; }
+    QString devicePath() const { return m_pty.devicePath(); }
+
+    // Talks over a line that another peer carries (a modem's call): the
+    // central writes through `writer` and is fed with lineBytes().
+    void attachToLine(std::function<void(const QByteArray &)> writer) { m_lineWriter = std::move(writer); }
+    void lineBytes(const QByteArray &bytes) { onBytes(bytes); }
 
     // Listens on 127.0.0.1 on a free port.
     bool listenTcp();
@@ -94,7 +100,6 @@ private:
     void reply(const QByteArray &payload);
     QByteArray wire(const QByteArray &frame) const;
     void write(const QByteArray &bytes);
-    void closePty();
 
     quint8 m_address = 0x10;
     char m_accessReply = 'a';
@@ -115,10 +120,8 @@ private:
     QList<QByteArray> m_frames;
     QList<QByteArray> m_rawWrites;
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_devicePath;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    PseudoTerminal m_pty;
+    std::function<void(const QByteArray &)> m_lineWriter;
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,15 +31,6 @@ struct WaitCursor {
 } // namespace
 
 TForm_com *Form_com = nullptr;
-
-QStringList TForm_com::SystemSerialPorts()
-{
-    QStringList names;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        names << info.systemLocation();
-    names.sort();
-    return names;
-}
 
 TForm_com::TForm_com(QWidget *owner, LinkEnvironment &environment, LinkTest *test, PortLister ports)
     : ui::ModalForm(owner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/com_rs232.h"
 #include "platform/ui/modal_form.h"
 
 #include <QStringList>
@@ -23,7 +24,6 @@ class TForm_com : public ui::ModalForm {
 public:
     // The serial devices worth offering; each is offered when it opens.
     using PortLister = std::function<QStringList()>;
-    static QStringList SystemSerialPorts();
 
     TForm_com(QWidget *owner, LinkEnvironment &environment, LinkTest *test = nullptr,
               PortLister ports = SystemSerialPorts);

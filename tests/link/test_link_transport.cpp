@@ -1,0 +1,162 @@
+#include "link/link_globals.h"
+#include "link/modem_session.h"
+#include "link/session_link.h"
+#include "sim/simulated_central.h"
+#include "sim/simulated_modem.h"
+#include "support/fake_link_environment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int Patience = 10000;
+constexpr int ShortAccessCheck = 300;
+
+enum class Carrier { PseudoTerminal, Lan, Modem };
+
+SiteAccess site()
+{
+    return {"307/xxx", 3, "123456"};
+}
+
+// A sending form's link over the chosen carrier, access granted.
+struct Bench {
+    SimulatedCentral central;
+    SimulatedModem modem;
+    FakeLinkEnvironment environment;
+    std::unique_ptr<SessionLink> link;
+
+    explicit Bench(Carrier carrier)
+    {
+        if (carrier == Carrier::Modem) {
+            central.setAddress(0x9E);
+            QVERIFY(modem.listenPty());
+            modem.setCentral(&central);
+            QVERIFY(ModemSession::instance().openPort(environment, modem.devicePath()));
+            ModemSession::instance().send("ATDT1\r");
+            QTRY_VERIFY_WITH_TIMEOUT(modem.inCall(), Patience);
+            ModemSession::instance().setUp();
+        } else if (carrier == Carrier::PseudoTerminal) {
+            QVERIFY(central.listenPty());
+            environment.com = central.devicePath();
+        } else {
+            QVERIFY(central.listenTcp());
+            environment.com = QStringLiteral("LAN");
+            LanSettings lan;
+            lan.connexion = QStringLiteral("L");
+            lan.ipLocal = QStringLiteral("127.0.0.1");
+            lan.portExt = QString::number(central.tcpPort());
+            environment.lan = lan;
+        }
+        SessionProfile profile = SessionProfiles::Sending();
+        profile.accessCheckMs = profile.slowAccessCheckMs = ShortAccessCheck;
+        link = std::make_unique<SessionLink>(environment, profile);
+        link->AttachSerialReader();
+    }
+
+    void grantAccess()
+    {
+        QSignalSpy granted(link.get(), &SessionLink::accessGranted);
+        QVERIFY(link->Connect(site()));
+        QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
+    }
+};
+
+} // namespace
+
+class TestLinkTransport : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void talkativeCentralCannotHoldTheTimeOutOff_data();
+    void talkativeCentralCannotHoldTheTimeOutOff();
+    void requestThatCannotBeBuiltIsRefusedFirst_data();
+    void requestThatCannotBeBuiltIsRefusedFirst();
+    void endOfTheModemSessionTidiesTheLink();
+};
+
+void TestLinkTransport::cleanup()
+{
+    ModemSession::instance().end();
+    ModemResult = ModemNone;
+}
+
+void TestLinkTransport::talkativeCentralCannotHoldTheTimeOutOff_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
+    QTest::newRow("TCP") << int(Carrier::Lan);
+    QTest::newRow("modem") << int(Carrier::Modem);
+}
+
+// A frame every 40 ms, each one a reply that re-arms the reading: the form
+// still gets its tick, counted from the send.
+void TestLinkTransport::talkativeCentralCannotHoldTheTimeOutOff()
+{
+    QFETCH(int, carrier);
+    Bench bench{Carrier(carrier)};
+    bench.grantAccess();
+    bench.central.setMisbehaviour(SimulatedCentral::Misbehaviour::Silence);
+    const QByteArray chatter = SimulatedCentral::frame(0x06, carrier == int(Carrier::Modem) ? 0x9E : 0x10, {}) +
+                               (carrier == int(Carrier::Modem) ? "\r" : "");
+    QTimer talk;
+    QObject::connect(&talk, &QTimer::timeout, &bench.central, [&] { bench.central.writeRaw(chatter); });
+    QSignalSpy ticks(bench.link.get(), &SessionLink::transferTick);
+    bench.link->Timer_txd().start();
+    bench.link->SendFrame(SimulatedCentral::frame(0x05, 0x10, {}));
+    talk.start(40);
+    QTRY_VERIFY_WITH_TIMEOUT(!ticks.isEmpty(), Patience);
+}
+
+void TestLinkTransport::requestThatCannotBeBuiltIsRefusedFirst_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("codeDist");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letter in the version") << QByteArray("3O7/xxx") << QByteArray("123456")
+                                           << QStringLiteral("Version de la centrale non valide");
+    QTest::newRow("version too short") << QByteArray("30") << QByteArray("123456")
+                                       << QStringLiteral("Version de la centrale non valide");
+    QTest::newRow("code too long for the frame")
+        << QByteArray("307/xxx") << QByteArray(67, '1') << QStringLiteral("Code accès distant non valide");
+    QTest::newRow("code with an ETX") << QByteArray("307/xxx") << QByteArray("12\x03" "456")
+                                      << QStringLiteral("Code accès distant non valide");
+}
+
+void TestLinkTransport::requestThatCannotBeBuiltIsRefusedFirst()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, codeDist);
+    QFETCH(QString, message);
+    Bench bench{Carrier::Lan};
+    QVERIFY(!bench.link->Connect({version, 3, codeDist}));
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+    QCOMPARE(bench.environment.messages, QStringList{"Erreur|" + message});
+    QTest::qWait(100);
+    QVERIFY(!bench.central.hasClient()); // no connection was even tried
+}
+
+void TestLinkTransport::endOfTheModemSessionTidiesTheLink()
+{
+    Bench bench{Carrier::Modem};
+    QCOMPARE(bench.link->FrameAddress(), quint8(0x9E));
+    bench.grantAccess();
+    QSignalSpy ended(bench.link.get(), &SessionLink::remoteSessionEnded);
+    bench.link->Timer_txd().start();
+    ModemSession::instance().end();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+    QVERIFY(!bench.link->Timer_txd().isActive());
+    QVERIFY(!bench.link->Timer_acces_distant().isActive());
+    bench.link->SendFrame(SimulatedCentral::frame(0x05, 0x9E, {})); // nothing to send on, and no harm
+    QVERIFY(bench.link->received().isEmpty());
+    QVERIFY(!bench.link->Connect(site())); // the call is gone
+    bench.link->ReleaseSerialReader();
+}
+
+QTEST_GUILESS_MAIN(TestLinkTransport)
+#include "test_link_transport.moc"
