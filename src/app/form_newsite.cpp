@@ -1,7 +1,7 @@
 #include "app/form_newsite.h"
 
 #include "app/sdi_app_form.h"
-#include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "site/site_state.h"
 
 #include <QDate>
@@ -21,7 +21,7 @@ TForm_Newsite::TForm_Newsite(QWidget *owner)
     setObjectName(QStringLiteral("Form_Newsite"));
     setWindowTitle(QStringLiteral("Création fiche Site."));
 
-    RemoteSessionFlag = 0;
+    ModemSession::instance().end();
     m_store.upgradeSiteIndex();
 
     m_row = m_store.blankRecord();

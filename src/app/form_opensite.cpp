@@ -1,7 +1,7 @@
 #include "app/form_opensite.h"
 
 #include "app/sdi_app_form.h"
-#include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "platform/ui/form_layout.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
@@ -36,7 +36,7 @@ TForm_OpenSite::TForm_OpenSite(QWidget *owner)
     setWindowTitle(QStringLiteral("Ouvrir un site"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    RemoteSessionFlag = 0;
+    ModemSession::instance().end();
     // The gating of the opened site enables them again for the versions that have them.
     SDIAppForm->Menu_Parametrage_Automate->setEnabled(false);
     SDIAppForm->Menu_Parametrage_Horloge->setEnabled(false);

@@ -1,14 +1,15 @@
 #include "app/sdi_app_form.h"
 
 #include "app/user_password.h"
-#include "link/com_rs232.h"
 #include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TSDIAppForm *SDIAppForm = nullptr;
 
@@ -37,6 +40,7 @@ TSDIAppForm::TSDIAppForm(QWidget *parent)
     buildToolBar();
     StatusPanel = new QLabel(this);
     statusBar()->addWidget(StatusPanel, 1);
+    buildConnectionIndicator();
 
     if (!UserPasswordIsSet())
         UnlockSiteMenu();
@@ -215,6 +219,77 @@ void TSDIAppForm::buildToolBar()
     bar->addStretch();
 }
 
+void TSDIAppForm::buildConnectionIndicator()
+{
+    Label_Connexion_Fixe = new QLabel(QStringLiteral("Connexion avec centrale reste :"), this);
+    Label_Connexion_Fixe->setObjectName(QStringLiteral("Label_Connexion_Fixe"));
+    Label_Connexion = new QLabel(this);
+    Label_Connexion->setObjectName(QStringLiteral("Label_Connexion"));
+    Label_Connexion->setToolTip(QStringLiteral("Déconnexion automatique"));
+    QFont bold = Label_Connexion->font();
+    bold.setBold(true);
+    Label_Connexion->setFont(bold);
+    for (QLabel *label : {Label_Connexion_Fixe, Label_Connexion}) {
+        label->setStyleSheet(QStringLiteral("color: red"));
+        label->hide();
+        statusBar()->addPermanentWidget(label);
+    }
+    Timer_Tempo_Connexion = new QTimer(this);
+    Timer_Tempo_Connexion->setInterval(1000);
+    Timer_Tempo_Connexion->setTimerType(Qt::PreciseTimer);
+    connect(Timer_Tempo_Connexion, &QTimer::timeout, this, &TSDIAppForm::Timer_Tempo_ConnexionTimer);
+}
+
+QString IdleCountdownText(int secondsLeft)
+{
+    if (secondsLeft < 60)
+        return QStringLiteral("%1 s").arg(secondsLeft);
+    return QStringLiteral("%1:%2 m").arg(secondsLeft / 60).arg(secondsLeft % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The program ships no connection animation, so the indicator is the two
+// labels and the status text.
+void TSDIAppForm::ShowConnectionState(bool on)
+{
+    Label_Connexion->setVisible(on);
+    Label_Connexion_Fixe->setVisible(on);
+    ModemSession &session = ModemSession::instance();
+    if (on) {
+        session.restartIdleCount();
+        StatusPanel->setText(QStringLiteral("Connexion avec site distant"));
+    } else {
+        session.clearIdleCount();
+        StatusPanel->clear();
+    }
+}
+
+void TSDIAppForm::Timer_Tempo_ConnexionTimer()
+{
+    ModemSession &session = ModemSession::instance();
+    const int left = session.countDownIdle();
+    Label_Connexion->setText(IdleCountdownText(std::max(left, 0)));
+    if (left <= 0)
+        HangUpModem();
+    else if (session.modemResult() == ModemNoCarrier)
+        DisconnectRemoteSite();
+}
+
+void TSDIAppForm::HangUpModem()
+{
+    Timer_Tempo_Connexion->stop();
+    connect(&ModemSession::instance(), &ModemSession::ended, this, &TSDIAppForm::DisconnectRemoteSite,
+            Qt::SingleShotConnection);
+    ModemSession::instance().hangUp();
+}
+
+void TSDIAppForm::DisconnectRemoteSite()
+{
+    Timer_Tempo_Connexion->stop();
+    ModemSession::instance().end();
+    ShowConnectionState(false);
+    ui::ShowMessage(ui::MessageKind::Error, QStringLiteral("Déconnexion du modem"));
+}
+
 void TSDIAppForm::UnlockSiteMenu()
 {
     SpeedButton_motpasse->hide();
@@ -301,24 +376,12 @@ void TSDIAppForm::closeEvent(QCloseEvent *event)
     hangUpModemThenQuit();
 }
 
-// The modem gets its escape sequence, a pause, then the hang-up command;
-// no reply is read. The waits run on timers so the window keeps painting,
-// and the port closes only after the pause that follows the hang-up
-// command, so that the command has left the port's buffer.
+// The modem is hung up (its answers are not read); the waits run on timers
+// so the window keeps painting, and the program quits once the port is
+// closed.
 void TSDIAppForm::hangUpModemThenQuit()
 {
-    if (SerialReader)
-        SerialReader->Send("+++\r");
-    QTimer::singleShot(ModemEscapeWaitMs, this, [this] {
-        if (SerialReader)
-            SerialReader->Send("ATH\r");
-        QTimer::singleShot(ReaderStopWaitMs, this, [this] {
-            if (SerialReader)
-                SerialReader->Stop();
-            delete SerialReader;
-            SerialReader = nullptr;
-            RemoteSessionFlag = 0;
-            close();
-        });
-    });
+    Timer_Tempo_Connexion->stop();
+    connect(&ModemSession::instance(), &ModemSession::ended, this, &TSDIAppForm::close, Qt::SingleShotConnection);
+    ModemSession::instance().hangUp();
 }

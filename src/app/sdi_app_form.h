@@ -5,7 +5,12 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolButton;
+
+// The idle count as the main window shows it: "9:59 m" from a minute up,
+// "59 s" below.
+QString IdleCountdownText(int secondsLeft);
 
 // The program's main window: the menus and the tool bar from which every
 // form is opened. It only switches commands on and off; the rules that
@@ -30,11 +35,17 @@ public:
     // emptied.
     void CloseSiteState();
 
-    // How long the modem is given after its escape sequence, and after the
-    // hang-up command before the port closes, when the program quits
-    // during a modem session.
-    static inline int ModemEscapeWaitMs = 1000;
-    static inline int ReaderStopWaitMs = 50;
+    // The remote link's indicator: on while the modem session's access is
+    // granted, with the idle count full again; off with the count at 0.
+    void ShowConnectionState(bool on);
+    // Ends the modem session from here (idle count, lost carrier): the
+    // port closes, the forms that ran over it tidy themselves, the
+    // indicator goes off and the user is told.
+    void DisconnectRemoteSite();
+    // The idle count ran out: the modem is hung up, then the session ends.
+    void HangUpModem();
+    // Every second of a modem session while the call form is closed.
+    void Timer_Tempo_ConnexionTimer();
 
     QMenu *Menu_utilisateur;
     QAction *Menu_modif_passe;
@@ -94,6 +105,9 @@ public:
     QToolButton *SpeedButton_appellesite;
 
     QLabel *StatusPanel;
+    QLabel *Label_Connexion_Fixe;
+    QLabel *Label_Connexion;
+    QTimer *Timer_Tempo_Connexion;
 
     // Menu handlers.
     void Menu_MotdepasseClick();
@@ -145,6 +159,7 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
+    void buildConnectionIndicator();
     void hangUpModemThenQuit();
 
     bool quitting_ = false;

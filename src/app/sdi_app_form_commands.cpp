@@ -18,8 +18,11 @@
 #include "config/detection/form_parametre.h"
 #include "config/detection/form_secteur.h"
 #include "config/transmission/form_reseau.h"
+#include "link/forms/form_appel_site.h"
+#include "link/forms/form_choix_modem.h"
 #include "link/forms/form_com.h"
 #include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "platform/ui/modal_form.h"
 #include "reports/form_imp_etat.h"
 #include "site/central_models.h"
@@ -27,6 +30,8 @@
 #include "site/site_state.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTimer>
 #include <QScopeGuard>
 
 void TSDIAppForm::Menu_MotdepasseClick()
@@ -70,10 +75,20 @@ void TSDIAppForm::Menu_Site_FermerClick()
     CloseSite();
 }
 
-// The modem cannot be chosen again while the call's session is up.
+// The call form opens a modem session or, during one, hangs it up; the
+// idle count waits while the form is open. The modem cannot be chosen again
+// while the call's session is up.
 void TSDIAppForm::Menu_Site_AppelerClick()
 {
-    Menu_Transfert_Modem->setEnabled(RemoteSessionFlag != 1);
+    const ModemSession &session = ModemSession::instance();
+    if (session.isUp()) {
+        Timer_Tempo_Connexion->stop();
+        Label_Connexion->clear();
+    }
+    ui::RunModalForm(Form_Appel_Site, ProgramLinkEnvironment(), [this](bool on) { ShowConnectionState(on); });
+    if (session.isUp())
+        Timer_Tempo_Connexion->start();
+    Menu_Transfert_Modem->setEnabled(!session.isUp());
 }
 
 void TSDIAppForm::Menu_Site_ExporterClick()
@@ -174,7 +189,10 @@ void TSDIAppForm::Menu_Transfert_COMClick()
     ui::RunModalForm(Form_com, ProgramLinkEnvironment());
 }
 
-void TSDIAppForm::Menu_Transfert_ModemClick() {}
+void TSDIAppForm::Menu_Transfert_ModemClick()
+{
+    ui::RunModalForm(Form_choix_modem, ProgramLinkEnvironment());
+}
 
 void TSDIAppForm::Menu_Transfert_PCCentraleClick() {}
 

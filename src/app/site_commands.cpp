@@ -3,6 +3,7 @@
 #include "app/form_confirm_import.h"
 #include "app/sdi_app_form.h"
 #include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
 #include "site/site_store.h"
@@ -54,7 +55,7 @@ bool CloseSite()
         if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort) !=
             ui::Answer::Yes)
             return false;
-        ConnectTimeLeft = 1; // the idle countdown hangs up at its next tick
+        ModemSession::instance().expireAtNextTick();
     }
     SDIAppForm->CloseSiteState();
     return true;

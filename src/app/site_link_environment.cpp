@@ -72,6 +72,45 @@ std::optional<LanSettings> SiteLinkEnvironment::lanSettings()
     }
 }
 
+ModemSettings SiteLinkEnvironment::modemSettings()
+{
+    try {
+        OpenRow ini(module().Table_ini, SitesFolder());
+        return {ini.text("MODEM"), ini.text("HAYES")};
+    } catch (const dbase::DbError &) {
+        return {};
+    }
+}
+
+void SiteLinkEnvironment::setModemSettings(const ModemSettings &settings)
+{
+    TSite_Bd &bd = module();
+    OpenRow ini(bd.Table_ini, SitesFolder());
+    bd.Table_ini.edit();
+    bd.Table_ini.fieldByName(QStringLiteral("MODEM")).setAsString(settings.port);
+    bd.Table_ini.fieldByName(QStringLiteral("HAYES")).setAsString(settings.hayes);
+    bd.Table_ini.post();
+}
+
+std::optional<RemoteSiteRow> SiteLinkEnvironment::remoteSiteRow()
+{
+    if (SiteCode.isEmpty())
+        return std::nullopt;
+    dbase::Query &query = module().Table_Modif_Site;
+    try {
+        OpenSiteRow(query);
+        const auto text = [&query](const char *field) {
+            return query.fieldByName(QString::fromLatin1(field)).asString().trimmed();
+        };
+        RemoteSiteRow row{text("VERSION"), ModelCode, text("CODE_DIST"), text("MOT_PASSE"), text("TELE_SITE")};
+        query.close();
+        return row;
+    } catch (const std::exception &) { // the data layer's errors, or a malformed site code
+        query.close();
+        return std::nullopt;
+    }
+}
+
 void SiteLinkEnvironment::showMessage(const QString &title, const QString &text, bool failure)
 {
     ui::NoticeBox(failure ? ui::MessageKind::Error : ui::MessageKind::Information, title, text);

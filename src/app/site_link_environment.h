@@ -18,6 +18,9 @@ public:
     QString comPort() override;
     void setComPort(const QString &port) override;
     std::optional<LanSettings> lanSettings() override;
+    ModemSettings modemSettings() override;
+    void setModemSettings(const ModemSettings &settings) override;
+    std::optional<RemoteSiteRow> remoteSiteRow() override;
     void showMessage(const QString &title, const QString &text, bool failure) override;
     void showError(const QString &text) override;
 

@@ -17,8 +17,25 @@ struct LanSettings {
     QString cleEncryp; // pass phrase: never logged, never shown
 };
 
+// INI.DBF `MODEM` and `HAYES`: the modem's port (empty without a modem) and
+// the initialisation command it gets before a call.
+struct ModemSettings {
+    QString port;
+    QString hayes;
+};
+
+// What the remote call reads of the open site's row (SITE.DBF).
+struct RemoteSiteRow {
+    QString version;   // VERSION, e.g. "307/xxx"
+    int modelCode = 0; // ModelCode of the open site
+    QString codeDist;  // CODE_DIST
+    QString password;  // MOT_PASSE, empty for none
+    QString telephone; // TELE_SITE
+};
+
 // What the link takes from the rest of the program: the program settings
-// (INI.DBF), the open site's IP settings and the user's message boxes.
+// (INI.DBF), the open site's row and IP settings and the user's message
+// boxes.
 class LinkEnvironment {
 public:
     virtual ~LinkEnvironment() = default;
@@ -28,6 +45,10 @@ public:
     virtual void setComPort(const QString &port) = 0;
     // ADR_IP.DBF of the open site; nothing when it cannot be read.
     virtual std::optional<LanSettings> lanSettings() = 0;
+    virtual ModemSettings modemSettings() = 0;
+    virtual void setModemSettings(const ModemSettings &settings) = 0;
+    // Nothing when no site is open or its row cannot be read.
+    virtual std::optional<RemoteSiteRow> remoteSiteRow() = 0;
 
     // A message box with a title and a single OK button; a failure shows
     // the error icon.

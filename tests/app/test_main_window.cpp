@@ -2,9 +2,11 @@
 #include "app/user_password.h"
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
+#include "link/modem_session.h"
 #include "platform/dbase/table.h"
 #include "reports/form_imp_etat.h"
 #include "sim/simulated_central.h"
+#include "sim/simulated_modem.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "support/fake_link_environment.h"
@@ -142,6 +144,11 @@ private slots:
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
     void quitDuringSessionAsksFirst();
+    void idleCountdownText_data();
+    void idleCountdownText();
+    void receivedFrameRestartsTheIdleCount();
+    void modemSessionEndsFromTheMainWindow_data();
+    void modemSessionEndsFromTheMainWindow();
 
 private:
     QTemporaryDir settingsDir;
@@ -152,7 +159,7 @@ void TestMainWindow::initTestCase()
     QVERIFY(settingsDir.isValid());
     Site_Bd = new TSite_Bd(this);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    TSDIAppForm::ModemEscapeWaitMs = 100;
+    ModemSession::instance().delays = {100, 50};
 }
 
 void TestMainWindow::init()
@@ -163,9 +170,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    delete SerialReader;
-    SerialReader = nullptr;
-    RemoteSessionFlag = 0;
+    ModemSession::instance().end();
 }
 
 void TestMainWindow::windowStates_data()
@@ -362,10 +367,13 @@ void TestMainWindow::monitoringStaysOffWhenATableIsMissing()
 void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()
 {
     TSDIAppForm w;
-    RemoteSessionFlag = 1;
+    ModemSession::instance().setUp();
+    WhenModalShown([](QWidget *form) { static_cast<QDialog *>(form)->accept(); });
     w.Menu_Site_AppelerClick();
     QVERIFY(!w.Menu_Transfert_Modem->isEnabled());
-    RemoteSessionFlag = 0;
+    QVERIFY(w.Timer_Tempo_Connexion->isActive()); // the idle count runs on once the form is closed
+    ModemSession::instance().end();
+    WhenModalShown([](QWidget *form) { static_cast<QDialog *>(form)->accept(); });
     w.Menu_Site_AppelerClick();
     QVERIFY(w.Menu_Transfert_Modem->isEnabled());
 }
@@ -452,9 +460,8 @@ void TestMainWindow::quitDuringSessionAsksFirst()
     SimulatedCentral modem;
     QVERIFY(modem.listenPty());
     FakeLinkEnvironment environment;
-    SerialReader = new Com_rs232(environment);
-    QVERIFY(SerialReader->OpenModemPort(modem.devicePath()));
-    RemoteSessionFlag = 1;
+    QVERIFY(ModemSession::instance().openPort(environment, modem.devicePath()));
+    ModemSession::instance().setUp();
 
     MessageRecorder recorder;
     recorder.answers = {answer};
@@ -474,10 +481,115 @@ void TestMainWindow::quitDuringSessionAsksFirst()
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(modem.rawWrites().join(), QByteArray("+++\rATH\r"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(modem.rawWrites().join(), QByteArray("+++ATH\r"), Patience);
     QVERIFY(!SerialReader);
     QCOMPARE(RemoteSessionFlag, quint8(0));
     QCOMPARE(recorder.messages.size(), 1);
+}
+
+void TestMainWindow::idleCountdownText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first tick") << 599 << "9:59 m";
+    QTest::newRow("ten minutes") << 600 << "10:00 m";
+    QTest::newRow("one minute") << 60 << "1:00 m";
+    QTest::newRow("seconds below ten") << 65 << "1:05 m";
+    QTest::newRow("below a minute") << 59 << "59 s";
+    QTest::newRow("end") << 0 << "0 s";
+}
+
+void TestMainWindow::idleCountdownText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(IdleCountdownText(seconds), text);
+}
+
+namespace {
+
+// A modem call to the simulated central, its session up and shown.
+struct ModemCall {
+    SimulatedCentral central;
+    SimulatedModem modem;
+    FakeLinkEnvironment environment;
+
+    explicit ModemCall(TSDIAppForm &w)
+    {
+        central.setAddress(0x9E);
+        modem.setEscapeGuardMs(40);
+        QVERIFY(modem.listenPty());
+        modem.setCentral(&central);
+        QVERIFY(ModemSession::instance().openPort(environment, modem.devicePath()));
+        ModemSession::instance().send("ATDT0123\r");
+        QTRY_VERIFY_WITH_TIMEOUT(modem.inCall(), Patience);
+        ModemSession::instance().setUp();
+        w.ShowConnectionState(true);
+    }
+};
+
+} // namespace
+
+void TestMainWindow::receivedFrameRestartsTheIdleCount()
+{
+    TSDIAppForm w;
+    ModemCall call(w);
+    QCOMPARE(ConnectTimeLeft, ConnectTimeFull);
+    QVERIFY(w.Label_Connexion->isVisibleTo(&w));
+    QCOMPARE(w.StatusPanel->text(), QStringLiteral("Connexion avec site distant"));
+    w.Timer_Tempo_ConnexionTimer();
+    QCOMPARE(w.Label_Connexion->text(), QStringLiteral("9:59 m"));
+    while (ConnectTimeLeft > 6)
+        w.Timer_Tempo_ConnexionTimer();
+    w.Timer_Tempo_ConnexionTimer();
+    QCOMPARE(w.Label_Connexion->text(), QStringLiteral("5 s"));
+    ModemSession::instance().send(SimulatedCentral::frame(0x05, 0x9E, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectTimeLeft, ConnectTimeFull, Patience); // the central's acknowledgement
+    w.Timer_Tempo_ConnexionTimer();
+    QCOMPARE(w.Label_Connexion->text(), QStringLiteral("9:59 m"));
+    if (const QString folder = qEnvironmentVariable("VARNELIS_SCREENSHOTS"); !folder.isEmpty()) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.grab().save(folder + QStringLiteral("/main_window_modem_session.png"));
+    }
+}
+
+// The idle count at 0 hangs the modem up first; a lost carrier ends the
+// session at once. Either way the user is told and the indicator goes.
+void TestMainWindow::modemSessionEndsFromTheMainWindow_data()
+{
+    QTest::addColumn<bool>("carrierLost");
+    QTest::addColumn<QByteArray>("modemGets");
+    QTest::newRow("idle count at 0") << false << QByteArray("+++ATH\r");
+    QTest::newRow("carrier lost") << true << QByteArray();
+}
+
+void TestMainWindow::modemSessionEndsFromTheMainWindow()
+{
+    QFETCH(bool, carrierLost);
+    QFETCH(QByteArray, modemGets);
+    MessageRecorder recorder;
+    TSDIAppForm w;
+    ModemCall call(w);
+    w.Timer_Tempo_Connexion->start();
+    const qsizetype sentBefore = call.modem.received().size();
+    if (carrierLost) {
+        call.modem.centralHangsUp();
+        QTRY_COMPARE_WITH_TIMEOUT(ModemResult, int(ModemNoCarrier), Patience);
+    } else {
+        ModemSession::instance().expireAtNextTick(); // as closing the site does
+    }
+    w.Timer_Tempo_ConnexionTimer();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.messages.size(), 1, Patience);
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+    QCOMPARE(recorder.messages[0].text, QStringLiteral("Déconnexion du modem"));
+    QCOMPARE(call.modem.received().mid(sentBefore), modemGets);
+    QVERIFY(!w.Timer_Tempo_Connexion->isActive());
+    QVERIFY(!w.Label_Connexion->isVisibleTo(&w));
+    QVERIFY(w.StatusPanel->text().isEmpty());
+    QCOMPARE(RemoteSessionFlag, quint8(0));
+    QCOMPARE(ConnectTimeLeft, 0);
+    QVERIFY(!SerialReader);
 }
 
 VARNELIS_UI_TEST_MAIN(TestMainWindow)

@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
     void portChoiceIsStored();
     void lanSettingsOfTheOpenSite();
+    void modemSettingsAndSiteRow();
     void linkTestReportsInAMessageBox();
     void keyDialogEnciphersTheLinkTest();
 
@@ -87,6 +88,24 @@ void TestSiteLinkEnvironment::lanSettingsOfTheOpenSite()
     SiteDir.clear(); // no site open: no address
     QVERIFY(!m_environment.lanSettings());
     SiteDir = openSite;
+}
+
+void TestSiteLinkEnvironment::modemSettingsAndSiteRow()
+{
+    m_environment.setModemSettings({QStringLiteral("/dev/ttyUSB3"), QStringLiteral("ATS0=0M1L2X4V1\\N+MS=V22B,0")});
+    const ModemSettings modem = SiteLinkEnvironment(&m_module).modemSettings();
+    QCOMPARE(modem.port, QStringLiteral("/dev/ttyUSB3"));
+    QCOMPARE(modem.hayes, QStringLiteral("ATS0=0M1L2X4V1\\N+MS=V22B,0"));
+    QVERIFY(!m_module.Table_ini.isActive());
+
+    const std::optional<RemoteSiteRow> row = m_environment.remoteSiteRow();
+    QVERIFY(row);
+    QCOMPARE(row->version.size(), 7);
+    QVERIFY(!m_module.Table_Modif_Site.isActive());
+    const QString openSite = SiteCode;
+    SiteCode.clear();
+    QVERIFY(!m_environment.remoteSiteRow());
+    SiteCode = openSite;
 }
 
 void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()

@@ -40,6 +40,8 @@ bool KeyAllowed(KeySet set, char16_t key)
         return (key >= '0' && key <= '9') || key == '.';
     case KeySet::Telephone:
         return (key >= '0' && key <= '9') || key == '+' || key == '.';
+    case KeySet::Dialling:
+        return (key >= '0' && key <= '9') || key == ',';
     }
     return false;
 }

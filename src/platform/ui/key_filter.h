@@ -19,6 +19,8 @@ enum class KeySet {
     Address,
     // Telephone numbers of the network settings: the digits, "+" and ".".
     Telephone,
+    // Telephone numbers that a modem dials: the digits and the comma (a pause).
+    Dialling,
 };
 
 // Backspace (8) passes every key set.
