@@ -31,8 +31,8 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QTimer>
 #include <QScopeGuard>
+#include <QTimer>
 
 void TSDIAppForm::Menu_MotdepasseClick()
 {

@@ -6,13 +6,13 @@
 #include "platform/dbase/table.h"
 #include "reports/form_imp_etat.h"
 #include "sim/simulated_central.h"
-#include "sim/simulated_modem.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "support/fake_link_environment.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
+#include "support/modem_call.h"
 #include "tools/site_template.h"
 
 #include <QAction>
@@ -506,34 +506,11 @@ void TestMainWindow::idleCountdownText()
     QCOMPARE(IdleCountdownText(seconds), text);
 }
 
-namespace {
-
-// A modem call to the simulated central, its session up and shown.
-struct ModemCall {
-    SimulatedCentral central;
-    SimulatedModem modem;
-    FakeLinkEnvironment environment;
-
-    explicit ModemCall(TSDIAppForm &w)
-    {
-        central.setAddress(0x9E);
-        modem.setEscapeGuardMs(40);
-        QVERIFY(modem.listenPty());
-        modem.setCentral(&central);
-        QVERIFY(ModemSession::instance().openPort(environment, modem.devicePath()));
-        ModemSession::instance().send("ATDT0123\r");
-        QTRY_VERIFY_WITH_TIMEOUT(modem.inCall(), Patience);
-        ModemSession::instance().setUp();
-        w.ShowConnectionState(true);
-    }
-};
-
-} // namespace
-
 void TestMainWindow::receivedFrameRestartsTheIdleCount()
 {
     TSDIAppForm w;
-    ModemCall call(w);
+    ModemCall call;
+    w.ShowConnectionState(true);
     QCOMPARE(ConnectTimeLeft, ConnectTimeFull);
     QVERIFY(w.Label_Connexion->isVisibleTo(&w));
     QCOMPARE(w.StatusPanel->text(), QStringLiteral("Connexion avec site distant"));
@@ -570,7 +547,8 @@ void TestMainWindow::modemSessionEndsFromTheMainWindow()
     QFETCH(QByteArray, modemGets);
     MessageRecorder recorder;
     TSDIAppForm w;
-    ModemCall call(w);
+    ModemCall call;
+    w.ShowConnectionState(true);
     w.Timer_Tempo_Connexion->start();
     const qsizetype sentBefore = call.modem.received().size();
     if (carrierLost) {

@@ -2,8 +2,8 @@
 #include "link/modem_session.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
-#include "sim/simulated_modem.h"
 #include "support/fake_link_environment.h"
+#include "support/modem_call.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,25 +25,20 @@ SiteAccess site()
 
 // A sending form's link over the chosen carrier, access granted.
 struct Bench {
-    SimulatedCentral central;
-    SimulatedModem modem;
+    std::unique_ptr<ModemCall> call; // the modem carrier only
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
     FakeLinkEnvironment environment;
     std::unique_ptr<SessionLink> link;
 
     explicit Bench(Carrier carrier)
+        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
     {
-        if (carrier == Carrier::Modem) {
-            central.setAddress(0x9E);
-            QVERIFY(modem.listenPty());
-            modem.setCentral(&central);
-            QVERIFY(ModemSession::instance().openPort(environment, modem.devicePath()));
-            ModemSession::instance().send("ATDT1\r");
-            QTRY_VERIFY_WITH_TIMEOUT(modem.inCall(), Patience);
-            ModemSession::instance().setUp();
-        } else if (carrier == Carrier::PseudoTerminal) {
+        if (carrier == Carrier::PseudoTerminal) {
             QVERIFY(central.listenPty());
             environment.com = central.devicePath();
-        } else {
+        } else if (carrier == Carrier::Lan) {
             QVERIFY(central.listenTcp());
             environment.com = QStringLiteral("LAN");
             LanSettings lan;
@@ -117,13 +112,15 @@ void TestLinkTransport::requestThatCannotBeBuiltIsRefusedFirst_data()
     QTest::addColumn<QByteArray>("version");
     QTest::addColumn<QByteArray>("codeDist");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letter in the version") << QByteArray("3O7/xxx") << QByteArray("123456")
-                                           << QStringLiteral("Version de la centrale non valide");
+    QTest::newRow("letter in the version")
+        << QByteArray("3O7/xxx") << QByteArray("123456") << QStringLiteral("Version de la centrale non valide");
     QTest::newRow("version too short") << QByteArray("30") << QByteArray("123456")
                                        << QStringLiteral("Version de la centrale non valide");
     QTest::newRow("code too long for the frame")
         << QByteArray("307/xxx") << QByteArray(67, '1') << QStringLiteral("Code accès distant non valide");
-    QTest::newRow("code with an ETX") << QByteArray("307/xxx") << QByteArray("12\x03" "456")
+    QTest::newRow("code with an ETX") << QByteArray("307/xxx")
+                                      << QByteArray("12\x03"
+                                                    "456")
                                       << QStringLiteral("Code accès distant non valide");
 }
 

@@ -1,38 +1,12 @@
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
-#include "sim/simulated_central.h"
-#include "sim/simulated_modem.h"
-#include "support/fake_link_environment.h"
+#include "support/modem_call.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-constexpr int Patience = 10000;
-
-// A modem connected to the central, its session up.
-struct Call {
-    SimulatedCentral central;
-    SimulatedModem modem;
-    FakeLinkEnvironment environment;
-    ModemSession &session = ModemSession::instance();
-
-    Call()
-    {
-        central.setAddress(0x9E);
-        QVERIFY(modem.listenPty());
-        modem.setCentral(&central);
-        QVERIFY(session.openPort(environment, modem.devicePath()));
-        session.send("ATDT0123\r");
-        QTRY_COMPARE_WITH_TIMEOUT(ModemResult, int(ModemConnect), Patience);
-        QVERIFY(modem.inCall());
-        session.setUp();
-    }
-};
-
-} // namespace
+constexpr int Patience = ModemCall::Patience;
 
 class TestModemSession : public QObject {
     Q_OBJECT
@@ -55,19 +29,20 @@ void TestModemSession::cleanup()
 
 void TestModemSession::repliesAndActivityReachTheGlobals()
 {
-    Call call;
+    ModemCall call;
     QCOMPARE(RemoteSessionFlag, quint8(1));
     ConnectTimeLeft = 5;
     call.session.send(SimulatedCentral::frame(0x05, 0x9E, {}));
     QTRY_COMPARE_WITH_TIMEOUT(ConnectTimeLeft, ConnectTimeFull, Patience); // the central's acknowledgement
-    QCOMPARE(ModemResult, int(ModemConnect)); // a frame is no modem reply
+    QCOMPARE(ModemResult, int(ModemConnect));                              // a frame is no modem reply
 }
 
 // The modem takes "+++" only between two guard times of a second: the
 // transcript shows the silences around it and no CR after it.
 void TestModemSession::hangUpKeepsTheGuardTimes()
 {
-    Call call;
+    ModemCall call;
+    call.modem.setEscapeGuardMs(1000);
     QSignalSpy ended(&call.session, &ModemSession::ended);
     call.session.send("data\r");
     call.session.hangUp();
@@ -92,7 +67,7 @@ void TestModemSession::hangUpKeepsTheGuardTimes()
 void TestModemSession::carrierLossThroughThePortLines()
 {
     Com_rs232::CarrierPollMs = 20;
-    Call call;
+    ModemCall call;
     bool carrier = true;
     SerialReader->setCarrierProbe([&carrier](QSerialPort &) -> std::optional<bool> { return carrier; });
     QTest::qWait(100);
@@ -104,7 +79,7 @@ void TestModemSession::carrierLossThroughThePortLines()
 
 void TestModemSession::vanishedPortEndsLikeALostCarrier()
 {
-    Call call;
+    ModemCall call;
     call.modem.vanish();
     QTRY_COMPARE_WITH_TIMEOUT(ModemResult, int(ModemNoCarrier), Patience);
     QVERIFY(!call.session.hasPort());
@@ -113,7 +88,7 @@ void TestModemSession::vanishedPortEndsLikeALostCarrier()
 
 void TestModemSession::endTidiesEverything()
 {
-    Call call;
+    ModemCall call;
     call.session.restartIdleCount();
     QSignalSpy ended(&call.session, &ModemSession::ended);
     call.session.end();

@@ -81,22 +81,20 @@ TForm_Appel_Site::TForm_Appel_Site(QWidget *owner, LinkEnvironment &environment,
             &TForm_Appel_Site::CheckBox_Valide_ContreRappelClick);
     CheckBox_Telephone_Reappel =
         new QCheckBox(QStringLiteral("N° de réappel mémorisé dans la centrale "), GroupBox_ContreRappel);
-    connect(CheckBox_Telephone_Reappel, &QCheckBox::clicked, this,
-            &TForm_Appel_Site::CheckBox_Telephone_ReappelClick);
+    connect(CheckBox_Telephone_Reappel, &QCheckBox::clicked, this, &TForm_Appel_Site::CheckBox_Telephone_ReappelClick);
     Label_TelForce_ContreRappel = new QLabel(QStringLiteral("Forcer n° réappel  "), GroupBox_ContreRappel);
     Edit_Telephone_Reappel = new QLineEdit(GroupBox_ContreRappel);
     Edit_Telephone_Reappel->setMaxLength(MaxNumberLength);
     new ui::KeyFilter(ui::KeySet::Digits, Edit_Telephone_Reappel);
-    connect(Edit_Telephone_Reappel, &QLineEdit::textChanged, this,
-            &TForm_Appel_Site::Edit_Telephone_ReappelChange);
+    connect(Edit_Telephone_Reappel, &QLineEdit::textChanged, this, &TForm_Appel_Site::Edit_Telephone_ReappelChange);
     auto *callBackLayout = new QGridLayout(GroupBox_ContreRappel);
     callBackLayout->addWidget(CheckBox_Valide_ContreRappel, 0, 0, 1, 2);
     callBackLayout->addWidget(CheckBox_Telephone_Reappel, 1, 0, 1, 2);
     callBackLayout->addWidget(Label_TelForce_ContreRappel, 2, 0);
     callBackLayout->addWidget(Edit_Telephone_Reappel, 2, 1);
-    for (QWidget *w : {static_cast<QWidget *>(CheckBox_Telephone_Reappel),
-                       static_cast<QWidget *>(Edit_Telephone_Reappel),
-                       static_cast<QWidget *>(Label_TelForce_ContreRappel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CheckBox_Telephone_Reappel), static_cast<QWidget *>(Edit_Telephone_Reappel),
+          static_cast<QWidget *>(Label_TelForce_ContreRappel)})
         w->hide();
 
     BitBtn_Appeler = new QPushButton(CallCaption, this);
@@ -579,9 +577,9 @@ void TForm_Appel_Site::clearCountdown()
 
 void TForm_Appel_Site::CheckBox_Valide_ContreRappelClick(bool checked)
 {
-    for (QWidget *w : {static_cast<QWidget *>(CheckBox_Telephone_Reappel),
-                       static_cast<QWidget *>(Edit_Telephone_Reappel),
-                       static_cast<QWidget *>(Label_TelForce_ContreRappel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CheckBox_Telephone_Reappel), static_cast<QWidget *>(Edit_Telephone_Reappel),
+          static_cast<QWidget *>(Label_TelForce_ContreRappel)})
         w->setVisible(checked);
 }
 

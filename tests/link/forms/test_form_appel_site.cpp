@@ -225,7 +225,9 @@ void TestFormAppelSite::callBackRequest_data()
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QByteArray>("payload");
     QTest::newRow("stored number, confirmed") << QString() << true << QByteArray::fromHex("0AD810");
-    QTest::newRow("typed number, no answer") << QStringLiteral("0612") << false << QByteArray("\n\xD8\x11" "0612");
+    QTest::newRow("typed number, no answer") << QStringLiteral("0612") << false
+                                             << QByteArray("\n\xD8\x11"
+                                                           "0612");
 }
 
 void TestFormAppelSite::callBackRequest()
@@ -236,9 +238,11 @@ void TestFormAppelSite::callBackRequest()
     Bench bench;
     bench.central.setResponder([confirmed](const QByteArray &request) -> std::optional<QByteArray> {
         if (request.startsWith("\n\xFF"))
-            return QByteArray("\n\xFF" "a");
+            return QByteArray("\n\xFF"
+                              "a");
         if (confirmed)
-            return QByteArray("\n\xD8" "O");
+            return QByteArray("\n\xD8"
+                              "O");
         return std::nullopt;
     });
     TForm_Appel_Site &form = bench.open();

@@ -97,13 +97,14 @@ void TestFormChoixModem::modemTest_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("OK") << QStringLiteral("ATZ") << QByteArray("OK") << QStringLiteral("Dialogue|Réponse du modem") << 1;
+    QTest::newRow("OK") << QStringLiteral("ATZ") << QByteArray("OK") << QStringLiteral("Dialogue|Réponse du modem")
+                        << 1;
     QTest::newRow("ERROR at once") << QStringLiteral("ATZ") << QByteArray("ERROR")
                                    << QStringLiteral("Erreur|Initialisation du modem") << 1;
-    QTest::newRow("silence, five rounds") << QStringLiteral("ATZ") << QByteArray()
-                                          << QStringLiteral("Erreur|Pas de réponse du modem") << 5;
-    QTest::newRow("empty command sends AT") << QString() << QByteArray("OK")
-                                            << QStringLiteral("Dialogue|Réponse du modem") << 1;
+    QTest::newRow("silence, five rounds")
+        << QStringLiteral("ATZ") << QByteArray() << QStringLiteral("Erreur|Pas de réponse du modem") << 5;
+    QTest::newRow("empty command sends AT")
+        << QString() << QByteArray("OK") << QStringLiteral("Dialogue|Réponse du modem") << 1;
 }
 
 void TestFormChoixModem::modemTest()
