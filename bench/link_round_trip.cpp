@@ -9,6 +9,7 @@
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
+#include "support/fake_link_environment.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>
@@ -21,17 +22,6 @@ namespace {
 
 // A sector record as the sending form would frame it.
 const QByteArray Frame = SimulatedCentral::frame(0x05, LocalFrameAddress, QByteArray::fromHex("0A1611413130"));
-
-class BenchEnvironment : public LinkEnvironment {
-public:
-    QString com;
-    std::optional<LanSettings> lan;
-    QString comPort() override { return com; }
-    void setComPort(const QString &port) override { com = port; }
-    std::optional<LanSettings> lanSettings() override { return lan; }
-    void showMessage(const QString &, const QString &, bool) override {}
-    void showError(const QString &) override {}
-};
 
 // The central in its own thread, so that its time is not the program's.
 class CentralThread {
@@ -107,7 +97,7 @@ void SessionLinkTcp(benchmark::State &state)
 {
     const bool enciphered = state.range(0) != 0;
     CentralThread central(false, enciphered);
-    BenchEnvironment environment;
+    FakeLinkEnvironment environment;
     environment.com = QStringLiteral("LAN");
     LanSettings lan;
     lan.connexion = QStringLiteral("L");
@@ -130,7 +120,7 @@ void SessionLinkTcp(benchmark::State &state)
 void SessionLinkPty(benchmark::State &state)
 {
     CentralThread central(true);
-    BenchEnvironment environment;
+    FakeLinkEnvironment environment;
     environment.com = central.central().devicePath();
     SessionLink link(environment, SessionProfiles::Sending());
     link.AttachSerialReader();

@@ -16,6 +16,8 @@
 #include "tools/site_template.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
