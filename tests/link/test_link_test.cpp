@@ -17,14 +17,18 @@ namespace {
 
 constexpr int Patience = 15000; // generous: the CI machine may be loaded
 
-// Short where only silence is waited for, long where a loaded machine must
-// still get its answer in.
-LinkTest::Delays testDelays()
+// How long a test waits for the answer. The serial test always waits its
+// time out and reads then; the TCP/IP test ends at a good answer.
+constexpr int SilenceWait = 100;                          // nothing is coming
+constexpr int AnswerWait = LinkDelays::SerialTestAnswer;  // an answer comes, good or not
+constexpr int GoodAnswerWait = LinkDelays::LanTestAnswer; // TCP/IP: ends when the answer is in
+
+LinkTest::Delays testDelays(int wait = SilenceWait)
 {
     LinkTest::Delays delays;
-    delays.serialAnswer = 2000;
-    delays.lanAnswer = 2000;
-    delays.lanConnect = 2000;
+    delays.serialAnswer = wait;
+    delays.lanAnswer = wait;
+    delays.lanConnect = Patience; // a refused connection fails at once
     return delays;
 }
 
@@ -57,21 +61,25 @@ void TestLinkTest::answers_data()
     QTest::addColumn<bool>("enciphered");
     QTest::addColumn<int>("misbehaviour");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("wait");
     const QString serialOk = "Dialogue RS232|Réponse de la centrale";
     const QString serialNo = "Erreur RS232|Pas de réponse de la centrale";
     const QString lanOk = "Dialogue TCP/IP|Réponse de la centrale";
     const QString lanNo = "Erreur TCP/IP|Pas de réponse de la centrale";
-    QTest::newRow("serial") << false << "" << false << int(Misbehaviour::None) << serialOk;
-    QTest::newRow("serial, silence") << false << "" << false << int(Misbehaviour::Silence) << serialNo;
+    QTest::newRow("serial") << false << "" << false << int(Misbehaviour::None) << serialOk << AnswerWait;
+    QTest::newRow("serial, silence") << false << "" << false << int(Misbehaviour::Silence) << serialNo << SilenceWait;
     QTest::newRow("serial, bad check still answers")
-        << false << "" << false << int(Misbehaviour::BadCheckByte) << serialOk;
-    QTest::newRow("serial, other address") << false << "" << false << int(Misbehaviour::WrongAddress) << serialNo;
-    QTest::newRow("LAN") << true << "L" << false << int(Misbehaviour::None) << lanOk;
-    QTest::newRow("LAN, enciphered") << true << "L" << true << int(Misbehaviour::None) << lanOk;
-    QTest::newRow("WAN, enciphered, split") << true << "W" << true << int(Misbehaviour::SplitWrites) << lanOk;
-    QTest::newRow("GPRS in clear") << true << "G" << false << int(Misbehaviour::None) << lanOk;
-    QTest::newRow("LAN, silence") << true << "L" << false << int(Misbehaviour::Silence) << lanNo;
-    QTest::newRow("LAN, other address") << true << "L" << false << int(Misbehaviour::WrongAddress) << lanNo;
+        << false << "" << false << int(Misbehaviour::BadCheckByte) << serialOk << AnswerWait;
+    QTest::newRow("serial, other address")
+        << false << "" << false << int(Misbehaviour::WrongAddress) << serialNo << AnswerWait;
+    QTest::newRow("LAN") << true << "L" << false << int(Misbehaviour::None) << lanOk << GoodAnswerWait;
+    QTest::newRow("LAN, enciphered") << true << "L" << true << int(Misbehaviour::None) << lanOk << GoodAnswerWait;
+    QTest::newRow("WAN, enciphered, split")
+        << true << "W" << true << int(Misbehaviour::SplitWrites) << lanOk << GoodAnswerWait;
+    QTest::newRow("GPRS in clear") << true << "G" << false << int(Misbehaviour::None) << lanOk << GoodAnswerWait;
+    QTest::newRow("LAN, silence") << true << "L" << false << int(Misbehaviour::Silence) << lanNo << SilenceWait;
+    QTest::newRow("LAN, other address") << true << "L" << false << int(Misbehaviour::WrongAddress) << lanNo
+                                        << AnswerWait;
 }
 
 void TestLinkTest::answers()
@@ -81,6 +89,7 @@ void TestLinkTest::answers()
     QFETCH(bool, enciphered);
     QFETCH(int, misbehaviour);
     QFETCH(QString, message);
+    QFETCH(int, wait);
     SimulatedCentral central;
     FakeLinkEnvironment environment;
     QString choice;
@@ -98,7 +107,7 @@ void TestLinkTest::answers()
         choice = central.devicePath();
     }
     central.setMisbehaviour(Misbehaviour(misbehaviour));
-    LinkTest test(environment, testDelays());
+    LinkTest test(environment, testDelays(wait));
     QSignalSpy finished(&test, &LinkTest::finished);
 
     QVERIFY(test.start(choice));
@@ -127,7 +136,7 @@ void TestLinkTest::portThatCannotOpen()
 void TestLinkTest::lanFailures()
 {
     FakeLinkEnvironment environment;
-    LinkTest test(environment, testDelays());
+    LinkTest test(environment, testDelays(GoodAnswerWait)); // every failure ends it early
 
     // No usable address: nothing happens.
     environment.lan = lanTo(0);

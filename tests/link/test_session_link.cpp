@@ -22,7 +22,9 @@ using Misbehaviour = SimulatedCentral::Misbehaviour;
 namespace {
 
 constexpr int Patience = 15000; // generous: the CI machine may be loaded
-constexpr int PatientAccessCheck = 2000;
+// The link's own access check, out of the way: the tests have the reply
+// examined as soon as it is in (Bench::examineAccessReply).
+constexpr int PatientAccessCheck = 60000;
 const QString PassPhrase = QStringLiteral("Clé de Noël");
 
 enum class Carrier { PseudoTerminal, Lan, Wan, Gprs };
@@ -37,6 +39,10 @@ QByteArray accessRequest(quint8 address)
 {
     return SimulatedCentral::frame(0x05, address, QByteArray::fromHex("0AFF13101712313233343536"));
 }
+
+// The central's answer to the access request: SOH, ACK, address, STX, LF,
+// 0xFF, letter, ETX, check byte, EOT.
+constexpr qsizetype AccessReplyBytes = 10;
 
 // A session form's link, against a simulated central on the chosen carrier.
 struct Bench {
@@ -59,12 +65,26 @@ struct Bench {
             lan.portExt = lan.portGprs = port;
             environment.lan = lan;
         }
-        // The reply is examined once, at a fixed delay: leave a loaded
-        // machine time to answer.
         profile.accessCheckMs = PatientAccessCheck;
         profile.slowAccessCheckMs = PatientAccessCheck;
         link = std::make_unique<SessionLink>(environment, profile);
         link->AttachSerialReader();
+    }
+
+    // The link examines the access reply once, a fixed time after the
+    // request. The test has it examined as soon as the central has read the
+    // request and `replyBytes` of its answer are in: quick, and still right
+    // on a loaded machine. False when the bytes never came.
+    bool awaitAccessReply(qsizetype replyBytes)
+    {
+        return QTest::qWaitFor([&] { return !central.rawWrites().isEmpty() && link->received().size() >= replyBytes; },
+                               Patience);
+    }
+    bool examineAccessReply(qsizetype replyBytes)
+    {
+        const bool answered = awaitAccessReply(replyBytes);
+        RearmTimer(link->Timer_acces_distant(), 0);
+        return answered;
     }
 
     void encipher(const QString &programPhrase, const QString &centralPhrase)
@@ -140,6 +160,7 @@ void TestSessionLink::accessReplyLetters()
 
     QVERIFY(bench.link->Connect(site()));
     QCOMPARE(bench.link->state(), SessionLink::State::Connecting);
+    QVERIFY(bench.examineAccessReply(AccessReplyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size() + refused.size(), 1, Patience);
     QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{accessRequest(0x10)});
     if (message.isEmpty()) {
@@ -158,16 +179,17 @@ void TestSessionLink::faultyReplies_data()
     QTest::addColumn<int>("carrier");
     QTest::addColumn<int>("misbehaviour");
     QTest::addColumn<bool>("granted");
-    const QList<std::tuple<const char *, Misbehaviour, bool>> cases = {
-        {"silence", Misbehaviour::Silence, false},
-        {"bad check byte", Misbehaviour::BadCheckByte, false},
-        {"wrong address", Misbehaviour::WrongAddress, false},
-        {"late reply", Misbehaviour::LateReply, false},
-        {"split reply", Misbehaviour::SplitWrites, true},
-        {"stale frame first", Misbehaviour::TwoFramesInOneWrite, true},
+    QTest::addColumn<qsizetype>("replyBytes"); // in when the reply is examined
+    const QList<std::tuple<const char *, Misbehaviour, bool, qsizetype>> cases = {
+        {"silence", Misbehaviour::Silence, false, 0},
+        {"bad check byte", Misbehaviour::BadCheckByte, false, AccessReplyBytes},
+        {"wrong address", Misbehaviour::WrongAddress, false, AccessReplyBytes},
+        {"late reply", Misbehaviour::LateReply, false, 0},
+        {"split reply", Misbehaviour::SplitWrites, true, AccessReplyBytes},
+        {"stale frame first", Misbehaviour::TwoFramesInOneWrite, true, AccessReplyBytes},
     };
-    for (const auto &[name, misbehaviour, granted] : cases)
-        addCarrierRows(name, [&](QTestData &row) { row << int(misbehaviour) << granted; });
+    for (const auto &[name, misbehaviour, granted, replyBytes] : cases)
+        addCarrierRows(name, [&](QTestData &row) { row << int(misbehaviour) << granted << replyBytes; });
 }
 
 void TestSessionLink::faultyReplies()
@@ -175,14 +197,16 @@ void TestSessionLink::faultyReplies()
     QFETCH(int, carrier);
     QFETCH(int, misbehaviour);
     QFETCH(bool, granted);
+    QFETCH(qsizetype, replyBytes);
     Bench bench{Carrier(carrier)};
     bench.central.setMisbehaviour(Misbehaviour(misbehaviour));
-    bench.central.setReplyDelayMs(5000); // well after the access reply is examined
+    bench.central.setReplyDelayMs(500); // after the access reply is examined
     bench.central.setSplitDelayMs(150);
     QSignalSpy accepted(bench.link.get(), &SessionLink::accessGranted);
     QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
 
     QVERIFY(bench.link->Connect(site()));
+    QVERIFY(bench.examineAccessReply(replyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(accepted.size() + refused.size(), 1, Patience);
     QCOMPARE(accepted.size(), int(granted));
     QCOMPARE(bench.environment.messages,
@@ -204,6 +228,7 @@ void TestSessionLink::frameAcknowledged()
     QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
     QSignalSpy ticks(bench.link.get(), &SessionLink::transferTick);
     QVERIFY(bench.link->Connect(site()));
+    QVERIFY(bench.examineAccessReply(AccessReplyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
 
     // The form's transfer: one frame, its acknowledgement wakes the form.
@@ -228,6 +253,7 @@ void TestSessionLink::droppedConnectionIsReported()
     QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
     QSignalSpy failed(bench.link.get(), &SessionLink::linkFailed);
     QVERIFY(bench.link->Connect(site()));
+    QVERIFY(bench.examineAccessReply(AccessReplyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
 
     bench.central.dropConnection();
@@ -261,7 +287,7 @@ void TestSessionLink::connectionNeverMade()
 
     for (const quint16 port : {deadPort, fullPort}) {
         SessionProfile profile = SessionProfiles::History();
-        profile.lanConnectMs = 1000;
+        profile.lanConnectMs = 200;
         Bench bench(Carrier::Lan, profile);
         bench.environment.lan->portExt = QString::number(port);
         QSignalSpy failed(bench.link.get(), &SessionLink::linkFailed);
@@ -324,6 +350,8 @@ void TestSessionLink::encryption()
     QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
 
     QVERIFY(bench.link->Connect(site()));
+    // A central with another key cannot read the request and stays silent.
+    QVERIFY(bench.examineAccessReply(granted ? AccessReplyBytes : 0));
     QTRY_COMPARE_WITH_TIMEOUT(accepted.size() + refused.size(), 1, Patience);
     QCOMPARE(accepted.size(), int(granted));
     QCOMPARE(bench.link->encrypted(), enciphered && granted);
@@ -400,6 +428,8 @@ void TestSessionLink::modemSessionKeepsItsReader()
         QCOMPARE(reader->OwnerCode, 4);
         QSignalSpy granted(&link, &SessionLink::accessGranted);
         QVERIFY(link.Connect(site()));
+        QVERIFY(QTest::qWaitFor([&] { return link.received().size() >= AccessReplyBytes; }, Patience));
+        RearmTimer(link.Timer_acces_distant(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
         QCOMPARE(central.receivedFrames(), QList<QByteArray>{accessRequest(0x9E)});
         link.ReleaseSerialReader();
@@ -441,9 +471,11 @@ void TestSessionLink::formDifferences()
     QCOMPARE(SerialReader->OwnerCode, form);
     QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
     QVERIFY(bench.link->Connect(site()));
+    QVERIFY(bench.awaitAccessReply(AccessReplyBytes));
+    QCOMPARE(bench.link->Timer_acces_distant().interval(), accessAfterReply ? accessAfterReply : PatientAccessCheck);
+    QVERIFY(bench.examineAccessReply(AccessReplyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
     QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{SimulatedCentral::frame(0x05, 0x10, requestPayload)});
-    QCOMPARE(bench.link->Timer_acces_distant().interval(), accessAfterReply ? accessAfterReply : PatientAccessCheck);
     QCOMPARE(bench.link->SendCount(), sendCount);
 
     bench.central.setMisbehaviour(Misbehaviour::Silence);
