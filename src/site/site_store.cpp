@@ -35,19 +35,8 @@ constexpr int SiteIndexColumnsWithoutGsm = 67;
 constexpr int InputColumnsWithoutZs = 18;
 constexpr int InputColumnsWithoutZv = 19;
 
-// The central events that later releases added to COD_CENT.DBF: a table of
-// 13 rows lacks all four, one of 16 rows the last.
-struct CentralEvent {
-    const char *num;
-    const char *label;
-    const char *protocol;
-};
-constexpr CentralEvent LaterCentralEvents[] = {
-    {"14", "DEF. RES. GSM", "DIGIT 204"},
-    {"15", "TEST T.C. GSM", "DIGIT 204"},
-    {"16", "DEF. RES. RTC", "DIGIT 204"},
-    {"17", "DEF. RES. LAN", "DIGIT 206"},
-};
+// COD_CENT.DBF of the first releases stops at event 13, that of the next
+// ones at event 16; the later events are the catalogue's.
 constexpr int CentralEventsFirstRelease = 13;
 constexpr int CentralEventsSecondRelease = 16;
 
@@ -288,18 +277,14 @@ void SiteStore::upgradeSiteFolder(const QString &code)
     dbase::Table events;
     openTable(events, folder, QStringLiteral("COD_CENT.DBF"));
     const int rows = events.recordCount();
-    const int first = rows == CentralEventsFirstRelease    ? 0
-                      : rows == CentralEventsSecondRelease ? 3
-                                                           : int(std::size(LaterCentralEvents));
-    for (int i = first; i < int(std::size(LaterCentralEvents)); ++i) {
-        const CentralEvent &event = LaterCentralEvents[i];
-        events.append();
-        events.fieldByName(QStringLiteral("NUM")).setAsString(QString::fromLatin1(event.num));
-        events.fieldByName(QStringLiteral("DESCRIPTIF")).setAsString(QString::fromLatin1(event.label));
-        for (int destination = 1; destination <= 4; ++destination)
-            events.fieldByName(QStringLiteral("COD_D%1").arg(destination)).setAsString(QStringLiteral("NON"));
-        events.fieldByName(QStringLiteral("PROT")).setAsString(QString::fromLatin1(event.protocol));
-        events.post();
+    if (rows == CentralEventsFirstRelease || rows == CentralEventsSecondRelease) {
+        const CatalogueTable &catalogue = *FindCatalogueTable(QStringLiteral("COD_CENT.DBF"));
+        for (int row = rows; row < catalogue.rows.size(); ++row) {
+            events.append();
+            for (const CatalogueColumn &column : catalogue.columns)
+                events.fieldByName(column.name).setAsString(catalogue.value(row, column.name).toString());
+            events.post();
+        }
     }
     events.close();
 
