@@ -1,13 +1,26 @@
-# varnelis_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one Qt Test executable and registers it with CTest. Every test runs
-# on Qt's offscreen platform, so none needs a display.
+# varnelis_add_test(<name> [PARSER] SOURCES <files...> LIBS <targets...>)
+# Builds one Qt Test executable and registers it with CTest. A test program
+# runs as well on its own as under CTest: it picks Qt's offscreen platform
+# unless QT_QPA_PLATFORM names another, and knows the source and build trees
+# as VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR. PARSER marks a test of the
+# code that reads outside input (dBase tables, frames, replies): label
+# "parser" and target parser_tests, which CI builds again with sanitizers.
+add_custom_target(parser_tests)
+add_library(varnelis_offscreen_default OBJECT ${PROJECT_SOURCE_DIR}/tests/support/offscreen_default.cpp)
+target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
+
 function(varnelis_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_offscreen_default ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    VARNELIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VARNELIS_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELIS_BUILD_DIR=${CMAKE_BINARY_DIR};VARNELIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(ARG_PARSER)
+    set_tests_properties(${name} PROPERTIES LABELS parser)
+    add_dependencies(parser_tests ${name})
+  endif()
 endfunction()
