@@ -9,6 +9,7 @@
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "support/fake_link_environment.h"
+#include "support/fixture_data_root.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
@@ -111,7 +112,7 @@ void OpenFixtureSite(const QTemporaryDir &root, const QString &version, const QS
 {
     SiteFixture site;
     site.version = version;
-    WriteFixtureDataRoot(root.path(), {site});
+    CopyFixtureDataRoot(root.path(), {site});
     AppDir = root.path() + QLatin1Char('/');
     SiteCode = site.code;
     SiteDir = SiteFolder(site.code);

@@ -16,6 +16,7 @@
 #include "site/site_state.h"
 #include "site/site_store.h"
 #include "support/file_helpers.h"
+#include "support/fixture_data_root.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
@@ -104,7 +105,7 @@ private:
     {
         QDir(m_root.path()).removeRecursively();
         QDir().mkpath(m_root.path());
-        WriteFixtureDataRoot(m_root.path(), fixtures);
+        CopyFixtureDataRoot(m_root.path(), fixtures);
         WriteSettings(sites(), counter);
         AppDir = m_root.path() + QLatin1Char('/');
     }
@@ -319,10 +320,10 @@ private slots:
     void openingUpgradesAnOlderSite()
     {
         QDir(m_root.path()).removeRecursively();
-        WriteFixtureDataRoot(m_root.path(),
-                             {site(QStringLiteral("00000001"), QStringLiteral("Ancien"), QStringLiteral("7420"),
-                                   QStringLiteral("204/xxx"))},
-                             TableLayout{.siteIndexWithGsm = false, .entreeColumns = 18, .codCentRows = 13});
+        CopyFixtureDataRoot(m_root.path(),
+                            {site(QStringLiteral("00000001"), QStringLiteral("Ancien"), QStringLiteral("7420"),
+                                  QStringLiteral("204/xxx"))},
+                            TableLayout{.siteIndexWithGsm = false, .entreeColumns = 18, .codCentRows = 13});
         AppDir = m_root.path() + QLatin1Char('/');
         const QString folder = QDir(sites()).filePath(QStringLiteral("00000001"));
         QFile::remove(QDir(folder).filePath(QStringLiteral("HORLOGE.DBF")));

@@ -4,8 +4,8 @@
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "support/fixture_data_root.h"
 #include "support/form_driver.h"
-#include "tools/site_template.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +22,7 @@ public:
         site.refCent = refCent;
         site.version = version;
         site.values = values;
-        WriteFixtureDataRoot(m_root.path(), {site});
+        CopyFixtureDataRoot(m_root.path(), {site});
         AppDir = m_root.path() + '/';
         SiteCode = site.code;
         SiteDir = SiteFolder(SiteCode);
