@@ -10,9 +10,11 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -27,7 +29,49 @@ namespace {
 
 const QString defaultCaption = QStringLiteral(" Paramétrage centrale varnelis. ");
 
+// The first size, when the screen has room for it.
+constexpr QSize PreferredSize(760, 520);
+
 using Handler = void (TSDIAppForm::*)();
+
+// The client area under the tool bar: the program's name, centred.
+QWidget *WelcomePanel(QWidget *parent)
+{
+    auto *Image_accueil = new QFrame(parent);
+    Image_accueil->setObjectName(QStringLiteral("Image_accueil"));
+    Image_accueil->setFrameShape(QFrame::StyledPanel);
+    Image_accueil->setAutoFillBackground(true);
+    Image_accueil->setBackgroundRole(QPalette::Base);
+    auto *layout = new QVBoxLayout(Image_accueil);
+    layout->addStretch();
+    auto line = [&](const QString &text, double scale, bool bold) {
+        auto *label = new QLabel(text, Image_accueil);
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        font.setBold(bold);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    };
+    line(QStringLiteral("Paramétrage"), 2.0, false);
+    line(QStringLiteral("VARNELIS"), 3.5, true);
+    layout->addStretch();
+    return Image_accueil;
+}
+
+// Wide enough for the whole menu bar and every tool button, centred on the
+// screen it opens on.
+void PlaceAtStart(QMainWindow &window, QWidget &toolBar)
+{
+    int toolBarWidth = toolBar.layout()->contentsMargins().left() + toolBar.layout()->contentsMargins().right();
+    for (const QWidget *button : toolBar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        toolBarWidth += button->sizeHint().width() + toolBar.layout()->spacing();
+    QSize size = PreferredSize.expandedTo(QSize(std::max(window.menuBar()->sizeHint().width(), toolBarWidth), 0));
+    const QRect screen = window.screen()->availableGeometry();
+    size = size.boundedTo(screen.size());
+    window.resize(size);
+    window.move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+}
 
 } // namespace
 
@@ -41,6 +85,7 @@ TSDIAppForm::TSDIAppForm(QWidget *parent)
     StatusPanel = new QLabel(this);
     statusBar()->addWidget(StatusPanel, 1);
     buildConnectionIndicator();
+    PlaceAtStart(*this, *findChild<QWidget *>(QStringLiteral("SpeedPanel")));
 
     if (!UserPasswordIsSet())
         UnlockSiteMenu();
@@ -187,7 +232,7 @@ void TSDIAppForm::buildToolBar()
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
     layout->addWidget(SpeedPanel);
-    layout->addStretch();
+    layout->addWidget(WelcomePanel(central), 1);
     setCentralWidget(central);
 
     auto button = [&](const char *name, const QString &hint, QStyle::StandardPixmap glyph, bool visible,

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +135,7 @@ private slots:
 
     void windowStates_data();
     void windowStates();
+    void firstSizeShowsTheWholeBar();
     void passwordUnlocksOnlyWithTheRightText_data();
     void passwordUnlocksOnlyWithTheRightText();
     void gatingFollowsTheLastSite_data();
@@ -245,6 +248,38 @@ void TestMainWindow::windowStates()
     QVERIFY(w.Menu_Help->menuAction()->isEnabled());
     QTEST(VisibleButtons(w), "buttons");
     QTEST(w.windowTitle(), "caption");
+}
+
+// Opens centred, every menu of the bar and every tool button in sight: no
+// menu folded behind the bar's extension button.
+void TestMainWindow::firstSizeShowsTheWholeBar()
+{
+    TSDIAppForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.frameGeometry()));
+    QVERIFY((w.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+
+    const QMenuBar *bar = w.menuBar();
+    QCOMPARE(bar->actions().size(), 5);
+    for (QAction *menu : bar->actions()) {
+        const QRect item = bar->actionGeometry(menu);
+        QVERIFY2(!item.isEmpty() && bar->rect().contains(item), qPrintable(menu->objectName()));
+    }
+    const auto *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(!extension || !extension->isVisible());
+
+    for (const bool siteOpen : {false, true}) {
+        if (siteOpen)
+            w.ApplySiteOpenedState(QStringLiteral("Banque"), QStringLiteral("206/xxx"));
+        QCoreApplication::processEvents();
+        QCOMPARE(VisibleButtons(w).size(), 3);
+        for (const QToolButton *b : w.findChildren<QToolButton *>()) {
+            if (b->isVisible())
+                QVERIFY2(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())), qPrintable(b->objectName()));
+        }
+    }
 }
 
 void TestMainWindow::passwordUnlocksOnlyWithTheRightText_data()
