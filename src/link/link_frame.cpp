@@ -1,5 +1,6 @@
 #include "link/link_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,7 +114,8 @@ void FrameBuilder::append(QByteArrayView bytes)
         throw FrameError("a payload cannot carry the byte 0x03");
     if (length_ - FrameHeaderLength + bytes.size() > MaxPayloadLength)
         throw FrameError("the frame would exceed 79 bytes");
-    std::memcpy(TxBuffer.data() + length_, bytes.data(), size_t(bytes.size()));
+    // An empty view may have no data at all, which memcpy must not be given.
+    std::copy(bytes.begin(), bytes.end(), TxBuffer.begin() + length_);
     length_ += int(bytes.size());
     TxBuffer[length_] = '\0';
 }
