@@ -25,6 +25,9 @@ QString SendRefusal::message() const
 {
     switch (kind) {
     case Kind::BadValue:
+        if (secret)
+            return QStringLiteral("%1%2 : la valeur du champ %3 ne peut pas être transmise à la centrale.")
+                .arg(block, recordPart(*this), field);
         return QStringLiteral("%1%2 : la valeur « %3 » du champ %4 ne peut pas être transmise à la centrale.")
             .arg(block, recordPart(*this), value, field);
     case Kind::RecordOutsideModel:
@@ -33,6 +36,15 @@ QString SendRefusal::message() const
             .arg(block, record);
     case Kind::FrameTooLong:
         return QStringLiteral("%1%2 : les valeurs ne tiennent pas dans une trame.").arg(block, recordPart(*this));
+    case Kind::TextTooLong:
+        return QStringLiteral("%1%2 : le champ %3 dépasse les %4 caractères que la centrale accepte ; il n'est pas "
+                              "transmis.")
+            .arg(block, recordPart(*this), field)
+            .arg(limit);
+    case Kind::RowsMissing:
+        return QStringLiteral("%1 : la table %2 ne compte pas les %3 lignes attendues ; le bloc n'est pas transmis.")
+            .arg(block, record)
+            .arg(limit);
     }
     return {};
 }
@@ -98,9 +110,17 @@ BlockPayload &BlockPayload::itemWithoutLetter()
     return *this;
 }
 
-void BlockPayload::refuse(const QString &column) const
+void BlockPayload::refuse(const QString &column, Secrecy secrecy) const
 {
-    throw BlockRefusal({SendRefusal::Kind::BadValue, m_block.listName, m_record, column, value(column)});
+    const bool secret = secrecy == Secrecy::Secret;
+    throw BlockRefusal(
+        {SendRefusal::Kind::BadValue, m_block.listName, m_record, column, secret ? QString() : value(column), 0, secret});
+}
+
+void BlockPayload::useRow(const SiteRowReader &row, const QString &record)
+{
+    m_row = row;
+    m_record = record;
 }
 
 BlockPayload &BlockPayload::byte(quint8 value)
@@ -145,6 +165,71 @@ BlockPayload &BlockPayload::text(const QString &column)
 {
     const int width = m_table.column(column).width;
     return apply(column, [width](const QString &text) { return TextBytes(text, width); });
+}
+
+BlockPayload &BlockPayload::boundedText(const QString &column, int maxLength, Secrecy secrecy)
+{
+    const QString text = value(column);
+    if (text.size() > maxLength)
+        throw BlockRefusal({SendRefusal::Kind::TextTooLong, m_block.listName, m_record, column, {}, maxLength,
+                            secrecy == Secrecy::Secret});
+    const std::optional<QByteArray> bytes = TextBytes(text, maxLength);
+    if (!bytes)
+        refuse(column, secrecy);
+    m_bytes.append(*bytes);
+    return *this;
+}
+
+BlockPayload &BlockPayload::secretText(const QString &column)
+{
+    return boundedText(column, m_table.column(column).width, Secrecy::Secret);
+}
+
+BlockPayload &BlockPayload::paddedText(const QString &column)
+{
+    const int width = m_table.column(column).width;
+    return apply(column, [width](const QString &text) { return PaddedText(text, width); });
+}
+
+BlockPayload &BlockPayload::fourDigits(const QString &column)
+{
+    return apply(column, FourDigits);
+}
+
+BlockPayload &BlockPayload::fourDigitNumber(const QString &column)
+{
+    return apply(column, FourDigitNumber);
+}
+
+BlockPayload &BlockPayload::code(const QString &column)
+{
+    return apply(column, CodeByte);
+}
+
+BlockPayload &BlockPayload::conditions(const QString &prefix, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        byte(ConditionByte(value(prefix + QString::number(n))));
+    return *this;
+}
+
+BlockPayload &BlockPayload::eventConditions(const QString &prefix, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        byte(EventConditionByte(value(prefix + QString::number(n))));
+    return *this;
+}
+
+BlockPayload &BlockPayload::cyclicTest()
+{
+    const QString period = QStringLiteral("TC_CHXJH");
+    if (value(period) == u"J")
+        number(QStringLiteral("TC_DUR_J")).m_bytes.append("0000");
+    else if (value(period) == u"H")
+        byte(0x10).fourDigits(QStringLiteral("TC_DUR_H"));
+    else
+        refuse(period);
+    return fourDigits(QStringLiteral("TC_DEBUT"));
 }
 
 BlockPayload &BlockPayload::zeroPad4(const QString &column)

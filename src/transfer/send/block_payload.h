@@ -24,12 +24,16 @@ struct SendRefusal {
         BadValue,           // a value its rule cannot encode: the send is refused
         RecordOutsideModel, // a key beyond the model's records: the row is left out
         FrameTooLong,       // the record's items pass what a frame holds: the send is refused
+        TextTooLong,        // a text longer than the central takes: the send is refused, never cut
+        RowsMissing,        // a table lacks rows that the block sends: the send is refused
     };
     Kind kind = Kind::BadValue;
     QString block;  // the block's list name
     QString record; // the row's key; empty for a one-row table
     QString field;  // the column; empty for the whole record
-    QString value;  // the stored text
+    QString value;  // the stored text; left empty for a secret
+    int limit = 0;  // TextTooLong: the characters the central takes; RowsMissing: the rows it needs
+    bool secret = false;
 
     // The installer's French text.
     QString message() const;
@@ -49,6 +53,9 @@ struct SendingSite {
     int modelCode = 1;
     QString version; // "307/xxx"
 };
+
+// A text that is a password or key: its value never appears in a refusal.
+enum class Secrecy { Shown, Secret };
 
 class BlockPayload {
 public:
@@ -77,6 +84,22 @@ public:
     BlockPayload &number(const QString &column);
     BlockPayload &delay(const QString &column);
     BlockPayload &text(const QString &column);
+    // A text of at most `maxLength` characters, fewer than its column holds.
+    BlockPayload &boundedText(const QString &column, int maxLength, Secrecy secrecy = Secrecy::Shown);
+    // A password or key, sent as stored.
+    BlockPayload &secretText(const QString &column);
+    // The text followed by 0x10 bytes up to its column's width.
+    BlockPayload &paddedText(const QString &column);
+    BlockPayload &fourDigits(const QString &column);
+    BlockPayload &fourDigitNumber(const QString &column);
+    BlockPayload &code(const QString &column);
+    // The condition bytes of columns prefix1 .. prefix<count>.
+    BlockPayload &conditions(const QString &prefix, int count);
+    BlockPayload &eventConditions(const QString &prefix, int count);
+    // The cyclic test of a transmission: its period (TC_CHXJH "J": the
+    // number byte of TC_DUR_J days and "0000"; "H": 0x10 and the four
+    // digits of TC_DUR_H), then its start TC_DEBUT.
+    BlockPayload &cyclicTest();
     BlockPayload &zeroPad4(const QString &column);
     BlockPayload &choices(const QString &prefix, int count);
     BlockPayload &listByte(const QString &column, const QStringList &list, quint8 base);
@@ -100,6 +123,10 @@ public:
         return *this;
     }
 
+    // Reads the following values from another row of the same table, named
+    // `record` in refusals.
+    void useRow(const SiteRowReader &row, const QString &record);
+
     // The stored text of a column, trailing blanks removed.
     QString value(const QString &column) const { return m_row(column); }
 
@@ -108,12 +135,12 @@ public:
 
 private:
     const ConfigBlock &m_block;
-    const SiteRowReader &m_row;
+    SiteRowReader m_row;
     const CatalogueTable &m_table;
     QString m_record;
     std::optional<quint8> m_index;
     QByteArray m_bytes;
 
     void openItem();
-    [[noreturn]] void refuse(const QString &column) const;
+    [[noreturn]] void refuse(const QString &column, Secrecy secrecy = Secrecy::Shown) const;
 };

@@ -1,6 +1,7 @@
 #include "transfer/send/value_rules.h"
 
 #include "platform/dbase/windows1252.h"
+#include "site/voice_words.h"
 
 #include <QDate>
 
@@ -118,6 +119,54 @@ std::optional<QByteArray> ZeroPad4(const QString &text)
     if (text.isEmpty())
         return QByteArray();
     return text.rightJustified(4, QLatin1Char('0')).toLatin1();
+}
+
+std::optional<QByteArray> FourDigitNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return ZeroPad4(text);
+}
+
+std::optional<QByteArray> FourDigits(const QString &text)
+{
+    if (text.size() != 4 || !allDigits(text))
+        return std::nullopt;
+    return text.toLatin1();
+}
+
+std::optional<QByteArray> PaddedText(const QString &text, int width)
+{
+    std::optional<QByteArray> bytes = TextBytes(text, width);
+    if (bytes)
+        bytes->append(QByteArray(width - bytes->size(), char(0x10)));
+    return bytes;
+}
+
+quint8 ConditionByte(const QString &text)
+{
+    if (text == u"Marche")
+        return 0x11;
+    if (text == u"Arrêt")
+        return 0x12;
+    return quint8('I');
+}
+
+quint8 EventConditionByte(const QString &text)
+{
+    return text == u"Non transmis" ? 0xEF : ConditionByte(text);
+}
+
+std::optional<quint8> CodeByte(const QString &text)
+{
+    if (text.isEmpty() || text == u"NON")
+        return 0xFF;
+    if (text == u"OUI")
+        return 0xFE;
+    const std::optional<int> code = smallDecimal(text);
+    if (!code || *code >= MotTexts().size())
+        return std::nullopt;
+    return quint8(*code + 0x10);
 }
 
 std::optional<quint8> ChoiceByte(const QString &text)

@@ -47,6 +47,30 @@ std::optional<QByteArray> TextBytes(const QString &text, int width);
 // "0007"); an empty text gives no byte.
 std::optional<QByteArray> ZeroPad4(const QString &text);
 
+// One to four digits made exactly four characters long by leading "0" ("5"
+// gives "0005"); an empty text is refused, the item keeping its length.
+std::optional<QByteArray> FourDigitNumber(const QString &text);
+
+// Exactly four digits, sent as stored (an hour and minute "0830", a
+// duration "1200").
+std::optional<QByteArray> FourDigits(const QString &text);
+
+// The text followed by 0x10 bytes up to `width`; refused as TextBytes.
+std::optional<QByteArray> PaddedText(const QString &text, int width);
+
+// The state of the sectors that a transmitter setting applies in:
+// "Marche" 0x11, "Arrêt" 0x12, any other text (the stored "Indifférent")
+// 0x49, the letter I.
+quint8 ConditionByte(const QString &text);
+// The same, with "Non transmis" 0xEF.
+quint8 EventConditionByte(const QString &text);
+
+// A transmission code: empty or "NON" 0xFF (not transmitted), "OUI" 0xFE
+// (transmitted without code), else a decimal code n as n + 0x10. Digital
+// codes run 00-99 and voice codes are word numbers, so no code passes the
+// central's last word number.
+std::optional<quint8> CodeByte(const QString &text);
+
 // The condition of a sector, from the first character of the stored text:
 // "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12. Any other
 // character would send no byte and shorten the item, so it is refused.

@@ -5,10 +5,12 @@
 
 #include "site/selection_lists.h"
 #include "site/table_catalogue.h"
+#include "transfer/send/block_payload.h"
 
 #include <QDate>
 #include <QHash>
 
+#include <functional>
 #include <stdexcept>
 
 using BlockRow = QHash<QString, QString>;
@@ -65,4 +67,28 @@ inline BlockRow With(BlockRow row, const QList<std::pair<QString, QString>> &cha
         row.insert(column, text);
     }
     return row;
+}
+
+// The payload an encoder makes, or the refusal's text so that a failing
+// comparison shows it.
+inline QByteArray PayloadOrRefusal(const std::function<QByteArray()> &encode)
+{
+    try {
+        return encode();
+    } catch (const BlockRefusal &refusal) {
+        return "refused: " + refusal.refusal().message().toUtf8();
+    }
+}
+
+// "sent", or the kind of refusal followed by its block, record and field.
+inline QString RefusalOutcome(const std::function<QByteArray()> &encode)
+{
+    try {
+        encode();
+        return QStringLiteral("sent");
+    } catch (const BlockRefusal &refusal) {
+        const SendRefusal &r = refusal.refusal();
+        static const char *const kinds[] = {"value", "left out", "too long", "text too long", "rows missing"};
+        return QStringLiteral("%1 %2/%3/%4").arg(QString::fromLatin1(kinds[int(r.kind)]), r.block, r.record, r.field);
+    }
 }

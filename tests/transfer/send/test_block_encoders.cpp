@@ -24,17 +24,6 @@ const SendingSite kModel5{5, QStringLiteral("307/xxx")};       // 7421
 const SendingSite kModel6{6, QStringLiteral("307/xxx")};       // 7441
 const SendingSite kModel2{2, QStringLiteral("307/xxx")};       // 7420
 
-// The payload an encoder makes, or the refusal's text so that a failing
-// comparison shows it.
-QByteArray payloadOf(const std::function<QByteArray()> &encode)
-{
-    try {
-        return encode();
-    } catch (const BlockRefusal &refusal) {
-        return "refused: " + refusal.refusal().message().toUtf8();
-    }
-}
-
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
@@ -60,7 +49,7 @@ void addPayloadColumns()
 
 void addRow(const char *name, const std::function<QByteArray()> &encode, const QByteArray &expected)
 {
-    QTest::newRow(name) << payloadOf(encode) << expected;
+    QTest::newRow(name) << PayloadOrRefusal(encode) << expected;
 }
 
 } // namespace
@@ -375,17 +364,7 @@ void TestBlockEncoders::refusals_data()
     QTest::addColumn<QString>("expected");
 
     const auto add = [](const char *name, const std::function<QByteArray()> &encode, const QString &expected) {
-        QString found;
-        try {
-            encode();
-            found = QStringLiteral("sent");
-        } catch (const BlockRefusal &refusal) {
-            const SendRefusal &r = refusal.refusal();
-            const char *kinds[] = {"value", "left out", "too long"};
-            found =
-                QStringLiteral("%1 %2/%3/%4").arg(QString::fromLatin1(kinds[int(r.kind)]), r.block, r.record, r.field);
-        }
-        QTest::newRow(name) << found << expected;
+        QTest::newRow(name) << RefusalOutcome(encode) << expected;
     };
     const auto entree = [](const QList<std::pair<QString, QString>> &changes) {
         return With(KeyedRow("ENTREE.DBF", "012"), changes);

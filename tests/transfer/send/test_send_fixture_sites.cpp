@@ -13,7 +13,10 @@
 #include "transfer/send/automaton_clock_blocks.h"
 #include "transfer/send/config_frame.h"
 #include "transfer/send/input_output_blocks.h"
+#include "transfer/send/network_block.h"
+#include "transfer/send/option_blocks.h"
 #include "transfer/send/sector_keypad_blocks.h"
+#include "transfer/send/transmitter_block.h"
 #include "transfer/send/user_blocks.h"
 
 #include <QDir>
@@ -80,6 +83,20 @@ public:
         return encodeRows(query, encode, refusals);
     }
 
+    // The rows of a table or a selection, each kept as read.
+    QList<SiteRowReader> tableRows(const QString &file) const
+    {
+        dbase::Table table;
+        table.setTableName(file);
+        return snapshotRows(table);
+    }
+    QList<SiteRowReader> queryRows(const QString &sql) const
+    {
+        dbase::Query query;
+        query.setSql(sql);
+        return snapshotRows(query);
+    }
+
 private:
     QTemporaryDir m_root;
     int m_model = 0;
@@ -102,6 +119,22 @@ private:
         dataset.close();
         return payloads;
     }
+
+    QList<SiteRowReader> snapshotRows(dbase::Dataset &dataset) const
+    {
+        dataset.setDatabaseName(folder());
+        dataset.open();
+        QList<SiteRowReader> rows;
+        for (dataset.first(); !dataset.eof(); dataset.next()) {
+            QHash<QString, QString> values;
+            const SiteRowReader current = RowReader(dataset);
+            for (int i = 0; i < dataset.fieldCount(); ++i)
+                values.insert(dataset.field(i).name(), current(dataset.field(i).name()));
+            rows << [values](const QString &column) { return values.value(column); };
+        }
+        dataset.close();
+        return rows;
+    }
 };
 
 // The frame rules: the envelope, at most 79 bytes, no 0x00 anywhere, no
@@ -121,6 +154,30 @@ void verifyFrame(const QByteArray &payload, quint8 address)
     QCOMPARE(frame.at(frame.size() - 3), char(FrameEtx));
     QCOMPARE(frame.back(), char(FrameEot));
     QVERIFY(CheckReplyChecksum(frame, address));
+}
+
+QByteArrayList transmitterPayloads(const FixtureSite &site)
+{
+    const TransmitterTables tables{site.tableRows("GENER.DBF").first(), site.tableRows("GENER1.DBF").first(),
+                                   site.tableRows("DEST.DBF"), site.queryRows("SELECT * FROM COD_CENT.DBF"),
+                                   site.queryRows(CodEntSelection(site.lists().inputModules))};
+    QByteArrayList payloads;
+    const int frames = TransmetteurFrameCount(tables);
+    for (int k = 1; k <= frames; ++k)
+        payloads << EncodeTransmetteurFrame(tables, site.sending(), k);
+    for (int n = 0; n < TransmetteurTailFrames; ++n)
+        payloads << EncodeTransmetteurTail(n);
+    return payloads;
+}
+
+QByteArrayList networkPayloads(const FixtureSite &site)
+{
+    const NetworkTables tables{site.tableRows("RESEAU.DBF").first(), site.tableRows("DEST_IP.DBF"),
+                               site.tableRows("CANAL_IP.DBF")};
+    QByteArrayList payloads;
+    for (int k = 1; k <= ReseauFrameCount; ++k)
+        payloads << EncodeReseauFrame(tables, k);
+    return payloads;
 }
 
 } // namespace
@@ -206,6 +263,20 @@ void TestSendFixtureSites::everyModel()
          site.encodeTable(
              "HORLOGE.DBF", [](const SiteRowReader &row, int) { return EncodeHorlogeFrame(row); }, refusals),
          2},
+        {"printer",
+         site.encodeTable(
+             "IMPRIME.DBF", [](const SiteRowReader &row, int) { return EncodeImprimanteFrame(row); }, refusals),
+         1},
+        {"remote monitoring",
+         site.encodeTable(
+             "BELCRONE.DBF", [](const SiteRowReader &row, int) { return EncodeBelcastroneFrame(row); }, refusals),
+         1},
+        {"GSM interface",
+         site.encodeTable(
+             "SARBONEL.DBF", [](const SiteRowReader &row, int) { return EncodeGsmFrame(row); }, refusals),
+         1},
+        {"transmitter", transmitterPayloads(site), modules + 9 + TransmetteurTailFrames},
+        {"network", networkPayloads(site), ReseauFrameCount},
         {"initialise centrale", {InitialiseCentralePayload()}, 1},
     };
 
