@@ -423,30 +423,26 @@ void TestTransmissionBlocks::secretsStayOutOfRefusals()
     NetworkFixture site;
     site.reseau["CLE_WIFI"] = "wpa-Kx7" + QString(40, 'k');
     site.reseau["PASS_MAIL"] = "mot\tZq9";
-    for (int k : {12, 17}) {
+    const auto refusalOf = [&site](int frameNumber) {
         try {
-            site.frame(k);
-            QFAIL("sent");
+            site.frame(frameNumber);
         } catch (const BlockRefusal &refusal) {
-            const QString message = refusal.refusal().message();
-            QVERIFY2(!message.contains(u"Kx7") && !message.contains(u"Zq9"), qPrintable(message));
-            QVERIFY(!QString::fromUtf8(refusal.what()).contains(u"Zq9"));
-            QVERIFY(refusal.refusal().value.isEmpty());
+            return refusal;
         }
+        throw std::logic_error("sent");
+    };
+    const BlockRefusal longKey = refusalOf(17);
+    const BlockRefusal badPassword = refusalOf(12);
+    for (const BlockRefusal &refusal : {longKey, badPassword}) {
+        QVERIFY(refusal.refusal().value.isEmpty());
+        QVERIFY(!QString::fromUtf8(refusal.what()).contains(u"Kx7"));
+        QVERIFY(!QString::fromUtf8(refusal.what()).contains(u"Zq9"));
     }
-    try {
-        site.frame(17);
-    } catch (const BlockRefusal &refusal) {
-        QCOMPARE(refusal.refusal().message(),
-                 QStringLiteral("Réseaux LAN/WAN : le champ CLE_WIFI dépasse les 32 caractères que la centrale "
-                                "accepte ; il n'est pas transmis."));
-    }
-    try {
-        site.frame(12);
-    } catch (const BlockRefusal &refusal) {
-        QCOMPARE(refusal.refusal().message(), QStringLiteral("Réseaux LAN/WAN : la valeur du champ PASS_MAIL ne peut "
-                                                             "pas être transmise à la centrale."));
-    }
+    QCOMPARE(longKey.refusal().message(),
+             QStringLiteral("Réseaux LAN/WAN : le champ CLE_WIFI dépasse les 32 caractères que la centrale accepte ; "
+                            "il n'est pas transmis."));
+    QCOMPARE(badPassword.refusal().message(),
+             QStringLiteral("Réseaux LAN/WAN : la valeur du champ PASS_MAIL ne peut pas être transmise à la centrale."));
 }
 
 void TestTransmissionBlocks::transmitterFrames_data()
@@ -513,6 +509,25 @@ void TestTransmissionBlocks::transmitterFrames_data()
         << PayloadOrRefusal([&] { return site.frame(11); }) << hex("0a1965 13 1cff ffffffffff10") + ff(56);
     QTest::newRow("input codes of module 5")
         << PayloadOrRefusal([&] { return site.frame(12).left(4); }) << hex("0a196515");
+    // The key that answers a voice call, and the kind of line.
+    const QList<std::pair<const char *, const char *>> keys{
+        {"Touche 0", "30"}, {"Touche 9", "39"}, {"Touche *", "2a"}, {"Touche #", "23"}, {"Raccroché", "11"},
+        {"Décroché", "12"}};
+    for (const auto &[key, byte] : keys) {
+        TransmitterFixture keyed;
+        keyed.gener["ACQUIT"] = QString::fromUtf8(key);
+        QTest::addRow("acknowledgement key %s", key)
+            << PayloadOrRefusal([&] { return keyed.frame(1).mid(5, 1); }) << hex(byte);
+    }
+    const QList<std::pair<const char *, const char *>> lines{
+        {"Public RTC", "10"}, {"Public AUTOCOM", "11"}, {"Prive AUTOCOM", "12"},
+        {"GSM VOIX", "13"},   {"GSM GPRS", "14"},       {"Res. LAN/WAN", "15"}};
+    for (const auto &[line, byte] : lines) {
+        TransmitterFixture routed;
+        routed.destinations[1]["RESEAU"] = QString::fromLatin1(line);
+        QTest::addRow("line %s", line) << PayloadOrRefusal([&] { return routed.frame(3).mid(4, 1); }) << hex(byte);
+    }
+
     QByteArray tails;
     for (int n = 0; n < TransmetteurTailFrames; ++n)
         tails += EncodeTransmetteurTail(n);
