@@ -563,6 +563,7 @@ void TestMainWindow::receivedFrameRestartsTheIdleCount()
     w.Timer_Tempo_ConnexionTimer();
     QCOMPARE(w.Label_Connexion->text(), QStringLiteral("9:59 m"));
     if (const QString folder = qEnvironmentVariable("VARNELIS_SCREENSHOTS"); !folder.isEmpty()) {
+        w.resize(800, 300);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.grab().save(folder + QStringLiteral("/main_window_modem_session.png"));
