@@ -1,5 +1,7 @@
 #include "link/lan_connection.h"
 
+#include <QMetaMethod>
+
 LanConnection::LanConnection(QObject *parent)
     : QObject(parent)
 {
@@ -7,10 +9,7 @@ LanConnection::LanConnection(QObject *parent)
     connect(&m_connectLimit, &QTimer::timeout, this, &LanConnection::onError);
     connect(&m_socket, &QTcpSocket::connected, this, &LanConnection::onConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &LanConnection::onError);
-    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
-        if (const std::optional<QByteArray> reply = m_gatherer.add(m_socket.readAll()))
-            emit replyReceived(*reply);
-    });
+    connect(&m_socket, &QTcpSocket::readyRead, this, &LanConnection::onReadyRead);
 }
 
 LanConnection::~LanConnection()
@@ -44,6 +43,21 @@ void LanConnection::send(QByteArrayView frame)
 {
     m_gatherer.reset();
     m_socket.write(m_encryption.isOn() ? m_encryption.encipherFrame(frame) : frame.toByteArray());
+}
+
+void LanConnection::onReadyRead()
+{
+    const QByteArray bytes = m_socket.readAll();
+    if (isSignalConnected(QMetaMethod::fromSignal(&LanConnection::readArrived))) {
+        QByteArray read = bytes;
+        if (m_encryption.isOn()) {
+            read.truncate(read.size() / LanEncryption::BlockBytes * LanEncryption::BlockBytes);
+            m_encryption.DecryptReceived(read.data(), read.size());
+        }
+        emit readArrived(read);
+    }
+    if (const std::optional<QByteArray> reply = m_gatherer.add(bytes))
+        emit replyReceived(*reply);
 }
 
 void LanConnection::onConnected()

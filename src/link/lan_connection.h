@@ -31,6 +31,10 @@ public:
 signals:
     void connected();
     void replyReceived(const QByteArray &reply);
+    // Every read by itself, as the link test judges it: the bytes as they
+    // came, or on an enciphered link their whole blocks deciphered from the
+    // vector. Sent only while something listens.
+    void readArrived(const QByteArray &bytes);
     // The connection was not made ("Pas de réponse de la centrale") or
     // failed afterwards ("Erreur connexion centrale"); it is closed.
     void failed(const QString &text);
@@ -38,6 +42,7 @@ signals:
 private:
     void onConnected();
     void onError();
+    void onReadyRead();
 
     QTcpSocket m_socket;
     QTimer m_connectLimit;

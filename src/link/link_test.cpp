@@ -41,7 +41,10 @@ LinkTest::LinkTest(LinkEnvironment &environment, Delays delays, QObject *parent)
         m_lan.send(EmptyFrame(LocalFrameAddress));
         m_wait.start(m_delays.lanAnswer);
     });
-    connect(&m_lan, &LanConnection::replyReceived, this, &LinkTest::onLanReply);
+    // Each read is judged by itself; a reply that TCP split over reads is
+    // judged once whole.
+    connect(&m_lan, &LanConnection::readArrived, this, &LinkTest::onLanAnswer);
+    connect(&m_lan, &LanConnection::replyReceived, this, &LinkTest::onLanAnswer);
     connect(&m_lan, &LanConnection::failed, this, [this](const QString &text) { finish(LanErrorTitle, text); });
 }
 
@@ -82,10 +85,10 @@ void LinkTest::onSerialWaitOver()
         finish(SerialErrorTitle, NotAnswered);
 }
 
-void LinkTest::onLanReply(const QByteArray &reply)
+void LinkTest::onLanAnswer(const QByteArray &answer)
 {
     // Anything else is ignored and the wait goes on.
-    if (IsLinkTestAnswer(reply))
+    if (m_running && IsLinkTestAnswer(answer.left(MaxAnswerBytes)))
         finish(LanTitle, Answered);
 }
 

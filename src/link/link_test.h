@@ -11,8 +11,9 @@ class LinkEnvironment;
 
 // The link test of the port choice: sends the empty frame over the chosen
 // link and waits for the central's acknowledgement, then shows the outcome.
-// Only bytes 1 and 2 of the answer are looked at (0x06 and 0x10), so a
-// central that garbles the rest still shows the link works.
+// Only bytes 1 and 2 of the answer are looked at (0x06 and 0x10), over the
+// serial port as over TCP/IP, so a central that garbles the rest (or never
+// ends its frame) still shows the link works.
 class LinkTest : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +45,7 @@ private:
     void startSerial(const QString &device);
     void startLan(const LanSettings &settings);
     void onSerialWaitOver();
-    void onLanReply(const QByteArray &reply);
+    void onLanAnswer(const QByteArray &answer);
     void finish(const QString &title, const QString &text);
 
     LinkEnvironment &m_environment;

@@ -48,6 +48,8 @@ class TestLinkTest : public QObject {
 private slots:
     void answers_data();
     void answers();
+    void answerJudgedByItsFirstBytes_data();
+    void answerJudgedByItsFirstBytes();
     void portThatCannotOpen();
     void lanFailures();
     void offeredPorts();
@@ -115,6 +117,38 @@ void TestLinkTest::answers()
     QCOMPARE(environment.messages, QStringList{message});
     QCOMPARE(central.receivedFrames(), QList<QByteArray>{QByteArray::fromHex("01051002031004")});
     QCOMPARE(central.rawWrites().join().size(), enciphered ? 16 : 7);
+}
+
+void TestLinkTest::answerJudgedByItsFirstBytes_data()
+{
+    QTest::addColumn<bool>("overLan");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray unended = QByteArray::fromHex("010610020310");
+    const QByteArray badStart = QByteArray::fromHex("FF0610");
+    QTest::newRow("serial, frame without EOT") << false << unended;
+    QTest::newRow("TCP, frame without EOT") << true << unended;
+    QTest::newRow("serial, bad first byte") << false << badStart;
+    QTest::newRow("TCP, bad first byte") << true << badStart;
+}
+
+// Both carriers look at bytes 1 and 2 only, whatever surrounds them.
+void TestLinkTest::answerJudgedByItsFirstBytes()
+{
+    QFETCH(bool, overLan);
+    QFETCH(QByteArray, answer);
+    SimulatedCentral central;
+    FakeLinkEnvironment environment;
+    QVERIFY(overLan ? central.listenTcp() : central.listenPty());
+    if (overLan)
+        environment.lan = lanTo(central.tcpPort());
+    central.setMisbehaviour(Misbehaviour::Silence);
+    connect(&central, &SimulatedCentral::frameReceived, &central, [&] { central.writeRaw(answer); });
+    LinkTest test(environment, testDelays());
+    QSignalSpy finished(&test, &LinkTest::finished);
+    QVERIFY(test.start(overLan ? QStringLiteral("LAN") : central.devicePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Patience);
+    QCOMPARE(environment.messages, QStringList{overLan ? QStringLiteral("Dialogue TCP/IP|Réponse de la centrale")
+                                                       : QStringLiteral("Dialogue RS232|Réponse de la centrale")});
 }
 
 void TestLinkTest::portThatCannotOpen()
