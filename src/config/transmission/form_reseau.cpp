@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -71,6 +72,7 @@ TForm_reseau::TForm_reseau(QWidget *owner, TSite_Bd &bd)
 {
     closeButton()->setObjectName(QStringLiteral("CancelBtn"));
     TabbedNotebook_Reseaux_Ip = Named(new QTabWidget(this), QStringLiteral("TabbedNotebook_Reseaux_Ip"));
+    TabbedNotebook_Reseaux_Ip->setUsesScrollButtons(false); // every page's tab in view
     TabbedNotebook_Reseaux_Ip->addTab(networksPage(), QStringLiteral("&Réseaux"));
     TabbedNotebook_Reseaux_Ip->addTab(securityPage(), QStringLiteral("&Sécurité && Wi-Fi"));
     TabbedNotebook_Reseaux_Ip->addTab(destinationsPage(), QStringLiteral("&Destinataires"));
@@ -277,6 +279,7 @@ QWidget *TForm_reseau::messagingPage()
     // One line a channel: its number and event, and whether the event goes
     // to each messaging destination.
     auto *scroll = Named(new QScrollArea(page), QStringLiteral("DBGrid_Message_Ev"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid_Message_Ev = scroll;
     auto *swallower = new KeySwallower(scroll);
     const auto fillGrid = [this, scroll, canal, swallower] {
@@ -308,6 +311,7 @@ QWidget *TForm_reseau::messagingPage()
             }
         }
         scroll->setWidget(grid);
+        scroll->setMinimumWidth(grid->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
     };
     connect(canal, &dbase::Dataset::activeChanged, this, fillGrid);
 
