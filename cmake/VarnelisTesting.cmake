@@ -1,10 +1,11 @@
 # varnelis_add_test(<name> [PARSER] SOURCES <files...> LIBS <targets...>)
 # Builds one Qt Test executable and registers it with CTest. A test program
 # runs as well on its own as under CTest: it picks Qt's offscreen platform
-# unless QT_QPA_PLATFORM names another, and knows the source and build trees
-# as VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR. PARSER marks a test of the
-# code that reads outside input (dBase tables, frames, replies): label
-# "parser" and target parser_tests, which CI builds again with sanitizers.
+# unless QT_QPA_PLATFORM names another, knows the source and build trees as
+# VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR, and may use the shared helpers
+# of tests/support. PARSER marks a test of the code that reads outside input
+# (dBase tables, frames, replies): label "parser" and target parser_tests,
+# which CI builds again with sanitizers.
 add_custom_target(parser_tests)
 add_library(varnelis_offscreen_default OBJECT ${PROJECT_SOURCE_DIR}/tests/support/offscreen_default.cpp)
 target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
@@ -12,7 +13,7 @@ target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
 function(varnelis_add_test name)
   cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_offscreen_default ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_offscreen_default ${ARG_LIBS} varnelis_test_support)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VARNELIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,12 +1,7 @@
 #include "app/form_modif_site.h"
 
-#include "app/sdi_app_form.h"
-#include "link/link_globals.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
-
-#include <QAction>
-#include <QToolButton>
 
 TForm_modif_site *Form_modif_site = nullptr;
 
@@ -17,8 +12,9 @@ const QStringList VersionTables{QStringLiteral("GENER1.DBF"), QStringLiteral("SA
 
 } // namespace
 
-TForm_modif_site::TForm_modif_site(QWidget *owner)
+TForm_modif_site::TForm_modif_site(QWidget *owner, std::optional<OpenedSite> &edited)
     : SiteRecordForm(owner, SiteRecordPages::Mode::Editor)
+    , m_edited(edited)
 {
     setObjectName(QStringLiteral("Form_modif_site"));
     setWindowTitle(QStringLiteral("Modification fiche Site."));
@@ -26,7 +22,7 @@ TForm_modif_site::TForm_modif_site(QWidget *owner)
     m_stored = m_store.siteRecord(SiteCode);
     m_row = m_stored;
     const ModelChoice choice = ApplyModelEquipmentEditor(m_row, m_boxes);
-    ModelCode = choice.modelCode;
+    m_modelCode = choice.modelCode;
     pages->setVersions(choice.versions);
     showRow();
 }
@@ -35,11 +31,6 @@ void TForm_modif_site::DBComboBox_VersionChange(const QString &version)
 {
     applyVersion(version);
     SiteFiles::copyMissing(m_store.templateDir(), m_store.siteFolder(SiteCode), VersionTables);
-    if (RemoteSessionFlag != 1) {
-        const bool remoteCall = RemoteCallVersion(version);
-        SDIAppForm->SpeedButton_appellesite->setVisible(remoteCall);
-        SDIAppForm->Menu_Site_Appeler->setEnabled(remoteCall);
-    }
 }
 
 void TForm_modif_site::OKBtnClick()
@@ -51,7 +42,7 @@ void TForm_modif_site::OKBtnClick()
 
 void TForm_modif_site::formClose()
 {
-    const SiteRecord &shown = m_saved ? m_row : m_stored;
-    SDIAppForm->setWindowTitle(QStringLiteral(" Site: ") + shown.value(QStringLiteral("NOM")));
-    SDIAppForm->ApplyMenuGating(shown.value(QStringLiteral("VERSION")), ModelCode);
+    if (!m_saved)
+        m_row = m_stored;
+    m_edited = decidedSite(SiteCode);
 }

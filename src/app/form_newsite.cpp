@@ -1,6 +1,5 @@
 #include "app/form_newsite.h"
 
-#include "app/sdi_app_form.h"
 #include "link/modem_session.h"
 #include "site/site_state.h"
 
@@ -15,8 +14,9 @@ QString DefaultRemoteAccessCode()
     return settings.value(QStringLiteral("Paramétrage/CodeAccesDistant"), QStringLiteral("352617")).toString();
 }
 
-TForm_Newsite::TForm_Newsite(QWidget *owner)
+TForm_Newsite::TForm_Newsite(QWidget *owner, std::optional<OpenedSite> &created)
     : SiteRecordForm(owner, SiteRecordPages::Mode::NewSite)
+    , m_created(created)
 {
     setObjectName(QStringLiteral("Form_Newsite"));
     setWindowTitle(QStringLiteral("Création fiche Site."));
@@ -49,7 +49,7 @@ TForm_Newsite::TForm_Newsite(QWidget *owner)
 void TForm_Newsite::applyModel(const QString &refCent)
 {
     const ModelChoice choice = ApplyModelEquipmentNewSite(m_row, m_boxes, refCent);
-    ModelCode = choice.modelCode;
+    m_modelCode = choice.modelCode;
     pages->setVersions(choice.versions);
     showRow();
 }
@@ -73,15 +73,6 @@ void TForm_Newsite::OKBtnClick()
         return;
     const QString code = m_store.createSite(m_row);
     m_row.setValue(QStringLiteral("SITE"), code);
-    m_created = true;
-    SiteCode = code;
-    SiteDir = m_store.siteFolder(code);
-    SDIAppForm->ApplySiteOpenedState(m_row.value(QStringLiteral("NOM")), m_row.value(QStringLiteral("VERSION")));
+    m_created = decidedSite(code);
     accept();
-}
-
-void TForm_Newsite::formClose()
-{
-    if (m_created)
-        SDIAppForm->ApplyMenuGating(m_row.value(QStringLiteral("VERSION")), ModelCode);
 }

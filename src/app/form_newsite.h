@@ -4,20 +4,20 @@
 
 // "Création fiche Site.": a new row of the site index with the defaults of a
 // new site. Valider gives it the next free code, makes its folder from the
-// template and opens it; Fermer leaves the store as it was.
+// template and gives it in `created` for the main window to open; Fermer
+// leaves the store as it was.
 class TForm_Newsite : public SiteRecordForm {
     Q_OBJECT
 public:
-    explicit TForm_Newsite(QWidget *owner);
+    TForm_Newsite(QWidget *owner, std::optional<OpenedSite> &created);
 
 protected:
-    void formClose() override;
     void DBComboBox_VersionChange(const QString &version) override;
     void OKBtnClick() override;
 
 private:
     QString m_lastAppliedRefCent;
-    bool m_created = false;
+    std::optional<OpenedSite> &m_created;
 
     void DBComboBox_Ref_CentChange(const QString &refCent);
     void applyModel(const QString &refCent);

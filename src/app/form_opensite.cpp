@@ -1,12 +1,11 @@
 #include "app/form_opensite.h"
 
-#include "app/sdi_app_form.h"
 #include "link/modem_session.h"
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -15,31 +14,25 @@
 
 TForm_OpenSite *Form_OpenSite = nullptr;
 
-void OpenSelectedSite(SiteStore &store, const SiteListEntry &site)
+OpenedSite OpenSelectedSite(SiteStore &store, const SiteListEntry &site)
 {
     // The folder is named only by a code of eight digits, checked before any
     // file is touched.
     const QString folder = store.siteFolder(site.code);
     store.upgradeSiteFolder(site.code);
-    SiteDir = folder;
-    SiteCode = site.code;
-    SDIAppForm->ApplySiteOpenedState(site.name, site.version);
-    ModelCode = ModelCodeFromRefCent(site.reference);
-    SDIAppForm->ApplyMenuGating(site.version, ModelCode);
+    return {site.code, folder, site.name, site.version, ModelCodeFromRefCent(site.reference)};
 }
 
-TForm_OpenSite::TForm_OpenSite(QWidget *owner)
+TForm_OpenSite::TForm_OpenSite(QWidget *owner, std::optional<OpenedSite> &opened)
     : ui::ModalForm(owner)
     , m_store(SitesFolder())
+    , m_opened(opened)
 {
     setObjectName(QStringLiteral("Form_OpenSite"));
     setWindowTitle(QStringLiteral("Ouvrir un site"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     ModemSession::instance().end();
-    // The gating of the opened site enables them again for the versions that have them.
-    SDIAppForm->Menu_Parametrage_Automate->setEnabled(false);
-    SDIAppForm->Menu_Parametrage_Horloge->setEnabled(false);
     m_store.upgradeSiteIndex();
     m_sites = m_store.sites();
 
@@ -61,11 +54,11 @@ TForm_OpenSite::TForm_OpenSite(QWidget *owner)
     OKBtn->setEnabled(!m_sites.isEmpty());
     CancelBtn = new QPushButton(QStringLiteral("&Fermer"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OKBtn, &QPushButton::clicked, this, &TForm_OpenSite::OKBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid_nom_site, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (!m_sites.value(row).name.isEmpty())
-            OKBtnClick();
+            ui::RunCommand([this] { OKBtnClick(); });
     });
 
     QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});
@@ -79,6 +72,6 @@ void TForm_OpenSite::OKBtnClick()
     const int row = DBGrid_nom_site->currentRow();
     if (row < 0 || row >= m_sites.size())
         return;
-    OpenSelectedSite(m_store, m_sites[row]);
+    m_opened = OpenSelectedSite(m_store, m_sites[row]);
     accept();
 }

@@ -52,7 +52,7 @@ TPassword_Confirme::TPassword_Confirme(QWidget *owner)
         field->installEventFilter(this);
     }
     connect(Password_New, &QLineEdit::textEdited, OKBtn, [this] { OKBtn->setEnabled(false); });
-    connect(OKBtn, &QPushButton::clicked, this, &TPassword_Confirme::OKBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
 }
 

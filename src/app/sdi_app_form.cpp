@@ -110,7 +110,7 @@ void TSDIAppForm::buildMenus()
         QAction *a = m->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, [this, handler] { ui::RunCommand([&] { (this->*handler)(); }); });
         return a;
     };
 
@@ -188,7 +188,7 @@ void TSDIAppForm::buildMenus()
 
     Menu_Transfert = menu("Menu_Transfert", QStringLiteral("&Transfert"));
     Menu_Transfert->menuAction()->setEnabled(false);
-    connect(Menu_Transfert, &QMenu::aboutToShow, this, &TSDIAppForm::Menu_TransfertClick);
+    connect(Menu_Transfert, &QMenu::aboutToShow, this, [this] { ui::RunCommand([this] { Menu_TransfertClick(); }); });
     QMenu *t = Menu_Transfert;
     Menu_Transfert_COM = item(t, "Menu_Transfert_COM", QStringLiteral("Choix &raccordement PC"), true,
                               &TSDIAppForm::Menu_Transfert_COMClick);
@@ -244,7 +244,7 @@ void TSDIAppForm::buildToolBar()
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         b->setVisible(visible);
-        connect(b, &QToolButton::clicked, this, handler);
+        connect(b, &QToolButton::clicked, this, [this, handler] { ui::RunCommand([&] { (this->*handler)(); }); });
         bar->addWidget(b);
         return b;
     };
@@ -379,6 +379,27 @@ void TSDIAppForm::ApplyMenuGating(const QString &version, int modelCode)
     Menu_Parametrage_Horloge->setEnabled(g.clocks);
     Menu_Transfert_ControleurenregPC->setEnabled(g.recorderReadout);
     Menu_Transfert_Emul_Clavier->setEnabled(g.keypadEmulation);
+}
+
+void TSDIAppForm::ApplyOpenedSite(const OpenedSite &site)
+{
+    SiteDir = site.folder;
+    SiteCode = site.code;
+    ApplySiteOpenedState(site.name, site.version);
+    ModelCode = site.modelCode;
+    ApplyMenuGating(site.version, ModelCode);
+}
+
+void TSDIAppForm::ApplyEditedSite(const OpenedSite &site)
+{
+    ModelCode = site.modelCode;
+    setWindowTitle(QStringLiteral(" Site: ") + site.name);
+    ApplyMenuGating(site.version, ModelCode);
+    if (RemoteSessionFlag != 1) {
+        const bool remoteCall = RemoteCallVersion(site.version);
+        SpeedButton_appellesite->setVisible(remoteCall);
+        Menu_Site_Appeler->setEnabled(remoteCall);
+    }
 }
 
 void TSDIAppForm::CloseSiteState()

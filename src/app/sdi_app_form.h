@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+struct OpenedSite;
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -18,7 +20,8 @@ QString IdleCountdownText(int secondsLeft);
 //
 // States: locked (a password is stored and not yet given), no site open,
 // site open. Each menu command has its handler `<item>Click`, bound once in
-// the constructor; a tool-bar button runs the handler of its menu item.
+// the constructor; a tool-bar button runs the handler of its menu item. A
+// handler's exception is reported where the command is invoked.
 class TSDIAppForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,6 +34,11 @@ public:
     void ApplySiteOpenedState(const QString &siteName, const QString &version);
     // Switches every command that depends on the site's version and model.
     void ApplyMenuGating(const QString &version, int modelCode);
+    // A site opened or created by the site forms becomes the open site.
+    void ApplyOpenedSite(const OpenedSite &site);
+    // The open site's row as the site record editor left it: caption, model
+    // and gating, and the remote call outside a modem session.
+    void ApplyEditedSite(const OpenedSite &site);
     // The no-site state, after a site is closed or deleted; SiteDir is
     // emptied.
     void CloseSiteState();

@@ -47,22 +47,37 @@ void TSDIAppForm::Menu_modif_passeClick()
 
 void TSDIAppForm::Menu_Site_NouveauClick()
 {
-    ui::RunModalForm(Form_Newsite);
+    std::optional<OpenedSite> created;
+    ui::RunModalForm(Form_Newsite, created);
+    if (created)
+        ApplyOpenedSite(*created);
 }
 
 void TSDIAppForm::Menu_Site_OuvrirClick()
 {
-    ui::RunModalForm(Form_OpenSite);
+    // The gating of the opened site enables them again for the versions that have them.
+    Menu_Parametrage_Automate->setEnabled(false);
+    Menu_Parametrage_Horloge->setEnabled(false);
+    std::optional<OpenedSite> opened;
+    ui::RunModalForm(Form_OpenSite, opened);
+    if (opened)
+        ApplyOpenedSite(*opened);
 }
 
 void TSDIAppForm::Menu_Site_ModifierClick()
 {
-    ui::RunModalForm(Form_modif_site);
+    std::optional<OpenedSite> edited;
+    ui::RunModalForm(Form_modif_site, edited);
+    if (edited)
+        ApplyEditedSite(*edited);
 }
 
 void TSDIAppForm::Menu_Site_SupprimerClick()
 {
-    DeleteOpenSite();
+    if (!ConfirmSiteDeletion() || !MayCloseSite())
+        return;
+    CloseSiteState();
+    DeleteSite(SiteCode);
 }
 
 void TSDIAppForm::Menu_Site_ImprimerClick()
@@ -72,7 +87,8 @@ void TSDIAppForm::Menu_Site_ImprimerClick()
 
 void TSDIAppForm::Menu_Site_FermerClick()
 {
-    CloseSite();
+    if (MayCloseSite())
+        CloseSiteState();
 }
 
 // The call form opens a modem session or, during one, hangs it up; the

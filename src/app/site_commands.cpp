@@ -1,7 +1,6 @@
 #include "app/site_commands.h"
 
 #include "app/form_confirm_import.h"
-#include "app/sdi_app_form.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
 #include "platform/ui/messages.h"
@@ -49,7 +48,7 @@ int AskConfirmImport()
 
 } // namespace
 
-bool CloseSite()
+bool MayCloseSite()
 {
     if (RemoteSessionFlag == 1) {
         if (ui::ShowMessage(ui::MessageKind::Warning, QStringLiteral("Déconnexion du modem"), ui::Buttons::YesAbort) !=
@@ -57,18 +56,18 @@ bool CloseSite()
             return false;
         ModemSession::instance().expireAtNextTick();
     }
-    SDIAppForm->CloseSiteState();
     return true;
 }
 
-void DeleteOpenSite()
+bool ConfirmSiteDeletion()
 {
-    if (ui::ShowMessage(ui::MessageKind::Confirmation, QStringLiteral("Supression du site en cours."),
-                        ui::Buttons::YesNo) != ui::Answer::Yes)
-        return;
-    if (!CloseSite())
-        return;
-    SiteStore(SitesFolder()).deleteSite(SiteCode);
+    return ui::ShowMessage(ui::MessageKind::Confirmation, QStringLiteral("Supression du site en cours."),
+                           ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+void DeleteSite(const QString &siteCode)
+{
+    SiteStore(SitesFolder()).deleteSite(siteCode);
 }
 
 QString ChooseExportFile(QWidget *parent)

@@ -9,12 +9,13 @@ class QWidget;
 // box with its text.
 
 // Fermer: during a modem session, asks "Déconnexion du modem" first (Abort
-// keeps the site open). Returns whether the site was closed.
-bool CloseSite();
+// keeps the site open). Returns whether the site may close.
+bool MayCloseSite();
 
-// Supprimer: after confirmation, closes the site, then deletes its row, its
-// 32 files and its folder when nothing else is left in it.
-void DeleteOpenSite();
+// Supprimer: the confirmation, then (once the site is closed) the deletion
+// of its row, its 32 files and its folder when nothing else is left in it.
+bool ConfirmSiteDeletion();
+void DeleteSite(const QString &siteCode);
 
 // Exporter and Importer: the file dialogs give the backup's table file name
 // (empty when cancelled); the operations then run with the hourglass.

@@ -32,7 +32,8 @@ QString SiteLinkEnvironment::comPort()
     try {
         OpenRow ini(module().Table_ini, SitesFolder());
         return ini.text("COM");
-    } catch (const dbase::DbError &) {
+    } catch (const dbase::DbError &error) {
+        showError(error.message());
         return {};
     }
 }
@@ -67,7 +68,8 @@ std::optional<LanSettings> SiteLinkEnvironment::lanSettings()
             phrase.chop(1);
         lan.cleEncryp = phrase;
         return lan;
-    } catch (const dbase::DbError &) {
+    } catch (const dbase::DbError &error) {
+        showError(error.message());
         return std::nullopt;
     }
 }

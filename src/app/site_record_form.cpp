@@ -2,6 +2,7 @@
 
 #include "app/form_ext_sorties.h"
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 #include "site/site_state.h"
 
 #include <QHBoxLayout>
@@ -30,12 +31,12 @@ SiteRecordForm::SiteRecordForm(QWidget *owner, SiteRecordPages::Mode mode)
     connect(pages, &SiteRecordPages::nameChanged, this,
             [this](const QString &name) { OKBtn->setVisible(!name.isEmpty()); });
     connect(pages, &SiteRecordPages::versionChosen, this,
-            [this](const QString &version) { DBComboBox_VersionChange(version); });
+            [this](const QString &version) { ui::RunCommand([&] { DBComboBox_VersionChange(version); }); });
     connect(pages, &SiteRecordPages::extensionsClicked, this, [this] {
         Form_ext_sorties->refresh();
         Form_ext_sorties->exec();
     });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});
@@ -55,6 +56,12 @@ void SiteRecordForm::showRow()
 
 void SiteRecordForm::applyVersion(const QString &version)
 {
-    ApplyVersionEquipment(m_row, m_boxes, ModelCode, version);
+    ApplyVersionEquipment(m_row, m_boxes, m_modelCode, version);
     showRow();
+}
+
+OpenedSite SiteRecordForm::decidedSite(const QString &code) const
+{
+    return {code, m_store.siteFolder(code), m_row.value(QStringLiteral("NOM")), m_row.value(QStringLiteral("VERSION")),
+            m_modelCode};
 }

@@ -3,7 +3,10 @@
 #include "app/site_record_pages.h"
 #include "platform/ui/modal_form.h"
 #include "site/site_equipment.h"
+#include "site/site_state.h"
 #include "site/site_store.h"
+
+#include <optional>
 
 class QPushButton;
 class TForm_ext_sorties;
@@ -28,6 +31,8 @@ protected:
     void showRow();
     // A version chosen by the user: what it allows of the equipment.
     void applyVersion(const QString &version);
+    // The site as the row now describes it, for the main window.
+    OpenedSite decidedSite(const QString &code) const;
 
     virtual void DBComboBox_VersionChange(const QString &version) = 0;
     virtual void OKBtnClick() = 0;
@@ -35,4 +40,5 @@ protected:
     SiteStore m_store;
     SiteRecord m_row;
     EquipmentBoxes m_boxes;
+    int m_modelCode = 1; // of the reference the form applied
 };

@@ -1,13 +1,13 @@
 #include "app/user_password.h"
 
+#include "platform/dbase/user_error.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace {
 
@@ -74,7 +74,7 @@ bool CheckUserPassword(const QString &typed)
         return false;
     try {
         StoreUserPassword(typed);
-    } catch (const std::runtime_error &) {
+    } catch (const UserError &) {
         // The older form stays until a later check can replace it.
     }
     return true;
@@ -94,6 +94,6 @@ void StoreUserPassword(const QString &password)
     settings.setValue(passwordKey, value);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw std::runtime_error("Impossible d'enregistrer le mot de passe.");
+        throw UserError(QStringLiteral("Impossible d'enregistrer le mot de passe."));
     QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -22,6 +22,6 @@ bool UserPasswordIsSet();
 bool CheckUserPassword(const QString &typed);
 
 // Stores a new password; an empty text removes the protection. Throws
-// std::runtime_error when the settings cannot be written; the previous
+// UserError when the settings cannot be written; the previous
 // value then stays.
 void StoreUserPassword(const QString &password);

@@ -40,10 +40,12 @@ class LinkEnvironment {
 public:
     virtual ~LinkEnvironment() = default;
 
-    // INI.DBF `COM`: a serial device name or "LAN".
+    // INI.DBF `COM`: a serial device name or "LAN"; empty when the table
+    // cannot be read, the failure then shown to the user.
     virtual QString comPort() = 0;
     virtual void setComPort(const QString &port) = 0;
-    // ADR_IP.DBF of the open site; nothing when it cannot be read.
+    // ADR_IP.DBF of the open site; nothing while no site is open, or when the
+    // table cannot be read, the failure then shown to the user.
     virtual std::optional<LanSettings> lanSettings() = 0;
     virtual ModemSettings modemSettings() = 0;
     virtual void setModemSettings(const ModemSettings &settings) = 0;

@@ -61,14 +61,14 @@ QString ResolveDataRoot(const QString &executableFolder, const QString &userData
         return withTrailingSlash(userDataFolder);
 
     if (!QFileInfo(installedTemplate).isDir())
-        throw DataRootError("the installed site template is missing: " + installedTemplate.toStdString());
+        throw DataRootError(QStringLiteral("Le modèle des sites installé est introuvable : %1").arg(installedTemplate));
     // Copy beside the final name and rename, so that an interrupted first
     // start never leaves a half-filled "sites".
     const QString partial = userRoot.filePath(QStringLiteral("sites.partial"));
     QDir(partial).removeRecursively();
     if (!copyTree(installedTemplate, partial) || !QDir().rename(partial, sites)) {
         QDir(partial).removeRecursively();
-        throw DataRootError("cannot copy the site template into " + userDataFolder.toStdString());
+        throw DataRootError(QStringLiteral("Impossible de copier le modèle des sites dans %1.").arg(userDataFolder));
     }
     return withTrailingSlash(userDataFolder);
 }

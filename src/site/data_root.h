@@ -5,12 +5,12 @@
 // otherwise the per-user data folder, which receives a copy of the installed
 // template the first time.
 
+#include "platform/dbase/user_error.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-struct DataRootError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct DataRootError : UserError {
+    using UserError::UserError;
 };
 
 // The installed template ("sites" with SITE.DBF, INI.DBF and "modele")

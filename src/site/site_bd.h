@@ -63,7 +63,8 @@ private:
 };
 
 // The data module of the running program, created at start-up after the main
-// window and destroyed at exit.
+// window and destroyed at exit. Forms take a module by reference, this one
+// by default.
 extern TSite_Bd *Site_Bd;
 
 // The fields of Query_site, in order.

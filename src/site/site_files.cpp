@@ -52,11 +52,6 @@ bool isInside(const QString &path, const QString &folder)
 
 } // namespace
 
-SiteFileError::SiteFileError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 bool isSiteCode(const QString &code)
 {
     if (code.size() != 8)

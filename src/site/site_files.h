@@ -1,20 +1,20 @@
 #pragma once
 
+#include "platform/dbase/user_error.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <stdexcept>
 
 // File-level work on the site store: site folders, the template folder and
 // backups. Nothing here touches a table's content; every failure is thrown as
 // a SiteFileError whose text is shown to the user as it is.
 namespace SiteFiles {
 
-class SiteFileError : public std::runtime_error {
+class SiteFileError : public UserError {
 public:
-    explicit SiteFileError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using UserError::UserError;
 };
 
 // A site code is eight decimal digits, nothing else: it names a folder of the

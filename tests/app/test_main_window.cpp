@@ -14,10 +14,12 @@
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/modem_call.h"
+#include "support/program_globals.h"
 #include "tools/site_template.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -142,6 +146,7 @@ private slots:
     void gatingFollowsTheLastSite();
     void monitoringIsDecidedWhenTheTransfertMenuOpens_data();
     void monitoringIsDecidedWhenTheTransfertMenuOpens();
+    void monitoringStaysOffWhenATableIsMissing_data();
     void monitoringStaysOffWhenATableIsMissing();
     void remoteCallBarsTheModemChoiceDuringASession();
     void helpCommandsOpenTheirForms_data();
@@ -158,6 +163,7 @@ private slots:
 
 private:
     QTemporaryDir settingsDir;
+    std::optional<ProgramGlobalsGuard> m_globals;
 };
 
 void TestMainWindow::initTestCase()
@@ -170,13 +176,14 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    m_globals.emplace();
     StoreUserPassword(QString());
-    RemoteSessionFlag = 0;
 }
 
 void TestMainWindow::cleanup()
 {
     ModemSession::instance().end();
+    m_globals.reset();
 }
 
 void TestMainWindow::windowStates_data()
@@ -387,19 +394,34 @@ void TestMainWindow::monitoringIsDecidedWhenTheTransfertMenuOpens()
     QTEST(w.Menu_Transfert_Monitoring->isEnabled(), "monitoring");
 }
 
+void TestMainWindow::monitoringStaysOffWhenATableIsMissing_data()
+{
+    QTest::addColumn<bool>("programSettings");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ADR_IP.DBF") << false << "Table introuvable : ADR_IP.DBF";
+    QTest::newRow("INI.DBF") << true << "Table introuvable : INI.DBF";
+}
+
+// The failure is reported in French where the command runs: the menu's
+// signal is emitted here outside any event handler, so an exception the
+// command let escape would end this test.
 void TestMainWindow::monitoringStaysOffWhenATableIsMissing()
 {
+    QFETCH(bool, programSettings);
     QTemporaryDir root;
     OpenFixtureSite(root, QStringLiteral("206/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
-    QVERIFY(QFile::remove(SiteDir + QStringLiteral("/ADR_IP.DBF")));
+    QVERIFY(QFile::remove(QDir(programSettings ? SitesFolder() : SiteDir)
+                              .filePath(programSettings ? QStringLiteral("INI.DBF") : QStringLiteral("ADR_IP.DBF"))));
 
     MessageRecorder recorder;
     TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("206/xxx"));
     w.Menu_Transfert_Monitoring->setEnabled(true);
-    OpenTransfertMenu(w);
+    emit w.Menu_Transfert->aboutToShow();
     QVERIFY(!w.Menu_Transfert_Monitoring->isEnabled());
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+    QTEST(recorder.messages[0].text, "message");
 }
 
 void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()

@@ -20,6 +20,7 @@
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
+#include "support/program_globals.h"
 #include "tools/site_template.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -96,6 +98,7 @@ private:
     QTemporaryDir m_settings;
     QTemporaryDir m_root;
     QTemporaryDir m_media; // where backups go, outside any data root
+    std::optional<ProgramGlobalsGuard> m_globals;
     std::unique_ptr<TSDIAppForm> m_window;
 
     QString sites() const { return QDir(m_root.path()).filePath(QStringLiteral("sites")); }
@@ -130,13 +133,15 @@ private slots:
 
     void init()
     {
-        SiteDir.clear();
-        SiteCode.clear();
-        RemoteSessionFlag = 0;
+        m_globals.emplace();
         m_window = std::make_unique<TSDIAppForm>();
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_globals.reset();
+    }
 
     void newSiteDefaultsThenValider()
     {
@@ -394,19 +399,22 @@ private slots:
         QVERIFY(m_window->Menu_Site_Ouvrir->isEnabled());
     }
 
-    // A version chosen in the editor offers the remote call as that version
-    // allows, except during a modem session; even Fermer keeps the tables it
-    // brought from the template.
+    // The remote call follows the version the editor leaves stored, except
+    // during a modem session; Fermer drops the version chosen, but keeps the
+    // tables it brought from the template.
     void editorVersionChange_data()
     {
         QTest::addColumn<quint8>("session");
+        QTest::addColumn<bool>("valider");
         QTest::addColumn<bool>("remoteCall");
-        QTest::newRow("no session") << quint8(0) << false;
-        QTest::newRow("modem session up") << quint8(1) << true;
+        QTest::newRow("Fermer") << quint8(0) << false << true;
+        QTest::newRow("Valider") << quint8(0) << true << false;
+        QTest::newRow("Valider, modem session up") << quint8(1) << true << true;
     }
     void editorVersionChange()
     {
         QFETCH(quint8, session);
+        QFETCH(bool, valider);
         QFETCH(bool, remoteCall);
         makeRoot(
             {site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))},
@@ -416,19 +424,18 @@ private slots:
         const QString gener1 = QDir(SiteDir).filePath(QStringLiteral("GENER1.DBF"));
         QFile::remove(gener1);
         RemoteSessionFlag = session;
-        WhenModalShown([](QWidget *modal) {
+        WhenModalShown([valider](QWidget *modal) {
             auto *form = qobject_cast<TForm_modif_site *>(modal);
             QVERIFY(form);
             chooseItem(form->pages->DBComboBox_Version, QStringLiteral("201/xxx"));
             QVERIFY(!form->pages->DBCheckBox_Gsm->isEnabled());
-            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+            QTest::mouseClick(valider ? form->OKBtn : form->CancelBtn, Qt::LeftButton);
         });
         m_window->Menu_Site_ModifierClick();
-        RemoteSessionFlag = 0;
         QCOMPARE(m_window->Menu_Site_Appeler->isEnabled(), remoteCall);
         QCOMPARE(m_window->SpeedButton_appellesite->isVisibleTo(m_window.get()), remoteCall);
         QCOMPARE(store().siteRecord(QStringLiteral("00000001")).value(QStringLiteral("VERSION")),
-                 QStringLiteral("206/xxx"));
+                 valider ? QStringLiteral("201/xxx") : QStringLiteral("206/xxx"));
         QCOMPARE(readFile(gener1), readFile(QDir(store().templateDir()).filePath(QStringLiteral("GENER1.DBF"))));
     }
 
@@ -451,7 +458,6 @@ private slots:
         m_window->Menu_Site_FermerClick();
         QVERIFY(SiteDir.isEmpty());
         QCOMPARE(ConnectTimeLeft, 1);
-        RemoteSessionFlag = 0;
     }
 
     void deleteAfterConfirmation()

@@ -8,14 +8,19 @@
 #include "site/site_state.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
+#include "support/program_globals.h"
 #include "tools/site_template.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 // The link's settings as the program's tables hold them, and its reports in
 // the program's message boxes.
@@ -23,9 +28,12 @@ class TestSiteLinkEnvironment : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void portChoiceIsStored();
     void lanSettingsOfTheOpenSite();
     void modemSettingsAndSiteRow();
+    void unreadableTablesAreReported();
     void linkTestReportsInAMessageBox();
     void keyDialogEnciphersTheLinkTest();
 
@@ -35,6 +43,7 @@ private:
     QTemporaryDir m_root;
     TSite_Bd m_module;
     SiteLinkEnvironment m_environment{&m_module};
+    std::optional<ProgramGlobalsGuard> m_globals;
 };
 
 void TestSiteLinkEnvironment::initTestCase()
@@ -44,6 +53,16 @@ void TestSiteLinkEnvironment::initTestCase()
     AppDir = m_root.path() + '/';
     SiteCode = QStringLiteral("00000001");
     SiteDir = SiteFolder(SiteCode);
+}
+
+void TestSiteLinkEnvironment::init()
+{
+    m_globals.emplace();
+}
+
+void TestSiteLinkEnvironment::cleanup()
+{
+    m_globals.reset();
 }
 
 void TestSiteLinkEnvironment::setAdrIp(const QHash<QString, QString> &values)
@@ -84,10 +103,26 @@ void TestSiteLinkEnvironment::lanSettingsOfTheOpenSite()
     QCOMPARE(lan->cleEncryp, QStringLiteral("  clé à molette"));
     QVERIFY(!m_module.Table_adr_ip.isActive());
 
-    const QString openSite = SiteDir;
     SiteDir.clear(); // no site open: no address
     QVERIFY(!m_environment.lanSettings());
-    SiteDir = openSite;
+}
+
+// The link goes without its settings, and the user is told why.
+void TestSiteLinkEnvironment::unreadableTablesAreReported()
+{
+    QTemporaryDir root;
+    WriteFixtureDataRoot(root.path());
+    AppDir = root.path() + '/';
+    SiteDir = SiteFolder(SiteCode);
+    QVERIFY(QFile::remove(QDir(SitesFolder()).filePath(QStringLiteral("INI.DBF"))));
+    QVERIFY(QFile::remove(QDir(SiteDir).filePath(QStringLiteral("ADR_IP.DBF"))));
+
+    MessageRecorder recorder;
+    QCOMPARE(m_environment.comPort(), QString());
+    QVERIFY(!m_environment.lanSettings());
+    QCOMPARE(recorder.texts(), (QStringList{QStringLiteral("Table introuvable : INI.DBF"),
+                                            QStringLiteral("Table introuvable : ADR_IP.DBF")}));
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
 }
 
 void TestSiteLinkEnvironment::modemSettingsAndSiteRow()

@@ -4,6 +4,7 @@
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
 #include "support/fake_link_environment.h"
+#include "support/program_globals.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using Misbehaviour = SimulatedCentral::Misbehaviour;
 
@@ -101,6 +103,7 @@ class TestSessionLink : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void accessReplyLetters_data();
     void accessReplyLetters();
     void faultyReplies_data();
@@ -117,12 +120,21 @@ private slots:
     void modemSessionKeepsItsReader();
     void formDifferences_data();
     void formDifferences();
+
+private:
+    std::optional<ProgramGlobalsGuard> m_globals;
 };
 
 void TestSessionLink::init()
 {
+    m_globals.emplace();
     RemoteSessionFlag = 0;
     ModemResult = ModemNone;
+}
+
+void TestSessionLink::cleanup()
+{
+    m_globals.reset();
 }
 
 static void addCarrierRows(const char *name, const std::function<void(QTestData &)> &rest)

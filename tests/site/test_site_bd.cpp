@@ -2,13 +2,15 @@
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "site/table_catalogue.h"
+#include "support/program_globals.h"
 #include "tools/site_template.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,7 @@ class TestSiteBd : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void module();
     void datasetsOpenOnAGeneratedSite_data();
@@ -56,6 +59,7 @@ private slots:
 private:
     QTemporaryDir m_root;
     TSite_Bd m_module;
+    std::optional<ProgramGlobalsGuard> m_globals;
 };
 
 void TestSiteBd::initTestCase()
@@ -68,10 +72,16 @@ void TestSiteBd::initTestCase()
     ModelCode = 6;
 }
 
+void TestSiteBd::init()
+{
+    m_globals.emplace();
+}
+
 void TestSiteBd::cleanup()
 {
     for (dbase::Dataset *dataset : m_module.datasets())
         dataset->close();
+    m_globals.reset();
 }
 
 void TestSiteBd::module()
@@ -220,15 +230,9 @@ void TestSiteBd::selectionOfTheOpenSite()
     site.refCent = QStringLiteral("7420");
     site.values = {{"ES_ADR01", "O"}, {"RL_ADR01", "8"}, {"CL_ADR00", "O"}};
     WriteFixtureDataRoot(root.path(), {other, site});
-    const QString savedRoot = AppDir;
     AppDir = root.path() + '/';
     SiteCode = site.code;
     SiteDir = SiteFolder(SiteCode);
-    const auto restore = qScopeGuard([&] {
-        AppDir = savedRoot;
-        SiteCode = QStringLiteral("00000004");
-        SiteDir = SiteFolder(SiteCode);
-    });
 
     const SelectionLists lists = ReadOpenSiteSelection(m_module);
     QVERIFY(!m_module.Query_site.isActive());

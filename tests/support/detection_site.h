@@ -6,12 +6,14 @@
 #include "site/site_state.h"
 #include "support/fixture_data_root.h"
 #include "support/form_driver.h"
+#include "support/program_globals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 // An open site of the given model, version and equipment in a data root of
-// its own, with the data module the forms reach through Site_Bd.
+// its own, with the data module the forms reach through Site_Bd; the
+// program's globals are as they were once it goes.
 class DetectionSite {
 public:
     explicit DetectionSite(const QString &refCent = QStringLiteral("7440"),
@@ -34,8 +36,6 @@ public:
     {
         for (dbase::Dataset *dataset : m_module.datasets())
             dataset->close();
-        Site_Bd = nullptr;
-        SiteDir.clear();
     }
 
     QByteArray bytes(const QString &file) const
@@ -53,6 +53,7 @@ public:
     }
 
 private:
+    ProgramGlobalsGuard m_globals;
     QTemporaryDir m_root;
     TSite_Bd m_module;
 };

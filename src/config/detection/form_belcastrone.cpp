@@ -12,10 +12,11 @@ using namespace ui;
 
 TForm_belcastrone *Form_belcastrone = nullptr;
 
-TForm_belcastrone::TForm_belcastrone(QWidget *owner)
+TForm_belcastrone::TForm_belcastrone(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral(" Belcastrone."), CloseKind::Abort)
+    , m_bd(bd)
 {
-    dbase::Table *table = &Site_Bd->Table_belcrone;
+    dbase::Table *table = &m_bd.Table_belcrone;
     addDataset(table);
     auto *panel = Named(new QWidget(this), QStringLiteral("Panel_belcrone"));
 
@@ -64,7 +65,7 @@ void TForm_belcastrone::setUp()
 {
     // Left in browse state: the user's first change starts the edit, so a
     // form opened and closed without a change writes nothing.
-    dbase::Table &table = Site_Bd->Table_belcrone;
+    dbase::Table &table = m_bd.Table_belcrone;
     table.setDatabaseName(SiteDir);
     table.open();
 }

@@ -15,11 +15,12 @@ using namespace ui;
 
 TForm_clavier *Form_clavier = nullptr;
 
-TForm_clavier::TForm_clavier(QWidget *owner)
+TForm_clavier::TForm_clavier(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral("Détail des claviers."), CloseKind::Abort)
+    , m_bd(bd)
     , m_panel(Named(new QWidget(this), QStringLiteral("Panel_clavier")))
 {
-    dbase::Query *table = &Site_Bd->Table_clavier;
+    dbase::Query *table = &m_bd.Table_clavier;
     addDataset(table);
 
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("CLAVIER"), m_panel)), QStringLiteral("DBText1"));
@@ -52,7 +53,7 @@ TForm_clavier::TForm_clavier(QWidget *owner)
 
 void TForm_clavier::setUp()
 {
-    const SelectionLists lists = ReadOpenSiteSelection(*Site_Bd);
-    OpenDeclaredDevices(Site_Bd->Table_clavier, lists.keypads, ClavierSelection(lists.keypads), m_panel);
+    const SelectionLists lists = ReadOpenSiteSelection(m_bd);
+    OpenDeclaredDevices(m_bd.Table_clavier, lists.keypads, ClavierSelection(lists.keypads), m_panel);
     m_sectors->enableForModel(ModelCode);
 }

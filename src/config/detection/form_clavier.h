@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/editor_form.h"
+#include "site/site_bd.h"
 
 class SectorBoxes;
 
@@ -9,12 +10,13 @@ class SectorBoxes;
 class TForm_clavier : public ui::EditorForm {
     Q_OBJECT
 public:
-    explicit TForm_clavier(QWidget *owner);
+    explicit TForm_clavier(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
 protected:
     void setUp() override;
 
 private:
+    TSite_Bd &m_bd;
     QWidget *m_panel;
     SectorBoxes *m_sectors;
 };

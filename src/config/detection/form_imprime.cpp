@@ -12,10 +12,11 @@ using namespace ui;
 
 TForm_imprime *Form_imprime = nullptr;
 
-TForm_imprime::TForm_imprime(QWidget *owner)
+TForm_imprime::TForm_imprime(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral("Imprimante."), CloseKind::Abort)
+    , m_bd(bd)
 {
-    dbase::Table *table = &Site_Bd->Table_imprime;
+    dbase::Table *table = &m_bd.Table_imprime;
     addDataset(table);
     auto *panel = Named(new QWidget(this), QStringLiteral("Panel_imp"));
 
@@ -45,7 +46,7 @@ TForm_imprime::TForm_imprime(QWidget *owner)
 
 void TForm_imprime::setUp()
 {
-    dbase::Table &table = Site_Bd->Table_imprime;
+    dbase::Table &table = m_bd.Table_imprime;
     table.setDatabaseName(SiteDir);
     table.open();
     table.edit();

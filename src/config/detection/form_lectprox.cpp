@@ -25,11 +25,12 @@ const QString FreeAccessVersion = QStringLiteral("307/xxx");
 
 } // namespace
 
-TForm_LectProx::TForm_LectProx(QWidget *owner)
+TForm_LectProx::TForm_LectProx(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral("Détail lecteurs Proximités."), CloseKind::Abort)
+    , m_bd(bd)
     , m_panel(Named(new QWidget(this), QStringLiteral("Panel_lecteur")))
 {
-    dbase::Query *table = &Site_Bd->Table_prox;
+    dbase::Query *table = &m_bd.Table_prox;
     addDataset(table);
     QWidget *panel = m_panel;
 
@@ -113,13 +114,13 @@ TForm_LectProx::TForm_LectProx(QWidget *owner)
 
 void TForm_LectProx::setUp()
 {
-    dbase::Query &site = Site_Bd->Query_site;
+    dbase::Query &site = m_bd.Query_site;
     OpenSiteRow(site);
     const auto closeRow = qScopeGuard([&] { site.close(); });
     const SelectionLists lists = BuildSelectionLists(RowReader(site));
     const QString version = RowReader(site)(QStringLiteral("VERSION"));
 
-    OpenDeclaredDevices(Site_Bd->Table_prox, lists.readers, ProxSelection(lists.readers), m_panel);
+    OpenDeclaredDevices(m_bd.Table_prox, lists.readers, ProxSelection(lists.readers), m_panel);
     m_freeAccess->setEnabled(version == FreeAccessVersion);
     m_sectors->enableForModel(ModelCode);
 }

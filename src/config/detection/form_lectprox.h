@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/editor_form.h"
+#include "site/site_bd.h"
 
 class SectorBoxes;
 
@@ -14,12 +15,13 @@ class DbComboBox;
 class TForm_LectProx : public ui::EditorForm {
     Q_OBJECT
 public:
-    explicit TForm_LectProx(QWidget *owner);
+    explicit TForm_LectProx(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
 protected:
     void setUp() override;
 
 private:
+    TSite_Bd &m_bd;
     QWidget *m_panel;
     SectorBoxes *m_sectors;
     ui::DbComboBox *m_freeAccess;

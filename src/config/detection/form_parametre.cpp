@@ -13,10 +13,11 @@ using namespace ui;
 
 TForm_parametre *Form_parametre = nullptr;
 
-TForm_parametre::TForm_parametre(QWidget *owner)
+TForm_parametre::TForm_parametre(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral("Paramétres, Options systéme"), CloseKind::Cancel)
+    , m_bd(bd)
 {
-    dbase::Table *table = &Site_Bd->Table_parametre;
+    dbase::Table *table = &m_bd.Table_parametre;
     addDataset(table);
     auto *notebook = new QTabWidget(this);
     auto *page = new QWidget(notebook);
@@ -50,7 +51,7 @@ TForm_parametre::TForm_parametre(QWidget *owner)
 
 void TForm_parametre::setUp()
 {
-    dbase::Table &table = Site_Bd->Table_parametre;
+    dbase::Table &table = m_bd.Table_parametre;
     table.setDatabaseName(SiteDir);
     table.open();
     table.edit();

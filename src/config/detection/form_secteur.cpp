@@ -15,10 +15,11 @@ using namespace ui;
 
 TForm_secteur *Form_secteur = nullptr;
 
-TForm_secteur::TForm_secteur(QWidget *owner)
+TForm_secteur::TForm_secteur(QWidget *owner, TSite_Bd &bd)
     : EditorForm(owner, QStringLiteral("Définition des Secteurs."), CloseKind::Abort)
+    , m_bd(bd)
 {
-    dbase::Query *table = &Site_Bd->Table_secteur;
+    dbase::Query *table = &m_bd.Table_secteur;
     addDataset(table);
 
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("SECTEUR"), this)), QStringLiteral("DBText_Secteur"));
@@ -78,7 +79,7 @@ TForm_secteur::TForm_secteur(QWidget *owner)
 
 void TForm_secteur::setUp()
 {
-    dbase::Query &table = Site_Bd->Table_secteur;
+    dbase::Query &table = m_bd.Table_secteur;
     table.setDatabaseName(SiteDir);
     table.setSql(SecteurSelection(ModelCode));
     table.open();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/editor_form.h"
+#include "site/site_bd.h"
 
 namespace ui {
 class DbComboBox;
@@ -11,12 +12,14 @@ class DbComboBox;
 class TForm_secteur : public ui::EditorForm {
     Q_OBJECT
 public:
-    explicit TForm_secteur(QWidget *owner);
+    explicit TForm_secteur(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
 protected:
     void setUp() override;
 
 private:
+    TSite_Bd &m_bd;
+
     // The per-record update: a sector has no condition on itself.
     void EnableConditions(int recNo);
 

@@ -3,9 +3,8 @@
 namespace dbase {
 
 DbError::DbError(Kind kind, const QString &message)
-    : std::runtime_error(message.toStdString())
+    : UserError(message)
     , m_kind(kind)
-    , m_message(message)
 {
 }
 

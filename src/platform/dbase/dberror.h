@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/dbase/user_error.h"
 
 namespace dbase {
 
 // The one exception of the table layer. Its message is plain French, ready to
 // be shown to the user; `kind()` lets callers tell the failures apart.
-class DbError : public std::runtime_error {
+class DbError : public UserError {
 public:
     enum class Kind {
         FileMissing,      // the table or its memo file does not exist
@@ -29,11 +28,9 @@ public:
     DbError(Kind kind, const QString &message);
 
     Kind kind() const { return m_kind; }
-    QString message() const { return m_message; }
 
 private:
     Kind m_kind;
-    QString m_message;
 };
 
 } // namespace dbase

@@ -1,11 +1,11 @@
 #include "platform/ui/messages.h"
 
+#include "platform/dbase/user_error.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
-
-#include <exception>
 
 namespace ui {
 namespace {
@@ -123,16 +123,31 @@ bool ConfirmBox(const QString &text)
     return ShowMessage(MessageKind::Confirmation, text, Buttons::YesNo) == Answer::Yes;
 }
 
+QString UnexpectedFailureText()
+{
+    return QStringLiteral("Erreur inattendue : l'opération est interrompue.");
+}
+
 void ReportCurrentException()
 {
     QString text;
     try {
         throw;
-    } catch (const std::exception &e) {
-        text = QString::fromUtf8(e.what());
+    } catch (const UserError &error) {
+        text = error.message();
     } catch (...) {
+        text = UnexpectedFailureText();
     }
     ErrorBox(text);
+}
+
+void RunCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (...) {
+        ReportCurrentException();
+    }
 }
 
 } // namespace ui

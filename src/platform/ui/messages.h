@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Every message the program shows to the user goes through one sink, so that
@@ -50,8 +52,17 @@ void NoticeBox(MessageKind kind, const QString &title, const QString &text);
 // A question: beep, "&Oui" and "&Non"; only "&Oui" goes on.
 bool ConfirmBox(const QString &text);
 
-// Shows the exception being handled (call it inside a catch block): its
-// text in an error box; an exception of unknown kind shows an empty text.
+// Shows the exception being handled (call it inside a catch block) in an
+// error box: a UserError's French text; any other exception, whose text is
+// not meant for the user, the same general French text.
 void ReportCurrentException();
+
+// The text shown for a failure that carries no French text of its own.
+QString UnexpectedFailureText();
+
+// Runs a command of the user (a menu item, a button, any slot): an exception
+// it lets escape is reported and goes no further, since none may leave a
+// slot through Qt's event dispatch.
+void RunCommand(const std::function<void()> &command);
 
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "platform/dbase/dberror.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
 #include "support/gui_test_main.h"
@@ -9,11 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(ui::MessageKind)
 Q_DECLARE_METATYPE(ui::Buttons)
 Q_DECLARE_METATYPE(ui::Answer)
+Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
@@ -27,7 +30,7 @@ public:
         if (failCreation)
             throw std::runtime_error("creation failed");
         failing = new QPushButton(QStringLiteral("fail"), this);
-        connect(failing, &QPushButton::clicked, this, [] { throw std::runtime_error("handler failed"); });
+        connect(failing, &QPushButton::clicked, this, [] { throw UserError(QStringLiteral("Commande refusée")); });
     }
     QPushButton *failing = nullptr;
     bool refuseClose = false;
@@ -38,7 +41,7 @@ protected:
     {
         ++closeRuns;
         if (refuseClose)
-            throw std::runtime_error("Enregistrement refusé");
+            throw UserError(QStringLiteral("Enregistrement refusé"));
     }
 };
 
@@ -52,6 +55,7 @@ private slots:
     void messageBoxLooksFrench_data();
     void messageBoxLooksFrench();
     void errorAndConfirmationBoxes();
+    void exceptionReport_data();
     void exceptionReport();
     void runModalFormSwallowsCreationFailure();
     void handlerExceptionLeavesFormOpen();
@@ -150,21 +154,32 @@ void TestToolkit::errorAndConfirmationBoxes()
     QCOMPARE(recorder.messages[2].buttons, ui::Buttons::YesNo);
 }
 
+void TestToolkit::exceptionReport_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user error") << std::function<void()>([] {
+        throw UserError(QStringLiteral("'1x' n'est pas une valeur entière correcte"));
+    }) << "'1x' n'est pas une valeur entière correcte";
+    QTest::newRow("table error") << std::function<void()>([] {
+        throw dbase::DbError(dbase::DbError::Kind::FileMissing, QStringLiteral("Table introuvable : INI.DBF"));
+    }) << "Table introuvable : INI.DBF";
+    QTest::newRow("standard library text")
+        << std::function<void()>([] { throw std::out_of_range("no such column"); }) << ui::UnexpectedFailureText();
+    QTest::newRow("unknown kind") << std::function<void()>([] { throw 42; }) << ui::UnexpectedFailureText();
+}
+
+// Whatever a command throws ends in an error box with a French text, and
+// goes no further.
 void TestToolkit::exceptionReport()
 {
+    QFETCH(std::function<void()>, failure);
     MessageRecorder recorder;
-    try {
-        throw std::runtime_error("'1x' n'est pas une valeur entière correcte");
-    } catch (...) {
-        ui::ReportCurrentException();
-    }
-    try {
-        throw 42;
-    } catch (...) {
-        ui::ReportCurrentException();
-    }
-    QCOMPARE(recorder.texts(), (QStringList{"'1x' n'est pas une valeur entière correcte", ""}));
+    ui::RunCommand(failure);
+    QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+    QTEST(recorder.messages[0].text, "shown");
+    QCOMPARE(recorder.beeps, 1);
 }
 
 void TestToolkit::runModalFormSwallowsCreationFailure()
@@ -198,7 +213,7 @@ void TestToolkit::handlerExceptionLeavesFormOpen()
 
     QVERIFY(ownedByMainWindow);
     QVERIFY(openAfterFailure);
-    QCOMPARE(recorder.texts(), QStringList{"handler failed"});
+    QCOMPARE(recorder.texts(), QStringList{"Commande refusée"});
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(!Form_Probe);
     QVERIFY(owner.findChildren<ProbeForm *>().isEmpty());
