@@ -121,9 +121,9 @@ DbComboBox::DbComboBox(const QStringList &items, dbase::Dataset *dataset, const 
 
 void DbComboBox::showValue()
 {
-    const int index = findText(m_link->value(), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        setCurrentIndex(index);
+    // A stored text that no entry carries shows no entry; it stays stored
+    // until the user picks one.
+    setCurrentIndex(findText(m_link->value(), Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)

@@ -80,7 +80,7 @@ private:
 
 // A drop-down list storing the chosen entry's text. A stored text is shown
 // by selecting the entry with the same text; one that no entry carries
-// leaves the list as it was.
+// shows no entry and stays stored until the user picks one.
 class DbComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -94,6 +94,9 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
             insertFiltered(QApplication::clipboard()->text());
             return true;
         }
+        // Delete edits like Backspace, whatever character X11 gives it (0x7F).
+        if (key->key() == Qt::Key_Delete)
+            return false;
         // Shortcuts (copy, select all, undo...) insert nothing.
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;

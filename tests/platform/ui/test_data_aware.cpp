@@ -42,8 +42,9 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("Garage"));
         QVERIFY(!check.isChecked());
         QCOMPARE(radio.buttons()->checkedId(), 1);
-        // A stored text that no entry carries leaves the list as it was.
-        QCOMPARE(combo.currentText(), QStringLiteral("Marche"));
+        // A stored text that no entry carries shows no entry, never the
+        // previous row's.
+        QCOMPARE(combo.currentIndex(), -1);
         QCOMPARE(memo.toPlainText(), QString());
 
         fixture.table.next();

@@ -84,6 +84,10 @@ private slots:
         Type(edit, QStringLiteral("\x01"), Qt::ControlModifier, Qt::Key_A); // select all
         QVERIFY(edit.hasSelectedText());
         Type(edit, QStringLiteral("\x1b"), Qt::NoModifier, Qt::Key_Escape);
+        edit.setText(QStringLiteral("12"));
+        edit.setCursorPosition(0);
+        Type(edit, QStringLiteral("\x7f"), Qt::NoModifier, Qt::Key_Delete); // as X11 sends it
+        QCOMPARE(edit.text(), QStringLiteral("2"));
         QCOMPARE(recorder.beeps, 0);
     }
 
