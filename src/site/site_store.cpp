@@ -66,11 +66,13 @@ void addColumn(const QString &folder, const QString &fileName, const QString &co
 
     dbase::Table table;
     openTable(table, folder, fileName);
+    dbase::PostBatch batch(table);
     for (table.first(); !table.eof(); table.next()) {
         table.edit();
         table.fieldByName(column).setAsString(value);
         table.post();
     }
+    batch.commit();
 }
 
 // Moves to the first row whose column equals value; false when there is none.
@@ -278,6 +280,7 @@ void SiteStore::upgradeSiteFolder(const QString &code)
     openTable(events, folder, QStringLiteral("COD_CENT.DBF"));
     const int rows = events.recordCount();
     if (rows == CentralEventsFirstRelease || rows == CentralEventsSecondRelease) {
+        dbase::PostBatch batch(events);
         const CatalogueTable &catalogue = *FindCatalogueTable(QStringLiteral("COD_CENT.DBF"));
         for (int row = rows; row < catalogue.rows.size(); ++row) {
             events.append();
@@ -285,6 +288,7 @@ void SiteStore::upgradeSiteFolder(const QString &code)
                 events.fieldByName(column.name).setAsString(catalogue.value(row, column.name).toString());
             events.post();
         }
+        batch.commit();
     }
     events.close();
 

@@ -221,13 +221,15 @@ private slots:
     {
         QTest::addColumn<int>("columns");
         QTest::addColumn<QString>("zs");
-        QTest::newRow("oldest") << 18 << "0";
-        QTest::newRow("with ZS") << 19 << "7";
+        QTest::addColumn<int>("rewrites"); // a column added, then its 128 rows filled in one rewrite
+        QTest::newRow("oldest") << 18 << "0" << 4;
+        QTest::newRow("with ZS") << 19 << "7" << 2;
     }
     void inputsGainZsAndZv()
     {
         QFETCH(int, columns);
         QFETCH(QString, zs);
+        QFETCH(int, rewrites);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
         WriteCatalogueTable(
@@ -235,7 +237,14 @@ private slots:
             folder);
         if (columns == 19)
             setColumn(folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("ZS"), QStringLiteral("7"));
+        int inputRewrites = 0;
+        dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
+            inputRewrites +=
+                path.endsWith(QStringLiteral("ENTREE.DBF")) && step == dbase::DbfFile::SaveStep::TableCommitted;
+        });
         store().upgradeSiteFolder(code);
+        dbase::DbfFile::setSaveObserver({});
+        QCOMPARE(inputRewrites, rewrites);
         const QStringList names = columnsOf(folder, QStringLiteral("ENTREE.DBF"));
         QCOMPARE(names.size(), 20);
         QCOMPARE(names.mid(18), (QStringList{QStringLiteral("ZS"), QStringLiteral("ZV")}));

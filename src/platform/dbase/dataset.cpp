@@ -135,6 +135,7 @@ void Dataset::close()
         return;
     m_buffer = {};
     m_insertAt = -1;
+    m_batchStart.reset();
     if (m_persistent.empty())
         m_fields.clear();
     m_dynamic.clear();
@@ -346,7 +347,7 @@ void Dataset::post()
     if (m_state != State::Edit && m_state != State::Insert)
         invalidState(QStringLiteral("La table n'est pas en modification"));
 
-    DbfFile fresh = reloadForChange();
+    DbfFile fresh = m_batchStart ? m_file : reloadForChange();
     DbfRecord record = m_state == State::Edit ? fresh.record(m_rows[m_current]) : fresh.blankRecord();
     for (int column = 0; column < m_touched.size(); ++column) {
         if (m_touched[column])
@@ -360,7 +361,7 @@ void Dataset::post()
     } else {
         physical = fresh.appendRecord(record);
     }
-    fresh.save(m_path);
+    writeChange(fresh);
 
     m_file = std::move(fresh);
     if (m_state == State::Insert) {
@@ -374,6 +375,67 @@ void Dataset::post()
     setState(State::Browse);
     emit posted();
     emit currentChanged();
+}
+
+// Outside a batch every change is written at once.
+void Dataset::writeChange(DbfFile &changed)
+{
+    if (!m_batchStart)
+        changed.save(m_path);
+}
+
+void Dataset::beginBatch()
+{
+    checkWritable("écriture groupée");
+    if (m_batchStart)
+        invalidState(QStringLiteral("Une écriture groupée est déjà en cours"));
+    postPending();
+    m_file = reloadForChange();
+    m_batchStart = BatchStart{m_file, m_rows, m_current};
+}
+
+void Dataset::commitBatch()
+{
+    if (!m_batchStart)
+        return;
+    try {
+        postPending();
+        m_file.save(m_path);
+    } catch (...) {
+        dropBatch();
+        throw;
+    }
+    m_batchStart.reset();
+}
+
+void Dataset::dropBatch()
+{
+    if (!m_batchStart)
+        return;
+    cancel();
+    m_file = std::move(m_batchStart->file);
+    m_rows = std::move(m_batchStart->rows);
+    m_current = m_batchStart->current;
+    m_batchStart.reset();
+    m_bof = m_current <= 0;
+    m_eof = m_rows.isEmpty();
+    emit currentChanged();
+}
+
+PostBatch::PostBatch(Dataset &dataset)
+    : m_dataset(dataset)
+{
+    m_dataset.beginBatch();
+}
+
+PostBatch::~PostBatch()
+{
+    m_dataset.dropBatch();
+}
+
+void PostBatch::commit()
+{
+    m_dataset.commitBatch();
 }
 
 void Dataset::cancel()
@@ -396,9 +458,9 @@ void Dataset::deleteRecord()
     if (m_rows.isEmpty())
         invalidState(QStringLiteral("Suppression impossible : la table est vide"));
 
-    DbfFile fresh = reloadForChange();
+    DbfFile fresh = m_batchStart ? m_file : reloadForChange();
     fresh.setDeleted(m_rows[m_current], true);
-    fresh.save(m_path);
+    writeChange(fresh);
 
     m_file = std::move(fresh);
     m_buffer = {};

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dbase {
@@ -18,6 +19,8 @@ namespace dbase {
 // file through a temporary file and a rename, so that two datasets open on
 // the same file never undo each other's posts. Deleted rows are skipped but
 // kept in the file.
+//
+// A PostBatch gathers many posts into one rewrite of the file.
 //
 // Field references: persistent fields (setPersistentFields) live as long as
 // the dataset and are found by name even while it is closed; the fields of a
@@ -111,6 +114,7 @@ protected:
 
 private:
     friend class Field;
+    friend class PostBatch;
 
     QString m_databaseName;
     bool m_readOnly = false;
@@ -133,6 +137,19 @@ private:
 
     QString m_indexField;
 
+    // What a batch of posts undoes when it is dropped: the rows as they were
+    // read when the batch began.
+    struct BatchStart {
+        DbfFile file;
+        QList<int> rows;
+        int current = -1;
+    };
+    std::optional<BatchStart> m_batchStart;
+
+    void beginBatch();
+    void commitBatch();
+    void dropBatch();
+    void writeChange(DbfFile &changed);
     const DbfRecord *currentRecord() const;
     void checkActive() const;
     void setState(State state);
@@ -144,6 +161,26 @@ private:
     void postPending();
     QString fieldText(const Field &field) const;
     void setFieldText(Field &field, const QString &text);
+};
+
+// Posts and deletions on a dataset while a PostBatch lives change its rows in
+// memory only; commit() writes the table once (one rewrite, one sync), so that
+// a crash leaves the table either as it was or with every change of the batch.
+// A batch dropped without commit() undoes its changes. The dataset holds the
+// table for the batch: posts through other datasets meanwhile are lost.
+class PostBatch {
+public:
+    explicit PostBatch(Dataset &dataset); // posts a pending edit first
+    ~PostBatch();
+    PostBatch(const PostBatch &) = delete;
+    PostBatch &operator=(const PostBatch &) = delete;
+
+    // Posts a pending edit, then writes the table; throws DbError and undoes
+    // the batch when the table cannot be written.
+    void commit();
+
+private:
+    Dataset &m_dataset;
 };
 
 } // namespace dbase

@@ -39,6 +39,18 @@ constexpr int kDbase4MemoHeader = 8;
 constexpr uchar kDbase4MemoFlag = 0x08;
 constexpr char kDbase4MemoEnd = 0x1F;
 
+DbfFile::SaveObserver &saveObserver()
+{
+    static DbfFile::SaveObserver observer;
+    return observer;
+}
+
+void reachStep(const QString &path, DbfFile::SaveStep step)
+{
+    if (saveObserver())
+        saveObserver()(path, step);
+}
+
 QString fileLabel(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -361,6 +373,7 @@ void DbfFile::save(const QString &path)
         if (grown) {
             qToLittleEndian<quint32>(m_nextMemoBlock, memo.data());
             writeWholeFile(memoPath, memo, memoFile);
+            reachStep(path, SaveStep::MemoStaged);
         }
     }
 
@@ -391,14 +404,23 @@ void DbfFile::save(const QString &path)
 
     QSaveFile tableFile;
     writeWholeFile(path, out, tableFile);
+    reachStep(path, SaveStep::TableStaged);
     // The memo file first: the table on disk, old or new, then finds its memos.
-    if (memoFile.isOpen())
+    if (memoFile.isOpen()) {
         commit(memoFile);
+        reachStep(path, SaveStep::MemoCommitted);
+    }
     commit(tableFile);
+    reachStep(path, SaveStep::TableCommitted);
 
     m_memoAppendable = hasMemo();
     for (DbfRecord &record : m_records)
         record.memoChanged.fill(false);
+}
+
+void DbfFile::setSaveObserver(SaveObserver observer)
+{
+    saveObserver() = std::move(observer);
 }
 
 QString DbfFile::findFile(const QString &folder, const QString &fileName)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace dbase {
 
 enum class FieldType { Character, Numeric, Float, Date, Logical, Memo };
@@ -54,6 +56,14 @@ public:
     // ever grows while the table keeps its layout, so a crash between the two
     // renames still leaves a readable pair.
     void save(const QString &path);
+
+    // The steps of a save, in their order: each file is written under a
+    // temporary name (staged), then renamed over its target (committed).
+    enum class SaveStep { MemoStaged, TableStaged, MemoCommitted, TableCommitted };
+    using SaveObserver = std::function<void(const QString &tablePath, SaveStep step)>;
+    // Called at every step of every save; tests count rewrites with it and
+    // stop the program between two steps. An empty observer removes it.
+    static void setSaveObserver(SaveObserver observer);
 
     // The existing file named `fileName` in `folder`, found without regard to
     // case; empty when there is none.

@@ -2,7 +2,9 @@
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
+#include "support/crash_child.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,7 @@ using namespace dbase;
 using namespace dbasetest;
 
 Q_DECLARE_METATYPE(DbError::Kind)
+Q_DECLARE_METATYPE(DbfFile::SaveStep)
 
 namespace {
 
@@ -26,6 +29,54 @@ QString expectError(DbError::Kind kind, Action action)
         return error.message();
     }
     return QStringLiteral("no error");
+}
+
+// A table of 128 rows, each with its number and a memo naming it.
+QString writeNumberedTable(const QString &folder)
+{
+    DbfFile file({FieldDef::character(QStringLiteral("ENT"), 3), FieldDef::character(QStringLiteral("ZS"), 2),
+                  FieldDef::memo(QStringLiteral("NOTE"))});
+    for (int row = 0; row < 128; ++row) {
+        const int added = file.appendRecord(file.blankRecord());
+        file.setText(added, 0, QString::number(row + 1));
+        file.setText(added, 1, QStringLiteral("1"));
+        file.setText(added, 2, QStringLiteral("entrée %1").arg(row + 1));
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("NUMBERED.DBF"));
+    file.save(path);
+    return path;
+}
+
+// Posts a new ZS and memo on every row of the numbered table in one batch.
+void rewriteEveryRow(Table &table, const QString &zs)
+{
+    PostBatch batch(table);
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.fieldByName(QStringLiteral("ZS")).setAsString(zs);
+        table.fieldByName(QStringLiteral("NOTE"))
+            .setAsString(QStringLiteral("%1 : ZS %2").arg(table.fieldByName(QStringLiteral("ENT")).asString(), zs));
+    }
+    batch.commit();
+}
+
+// "old" when every row holds its first values, "new" when every row holds
+// those of rewriteEveryRow(.., "2"), "mixed" otherwise.
+QString numberedTableState(const QString &path)
+{
+    const DbfFile file = DbfFile::load(path);
+    if (file.recordCount() != 128)
+        return QStringLiteral("rows lost");
+    int oldRows = 0;
+    int newRows = 0;
+    for (int row = 0; row < 128; ++row) {
+        const QString number = QString::number(row + 1);
+        if (file.text(row, 0) != number)
+            return QStringLiteral("row moved");
+        oldRows += file.text(row, 1) == u"1" && file.text(row, 2) == QStringLiteral("entrée %1").arg(number);
+        newRows += file.text(row, 1) == u"2" && file.text(row, 2) == QStringLiteral("%1 : ZS 2").arg(number);
+    }
+    return oldRows == 128 ? QStringLiteral("old") : newRows == 128 ? QStringLiteral("new") : QStringLiteral("mixed");
 }
 
 QStringList column(Dataset &dataset, const QString &name)
@@ -60,6 +111,10 @@ private slots:
     void queryEditWritesBackToItsRow();
     void constrainedQueryKeepsRowsInItsSelection();
     void alterAddsColumnKeepingRowsAndMemo();
+    void batchOfPostsWritesTheTableOnce();
+    void droppedBatchLeavesTheTableAsItWas();
+    void killDuringBatchLeavesOldOrNewTable_data();
+    void killDuringBatchLeavesOldOrNewTable();
 
 private:
     QTemporaryDir m_dir;
@@ -572,6 +627,99 @@ void TestDataset::alterAddsColumnKeepingRowsAndMemo()
     const QByteArray altered = readBytes(m_sample);
     QVERIFY(expectError(DbError::Kind::FieldExists, [&] { alter.execSql(); }).contains(QStringLiteral("GSM")));
     QCOMPARE(readBytes(m_sample), altered);
+}
+
+void TestDataset::batchOfPostsWritesTheTableOnce()
+{
+    const QString path = writeNumberedTable(m_folder->path());
+    QList<DbfFile::SaveStep> steps;
+    DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) { steps << step; });
+    Table table;
+    table.setDatabaseName(m_folder->path());
+    table.setTableName(QStringLiteral("NUMBERED.DBF"));
+    table.open();
+    QSignalSpy posted(&table, &Dataset::posted);
+    rewriteEveryRow(table, QStringLiteral("2"));
+    DbfFile::setSaveObserver({});
+
+    QCOMPARE(posted.count(), 128);
+    QCOMPARE(steps, (QList<DbfFile::SaveStep>{DbfFile::SaveStep::MemoStaged, DbfFile::SaveStep::TableStaged,
+                                              DbfFile::SaveStep::MemoCommitted, DbfFile::SaveStep::TableCommitted}));
+    QCOMPARE(numberedTableState(path), QStringLiteral("new"));
+    table.moveTo(77);
+    QCOMPARE(table.fieldByName(QStringLiteral("NOTE")).asString(), QStringLiteral("77 : ZS 2"));
+
+    // After the batch, posts write at once again.
+    table.edit();
+    table.fieldByName(QStringLiteral("ZS")).setAsString(QStringLiteral("3"));
+    table.post();
+    QCOMPARE(DbfFile::load(path).text(76, 1), QStringLiteral("3"));
+}
+
+void TestDataset::droppedBatchLeavesTheTableAsItWas()
+{
+    const QString path = writeNumberedTable(m_folder->path());
+    const QByteArray before = readBytes(path);
+    Table table;
+    table.setDatabaseName(m_folder->path());
+    table.setTableName(QStringLiteral("NUMBERED.DBF"));
+    table.open();
+    {
+        PostBatch batch(table);
+        table.moveTo(5);
+        table.edit();
+        table.fieldByName(QStringLiteral("ZS")).setAsString(QStringLiteral("9"));
+        table.post();
+        table.deleteRecord();
+        table.append();
+        table.fieldByName(QStringLiteral("ENT")).setAsString(QStringLiteral("999"));
+        table.post();
+        QCOMPARE(table.recordCount(), 128);
+    }
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(table.recordCount(), 128);
+    table.moveTo(5);
+    QCOMPARE(table.fieldByName(QStringLiteral("ZS")).asString(), QStringLiteral("1"));
+    table.last();
+    QCOMPARE(table.fieldByName(QStringLiteral("ENT")).asString(), QStringLiteral("128"));
+}
+
+void TestDataset::killDuringBatchLeavesOldOrNewTable_data()
+{
+    QTest::addColumn<DbfFile::SaveStep>("killedAt");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("memo staged") << DbfFile::SaveStep::MemoStaged << "old";
+    QTest::newRow("table staged") << DbfFile::SaveStep::TableStaged << "old";
+    QTest::newRow("memo committed") << DbfFile::SaveStep::MemoCommitted << "old";
+    QTest::newRow("table committed") << DbfFile::SaveStep::TableCommitted << "new";
+}
+
+void TestDataset::killDuringBatchLeavesOldOrNewTable()
+{
+    QFETCH(DbfFile::SaveStep, killedAt);
+    QFETCH(QString, left);
+    const QString path = writeNumberedTable(m_folder->path());
+    const ChildEnd end = runInChild([&] {
+        DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) {
+            if (step == killedAt)
+                killSelf();
+        });
+        Table table;
+        table.setDatabaseName(m_folder->path());
+        table.setTableName(QStringLiteral("NUMBERED.DBF"));
+        table.open();
+        rewriteEveryRow(table, QStringLiteral("2"));
+    });
+    QCOMPARE(end, ChildEnd::Killed);
+    QCOMPARE(numberedTableState(path), left);
+
+    // The table left behind takes the next batch as any other.
+    Table table;
+    table.setDatabaseName(m_folder->path());
+    table.setTableName(QStringLiteral("NUMBERED.DBF"));
+    table.open();
+    rewriteEveryRow(table, QStringLiteral("2"));
+    QCOMPARE(numberedTableState(path), QStringLiteral("new"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
