@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
@@ -270,8 +271,12 @@ DbfFile DbfFile::load(const QString &path)
     table.layout();
     if (table.m_fields.isEmpty() || table.m_recordLength != recordLength)
         damaged(path, QStringLiteral("longueur d'enregistrement incohérente"));
-    if (quint64(headerLength) + quint64(recordCount) * quint64(recordLength) > quint64(data.size()))
+    const quint64 rowsEnd = quint64(headerLength) + quint64(recordCount) * quint64(recordLength);
+    if (rowsEnd > quint64(data.size()))
         damaged(path, QStringLiteral("fichier tronqué"));
+    // Whole rows behind the counted ones would be lost by the next save.
+    if (quint64(data.size()) - rowsEnd >= quint64(recordLength))
+        damaged(path, QStringLiteral("nombre d'enregistrements plus petit que le fichier"));
 
     table.m_records.reserve(recordCount);
     for (quint32 row = 0; row < recordCount; ++row) {
@@ -295,6 +300,11 @@ DbfFile DbfFile::load(const QString &path)
         if (declared > 0)
             blockSize = declared;
     }
+    // Rows that name one block share its text. Each memo has blocks of its
+    // own, so texts that add up to more than the file overlap: a damaged file
+    // that would otherwise have every row copy the rest of it.
+    QHash<qint64, QByteArray> textOfBlock;
+    qint64 textBytes = 0;
     for (DbfRecord &record : table.m_records) {
         for (int f = 0; f < table.m_fields.size(); ++f) {
             if (table.m_fields[f].type != FieldType::Memo)
@@ -308,32 +318,36 @@ DbfFile DbfFile::load(const QString &path)
                 damaged(memoPath, QStringLiteral("numéro de bloc mémo incorrect"));
             if (block == 0)
                 continue;
+            if (const auto known = textOfBlock.constFind(block); known != textOfBlock.cend()) {
+                record.memos[f] = *known;
+                continue;
+            }
             const qint64 start = block * blockSize;
             if (start >= memo.size())
                 damaged(memoPath, QStringLiteral("bloc mémo hors du fichier"));
+            QByteArray text;
             if (memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
                 if (start + kDbase4MemoHeader > memo.size())
                     damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
                 const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
                 if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
                     damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
-                QByteArray text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+                text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
                 // Some writers count their end marks in the length.
                 while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
                     text.chop(1);
-                record.memos[f] = text;
             } else {
                 const qsizetype end = memo.indexOf(kFileEnd, start);
-                record.memos[f] = memo.mid(start, (end < 0 ? memo.size() : end) - start);
+                text = memo.mid(start, (end < 0 ? memo.size() : end) - start);
             }
+            textBytes += text.size();
+            if (textBytes > memo.size())
+                damaged(memoPath, QStringLiteral("blocs mémo qui se chevauchent"));
+            textOfBlock.insert(block, text);
+            record.memos[f] = text;
         }
     }
     table.m_memoAppendable = !dbase4Memo;
-    if (table.m_memoAppendable) {
-        const quint32 declared = memo.size() >= 4 ? qFromLittleEndian<quint32>(memo.constData()) : 0;
-        const quint32 used = quint32((memo.size() + kMemoBlockSize - 1) / kMemoBlockSize);
-        table.m_nextMemoBlock = std::max({declared, used, quint32(1)});
-    }
     for (DbfRecord &record : table.m_records)
         record.memoChanged.fill(!table.m_memoAppendable);
     return table;
@@ -343,35 +357,51 @@ void DbfFile::save(const QString &path)
 {
     QSaveFile memoFile;
     if (hasMemo()) {
-        const QString memoPath = memoPathFor(path);
-        QByteArray memo;
-        if (m_memoAppendable && QFile::exists(memoPath))
-            memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
-        const bool fresh = memo.isEmpty();
-        if (fresh) {
-            memo = QByteArray(kMemoBlockSize, '\0');
-            m_nextMemoBlock = 1;
-        }
-        bool grown = fresh;
-        memo.resize(qsizetype(m_nextMemoBlock) * kMemoBlockSize, '\0');
-        for (DbfRecord &record : m_records) {
+        // Texts to write: the changed ones when the memo file on disk has the
+        // layout we write, else all of them.
+        QList<std::pair<int, int>> toWrite; // row, field
+        for (int row = 0; row < m_records.size(); ++row) {
             for (int f = 0; f < m_fields.size(); ++f) {
-                if (m_fields[f].type != FieldType::Memo || !(fresh || record.memoChanged[f]))
+                if (m_fields[f].type != FieldType::Memo || (m_memoAppendable && !m_records[row].memoChanged[f]))
                     continue;
-                QByteArray ref(kMemoFieldWidth, ' ');
-                if (!record.memos[f].isEmpty()) {
-                    QByteArray block = record.memos[f] + QByteArray(2, kFileEnd);
-                    block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
-                    ref = rightAligned(QByteArray::number(m_nextMemoBlock), kMemoFieldWidth);
-                    memo += block;
-                    m_nextMemoBlock += quint32(block.size() / kMemoBlockSize);
-                    grown = true;
-                }
-                record.raw.replace(m_offsets[f], kMemoFieldWidth, ref);
+                // dBase III ends a memo at its first 0x1A: such a text would be cut.
+                if (m_records[row].memos[f].contains(kFileEnd))
+                    throw DbError(DbError::Kind::BadCharacter,
+                                  QStringLiteral("Le mémo %1 de la ligne %2 contient le caractère 0x1A, que la table "
+                                                 "ne peut pas enregistrer : %3 n'est pas modifiée")
+                                      .arg(m_fields[f].name)
+                                      .arg(row + 1)
+                                      .arg(fileLabel(path)));
+                toWrite.append({row, f});
             }
         }
-        if (grown) {
-            qToLittleEndian<quint32>(m_nextMemoBlock, memo.data());
+        // New texts go behind every block the memo file holds, so the table on
+        // disk keeps finding its own texts until the new one replaces it. The
+        // header of a dBase IV memo file keeps its block size for the same reason.
+        const QString memoPath = memoPathFor(path);
+        QByteArray memo;
+        if (QFile::exists(memoPath))
+            memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+        const bool freshMemo = memo.isEmpty();
+        if (freshMemo)
+            memo = QByteArray(kMemoBlockSize, '\0');
+        quint32 nextBlock = quint32((memo.size() + kMemoBlockSize - 1) / kMemoBlockSize);
+        memo.resize(qsizetype(nextBlock) * kMemoBlockSize, '\0');
+        const qsizetype oldSize = memo.size();
+        for (const auto &[row, f] : std::as_const(toWrite)) {
+            DbfRecord &record = m_records[row];
+            QByteArray ref(kMemoFieldWidth, ' ');
+            if (!record.memos[f].isEmpty()) {
+                QByteArray block = record.memos[f] + QByteArray(2, kFileEnd);
+                block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
+                ref = rightAligned(QByteArray::number(nextBlock), kMemoFieldWidth);
+                memo += block;
+                nextBlock += quint32(block.size() / kMemoBlockSize);
+            }
+            record.raw.replace(m_offsets[f], kMemoFieldWidth, ref);
+        }
+        if (freshMemo || memo.size() != oldSize) {
+            qToLittleEndian<quint32>(nextBlock, memo.data());
             writeWholeFile(memoPath, memo, memoFile);
             reachStep(path, SaveStep::MemoStaged);
         }
@@ -416,6 +446,21 @@ void DbfFile::save(const QString &path)
     m_memoAppendable = hasMemo();
     for (DbfRecord &record : m_records)
         record.memoChanged.fill(false);
+}
+
+DbfFile DbfFile::loadFromFolder(const QString &folder, const QString &fileName, QString &path)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            path = fileName.isEmpty() ? QString() : findFile(folder, fileName);
+            if (path.isEmpty())
+                throw DbError(DbError::Kind::FileMissing, QStringLiteral("Table introuvable : %1").arg(fileName));
+            return load(path);
+        } catch (const DbError &error) {
+            if (error.kind() != DbError::Kind::FileMissing || attempt == 2)
+                throw;
+        }
+    }
 }
 
 void DbfFile::setSaveObserver(SaveObserver observer)

@@ -50,11 +50,18 @@ public:
 
     // Loads a table; `path` must name an existing file (see findFile).
     static DbfFile load(const QString &path);
+    // Finds the table in the folder (findFile) and loads it; sets `path` to
+    // the file loaded. A missing table is looked for once more before
+    // DbError::FileMissing: another program's save replaces the file by a
+    // rename, and a lookup at that very moment may miss it.
+    static DbfFile loadFromFolder(const QString &folder, const QString &fileName, QString &path);
 
     // Writes the table to `path` (and its memo file beside it) through
     // temporary files and renames. The memo file is committed first and only
-    // ever grows while the table keeps its layout, so a crash between the two
-    // renames still leaves a readable pair.
+    // ever grows: new texts are written behind the blocks the table on disk
+    // points at, so a crash between the two renames leaves the old table with
+    // its own texts. Throws DbError before writing anything when a memo holds
+    // a 0x1A, which the dBase III layout cannot store.
     void save(const QString &path);
 
     // The steps of a save, in their order: each file is written under a
@@ -101,7 +108,6 @@ private:
     int m_recordLength = 1;
     QList<DbfRecord> m_records;
     bool m_memoAppendable = false; // the memo file on disk has the dBase III layout
-    quint32 m_nextMemoBlock = 1;
 
     void layout();
 };

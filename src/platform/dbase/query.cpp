@@ -11,14 +11,6 @@ namespace {
     throw DbError(DbError::Kind::SqlNotSupported, QStringLiteral("Requête SQL non permise ici : %1").arg(sql));
 }
 
-QString tablePath(const QString &folder, const QString &fileName)
-{
-    const QString path = DbfFile::findFile(folder, fileName);
-    if (path.isEmpty())
-        throw DbError(DbError::Kind::FileMissing, QStringLiteral("Table introuvable : %1").arg(fileName));
-    return path;
-}
-
 SelectStatement parseSelect(const QString &sql)
 {
     const SqlStatement statement = parseSql(sql);
@@ -44,8 +36,7 @@ Dataset::Selection Query::select() const
 {
     const SelectStatement statement = parseSelect(m_sql);
     Selection selection;
-    selection.path = tablePath(databaseName(), statement.fileName);
-    selection.file = DbfFile::load(selection.path);
+    selection.file = DbfFile::loadFromFolder(databaseName(), statement.fileName, selection.path);
     const DbfFile &file = selection.file;
     if (statement.where && file.fieldIndex(statement.where->column) < 0)
         throw DbError(DbError::Kind::NoSuchField,
@@ -72,8 +63,8 @@ void Query::execSql()
     if (!std::holds_alternative<AlterAddStatement>(statement))
         wrongKind(m_sql);
     const auto &alter = std::get<AlterAddStatement>(statement);
-    const QString path = tablePath(databaseName(), alter.fileName);
-    DbfFile file = DbfFile::load(path);
+    QString path;
+    DbfFile file = DbfFile::loadFromFolder(databaseName(), alter.fileName, path);
     file.addField(FieldDef::character(alter.column, alter.width));
     file.save(path);
 }

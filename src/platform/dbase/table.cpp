@@ -1,7 +1,5 @@
 #include "table.h"
 
-#include "dberror.h"
-
 namespace dbase {
 
 Table::Table(QObject *parent)
@@ -18,10 +16,7 @@ void Table::setTableName(const QString &fileName)
 Dataset::Selection Table::select() const
 {
     Selection selection;
-    selection.path = DbfFile::findFile(databaseName(), m_tableName);
-    if (m_tableName.isEmpty() || selection.path.isEmpty())
-        throw DbError(DbError::Kind::FileMissing, QStringLiteral("Table introuvable : %1").arg(m_tableName));
-    selection.file = DbfFile::load(selection.path);
+    selection.file = DbfFile::loadFromFolder(databaseName(), m_tableName, selection.path);
     for (int row = 0; row < selection.file.recordCount(); ++row) {
         if (!selection.file.record(row).isDeleted())
             selection.rows.append(row);

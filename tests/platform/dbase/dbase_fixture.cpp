@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+
+#include <tuple>
 
 using dbase::DbfFile;
 using dbase::FieldDef;
@@ -70,6 +73,63 @@ QString writeInputsTable(const QString &folder, const QString &fileName)
                      module < 2 ? QStringLiteral("0") : QStringLiteral("1")});
     }
     return writeTable(folder, fileName, fields, rows);
+}
+
+QString memoText(int row, const QString &prefix)
+{
+    return QStringLiteral("%1 %2").arg(prefix).arg(row + 1);
+}
+
+QString writeNotesTable(const QString &folder, MemoLayout layout, int rows, int dbase4BlockSize)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("NOTES.DBF"));
+    const QList<FieldDef> fields{FieldDef::character(QStringLiteral("NUM"), 3), FieldDef::memo(QStringLiteral("NOTE"))};
+    if (layout == MemoLayout::Dbase3) {
+        DbfFile file(fields);
+        for (int row = 0; row < rows; ++row) {
+            const int added = file.appendRecord(file.blankRecord());
+            file.setText(added, 0, QString::number(row + 1));
+            file.setText(added, 1, memoText(row));
+        }
+        file.save(path);
+        return path;
+    }
+
+    constexpr int recordLength = 1 + 3 + 10;
+    constexpr int headerLength = 32 + 32 * 2 + 1;
+    QByteArray memo(512, '\0');
+    memo.resize((memo.size() + dbase4BlockSize - 1) / dbase4BlockSize * dbase4BlockSize, '\0');
+    QByteArray table(32, '\0');
+    table[0] = char(0x8B);
+    qToLittleEndian<quint32>(quint32(rows), table.data() + 4);
+    qToLittleEndian<quint16>(quint16(headerLength), table.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), table.data() + 10);
+    for (const auto &[name, type, width] : {std::tuple{"NUM", 'C', 3}, std::tuple{"NOTE", 'M', 10}}) {
+        QByteArray descriptor(32, '\0');
+        descriptor.replace(0, int(qstrlen(name)), name);
+        descriptor[11] = type;
+        descriptor[16] = char(width);
+        table += descriptor;
+    }
+    table += '\r';
+    for (int row = 0; row < rows; ++row) {
+        const QByteArray text = memoText(row).toLatin1();
+        QByteArray entry("\xff\xff\x08\x00", 4);
+        entry += QByteArray(4, '\0');
+        qToLittleEndian<quint32>(quint32(8 + text.size()), entry.data() + 4);
+        entry += text + '\x1f';
+        const qsizetype block = memo.size() / dbase4BlockSize;
+        memo += entry;
+        memo.resize((memo.size() + dbase4BlockSize - 1) / dbase4BlockSize * dbase4BlockSize, '\0');
+        table +=
+            ' ' + QByteArray::number(row + 1).leftJustified(3, ' ') + QByteArray::number(block).rightJustified(10, ' ');
+    }
+    table += '\x1a';
+    qToLittleEndian<quint32>(quint32(memo.size() / dbase4BlockSize), memo.data());
+    qToLittleEndian<quint16>(quint16(dbase4BlockSize), memo.data() + 20);
+    writeBytes(path, table);
+    writeBytes(QDir(folder).filePath(QStringLiteral("NOTES.DBT")), memo);
+    return path;
 }
 
 } // namespace dbasetest

@@ -26,4 +26,12 @@ QString writeSampleTable(const QString &folder, const QString &fileName = QStrin
 // and TYPE 0 on the first two.
 QString writeInputsTable(const QString &folder, const QString &fileName = QStringLiteral("ENTREE.DBF"));
 
+// A table of `rows` rows, NUM C 3 ("1", "2", ...) and NOTE M whose text
+// names its row ("note 1", ...; memoText), in the dBase III layout that we
+// write, or in the dBase IV layout laid out byte by byte (version 0x8B, memo
+// blocks of `dbase4BlockSize` bytes with their marker and length).
+enum class MemoLayout { Dbase3, Dbase4 };
+QString writeNotesTable(const QString &folder, MemoLayout layout, int rows, int dbase4BlockSize = 512);
+QString memoText(int row, const QString &prefix = QStringLiteral("note"));
+
 } // namespace dbasetest

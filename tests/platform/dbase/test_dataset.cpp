@@ -115,6 +115,7 @@ private slots:
     void droppedBatchLeavesTheTableAsItWas();
     void killDuringBatchLeavesOldOrNewTable_data();
     void killDuringBatchLeavesOldOrNewTable();
+    void openWhileAnotherProgramSavesFindsTheTable();
 
 private:
     QTemporaryDir m_dir;
@@ -720,6 +721,40 @@ void TestDataset::killDuringBatchLeavesOldOrNewTable()
     table.open();
     rewriteEveryRow(table, QStringLiteral("2"));
     QCOMPARE(numberedTableState(path), QStringLiteral("new"));
+}
+
+// Another program saving the table over and over (each save renames a new
+// file over it) while this one opens it: never a false "Table introuvable".
+void TestDataset::openWhileAnotherProgramSavesFindsTheTable()
+{
+    writeNumberedTable(m_folder->path());
+    const QString path = QDir(m_folder->path()).filePath(QStringLiteral("NUMBERED.DBF"));
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        DbfFile file = DbfFile::load(path);
+        for (int round = 0; round < 400; ++round) {
+            file.setText(0, 1, QString::number(round % 100));
+            file.save(path);
+        }
+        ::_exit(0);
+    }
+    int opened = 0;
+    QStringList failures;
+    int status = 0;
+    while (::waitpid(saver, &status, WNOHANG) == 0) {
+        Table table;
+        table.setDatabaseName(m_folder->path());
+        table.setTableName(QStringLiteral("numbered.dbf"));
+        try {
+            table.open();
+            ++opened;
+        } catch (const DbError &error) {
+            failures << error.message();
+        }
+    }
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(opened > 0);
+    QCOMPARE(failures, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

@@ -3,6 +3,7 @@
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/windows1252.h"
+#include "support/crash_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,38 @@ using namespace dbase;
 using namespace dbasetest;
 
 Q_DECLARE_METATYPE(DbError::Kind)
+Q_DECLARE_METATYPE(DbfFile::SaveStep)
+Q_DECLARE_METATYPE(MemoLayout)
+
+namespace {
+
+// "old" or "new" when every row holds its number and its own old or new
+// memo; anything else names what is wrong.
+QString notesState(const QString &path, int rows)
+{
+    try {
+        const DbfFile file = DbfFile::load(path);
+        if (file.recordCount() != rows)
+            return QStringLiteral("%1 rows").arg(file.recordCount());
+        int oldRows = 0;
+        int newRows = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (file.text(row, 0) != QString::number(row + 1))
+                return QStringLiteral("row %1 moved").arg(row + 1);
+            oldRows += file.text(row, 1) == memoText(row);
+            newRows += file.text(row, 1) == memoText(row, QStringLiteral("new"));
+        }
+        if (oldRows == rows)
+            return QStringLiteral("old");
+        if (newRows == rows)
+            return QStringLiteral("new");
+        return QStringLiteral("%1 old and %2 new memos of %3").arg(oldRows).arg(newRows).arg(rows);
+    } catch (const DbError &error) {
+        return error.message();
+    }
+}
+
+} // namespace
 
 class TestDbfFile : public QObject {
     Q_OBJECT
@@ -30,6 +63,10 @@ private slots:
     void damagedFilesRaiseTheirErrorAndStayUnchanged_data();
     void damagedFilesRaiseTheirErrorAndStayUnchanged();
     void anyDamagedByteLoadsOrFailsCleanly();
+    void killDuringSaveLeavesRowsWithTheirOwnMemos_data();
+    void killDuringSaveLeavesRowsWithTheirOwnMemos();
+    void memoEndMarkInsideADbase4MemoIsRefused();
+    void sizesReadFromFilesAreBoundedByTheirLength();
 };
 
 void TestDbfFile::windows1252RoundTripsEveryByte()
@@ -219,6 +256,8 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::newRow("cut in the header") << false << -1 << QByteArray() << 40 << K::Damaged;
     QTest::newRow("cut in the rows") << false << -1 << QByteArray() << headerLength + recordLength + 5 << K::Damaged;
     QTest::newRow("record count lies") << false << 4 << QByteArray("\xe8\x03\x00\x00", 4) << -1 << K::Damaged;
+    QTest::newRow("record count short of the rows")
+        << false << 4 << QByteArray("\x01\x00\x00\x00", 4) << -1 << K::Damaged;
     QTest::newRow("huge record count") << false << 4 << QByteArray("\xff\xff\xff\xff", 4) << -1 << K::Damaged;
     QTest::newRow("header longer than file") << false << 8 << QByteArray("\xff\xff", 2) << -1 << K::Damaged;
     QTest::newRow("header shorter than fields") << false << 8 << QByteArray("\x41\x00", 2) << -1 << K::Damaged;
@@ -300,6 +339,127 @@ void TestDbfFile::anyDamagedByteLoadsOrFailsCleanly()
         }
         writeBytes(damaged, pristine);
     }
+}
+
+void TestDbfFile::killDuringSaveLeavesRowsWithTheirOwnMemos_data()
+{
+    QTest::addColumn<MemoLayout>("layout");
+    QTest::addColumn<int>("blockSize");
+    QTest::addColumn<DbfFile::SaveStep>("killedAt");
+    QTest::addColumn<QString>("left");
+    using Step = DbfFile::SaveStep;
+    const std::pair<Step, const char *> steps[] = {{Step::MemoStaged, "old"},
+                                                   {Step::TableStaged, "old"},
+                                                   {Step::MemoCommitted, "old"},
+                                                   {Step::TableCommitted, "new"}};
+    for (const auto &[step, left] : steps) {
+        const int index = int(step);
+        QTest::addRow("dBase III, step %d", index) << MemoLayout::Dbase3 << 512 << step << left;
+        QTest::addRow("dBase IV, step %d", index) << MemoLayout::Dbase4 << 512 << step << left;
+        QTest::addRow("dBase IV of 64-byte blocks, step %d", index) << MemoLayout::Dbase4 << 64 << step << left;
+    }
+}
+
+// Every row's memo rewritten in one save, killed at each step: every row
+// then reads with its own memo, old or new, and the next save works.
+void TestDbfFile::killDuringSaveLeavesRowsWithTheirOwnMemos()
+{
+    QFETCH(MemoLayout, layout);
+    QFETCH(int, blockSize);
+    QFETCH(DbfFile::SaveStep, killedAt);
+    QFETCH(QString, left);
+    constexpr int rows = 20;
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), layout, rows, blockSize);
+    QCOMPARE(notesState(path, rows), QStringLiteral("old"));
+    const auto rewriteNotes = [&] {
+        DbfFile file = DbfFile::load(path);
+        for (int row = 0; row < rows; ++row)
+            file.setText(row, 1, memoText(row, QStringLiteral("new")));
+        file.save(path);
+    };
+    const ChildEnd end = runInChild([&] {
+        DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) {
+            if (step == killedAt)
+                killSelf();
+        });
+        rewriteNotes();
+    });
+    QCOMPARE(end, ChildEnd::Killed);
+    QCOMPARE(notesState(path, rows), left);
+    rewriteNotes();
+    QCOMPARE(notesState(path, rows), QStringLiteral("new"));
+}
+
+// dBase III ends a memo at 0x1A: a dBase IV text holding one is refused
+// whole rather than cut when the table is rewritten.
+void TestDbfFile::memoEndMarkInsideADbase4MemoIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    QByteArray memo = readBytes(memoPath);
+    const qsizetype at = memo.indexOf("note 2");
+    QVERIFY(at > 0);
+    memo[at + 4] = '\x1a';
+    writeBytes(memoPath, memo);
+    const QByteArray tableBefore = readBytes(path);
+
+    DbfFile file = DbfFile::load(path);
+    QCOMPARE(file.text(1, 1), QStringLiteral("note\x1a"
+                                             "2"));
+    file.setText(0, 0, QStringLiteral("9"));
+    try {
+        file.save(path);
+        QFAIL("a memo holding 0x1A was saved");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), DbError::Kind::BadCharacter);
+        QVERIFY2(error.message().contains(QStringLiteral("NOTE")) && error.message().contains(u'2'),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(readBytes(path), tableBefore);
+    QCOMPARE(readBytes(memoPath), memo);
+}
+
+void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
+{
+    QTemporaryDir dir;
+    // A memo header naming block 0xFFFFFFFF as the next free one: the next
+    // texts still go right behind the file's last block.
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    QByteArray memo = readBytes(memoPath);
+    memo.replace(0, 4, QByteArray(4, '\xff'));
+    writeBytes(memoPath, memo);
+    DbfFile file = DbfFile::load(path);
+    file.setText(1, 1, QStringLiteral("plus loin"));
+    file.save(path);
+    QCOMPARE(readBytes(memoPath).size(), memo.size() + 512);
+    QCOMPARE(DbfFile::load(path).text(1, 1), QStringLiteral("plus loin"));
+
+    // 400 rows pointing at 400 blocks of a memo file without any end mark:
+    // each would read the rest of the file (40 MB from 200 kB).
+    constexpr int rows = 400;
+    const QString endless = writeNotesTable(dir.path(), MemoLayout::Dbase3, rows);
+    writeBytes(DbfFile::memoPathFor(endless), QByteArray(512, '\0') + QByteArray(512 * rows, 'a'));
+    QByteArray table = readBytes(endless);
+    const int headerLength = 32 + 32 * 2 + 1;
+    for (int row = 0; row < rows; ++row)
+        table.replace(headerLength + row * 14 + 4, 10, QByteArray::number(row + 1).rightJustified(10, ' '));
+    writeBytes(endless, table);
+    try {
+        DbfFile::load(endless);
+        QFAIL("overlapping memo blocks were loaded");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), DbError::Kind::Damaged);
+    }
+
+    // Rows that share one block share its text.
+    for (int row = 0; row < rows; ++row)
+        table.replace(headerLength + row * 14 + 4, 10, QByteArray("         1"));
+    writeBytes(endless, table);
+    const DbfFile shared = DbfFile::load(endless);
+    QCOMPARE(shared.text(rows - 1, 1), QString(512 * rows, u'a'));
 }
 
 QTEST_GUILESS_MAIN(TestDbfFile)
