@@ -2,9 +2,17 @@
 
 #include <QMetaMethod>
 
+namespace {
+
+constexpr qint64 ReadChunkBytes = 4096;
+
+} // namespace
+
 LanConnection::LanConnection(QObject *parent)
     : QObject(parent)
 {
+    // A flood is taken a little at a time, so the window keeps answering.
+    m_socket.setReadBufferSize(ReadChunkBytes);
     m_connectLimit.setSingleShot(true);
     connect(&m_connectLimit, &QTimer::timeout, this, &LanConnection::onError);
     connect(&m_socket, &QTcpSocket::connected, this, &LanConnection::onConnected);

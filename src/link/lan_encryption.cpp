@@ -33,6 +33,7 @@ LanEncryption::~LanEncryption()
 void LanEncryption::reset()
 {
     LanEncryptionOn = false;
+    keyScheduled = false;
     WipeBytes(LanKey.data(), LanKey.size());
     Crypt_rijndael_128b.Burn();
 }
@@ -42,6 +43,7 @@ void LanEncryption::LoadLanEncryptionKey(const LanSettings &settings)
     if (settings.valEncryp != QLatin1String("O"))
         return;
     LanEncryptionOn = true;
+    keyScheduled = false;
     LanIV = CentraleVectorBytes;
     // A pass phrase read from the site's table always has its code page
     // bytes; anything else keys the link with the empty phrase and the
@@ -53,9 +55,16 @@ void LanEncryption::LoadLanEncryptionKey(const LanSettings &settings)
     WipeBytes(phrase.data(), phrase.size());
 }
 
-void LanEncryption::initCipher()
+// Every operation starts its chain afresh; the key is scheduled once per
+// link opening, as it does not change meanwhile.
+void LanEncryption::initCipher(const Block &vector)
 {
-    Crypt_rijndael_128b.Init(LanKey.data(), KeyBits, LanIV.data());
+    if (keyScheduled) {
+        Crypt_rijndael_128b.SetIV(vector.data());
+        return;
+    }
+    Crypt_rijndael_128b.Init(LanKey.data(), KeyBits, vector.data());
+    keyScheduled = true;
 }
 
 QByteArray LanEncryption::encipherFrame(QByteArrayView frame)
@@ -64,15 +73,20 @@ QByteArray LanEncryption::encipherFrame(QByteArrayView frame)
     const qsizetype length = std::min<qsizetype>(frame.size(), MaxWireBytes);
     std::copy_n(frame.data(), length, block.data());
     const qsizetype wireLength = (length + BlockBytes - 1) / BlockBytes * BlockBytes;
-    initCipher();
+    initCipher(LanIV);
     Crypt_rijndael_128b.EncryptCBC(block.data(), block.data(), wireLength);
     return QByteArray(block.data(), wireLength);
 }
 
 void LanEncryption::DecryptReceived(char *data, qsizetype length)
 {
+    DecryptReceived(data, length, LanIV);
+}
+
+void LanEncryption::DecryptReceived(char *data, qsizetype length, const Block &chain)
+{
     if (length <= 0)
         return;
-    initCipher();
+    initCipher(chain);
     Crypt_rijndael_128b.DecryptCBC(data, data, length);
 }

@@ -40,15 +40,22 @@ public:
     // The frame enciphered as it goes on the wire: its length rounded up to
     // whole blocks (at most MaxWireBytes).
     QByteArray encipherFrame(QByteArrayView frame);
-    // Deciphers received bytes in place, the chain starting at the vector.
+    using Block = std::array<quint8, BlockBytes>;
+    // Deciphers received bytes in place, the chain starting at the vector;
+    // a length that is not a whole number of blocks ends by the tail rule.
     void DecryptReceived(char *data, qsizetype length);
+    // The same for bytes that continue a reply: the chain starts at `chain`,
+    // the reply's cipher block before them.
+    void DecryptReceived(char *data, qsizetype length, const Block &chain);
+    const Block &initialVector() const { return LanIV; }
 
 private:
-    void initCipher();
+    void initCipher(const Block &vector);
 
     bool LanEncryptionOn = false;
-    std::array<quint8, BlockBytes> LanKey{};
-    std::array<quint8, BlockBytes> LanIV{};
+    bool keyScheduled = false; // the cipher holds the key schedule of LanKey
+    Block LanKey{};
+    Block LanIV{};
     TCrypt_rijndael Crypt_rijndael_128b;
     TCrypt_md5 Crypt_md51;
 };

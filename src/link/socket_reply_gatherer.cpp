@@ -1,11 +1,13 @@
 #include "link/socket_reply_gatherer.h"
 
-#include "link/lan_encryption.h"
 #include "link/link_frame.h"
+
+#include <algorithm>
 
 void SocketReplyGatherer::reset()
 {
     m_pending.clear();
+    m_partial.clear();
 }
 
 std::optional<QByteArray> SocketReplyGatherer::add(QByteArrayView bytes)
@@ -34,24 +36,67 @@ std::optional<QByteArray> SocketReplyGatherer::addEnciphered(QByteArrayView byte
 {
     constexpr int Block = LanEncryption::BlockBytes;
     std::optional<QByteArray> reply;
-    m_pending += bytes;
-    for (;;) {
-        const qsizetype whole = m_pending.size() / Block * Block;
-        if (whole == 0)
+    // A reply begun by an earlier read that turns out to be none was stray
+    // bytes or an unfinished reply: the blocks are aligned again on this read.
+    bool begunEarlier = !m_pending.isEmpty() || !m_partial.isEmpty();
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const qsizetype take = std::min<qsizetype>(Block - m_partial.size(), bytes.size() - pos);
+        m_partial += bytes.sliced(pos, take);
+        pos += take;
+        if (m_partial.size() < Block)
             break;
-        QByteArray plain = m_pending.left(whole);
-        m_encryption.DecryptReceived(plain.data(), plain.size());
-        const qsizetype eot = plain.indexOf(char(FrameEot));
-        if (eot >= 0) {
-            // The reply ends with the block that holds its EOT; the zero
-            // padding behind the EOT is not part of it.
-            reply = plain.left(eot + 1);
-            m_pending.remove(0, (eot / Block + 1) * Block);
-        } else if (whole >= LanEncryption::MaxWireBytes) {
-            m_pending.remove(0, whole); // no frame is that long: noise or another key
-        } else {
-            break;
-        }
+        const BlockEnd end = takeBlock(reply);
+        if (end == BlockEnd::NoReply && begunEarlier)
+            pos = 0;
+        if (end != BlockEnd::Continues)
+            begunEarlier = false;
+    }
+    if (const std::optional<QByteArray> tailReply = replyEndingInTail()) {
+        reply = tailReply;
+        reset();
     }
     return reply;
+}
+
+SocketReplyGatherer::BlockEnd SocketReplyGatherer::takeBlock(std::optional<QByteArray> &reply)
+{
+    constexpr int Block = LanEncryption::BlockBytes;
+    const bool first = m_pending.isEmpty();
+    LanEncryption::Block cipher;
+    std::copy_n(m_partial.constData(), Block, cipher.begin());
+    m_encryption.DecryptReceived(m_partial.data(), Block, first ? m_encryption.initialVector() : m_chain);
+    m_chain = cipher;
+    m_pending += m_partial;
+    m_partial.clear();
+    if (first && m_pending.at(0) != char(FrameSoh)) {
+        reset();
+        return BlockEnd::NoReply;
+    }
+    // The reply ends with the block that holds its EOT; the zero padding
+    // behind the EOT is not part of it.
+    const qsizetype eot = m_pending.indexOf(char(FrameEot), m_pending.size() - Block);
+    if (eot >= 0) {
+        reply = m_pending.left(eot + 1);
+        reset();
+        return BlockEnd::EndsReply;
+    }
+    if (m_pending.size() >= LanEncryption::MaxWireBytes) {
+        reset(); // no frame is that long: noise or another key
+        return BlockEnd::NoReply;
+    }
+    return BlockEnd::Continues;
+}
+
+std::optional<QByteArray> SocketReplyGatherer::replyEndingInTail() const
+{
+    if (m_partial.isEmpty())
+        return std::nullopt;
+    QByteArray tail = m_partial;
+    m_encryption.DecryptReceived(tail.data(), tail.size(),
+                                 m_pending.isEmpty() ? m_encryption.initialVector() : m_chain);
+    const QByteArray candidate = m_pending + tail;
+    // Without padding, the EOT is the very last byte of the reply.
+    if (candidate.startsWith(char(FrameSoh)) && candidate.endsWith(char(FrameEot)))
+        return candidate;
+    return std::nullopt;
 }

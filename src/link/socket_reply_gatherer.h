@@ -1,17 +1,23 @@
 #pragma once
 
+#include "link/lan_encryption.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
 
-class LanEncryption;
-
 // Gathers what a session's socket reads into whole replies. TCP may deliver
 // one reply in several reads, or two replies in one: a reply is complete at
 // its EOT, and of several completed by one read the last one counts, as on
-// the serial line. On an enciphered link whole blocks are gathered and
-// deciphered along the chain that restarts at the vector for every reply.
+// the serial line.
+//
+// On an enciphered link each block is deciphered once, along the chain that
+// restarts at the vector for every reply; a reply starts with SOH and holds
+// at most LanEncryption::MaxWireBytes. A reply that is not padded to whole
+// blocks ends in a partial block, which the tail rule deciphers when a read
+// ends on it. What is gathered is bounded, so a flood of noise costs time in
+// proportion to its length and nothing more.
 class SocketReplyGatherer {
 public:
     // A reply longer than the receive buffer takes is line noise.
@@ -27,9 +33,17 @@ public:
     std::optional<QByteArray> add(QByteArrayView bytes);
 
 private:
+    enum class BlockEnd { Continues, EndsReply, NoReply };
+
     std::optional<QByteArray> addPlain(QByteArrayView bytes);
     std::optional<QByteArray> addEnciphered(QByteArrayView bytes);
+    // Deciphers the whole block gathered in m_partial and adds it to the reply.
+    BlockEnd takeBlock(std::optional<QByteArray> &reply);
+    // The reply that the partial block left by a read would end, if any.
+    std::optional<QByteArray> replyEndingInTail() const;
 
     LanEncryption &m_encryption;
-    QByteArray m_pending;
+    QByteArray m_pending;           // the reply so far, deciphered
+    QByteArray m_partial;           // enciphered: the cipher bytes of a block not yet whole
+    LanEncryption::Block m_chain{}; // enciphered: the reply's last cipher block
 };

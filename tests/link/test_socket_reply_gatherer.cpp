@@ -31,6 +31,27 @@ QByteArray onWire(const QByteArray &frame, bool enciphered)
                                       LanEncryption::CentraleVector(), frame);
 }
 
+// A reply as a central sends it without padding: whole blocks by CBC, the
+// last partial block by the tail rule (XOR with the enciphered last cipher
+// block, or the vector when there is no whole block).
+QByteArray onWireUnpadded(const QByteArray &frame)
+{
+    const QByteArray key = SimulatedCentral::keyFromPassPhrase(PassPhrase.toLatin1());
+    const qsizetype whole = frame.size() / LanEncryption::BlockBytes * LanEncryption::BlockBytes;
+    QByteArray wire = SimulatedCentral::encipher(key, LanEncryption::CentraleVector(), frame.left(whole));
+    const QByteArray chain = whole > 0 ? wire.right(LanEncryption::BlockBytes) : LanEncryption::CentraleVector();
+    const QByteArray stream = SimulatedCentral::encipher(key, chain, QByteArray(LanEncryption::BlockBytes, '\0'));
+    for (qsizetype i = whole; i < frame.size(); ++i)
+        wire += char(frame[i] ^ stream[i - whole]);
+    return wire;
+}
+
+// A reply of 27 bytes: one whole block and a tail of 11.
+QByteArray longReply()
+{
+    return SimulatedCentral::frame(0x06, 0x10, QByteArray("0123456789ABCDEFGHIJ"));
+}
+
 } // namespace
 
 // What the socket reads become: whole replies, whatever TCP did to them.
@@ -66,6 +87,19 @@ void TestSocketReplyGatherer::replies_data()
     QTest::newRow("enciphered: five blocks without EOT are dropped")
         << true << QList<QByteArray>{onWire(QByteArray(80, 'x'), true), onWire(ack(), true)}
         << QList<QByteArray>{QByteArray(), ack()};
+    QTest::newRow("enciphered: a reply shorter than a block, not padded")
+        << true << QList<QByteArray>{onWireUnpadded(accessReply())} << QList<QByteArray>{accessReply()};
+    QTest::newRow("enciphered: a reply ending in a partial block")
+        << true << QList<QByteArray>{onWireUnpadded(longReply())} << QList<QByteArray>{longReply()};
+    QTest::newRow("enciphered: a padded reply, then one that is not")
+        << true << QList<QByteArray>{onWire(ack(), true) + onWireUnpadded(longReply())}
+        << QList<QByteArray>{longReply()};
+    QTest::newRow("enciphered: stray bytes before a reply")
+        << true << QList<QByteArray>{"xyz", onWire(accessReply(), true), onWire(ack(), true)}
+        << QList<QByteArray>{QByteArray(), accessReply(), ack()};
+    QTest::newRow("enciphered: a block without SOH is no reply")
+        << true << QList<QByteArray>{onWire("x" + ack(), true), onWire(ack(), true)}
+        << QList<QByteArray>{QByteArray(), ack()};
 }
 
 void TestSocketReplyGatherer::replies()
@@ -86,24 +120,28 @@ void TestSocketReplyGatherer::replies()
 void TestSocketReplyGatherer::splitAnywhere_data()
 {
     QTest::addColumn<bool>("enciphered");
-    QTest::newRow("plain") << false;
-    QTest::newRow("enciphered") << true;
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("plain") << false << onWire(accessReply(), false) << accessReply();
+    QTest::newRow("enciphered") << true << onWire(accessReply(), true) << accessReply();
+    QTest::newRow("enciphered, not padded") << true << onWireUnpadded(longReply()) << longReply();
 }
 
 void TestSocketReplyGatherer::splitAnywhere()
 {
     QFETCH(bool, enciphered);
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, reply);
     LanEncryption encryption;
     LanSettings settings;
     settings.valEncryp = enciphered ? QStringLiteral("O") : QString();
     settings.cleEncryp = PassPhrase;
     encryption.LoadLanEncryptionKey(settings);
     SocketReplyGatherer gatherer(encryption);
-    const QByteArray wire = onWire(accessReply(), enciphered);
     for (int cut = 1; cut < wire.size(); ++cut) {
         gatherer.reset();
         QVERIFY2(!gatherer.add(wire.left(cut)), qPrintable(QString::number(cut)));
-        QCOMPARE(gatherer.add(wire.mid(cut)).value_or(QByteArray()), accessReply());
+        QCOMPARE(gatherer.add(wire.mid(cut)).value_or(QByteArray()), reply);
     }
 }
 
