@@ -2,7 +2,7 @@
 // a thread of its own writes 10 MB of random bytes as soon as the test
 // connects. Prints the longest the event loop went without turning and how
 // late the test's answer time-out came; fails (exit code 1) when the loop was
-// blocked more than 50 ms or the time-out came more than 50 ms late.
+// blocked more than 50 ms or the time-out was not on time (50 ms late at most).
 #include "link/link_test.h"
 #include "support/fake_link_environment.h"
 
@@ -91,10 +91,12 @@ int main(int argc, char *argv[])
     peerThread.quit();
     peerThread.wait();
 
-    // The answer wait starts once connected, a few milliseconds after the start.
+    // The answer wait starts once connected, a few milliseconds after the
+    // start; a coarse timer may fire up to 5 % early.
     const qint64 late = finishedAfter - AnswerWaitMs;
+    const bool onTime = late >= -AnswerWaitMs / 20 && late <= LimitMs;
     std::printf("flood %lld MB enciphered: loop blocked at most %lld ms; time-out after %lld ms (%lld ms late); %s\n",
                 qlonglong(FloodBytes / (1024 * 1024)), qlonglong(longestBlock), qlonglong(finishedAfter),
-                qlonglong(late), qPrintable(environment.messages.join(u'; ')));
-    return longestBlock <= LimitMs && late >= 0 && late <= LimitMs ? 0 : 1;
+                qlonglong(late), qPrintable(environment.messages.join(QStringLiteral("; "))));
+    return longestBlock <= LimitMs && onTime ? 0 : 1;
 }
