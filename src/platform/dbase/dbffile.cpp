@@ -254,7 +254,8 @@ DbfFile DbfFile::load(const QString &path)
         if (pos + kDescriptorSize > headerLength)
             damaged(path, QStringLiteral("en-tête tronqué"));
         const QByteArray rawName = data.mid(pos, kNameSize);
-        const QString name = QString::fromLatin1(rawName.left(rawName.indexOf('\0'))).trimmed();
+        // Names are written in capitals, so a table reads the same after our save.
+        const QString name = QString::fromLatin1(rawName.left(rawName.indexOf('\0'))).trimmed().toUpper();
         const char code = data.at(pos + kNameSize);
         const auto type = typeFromCode(code);
         if (!type)
@@ -326,7 +327,9 @@ DbfFile DbfFile::load(const QString &path)
             if (start >= memo.size())
                 damaged(memoPath, QStringLiteral("bloc mémo hors du fichier"));
             QByteArray text;
-            if (memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
+            // Only a dBase IV table has blocks with a marker: in a dBase III
+            // memo the same bytes are the start of a text.
+            if (dbase4Memo && memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
                 if (start + kDbase4MemoHeader > memo.size())
                     damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
                 const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
@@ -347,9 +350,8 @@ DbfFile DbfFile::load(const QString &path)
             record.memos[f] = text;
         }
     }
-    table.m_memoAppendable = !dbase4Memo;
-    for (DbfRecord &record : table.m_records)
-        record.memoChanged.fill(!table.m_memoAppendable);
+    if (!dbase4Memo)
+        table.m_memoFile = QFileInfo(memoPath).absoluteFilePath();
     return table;
 }
 
@@ -357,12 +359,14 @@ void DbfFile::save(const QString &path)
 {
     QSaveFile memoFile;
     if (hasMemo()) {
-        // Texts to write: the changed ones when the memo file on disk has the
-        // layout we write, else all of them.
+        // Texts to write: the changed ones when the rows point at blocks of
+        // this memo file in the layout we write, else all of them.
+        const QString memoPath = memoPathFor(path);
+        const bool appendable = m_memoFile == QFileInfo(memoPath).absoluteFilePath();
         QList<std::pair<int, int>> toWrite; // row, field
         for (int row = 0; row < m_records.size(); ++row) {
             for (int f = 0; f < m_fields.size(); ++f) {
-                if (m_fields[f].type != FieldType::Memo || (m_memoAppendable && !m_records[row].memoChanged[f]))
+                if (m_fields[f].type != FieldType::Memo || (appendable && !m_records[row].memoChanged[f]))
                     continue;
                 // dBase III ends a memo at its first 0x1A: such a text would be cut.
                 if (m_records[row].memos[f].contains(kFileEnd))
@@ -378,7 +382,6 @@ void DbfFile::save(const QString &path)
         // New texts go behind every block the memo file holds, so the table on
         // disk keeps finding its own texts until the new one replaces it. The
         // header of a dBase IV memo file keeps its block size for the same reason.
-        const QString memoPath = memoPathFor(path);
         QByteArray memo;
         if (QFile::exists(memoPath))
             memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
@@ -443,7 +446,7 @@ void DbfFile::save(const QString &path)
     commit(tableFile);
     reachStep(path, SaveStep::TableCommitted);
 
-    m_memoAppendable = hasMemo();
+    m_memoFile = hasMemo() ? QFileInfo(memoPathFor(path)).absoluteFilePath() : QString();
     for (DbfRecord &record : m_records)
         record.memoChanged.fill(false);
 }

@@ -107,7 +107,9 @@ private:
     QList<int> m_offsets; // byte offset of each field in a record
     int m_recordLength = 1;
     QList<DbfRecord> m_records;
-    bool m_memoAppendable = false; // the memo file on disk has the dBase III layout
+    // The memo file whose dBase III blocks the rows point at (absolute);
+    // empty when they point at none: every text is then written anew.
+    QString m_memoFile;
 
     void layout();
 };

@@ -67,6 +67,7 @@ private slots:
     void killDuringSaveLeavesRowsWithTheirOwnMemos();
     void memoEndMarkInsideADbase4MemoIsRefused();
     void sizesReadFromFilesAreBoundedByTheirLength();
+    void whatLoadsIsSavedAndReadBackTheSame();
 };
 
 void TestDbfFile::windows1252RoundTripsEveryByte()
@@ -273,8 +274,6 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::newRow("table file missing") << false << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file missing") << true << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file cut") << true << -1 << QByteArray() << 100 << K::Damaged;
-    QTest::newRow("dBase IV memo length lies")
-        << true << 512 << QByteArray("\xff\xff\x08\x00\xff\xff\x00\x00", 8) << -1 << K::Damaged;
 }
 
 void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
@@ -437,6 +436,18 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
     QCOMPARE(readBytes(memoPath).size(), memo.size() + 512);
     QCOMPARE(DbfFile::load(path).text(1, 1), QStringLiteral("plus loin"));
 
+    // A dBase IV block whose length runs past the file.
+    const QString lying = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3);
+    QByteArray blocks = readBytes(DbfFile::memoPathFor(lying));
+    blocks.replace(512 + 4, 4, QByteArray("\xff\xff\x00\x00", 4));
+    writeBytes(DbfFile::memoPathFor(lying), blocks);
+    try {
+        DbfFile::load(lying);
+        QFAIL("a dBase IV block longer than its file was loaded");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), DbError::Kind::Damaged);
+    }
+
     // 400 rows pointing at 400 blocks of a memo file without any end mark:
     // each would read the rest of the file (40 MB from 200 kB).
     constexpr int rows = 400;
@@ -460,6 +471,38 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
     writeBytes(endless, table);
     const DbfFile shared = DbfFile::load(endless);
     QCOMPARE(shared.text(rows - 1, 1), QString(512 * rows, u'a'));
+}
+
+// Cases the table loader's fuzzing found: a table saved under another name,
+// a text that starts like a dBase IV block, field names in small letters.
+void TestDbfFile::whatLoadsIsSavedAndReadBackTheSame()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    DbfFile file = DbfFile::load(path);
+    file.setText(1, 1, QStringLiteral("\u00ff\u00ff\b") + QChar(0) + QStringLiteral("suite"));
+    file.save(path);
+    const QString copy = dir.filePath(QStringLiteral("COPY.DBF"));
+    DbfFile::load(path).save(copy);
+    const DbfFile reread = DbfFile::load(copy);
+    QCOMPARE(reread.text(0, 1), memoText(0));
+    QCOMPARE(reread.text(1, 1), QStringLiteral("\u00ff\u00ff\b") + QChar(0) + QStringLiteral("suite"));
+    QCOMPARE(reread.text(2, 1), memoText(2));
+
+    QByteArray bytes = readBytes(path);
+    bytes.replace(32, 3, "num");
+    writeBytes(path, bytes);
+    Table table;
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("NOTES.DBF"));
+    table.open();
+    QCOMPARE(table.field(0).name(), QStringLiteral("NUM"));
+    for (const QString &value : {QStringLiteral("7"), QStringLiteral("8")}) {
+        table.edit();
+        table.fieldByName(QStringLiteral("num")).setAsString(value);
+        table.post();
+    }
+    QCOMPARE(DbfFile::load(path).text(0, 0), QStringLiteral("8"));
 }
 
 QTEST_GUILESS_MAIN(TestDbfFile)
