@@ -1,0 +1,72 @@
+// libFuzzer entry for the table loader (built only with clang; see
+// CMakeLists.txt). The input is a table file and its memo file: its first two
+// bytes give the table's length, the rest after the table is the memo. What
+// loads is saved and loaded again, and must read back the same.
+
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/dbffile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+void writeBytes(const QString &path, const char *data, size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data, qint64(size)) != qint64(size))
+        std::abort();
+}
+
+// A folder in memory when the system has one: each run writes four files.
+const QTemporaryDir &folder()
+{
+    static const QTemporaryDir dir(QDir(QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath())
+                                       .filePath(QStringLiteral("fuzz_table_loader-XXXXXX")));
+    return dir;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t tableLength = std::min<size_t>(size - 2, size_t(data[0]) | size_t(data[1]) << 8);
+    const char *bytes = reinterpret_cast<const char *>(data) + 2;
+    const QString table = folder().filePath(QStringLiteral("FUZZ.DBF"));
+    const QString copy = folder().filePath(QStringLiteral("COPY.DBF"));
+    writeBytes(table, bytes, tableLength);
+    writeBytes(folder().filePath(QStringLiteral("FUZZ.DBT")), bytes + tableLength, size - 2 - tableLength);
+    QFile::remove(copy);
+    QFile::remove(folder().filePath(QStringLiteral("COPY.DBT")));
+
+    dbase::DbfFile loaded;
+    try {
+        loaded = dbase::DbfFile::load(table);
+    } catch (const dbase::DbError &) {
+        return 0;
+    }
+    try {
+        loaded.save(copy);
+    } catch (const dbase::DbError &error) {
+        if (error.kind() == dbase::DbError::Kind::BadCharacter)
+            return 0; // a memo holding 0x1A, refused whole
+        std::abort();
+    }
+    const dbase::DbfFile reloaded = dbase::DbfFile::load(copy);
+    if (reloaded.fields() != loaded.fields() || reloaded.recordCount() != loaded.recordCount())
+        std::abort();
+    for (int row = 0; row < loaded.recordCount(); ++row) {
+        if (reloaded.record(row).isDeleted() != loaded.record(row).isDeleted())
+            std::abort();
+        for (int field = 0; field < loaded.fields().size(); ++field) {
+            if (reloaded.text(row, field) != loaded.text(row, field))
+                std::abort();
+        }
+    }
+    return 0;
+}
