@@ -120,13 +120,15 @@ void EditorForm::showEvent(QShowEvent *event)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     try {
         setUp();
     } catch (...) {
         ReportCurrentException();
     }
+    // Centred at the size its set-up gave it (a grid fitted to its columns).
+    layout()->activate();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void EditorForm::keyPressEvent(QKeyEvent *event)

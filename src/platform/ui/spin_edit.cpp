@@ -38,6 +38,22 @@ int SpinEdit::value() const
     return ParseWholeNumber(lineEdit()->text()).value_or(m_min);
 }
 
+void SpinEdit::showStored(const QString &stored)
+{
+    const std::optional<int> number = ParseWholeNumber(stored);
+    const bool shown = number && *number >= m_min && *number <= m_max;
+    setText(shown ? QString::number(*number) : QString());
+}
+
+QString SpinEdit::committedText() const
+{
+    QString text = lineEdit()->text();
+    if (text.trimmed().isEmpty())
+        return {};
+    fixup(text);
+    return text;
+}
+
 void SpinEdit::stepBy(int steps)
 {
     const NumberRange range{m_min, m_max};

@@ -23,6 +23,15 @@ public:
     // The value as the arrows read it: the text's number, or the minimum.
     int value() const;
 
+    // Shows a stored value: a whole number within the range as a number;
+    // anything else empties the edit, so that a value the edit cannot hold
+    // is written back only once the user enters one.
+    void showStored(const QString &stored);
+    // The text to store: the value the edit settles on when the focus leaves
+    // (the range restored, a text that is no number giving the minimum),
+    // never the raw text; empty while the edit is empty.
+    QString committedText() const;
+
     // Where a form refuses the Enter key, it only beeps.
     void setEnterRefused(bool refused) { m_enterRefused = refused; }
 

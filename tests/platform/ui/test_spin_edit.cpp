@@ -79,6 +79,61 @@ private slots:
     }
 
     // Where Enter is refused it beeps and never reaches the dialog's button.
+    // What a grid form's zone stores: a loaded value the range cannot hold
+    // shows as nothing and stores nothing; a typed one stores as the edit
+    // settles on it, never as raw text.
+    void storedAndCommittedValues_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("in range") << "3"
+                                  << "3"
+                                  << ""
+                                  << "3";
+        QTest::newRow("leading zero") << "04"
+                                      << "4"
+                                      << ""
+                                      << "4";
+        QTest::newRow("above max") << "7"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("not a number") << "x"
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("typed above max") << "2"
+                                         << "2"
+                                         << "9999"
+                                         << "4";
+        QTest::newRow("typed below min") << "2"
+                                         << "2"
+                                         << "0"
+                                         << "1";
+        QTest::newRow("typed no number") << "2"
+                                         << "2"
+                                         << "-"
+                                         << "1";
+    }
+
+    void storedAndCommittedValues()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, committed);
+        ui::SpinEdit spin;
+        spin.setMinimum(1);
+        spin.setMaximum(4);
+        spin.showStored(loaded);
+        QCOMPARE(spin.text(), shown);
+        if (!typed.isEmpty())
+            spin.setText(typed);
+        QCOMPARE(spin.committedText(), committed);
+    }
+
     void enterRefused()
     {
         QDialog dialog;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QComboBox;
+
+namespace ui {
+
+// A framed group of radio buttons, one per item, each standing for a code
+// (the text a table stores). Not bound to a dataset: the edit zones of the
+// grid forms load and store it themselves. A code that no item stands for
+// checks none, so that a value the group cannot show is never replaced by
+// another one unless the user picks an item.
+class ChoiceGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    ChoiceGroup(const QString &caption, const QStringList &items, const QStringList &codes, QWidget *parent = nullptr,
+                int columns = 1);
+
+    // Checks the item of a code; any other code checks none.
+    void setCode(const QString &code);
+    // The code of the checked item; empty when none is checked.
+    QString code() const;
+    int index() const; // -1 when none is checked
+    void setIndex(int index);
+
+    QButtonGroup *buttons() const { return m_buttons; }
+
+signals:
+    // The user or the program checked an item.
+    void chosen(int index);
+
+private:
+    QButtonGroup *m_buttons;
+    QStringList m_codes;
+};
+
+// Selects the entry of a list whose text equals `text`; with none, the list
+// shows no entry (index -1). Returns whether an entry was found.
+bool SelectItemText(QComboBox *list, const QString &text);
+
+} // namespace ui
