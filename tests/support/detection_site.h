@@ -52,6 +52,24 @@ public:
         return table.text(row, table.fieldIndex(column));
     }
 
+    // Replaces a column's stored text at a row (from 0) of a table of the site.
+    void store(const QString &file, int row, const QString &column, const QString &value) const
+    {
+        const QString path = dbase::DbfFile::findFile(SiteDir, file);
+        dbase::DbfFile table = dbase::DbfFile::load(path);
+        table.setText(row, table.fieldIndex(column), value);
+        table.save(path);
+    }
+
+    // The SITE.DBF values of a site with every extension module (01 to 15).
+    static QHash<QString, QString> AllModules()
+    {
+        QHash<QString, QString> values;
+        for (int n = 1; n <= 15; ++n)
+            values.insert(QStringLiteral("ES_ADR%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("O"));
+        return values;
+    }
+
 private:
     ProgramGlobalsGuard m_globals;
     QTemporaryDir m_root;
