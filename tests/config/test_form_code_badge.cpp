@@ -1,0 +1,343 @@
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include "config/detection/form_badge.h"
+#include "config/detection/form_code.h"
+#include "platform/ui/choice_group.h"
+#include "platform/ui/dataset_grid_model.h"
+#include "platform/ui/db_grid.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+void Load(ui::GridEditForm &form, int row)
+{
+    form.grid()->selectRow(row);
+    form.modifyButton()->click();
+}
+
+// Validates with the focus in the name edit, as after typing the name.
+void Validate(ui::GridEditForm &form)
+{
+    Child<QLineEdit>(form, "Edit_nom")->setFocus();
+    form.validateButton()->click();
+}
+
+QString Focused(QWidget &form)
+{
+    return form.focusWidget() ? form.focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+class TestFormCodeBadge : public QObject {
+    Q_OBJECT
+private slots:
+    void codeSlots_data()
+    {
+        QTest::addColumn<QString>("refCent");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<int>("families");
+        QTest::newRow("7420") << "7420" << 20 << 5;
+        QTest::newRow("7421") << "7421" << 100 << 9;
+    }
+
+    // The model chooses the table and the families; the family list and the
+    // rights hide on the three master slotCount.
+    void codeSlots()
+    {
+        QFETCH(QString, refCent);
+        QFETCH(int, slotCount);
+        QFETCH(int, families);
+        DetectionSite site(refCent);
+        TForm_code form(nullptr);
+        ShowForm(form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Détail des codes."));
+        QCOMPARE(form.grid()->gridModel()->rowCount(), slotCount);
+        auto *family = Child<QComboBox>(form, "ComboBox_famille");
+        auto *rights = Child<ui::ChoiceGroup>(form, "Radio_droits");
+        QCOMPARE(family->count(), families);
+        QCOMPARE(family->itemText(families - 1), QStringLiteral("Famille %1").arg(families));
+        form.grid()->selectRow(slotCount - 4);
+        QVERIFY(rights->isVisibleTo(&form));
+        form.grid()->selectRow(slotCount - 3);
+        QVERIFY(!rights->isVisibleTo(&form));
+        QVERIFY(!family->isVisibleTo(&form));
+        form.grid()->selectRow(0);
+        QVERIFY(family->isVisibleTo(&form));
+        QVERIFY(family->currentIndex() >= 0);
+    }
+
+    // Each check of "&Valider", in order: its message, where the focus
+    // goes, and the table unchanged after a refusal.
+    void codeValidation_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("stored");
+        const QString name = QStringLiteral("Edit_nom");
+        const QString code = QStringLiteral("MaskEdit_code");
+        QTest::newRow("free slot") << 2 << ""
+                                   << ""
+                                   << "DBGrid1"
+                                   << "";
+        QTest::newRow("master needs a code") << 18 << " "
+                                             << "Code obligatoire." << name << "";
+        QTest::newRow("too short") << 2 << "123"
+                                   << "Code 4 à 6 chiffres obligatoires." << code << "";
+        QTest::newRow("held by another slot") << 4 << "4321"
+                                              << "Ce code existe déja." << name << "5555";
+        QTest::newRow("own code again") << 1 << "4321"
+                                        << ""
+                                        << "DBGrid1"
+                                        << "4321";
+        QTest::newRow("blanks removed") << 2 << " 1 234"
+                                        << ""
+                                        << "DBGrid1"
+                                        << "1234";
+        QTest::newRow("six digits, leading zero") << 2 << "012345"
+                                                  << ""
+                                                  << "DBGrid1"
+                                                  << "012345";
+        QTest::newRow("master with a code") << 19 << "9876"
+                                            << ""
+                                            << "DBGrid1"
+                                            << "9876";
+    }
+
+    void codeValidation()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, stored);
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("CODE_20.DBF", 1, "CODE", "4321");
+        site.store("CODE_20.DBF", 4, "CODE", "5555");
+        TForm_code form(nullptr);
+        ShowForm(form);
+        Load(form, row);
+        Child<QLineEdit>(form, "MaskEdit_code")->setText(code);
+        const QByteArray before = site.bytes("CODE_20.DBF");
+        MessageRecorder recorder;
+        Validate(form);
+        QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Focused(form), focus);
+        if (!message.isEmpty())
+            QCOMPARE(site.bytes("CODE_20.DBF"), before);
+        QCOMPARE(site.stored("CODE_20.DBF", row, "CODE"), stored);
+    }
+
+    // A master slot is stored with family "0" and the master right whatever
+    // the hidden controls hold; an ordinary one with what they show.
+    void masterSlotsKeepTheirRole()
+    {
+        DetectionSite site(QStringLiteral("7420"));
+        TForm_code form(nullptr);
+        ShowForm(form);
+        Load(form, 3);
+        Child<QComboBox>(form, "ComboBox_famille")->setCurrentIndex(4);
+        Child<ui::ChoiceGroup>(form, "Radio_droits")->setCode(QStringLiteral("A"));
+        Child<ui::ChoiceGroup>(form, "Radio_contrainte")->setCode(QStringLiteral("O"));
+        Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("2468"));
+        Validate(form);
+        QCOMPARE(site.stored("CODE_20.DBF", 3, "FAMILLE"), QStringLiteral("5"));
+        QCOMPARE(site.stored("CODE_20.DBF", 3, "DROIT"), QStringLiteral("A"));
+        QCOMPARE(site.stored("CODE_20.DBF", 3, "CONT"), QStringLiteral("O"));
+
+        Load(form, 17);
+        Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("1357"));
+        Child<QComboBox>(form, "ComboBox_famille")->setCurrentIndex(2);
+        Child<ui::ChoiceGroup>(form, "Radio_droits")->setCode(QStringLiteral("U"));
+        Validate(form);
+        QCOMPARE(site.stored("CODE_20.DBF", 17, "CODE"), QStringLiteral("1357"));
+        QCOMPARE(site.stored("CODE_20.DBF", 17, "FAMILLE"), QStringLiteral("0"));
+        QCOMPARE(site.stored("CODE_20.DBF", 17, "DROIT"), QStringLiteral("M"));
+    }
+
+    // Pasted text keeps its digits only, with a beep, within the width.
+    void pastedDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("code") << "MaskEdit_code"
+                              << "12 a-34"
+                              << "1234" << true;
+        QTest::newRow("code too long") << "MaskEdit_code"
+                                       << "12345678"
+                                       << "123456" << false;
+        QTest::newRow("badge") << "Edit_Badge"
+                               << "0012 3456 7890 1234 99"
+                               << "0012345678901234" << true;
+    }
+
+    void pastedDigitsOnly()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        QFETCH(bool, beep);
+        DetectionSite site(QStringLiteral("7441"));
+        std::unique_ptr<ui::GridEditForm> form;
+        if (edit == QLatin1String("Edit_Badge"))
+            form = std::make_unique<TForm_Badge>(nullptr);
+        else
+            form = std::make_unique<TForm_code>(nullptr);
+        ShowForm(*form);
+        auto *field = Child<QLineEdit>(*form, edit);
+        field->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        MessageRecorder recorder;
+        QTest::keySequence(field, QKeySequence::Paste);
+        QCOMPARE(field->text(), kept);
+        QCOMPARE(recorder.beeps > 0, beep);
+    }
+
+    void badgeFamilies_data()
+    {
+        QTest::addColumn<QString>("refCent");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<QString>("lastFamily");
+        QTest::newRow("20 slots") << "7420" << 20 << "Famille 5";
+        QTest::newRow("100 slots") << "7440" << 100 << "Famille 9";
+    }
+
+    void badgeFamilies()
+    {
+        QFETCH(QString, refCent);
+        QFETCH(int, slotCount);
+        QFETCH(QString, lastFamily);
+        DetectionSite site(refCent);
+        TForm_Badge form(nullptr);
+        ShowForm(form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Détail des badges."));
+        QCOMPARE(form.grid()->gridModel()->rowCount(), slotCount);
+        auto *family = Child<QComboBox>(form, "ComboBox_famille");
+        QCOMPARE(family->itemText(0), QStringLiteral("Famille 0"));
+        QCOMPARE(family->itemText(family->count() - 1), lastFamily);
+        QCOMPARE(family->currentIndex(), 0);
+    }
+
+    // Every check runs before anything is written: the badge number, its
+    // uniqueness, then the expiry date.
+    void badgeValidation_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("storedBadge");
+        QTest::addColumn<QString>("storedExpiry");
+        const QString name = QStringLiteral("Edit_nom");
+        QTest::newRow("no badge") << 2 << ""
+                                  << ""
+                                  << ""
+                                  << "DBGrid_badge"
+                                  << ""
+                                  << "";
+        QTest::newRow("too short") << 2 << "123"
+                                   << ""
+                                   << "N° badge 4 à 16 chiffres obligatoires."
+                                   << "Edit_Badge"
+                                   << ""
+                                   << "";
+        QTest::newRow("four digits") << 2 << "1234"
+                                     << "15/06/27"
+                                     << ""
+                                     << "DBGrid_badge"
+                                     << "1234"
+                                     << "20270615";
+        QTest::newRow("sixteen digits") << 2 << "1234567890123456"
+                                        << ""
+                                        << ""
+                                        << "DBGrid_badge"
+                                        << "1234567890123456"
+                                        << "";
+        QTest::newRow("held by slot 7") << 2 << "11112222"
+                                        << ""
+                                        << "Ce badge existe déja." << name << ""
+                                        << "";
+        QTest::newRow("own badge again") << 6 << "11112222"
+                                         << "01/01/25"
+                                         << ""
+                                         << "DBGrid_badge"
+                                         << "11112222"
+                                         << "20250101";
+        QTest::newRow("no such date") << 6 << "2468"
+                                      << "31/02/24"
+                                      << "'31/02/24' n'est pas une date correcte"
+                                      << "MaskEdit_Expire"
+                                      << "11112222"
+                                      << "20250101";
+        QTest::newRow("half a date") << 6 << "2468"
+                                     << "12/  /  "
+                                     << "'12/  /  ' n'est pas une date correcte"
+                                     << "MaskEdit_Expire"
+                                     << "11112222"
+                                     << "20250101";
+        QTest::newRow("date cleared") << 6 << "11112222"
+                                      << "  /  /  "
+                                      << ""
+                                      << "DBGrid_badge"
+                                      << "11112222"
+                                      << "";
+    }
+
+    void badgeValidation()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, badge);
+        QFETCH(QString, expiry);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QFETCH(QString, storedBadge);
+        QFETCH(QString, storedExpiry);
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("BADG_20.DBF", 6, "BADGE", "11112222");
+        site.store("BADG_20.DBF", 6, "EXPIRE", "20250101");
+        TForm_Badge form(nullptr);
+        ShowForm(form);
+        Load(form, row);
+        Child<QLineEdit>(form, "Edit_Badge")->setText(badge);
+        Child<QLineEdit>(form, "MaskEdit_Expire")->setText(expiry);
+        const QByteArray before = site.bytes("BADG_20.DBF");
+        MessageRecorder recorder;
+        Validate(form);
+        QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Focused(form), focus);
+        if (!message.isEmpty())
+            QCOMPARE(site.bytes("BADG_20.DBF"), before);
+        QCOMPARE(site.stored("BADG_20.DBF", row, "BADGE"), storedBadge);
+        QCOMPARE(site.stored("BADG_20.DBF", row, "EXPIRE"), storedExpiry);
+    }
+
+    // A stored date reads back as itself through the two-digit year.
+    void badgeDateRoundTrip()
+    {
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("BADG_20.DBF", 0, "EXPIRE", "19981231");
+        site.store("BADG_20.DBF", 0, "FAMILLE", "3");
+        TForm_Badge form(nullptr);
+        ShowForm(form);
+        Load(form, 0);
+        QCOMPARE(Child<QLineEdit>(form, "MaskEdit_Expire")->text(), QStringLiteral("31/12/98"));
+        QCOMPARE(Child<QComboBox>(form, "ComboBox_famille")->currentIndex(), 3);
+        Validate(form);
+        QCOMPARE(site.stored("BADG_20.DBF", 0, "EXPIRE"), QStringLiteral("19981231"));
+        QCOMPARE(site.stored("BADG_20.DBF", 0, "FAMILLE"), QStringLiteral("3"));
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestFormCodeBadge)
+#include "test_form_code_badge.moc"
