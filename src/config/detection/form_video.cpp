@@ -1,0 +1,126 @@
+#include "config/detection/form_video.h"
+
+#include "platform/ui/dataset_grid_model.h"
+#include "platform/ui/db_grid.h"
+#include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/whole_number.h"
+#include "site/site_state.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+using namespace ui;
+
+TForm_Video *Form_Video = nullptr;
+
+namespace {
+
+constexpr int LastZone = 32;
+const QString ZoneColumn = QStringLiteral("ZV");
+const QString NoZone = QStringLiteral("0");
+const QString ZoneError = QStringLiteral("Erreur n° zone");
+
+// The zone cell's editor: up to two digits typed, or a zone picked from the
+// list "0" to "32".
+class ZoneDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *list = new QComboBox(parent);
+        list->setEditable(true);
+        for (int zone = 0; zone <= LastZone; ++zone)
+            list->addItem(QString::number(zone));
+        list->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), list));
+        list->setInsertPolicy(QComboBox::NoInsert);
+        return list;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *list = static_cast<QComboBox *>(editor);
+        list->setEditText(index.data(Qt::EditRole).toString());
+        // A key typed on the cell replaces its value.
+        list->lineEdit()->selectAll();
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+};
+
+} // namespace
+
+bool TForm_Video::IsVideoZone(const QString &text)
+{
+    const std::optional<int> zone = ParseWholeNumber(text);
+    return zone && *zone >= 0 && *zone <= LastZone && !text.contains(QLatin1Char('-')) &&
+           !text.contains(QLatin1Char('+'));
+}
+
+TForm_Video::TForm_Video(QWidget *owner, TSite_Bd &bd)
+    : EditorForm(owner, QStringLiteral("Zones vidéo."), CloseKind::Abort)
+    , m_bd(bd)
+    , m_grid(Named(new DbGrid(&bd.Table_entree, this), QStringLiteral("DBGrid_Zvideo")))
+{
+    addDataset(&bd.Table_entree);
+    DatasetGridModel *model = m_grid->gridModel();
+    model->setColumns({"ENT", "FONCTION", "DESCRIPTIF", "SP", "ZS", "ZV"});
+    model->setTitle(QStringLiteral("FONCTION"), QStringLiteral("Fonction"));
+    model->setTitle(QStringLiteral("DESCRIPTIF"), QStringLiteral("Descriptif"));
+    model->setTitle(QStringLiteral("SP"), QStringLiteral("Sect"));
+    model->setTitle(QStringLiteral("ZS"), QStringLiteral("Z.S"));
+    model->setTitle(ZoneColumn, QStringLiteral("Zone vidéo"));
+    for (const char *number : {"SP", "ZS", "ZV"})
+        model->setRightAligned(QLatin1String(number));
+    model->setEditable(ZoneColumn);
+    connect(model, &DatasetGridModel::cellEdited, this,
+            [this](int recNo, const QString &, const QString &text) { storeZone(recNo, text); });
+    body()->addWidget(m_grid);
+}
+
+void TForm_Video::setUp()
+{
+    const SelectionLists lists = ReadOpenSiteSelection(m_bd);
+    dbase::Query &inputs = m_bd.Table_entree;
+    inputs.setDatabaseName(SiteDir);
+    inputs.setSql(EntreeSelection(lists.inputModules));
+    inputs.open();
+    m_grid->setItemDelegateForColumn(m_grid->gridModel()->columnOf(ZoneColumn), new ZoneDelegate(m_grid));
+    m_grid->fitColumns(16);
+    m_grid->setFocus();
+
+    // Zones that another program or an older release left out of range are
+    // set to "0" once, here, with a single report.
+    bool replaced = false;
+    dbase::Field &zone = inputs.fieldByName(ZoneColumn);
+    for (inputs.first(); !inputs.eof(); inputs.next()) {
+        if (IsVideoZone(zone.asString()))
+            continue;
+        inputs.edit();
+        zone.setAsString(NoZone);
+        inputs.post();
+        replaced = true;
+    }
+    inputs.first();
+    if (replaced)
+        ShowMessage(MessageKind::Error, ZoneError);
+}
+
+void TForm_Video::storeZone(int recNo, const QString &text)
+{
+    const QString typed = text.trimmed();
+    const bool inRange = IsVideoZone(typed);
+    dbase::Query &inputs = m_bd.Table_entree;
+    inputs.moveTo(recNo);
+    inputs.edit();
+    inputs.fieldByName(ZoneColumn).setAsString(inRange ? typed : NoZone);
+    inputs.post();
+    if (!inRange)
+        ShowMessage(MessageKind::Error, ZoneError);
+}

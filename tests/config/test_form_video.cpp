@@ -1,0 +1,116 @@
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include "config/detection/form_video.h"
+#include "platform/ui/dataset_grid_model.h"
+#include "platform/ui/db_grid.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+const QString ZoneError = QStringLiteral("Erreur n° zone");
+constexpr int ZoneColumn = 5;
+
+} // namespace
+
+class TestFormVideo : public QObject {
+    Q_OBJECT
+private slots:
+    // Zones out of range met when the table opens become "0" once, with a
+    // single message; the others stay as stored.
+    void outOfRangeZonesSetOnceWhenOpened()
+    {
+        DetectionSite site(QStringLiteral("7420"), QStringLiteral("206/xxx"), {{"ES_ADR01", "O"}});
+        site.store("ENTREE.DBF", 1, "ZV", "");
+        site.store("ENTREE.DBF", 2, "ZV", "05");
+        site.store("ENTREE.DBF", 4, "ZV", "45");
+        site.store("ENTREE.DBF", 9, "ZV", "a");
+        site.store("ENTREE.DBF", 20, "ZV", "99"); // module 02 is absent
+        MessageRecorder recorder;
+        TForm_Video form(nullptr);
+        ShowForm(form);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zones vidéo."));
+        QCOMPARE(recorder.texts(), QStringList{ZoneError});
+        QCOMPARE(recorder.beeps, 0);
+        QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+        QCOMPARE(form.grid()->gridModel()->rowCount(), 16);
+        for (const int row : {1, 4, 9})
+            QCOMPARE(site.stored("ENTREE.DBF", row, "ZV"), QStringLiteral("0"));
+        QCOMPARE(site.stored("ENTREE.DBF", 2, "ZV"), QStringLiteral("05"));
+        QCOMPARE(site.stored("ENTREE.DBF", 20, "ZV"), QStringLiteral("99"));
+
+        // Painting and scrolling never report again.
+        form.grid()->scrollToBottom();
+        form.grid()->viewport()->repaint();
+        form.closeButton()->click();
+        QCOMPARE(recorder.messages.size(), 1);
+    }
+
+    // A committed cell is stored at once; a zone out of range is stored as
+    // "0", with one message.
+    void committedZones_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("in range") << "32"
+                                  << "32" << false;
+        QTest::newRow("leading zero") << "05"
+                                      << "05" << false;
+        QTest::newRow("no zone") << "0"
+                                 << "0" << false;
+        QTest::newRow("33") << "33"
+                            << "0" << true;
+        QTest::newRow("99") << "99"
+                            << "0" << true;
+        QTest::newRow("emptied") << ""
+                                 << "0" << true;
+    }
+
+    void committedZones()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("ENTREE.DBF", 3, "ZV", "7");
+        TForm_Video form(nullptr);
+        ShowForm(form);
+        MessageRecorder recorder;
+        ui::DatasetGridModel *model = form.grid()->gridModel();
+        QVERIFY(model->setData(model->index(3, ZoneColumn), typed));
+        QCOMPARE(site.stored("ENTREE.DBF", 3, "ZV"), stored);
+        QCOMPARE(model->data(model->index(3, ZoneColumn)).toString(), stored);
+        QCOMPARE(recorder.texts(), refused ? QStringList{ZoneError} : QStringList());
+    }
+
+    // Only the zone can change: typed in its cell through the grid.
+    void onlyTheZoneIsEditable()
+    {
+        DetectionSite site(QStringLiteral("7420"));
+        TForm_Video form(nullptr);
+        ShowForm(form);
+        ui::DatasetGridModel *model = form.grid()->gridModel();
+        QStringList titles;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            titles << model->headerData(column, Qt::Horizontal).toString();
+            const bool editable = model->flags(model->index(0, column)) & Qt::ItemIsEditable;
+            QCOMPARE(editable, column == ZoneColumn);
+        }
+        QCOMPARE(titles, QStringList({"ENT", "Fonction", "Descriptif", "Sect", "Z.S", "Zone vidéo"}));
+
+        form.grid()->setCurrentIndex(model->index(2, ZoneColumn));
+        QTest::keyClick(form.grid(), Qt::Key_1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(site.stored("ENTREE.DBF", 2, "ZV"), QStringLiteral("12"));
+        QCOMPARE(model->rowCount(), 8);
+    }
+};
+
+VARNELIS_UI_TEST_MAIN(TestFormVideo)
+#include "test_form_video.moc"
