@@ -11,12 +11,17 @@
 #include "app/sdi_app_form.h"
 #include "app/site_commands.h"
 #include "app/site_link_environment.h"
+#include "config/detection/form_badge.h"
 #include "config/detection/form_belcastrone.h"
 #include "config/detection/form_clavier.h"
+#include "config/detection/form_code.h"
+#include "config/detection/form_entree.h"
 #include "config/detection/form_imprime.h"
 #include "config/detection/form_lectprox.h"
 #include "config/detection/form_parametre.h"
 #include "config/detection/form_secteur.h"
+#include "config/detection/form_sortie.h"
+#include "config/detection/form_video.h"
 #include "config/transmission/form_reseau.h"
 #include "link/forms/form_appel_site.h"
 #include "link/forms/form_choix_modem.h"
@@ -126,15 +131,24 @@ void TSDIAppForm::Menu_Parametrage_SecteursClick()
     ui::RunModalForm(Form_secteur);
 }
 
-void TSDIAppForm::Menu_Parametrage_CodeClick() {}
+void TSDIAppForm::Menu_Parametrage_CodeClick()
+{
+    ui::RunModalForm(Form_code);
+}
 
 void TSDIAppForm::Menu_Parametrage_FamillesClick() {}
 
 void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick() {}
 
-void TSDIAppForm::Menu_Parametrage_EntreesClick() {}
+void TSDIAppForm::Menu_Parametrage_EntreesClick()
+{
+    ui::RunModalForm(Form_Entree);
+}
 
-void TSDIAppForm::Menu_Parametrage_SortiesClick() {}
+void TSDIAppForm::Menu_Parametrage_SortiesClick()
+{
+    ui::RunModalForm(Form_sortie);
+}
 
 void TSDIAppForm::Menu_Parametrage_ClaviersClick()
 {
@@ -165,9 +179,15 @@ void TSDIAppForm::Menu_Parametrage_ProxClick()
     ui::RunModalForm(Form_LectProx);
 }
 
-void TSDIAppForm::Menu_Parametrage_BadgeClick() {}
+void TSDIAppForm::Menu_Parametrage_BadgeClick()
+{
+    ui::RunModalForm(Form_Badge);
+}
 
-void TSDIAppForm::Menu_Parametrage_VideoClick() {}
+void TSDIAppForm::Menu_Parametrage_VideoClick()
+{
+    ui::RunModalForm(Form_Video);
+}
 
 void TSDIAppForm::Menu_Parametrage_ReseauxClick()
 {
