@@ -1,5 +1,6 @@
 #include "config/detection/form_badge.h"
 
+#include "config/detection/slot_number.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/key_filter.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 using namespace ui;
 
@@ -104,16 +104,11 @@ void TForm_Badge::loadZone(dbase::Dataset &row)
 
 bool TForm_Badge::zoneAccepted()
 {
-    const QString badge = m_badge->text().remove(QRegularExpression(QStringLiteral("\\s")));
-    m_badge->setText(badge);
-    if (!badge.isEmpty() && badge.size() < ShortestBadge) {
-        ErrorBox(QStringLiteral("N° badge 4 à 16 chiffres obligatoires."), m_badge);
+    const SlotNumberRule badgeRule{QStringLiteral("BADGE"), ShortestBadge,
+                                   QStringLiteral("N° badge 4 à 16 chiffres obligatoires."),
+                                   QStringLiteral("Ce badge existe déja.")};
+    if (!AcceptSlotNumber(m_badge, m_bd.Table_badge, loadedRow(), badgeRule))
         return false;
-    }
-    if (!badge.isEmpty() && HeldByAnotherRow(m_bd.Table_badge, QStringLiteral("BADGE"), badge, loadedRow())) {
-        ErrorBox(QStringLiteral("Ce badge existe déja."));
-        return false;
-    }
     if (!ExpiryDate(m_expiry->text())) {
         const QString typed = m_expiry->displayText().replace(QLatin1Char('_'), QLatin1Char(' '));
         ErrorBox(QStringLiteral("'%1' n'est pas une date correcte").arg(typed), m_expiry);

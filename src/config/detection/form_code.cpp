@@ -1,5 +1,6 @@
 #include "config/detection/form_code.h"
 
+#include "config/detection/slot_number.h"
 #include "platform/ui/choice_group.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/form_layout.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 using namespace ui;
 
@@ -117,22 +117,14 @@ void TForm_code::loadZone(dbase::Dataset &row)
 
 bool TForm_code::zoneAccepted()
 {
-    const bool master = isMasterSlot(loadedRow());
-    const QString code = m_code->text().remove(QRegularExpression(QStringLiteral("\\s")));
-    if (master && code.isEmpty()) {
+    if (isMasterSlot(loadedRow()) && SlotNumberDigits(m_code).isEmpty()) {
         ErrorBox(QStringLiteral("Code obligatoire."));
         return false;
     }
-    m_code->setText(code);
-    if (!code.isEmpty() && code.size() < ShortestCode) {
-        ErrorBox(QStringLiteral("Code 4 à 6 chiffres obligatoires."), m_code);
-        return false;
-    }
-    if (!code.isEmpty() && HeldByAnotherRow(m_bd.Table_code, QStringLiteral("CODE"), code, loadedRow())) {
-        ErrorBox(QStringLiteral("Ce code existe déja."));
-        return false;
-    }
-    return true;
+    const SlotNumberRule codeRule{QStringLiteral("CODE"), ShortestCode,
+                                  QStringLiteral("Code 4 à 6 chiffres obligatoires."),
+                                  QStringLiteral("Ce code existe déja.")};
+    return AcceptSlotNumber(m_code, m_bd.Table_code, loadedRow(), codeRule);
 }
 
 void TForm_code::storeZone(dbase::Dataset &row)
