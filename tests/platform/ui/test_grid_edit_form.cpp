@@ -7,6 +7,7 @@
 #include "platform/ui/dataset_grid_model.h"
 #include "platform/ui/db_grid.h"
 #include "platform/ui/grid_edit_form.h"
+#include "platform/dbase/user_error.h"
 #include "platform/ui/messages.h"
 
 #include <QComboBox>
@@ -15,8 +16,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace {
 
@@ -63,7 +62,7 @@ protected:
         row.fieldByName(QStringLiteral("NOM")).setAsString(name->text());
         ui::StoreChosen(row, QStringLiteral("CHOIX"), choice->code());
         if (name->text() == QLatin1String("panne"))
-            throw std::runtime_error("panne");
+            throw UserError(QStringLiteral("Panne d'écriture"));
     }
 
 private:
@@ -153,7 +152,7 @@ private slots:
         QCOMPARE(fixture.bytes(), before);
         QCOMPARE(fixture.table.state(), dbase::Dataset::State::Browse);
         QCOMPARE(fixture.table.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("Garage"));
-        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("panne")});
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Panne d'écriture")});
     }
 
     // A double-click loads the row clicked.
