@@ -1,4 +1,5 @@
 #include "site/table_catalogue.h"
+#include "site/weekly_schedule.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -44,9 +45,9 @@ void addSeries(QList<CatalogueColumn> &columns, const QString &prefix, int first
 // The twenty steps of a weekly schedule: days, states, times.
 void addSchedule(QList<CatalogueColumn> &columns)
 {
-    addSeries(columns, QStringLiteral("J"), 1, 20, 8);
-    addSeries(columns, QStringLiteral("E"), 1, 20, 8);
-    addSeries(columns, QStringLiteral("H"), 1, 20, 5);
+    addSeries(columns, QStringLiteral("J"), 1, ScheduleStepCount, 8);
+    addSeries(columns, QStringLiteral("E"), 1, ScheduleStepCount, 8);
+    addSeries(columns, QStringLiteral("H"), 1, ScheduleStepCount, 5);
 }
 
 // The sixteen reporting-code columns, four per destination.
