@@ -47,6 +47,12 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
     showValue();
 }
 
+void DbEdit::restrictToDigits()
+{
+    delete m_numberFilter;
+    m_numberFilter = new KeyFilter(KeySet::Digits, this);
+}
+
 void DbEdit::showValue()
 {
     const QString value = m_link->value();

@@ -33,6 +33,8 @@ class DbEdit : public QLineEdit {
 public:
     DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent = nullptr);
     FieldLink *link() const { return m_link; }
+    // Lets only the digits through, also on a numeric column (no sign).
+    void restrictToDigits();
 
 private:
     void showValue();

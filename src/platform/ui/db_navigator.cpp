@@ -73,6 +73,8 @@ void DbNavigator::move(Button which)
         ReportCurrentException();
         return;
     }
+    // A move that stays put (Prior on the first record) moves no cursor.
+    updateButtons();
     emit moved(m_dataset->recNo());
 }
 

@@ -45,16 +45,24 @@ BoundedNumberField *EditorForm::addNumberField(dbase::Dataset *dataset, const QS
                                                const BoundedNumberField::Rule &rule, QWidget *parent)
 {
     auto *field = new BoundedNumberField(dataset, fieldName, rule, parent);
-    if (rule.check != BoundedNumberField::Check::None)
-        m_fields.append(field);
-    if (rule.check == BoundedNumberField::Check::OnLeave)
-        field->edit()->installEventFilter(this);
+    if (rule.check != BoundedNumberField::Check::None) {
+        const bool onLeave = rule.check == BoundedNumberField::Check::OnLeave;
+        m_checks.append({field->edit(), [field] { return field->problem(); }, {}, onLeave});
+        if (onLeave)
+            field->edit()->installEventFilter(this);
+    }
     return field;
 }
 
 void EditorForm::addFieldCheck(QWidget *field, std::function<QString()> problem)
 {
-    m_fieldChecks.append({field, std::move(problem)});
+    m_checks.append({field, std::move(problem), {}, false});
+}
+
+void EditorForm::addLeavingCheck(QWidget *control, std::function<QString()> problem, std::function<void()> refused)
+{
+    m_checks.append({control, std::move(problem), std::move(refused), true});
+    control->installEventFilter(this);
 }
 
 DbNavigator *EditorForm::addNavigator(dbase::Dataset *dataset, QWidget *parent)
@@ -67,19 +75,9 @@ DbNavigator *EditorForm::addNavigator(dbase::Dataset *dataset, QWidget *parent)
 
 bool EditorForm::checkFields()
 {
-    for (BoundedNumberField *field : std::as_const(m_fields)) {
-        const QString problem = field->problem();
-        if (!problem.isEmpty()) {
-            ErrorBox(problem, field->edit());
+    for (const FieldCheck &check : std::as_const(m_checks)) {
+        if (!passes(check))
             return false;
-        }
-    }
-    for (const auto &[field, check] : std::as_const(m_fieldChecks)) {
-        const QString problem = check();
-        if (!problem.isEmpty()) {
-            ErrorBox(problem, field);
-            return false;
-        }
     }
     for (DbEdit *edit : findChildren<DbEdit *>()) {
         const QString problem = edit->link()->writeError();
@@ -160,10 +158,10 @@ bool EditorForm::eventFilter(QObject *watched, QEvent *event)
         // Another window taking the focus (the error box itself) is no leaving.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !checksOnItsOwn(QApplication::focusWidget())) {
-            for (BoundedNumberField *field : std::as_const(m_fields)) {
-                if (field->edit() == watched) {
+            for (const FieldCheck &check : std::as_const(m_checks)) {
+                if (check.onLeave && check.control == watched) {
                     // Checked once the focus has settled on its new widget.
-                    QTimer::singleShot(0, field, [this, field] { checkLeftField(field); });
+                    QTimer::singleShot(0, check.control, [check] { passes(check); });
                     break;
                 }
             }
@@ -172,11 +170,15 @@ bool EditorForm::eventFilter(QObject *watched, QEvent *event)
     return ModalForm::eventFilter(watched, event);
 }
 
-void EditorForm::checkLeftField(BoundedNumberField *field)
+bool EditorForm::passes(const FieldCheck &check)
 {
-    const QString problem = field->problem();
-    if (!problem.isEmpty())
-        ErrorBox(problem, field->edit());
+    const QString problem = check.problem();
+    if (problem.isEmpty())
+        return true;
+    ErrorBox(problem, check.control);
+    if (check.refused)
+        check.refused();
+    return false;
 }
 
 } // namespace ui

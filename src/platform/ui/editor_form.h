@@ -37,9 +37,10 @@ public:
 
     QPushButton *closeButton() const { return m_closeButton; }
 
-    // Runs every field check in order (the bounded fields' ranges, then any
-    // bound edit holding a text its column refuses); the first fault shows
-    // the error box, takes the focus back to its field and gives false.
+    // Runs every field check in order (the bounded fields' ranges and the
+    // form's own checks, then any bound edit holding a text its column
+    // refuses); the first fault shows the error box, takes the focus back to
+    // its field and gives false.
     bool checkFields();
 
     void done(int result) override;
@@ -65,6 +66,11 @@ protected:
     // check gives the error to show, or an empty text when the value is good.
     void addFieldCheck(QWidget *field, std::function<QString()> problem);
 
+    // A check of a control of the form's own, run when the focus leaves the
+    // control as well as before every move to another record and before the
+    // form closes. `refused` runs once the error box is closed.
+    void addLeavingCheck(QWidget *control, std::function<QString()> problem, std::function<void()> refused = {});
+
     // Record buttons that check the fields before every move.
     DbNavigator *addNavigator(dbase::Dataset *dataset, QWidget *parent);
 
@@ -74,16 +80,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct FieldCheck {
+        QWidget *control;
+        std::function<QString()> problem;
+        std::function<void()> refused;
+        bool onLeave;
+    };
+
     // True for the widgets whose own action checks the fields.
     bool checksOnItsOwn(const QWidget *widget) const;
-    void checkLeftField(BoundedNumberField *field);
+    // Shows the check's fault, if any, and gives false then.
+    static bool passes(const FieldCheck &check);
 
     CloseKind m_closeKind;
     QVBoxLayout *m_body;
     QPushButton *m_closeButton;
     QList<dbase::Dataset *> m_datasets;
-    QList<BoundedNumberField *> m_fields;
-    QList<std::pair<QWidget *, std::function<QString()>>> m_fieldChecks;
+    QList<FieldCheck> m_checks;
     QList<QWidget *> m_navigators;
     bool m_setUpDone = false;
 };
