@@ -16,8 +16,11 @@
 #include "config/detection/form_clavier.h"
 #include "config/detection/form_code.h"
 #include "config/detection/form_entree.h"
+#include "config/detection/form_famille.h"
+#include "config/detection/form_horloge.h"
 #include "config/detection/form_imprime.h"
 #include "config/detection/form_lectprox.h"
+#include "config/detection/form_mesauto.h"
 #include "config/detection/form_parametre.h"
 #include "config/detection/form_secteur.h"
 #include "config/detection/form_sortie.h"
@@ -136,9 +139,15 @@ void TSDIAppForm::Menu_Parametrage_CodeClick()
     ui::RunModalForm(Form_code);
 }
 
-void TSDIAppForm::Menu_Parametrage_FamillesClick() {}
+void TSDIAppForm::Menu_Parametrage_FamillesClick()
+{
+    ui::RunModalForm(Form_famille);
+}
 
-void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick() {}
+void TSDIAppForm::Menu_Parametrage_MESautomatiqueClick()
+{
+    ui::RunModalForm(Form_mesauto);
+}
 
 void TSDIAppForm::Menu_Parametrage_EntreesClick()
 {
@@ -196,7 +205,10 @@ void TSDIAppForm::Menu_Parametrage_ReseauxClick()
 
 void TSDIAppForm::Menu_Parametrage_AutomateClick() {}
 
-void TSDIAppForm::Menu_Parametrage_HorlogeClick() {}
+void TSDIAppForm::Menu_Parametrage_HorlogeClick()
+{
+    ui::RunModalForm(Form_horloge);
+}
 
 // Runs each time the Transfert menu opens: Monitoring needs the network
 // module, TCP/IP as the PC link and a LAN or WAN connection.

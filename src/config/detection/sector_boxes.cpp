@@ -5,7 +5,7 @@
 
 #include <QGridLayout>
 
-SectorBoxes::SectorBoxes(const QString &caption, dbase::Dataset *dataset, QWidget *parent)
+SectorBoxes::SectorBoxes(const QString &caption, dbase::Dataset *dataset, QWidget *parent, const QString &boxPrefix)
     : QGroupBox(caption, parent)
 {
     setObjectName(QStringLiteral("GroupBox_secteur"));
@@ -13,7 +13,7 @@ SectorBoxes::SectorBoxes(const QString &caption, dbase::Dataset *dataset, QWidge
     for (int sector = 1; sector <= 8; ++sector) {
         const QString name = QStringLiteral("S%1").arg(sector);
         auto *box = new ui::DbCheckBox(name, dataset, name, this);
-        box->setObjectName(QStringLiteral("DBCheckBox_Sect%1").arg(sector));
+        box->setObjectName(boxPrefix + QString::number(sector));
         layout->addWidget(box, (sector - 1) / 4, (sector - 1) % 4);
         m_boxes[sector - 1] = box;
     }

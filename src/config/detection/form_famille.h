@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/detection/schedule_form.h"
+
+class SectorBoxes;
+
+namespace ui {
+class DbComboBox;
+class DbRadioGroup;
+} // namespace ui
+
+// The families of users: their rights, arming restriction and sectors, and
+// the weekly time restrictions of their badges or codes.
+class TForm_famille : public ScheduleForm {
+    Q_OBJECT
+public:
+    explicit TForm_famille(QWidget *owner);
+
+protected:
+    void setUpRecords() override;
+
+private:
+    ui::DbComboBox *m_restriction;
+    ui::DbRadioGroup *m_timeRestriction;
+    SectorBoxes *m_sectors;
+};
+
+extern TForm_famille *Form_famille;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "config/detection/schedule_form.h"
+
+// The automatic arming of each sector: whether it is in force, its warning,
+// deferral and forced arming, and the weekly cycle of arming and disarming.
+class TForm_mesauto : public ScheduleForm {
+    Q_OBJECT
+public:
+    explicit TForm_mesauto(QWidget *owner);
+
+protected:
+    void setUpRecords() override;
+};
+
+extern TForm_mesauto *Form_mesauto;
