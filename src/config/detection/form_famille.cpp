@@ -4,7 +4,6 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "site/selection_lists.h"
-#include "site/site_bd.h"
 #include "site/site_state.h"
 
 using namespace ui;
@@ -20,16 +19,17 @@ const QString TimedArming = QStringLiteral("A.temp");
 
 } // namespace
 
-TForm_famille::TForm_famille(QWidget *owner)
-    : ScheduleForm(owner, QStringLiteral("Définition des familles"), Site_Bd->Table_famille,
+TForm_famille::TForm_famille(QWidget *owner, TSite_Bd &bd)
+    : ScheduleForm(owner, QStringLiteral("Définition des familles"), bd.Table_famille,
                    {QStringLiteral("Restrictions horaires:"),
                     QStringLiteral("Validation."),
                     {QStringLiteral("OUI"), QStringLiteral("NON")},
                     QStringLiteral("Confirmer l'effacement des restrictions horaires ?"),
                     QStringLiteral("Choix d'une famille."),
                     ButtonsAfterSetUp::AllEnabled})
+    , m_bd(bd)
 {
-    dbase::Query *table = &Site_Bd->Table_famille;
+    dbase::Query *table = &m_bd.Table_famille;
 
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("FAMILLE"), this)), QStringLiteral("DBText1"));
 
@@ -73,7 +73,7 @@ TForm_famille::TForm_famille(QWidget *owner)
 
 void TForm_famille::setUpRecords()
 {
-    dbase::Query &table = Site_Bd->Table_famille;
+    dbase::Query &table = m_bd.Table_famille;
     table.setDatabaseName(SiteDir);
     table.setSql(FamilleSelection(ModelCode));
     const bool timeRestrictions = ModelCode != ModelWithoutTimeRestrictions;

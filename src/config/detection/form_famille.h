@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/detection/schedule_form.h"
+#include "site/site_bd.h"
 
 class SectorBoxes;
 
@@ -14,12 +15,13 @@ class DbRadioGroup;
 class TForm_famille : public ScheduleForm {
     Q_OBJECT
 public:
-    explicit TForm_famille(QWidget *owner);
+    explicit TForm_famille(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
 protected:
     void setUpRecords() override;
 
 private:
+    TSite_Bd &m_bd;
     ui::DbComboBox *m_restriction;
     ui::DbRadioGroup *m_timeRestriction;
     SectorBoxes *m_sectors;

@@ -2,23 +2,23 @@
 
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
-#include "site/site_bd.h"
 #include "site/site_state.h"
 
 using namespace ui;
 
 TForm_horloge *Form_horloge = nullptr;
 
-TForm_horloge::TForm_horloge(QWidget *owner)
-    : ScheduleForm(owner, QStringLiteral("Horloges"), Site_Bd->Table_horloge,
+TForm_horloge::TForm_horloge(QWidget *owner, TSite_Bd &bd)
+    : ScheduleForm(owner, QStringLiteral("Horloges"), bd.Table_horloge,
                    {QStringLiteral("Cycles horaires:"),
                     QStringLiteral("Actions."),
                     {QStringLiteral("ON"), QStringLiteral("OFF")},
                     QStringLiteral("Confirmer l'effacement des cycles horaires ?"),
                     QStringLiteral("Choix d'une horloge."),
                     ButtonsAfterSetUp::AllEnabled})
+    , m_bd(bd)
 {
-    dbase::Table *table = &Site_Bd->Table_horloge;
+    dbase::Table *table = &m_bd.Table_horloge;
 
     auto *panel = Named(new QWidget(this), QStringLiteral("Panel_horloge"));
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("HORLOGE"), panel)), QStringLiteral("DBText_horloge"));
@@ -43,7 +43,7 @@ TForm_horloge::TForm_horloge(QWidget *owner)
 // The table stays in browse state: the user's first change edits the record.
 void TForm_horloge::setUpRecords()
 {
-    dbase::Table &table = Site_Bd->Table_horloge;
+    dbase::Table &table = m_bd.Table_horloge;
     table.setDatabaseName(SiteDir);
     table.open();
 }

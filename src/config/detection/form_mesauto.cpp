@@ -4,23 +4,23 @@
 #include "platform/ui/form_layout.h"
 #include "platform/ui/spin_button.h"
 #include "site/selection_lists.h"
-#include "site/site_bd.h"
 #include "site/site_state.h"
 
 using namespace ui;
 
 TForm_mesauto *Form_mesauto = nullptr;
 
-TForm_mesauto::TForm_mesauto(QWidget *owner)
-    : ScheduleForm(owner, QStringLiteral("Définition Mise en service automatique."), Site_Bd->Table_mesauto,
+TForm_mesauto::TForm_mesauto(QWidget *owner, TSite_Bd &bd)
+    : ScheduleForm(owner, QStringLiteral("Définition Mise en service automatique."), bd.Table_mesauto,
                    {QStringLiteral("Cycles horaires:"),
                     QStringLiteral("Actions."),
                     {QStringLiteral("Marche"), QStringLiteral("Arrêt")},
                     QStringLiteral("Confirmer l'effacement des cycles horaires ?"),
                     QStringLiteral("Choix d'un secteur."),
                     ButtonsAfterSetUp::ByPosition})
+    , m_bd(bd)
 {
-    dbase::Query *table = &Site_Bd->Table_mesauto;
+    dbase::Query *table = &m_bd.Table_mesauto;
 
     auto *title = Named(AsTitle(new DbText(table, QStringLiteral("MES_HOR"), this)), QStringLiteral("DBText_MES"));
 
@@ -68,7 +68,7 @@ TForm_mesauto::TForm_mesauto(QWidget *owner)
 
 void TForm_mesauto::setUpRecords()
 {
-    dbase::Query &table = Site_Bd->Table_mesauto;
+    dbase::Query &table = m_bd.Table_mesauto;
     table.setDatabaseName(SiteDir);
     table.setSql(MesautoSelection(ModelCode));
     table.open();
