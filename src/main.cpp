@@ -4,6 +4,7 @@
 #include "site/data_root.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "site/site_store.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -21,6 +22,13 @@ int main(int argc, char *argv[])
         QLockFile instanceLock(QDir(AppDir).filePath(QStringLiteral("parametrage.lock")));
         if (!instanceLock.tryLock(0))
             return 0;
+        // What a crash left of an import or a new site is finished or removed
+        // before any site is listed; a failure is reported and the program goes on.
+        try {
+            SiteStore(SitesFolder()).finishInterruptedImports();
+        } catch (...) {
+            ui::ReportCurrentException();
+        }
         TSDIAppForm mainWindow;
         TSite_Bd dataModule;
         Site_Bd = &dataModule;

@@ -3,11 +3,15 @@
 #include "platform/dbase/user_error.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,8 +95,15 @@ void StoreUserPassword(const QString &password)
                 QString::fromLatin1(DeriveKey(password, salt, digestIterations).toBase64());
     }
     QSettings settings(QStringLiteral("QUILOR"), QStringLiteral("VARNELIS"));
+    // Owner-only from the start: the folder before the file is written, and
+    // the file as it is created, never readable by others even for a moment.
+    const QString folder = QFileInfo(settings.fileName()).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     settings.setValue(passwordKey, value);
+    const mode_t previousMask = ::umask(S_IRWXG | S_IRWXO);
     settings.sync();
+    ::umask(previousMask);
     if (settings.status() != QSettings::NoError)
         throw UserError(QStringLiteral("Impossible d'enregistrer le mot de passe."));
     QFile::setPermissions(settings.fileName(), QFile::ReadOwner | QFile::WriteOwner);

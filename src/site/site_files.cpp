@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace SiteFiles {
 
 namespace {
@@ -107,20 +111,70 @@ void makePrivateFolder(const QString &folder)
     restrictToOwner(folder);
 }
 
+StepObserver &stepObserver()
+{
+    static StepObserver observer;
+    return observer;
+}
+
+void setStepObserver(StepObserver observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+void reachStep(const QString &path)
+{
+    if (stepObserver())
+        stepObserver()(path);
+}
+
 void copyFile(const QString &from, const QString &to, bool replace)
 {
     if (QFileInfo::exists(to) && !replace)
         return;
+    // Opened without following a link and without waiting on a FIFO, then
+    // checked for what it is.
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (source < 0 || ::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (source >= 0)
+            ::close(source);
+        throw SiteFileError(QStringLiteral("%1 n'est pas un fichier ordinaire : il n'est pas copié.").arg(from));
+    }
+    QFile input;
+    input.open(source, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (info.st_size > LargestCopiedFile)
+        throw SiteFileError(
+            QStringLiteral("%1 est trop grand pour un fichier de site : il n'est pas copié.").arg(from));
+
     const QString temporary = to + QStringLiteral(".tmp~");
     QFile::remove(temporary);
-    const bool copied = QFile::copy(from, temporary);
-    if (copied)
+    QFile output(temporary);
+    bool copied = output.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (copied) {
         restrictToOwner(temporary);
+        qint64 total = 0;
+        while (copied && !input.atEnd()) {
+            const QByteArray chunk = input.read(64 * 1024);
+            total += chunk.size();
+            copied = total <= LargestCopiedFile && output.write(chunk) == chunk.size();
+        }
+        copied = copied && input.error() == QFileDevice::NoError && output.flush();
+        output.close();
+    }
     // rename() replaces the target in one step, so the target is never half written.
     if (!copied || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0) {
         QFile::remove(temporary);
         throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
     }
+    reachStep(to);
+}
+
+void renameEntry(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw SiteFileError(QStringLiteral("Impossible de renommer %1 en %2.").arg(from, to));
+    reachStep(to);
 }
 
 void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names)
@@ -180,47 +234,6 @@ BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir)
     if (isInside(paths.folder, sitesDir) || isInside(paths.table, sitesDir))
         throw SiteFileError(QStringLiteral("Une sauvegarde ne peut pas être placée dans le dossier des sites."));
     return paths;
-}
-
-StagedFiles::StagedFiles(const QString &fromDir, const QString &folder, const QStringList &names)
-{
-    if (!QFileInfo::exists(folder))
-        makePrivateFolder(folder);
-    try {
-        for (const QString &name : names) {
-            const QString target = targetPath(folder, name);
-            const QString stage = target + QStringLiteral(".new~");
-            copyFile(sourcePath(fromDir, name), stage, true);
-            m_staged << stage;
-            m_targets << target;
-        }
-    } catch (...) {
-        discard();
-        throw;
-    }
-}
-
-StagedFiles::~StagedFiles()
-{
-    discard();
-}
-
-void StagedFiles::discard()
-{
-    for (const QString &stage : std::as_const(m_staged))
-        QFile::remove(stage);
-    m_staged.clear();
-}
-
-void StagedFiles::commit()
-{
-    while (!m_staged.isEmpty()) {
-        if (std::rename(QFile::encodeName(m_staged.first()).constData(),
-                        QFile::encodeName(m_targets.first()).constData()) != 0)
-            throw SiteFileError(QStringLiteral("Impossible de remplacer %1.").arg(m_targets.first()));
-        m_staged.removeFirst();
-        m_targets.removeFirst();
-    }
 }
 
 QStringList missingFiles(const QString &dir, const QStringList &names)

@@ -38,8 +38,21 @@ void makePrivateFolder(const QString &folder);
 
 // Copies from into to (to readable by its owner only). With replace false an
 // existing file is left alone; with replace true it is replaced through a
-// temporary file and a rename. SiteFileError when the copy fails.
+// temporary file and a rename. Only a regular file of at most
+// LargestCopiedFile bytes is copied: a link is never followed, a device or a
+// FIFO never opened. SiteFileError when the copy fails or is refused.
+constexpr qint64 LargestCopiedFile = 64 * 1024 * 1024;
 void copyFile(const QString &from, const QString &to, bool replace);
+
+// Renames a file or folder; SiteFileError when it fails.
+void renameEntry(const QString &from, const QString &to);
+
+// The steps of the store's file work that a crash may fall between: each
+// copied file and each rename or removal. Tests stop the program at one of
+// them; an empty observer removes it.
+using StepObserver = std::function<void(const QString &path)>;
+void setStepObserver(StepObserver observer);
+void reachStep(const QString &path);
 
 // Copies each of names that toDir lacks from fromDir; existing files are never
 // overwritten. SiteFileError on the first copy that fails.
@@ -66,24 +79,6 @@ struct BackupPaths {
 // SiteFileError when the chosen name cannot make a backup: no extension or
 // ".dbt" (the memo would be the table), or a folder in the sites folder.
 BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir);
-
-// Replaces files of a folder all or nothing: every file is first copied
-// beside its target (the folder is created when missing), and only commit()
-// renames the copies over the targets. Copies not committed are removed.
-class StagedFiles {
-public:
-    StagedFiles(const QString &fromDir, const QString &folder, const QStringList &names);
-    ~StagedFiles();
-    StagedFiles(const StagedFiles &) = delete;
-    StagedFiles &operator=(const StagedFiles &) = delete;
-
-    void commit();
-
-private:
-    QStringList m_staged;
-    QStringList m_targets;
-    void discard();
-};
 
 // Names of names that dir lacks (looked up without regard to case).
 QStringList missingFiles(const QString &dir, const QStringList &names);

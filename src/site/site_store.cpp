@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using SiteFiles::SiteFileError;
 
@@ -41,6 +43,33 @@ constexpr int CentralEventsFirstRelease = 13;
 constexpr int CentralEventsSecondRelease = 16;
 
 const QString IncompleteBackup = QStringLiteral("Fichiers de sauvegarde incomplets.");
+
+// A site folder being made or replaced: its files are copied under the first
+// name, which becomes the second once the folder is whole; a replaced folder
+// waits under the third until the new one has its row.
+const QString StagingSuffix = QStringLiteral(".staging~");
+const QString StagedSuffix = QStringLiteral(".new~");
+const QString ReplacedSuffix = QStringLiteral(".old~");
+// The row a staged site folder is to get, held in the folder until stored.
+const QString PendingRowTable = QStringLiteral("PENDING.DBF");
+const QString PendingRowMemo = QStringLiteral("PENDING.DBT");
+
+void removeFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    SiteFiles::reachStep(folder);
+}
+
+// The codes of the sites folder's entries named code + suffix.
+QStringList codesWithSuffix(const QString &sitesDir, const QString &suffix)
+{
+    QStringList codes;
+    for (const QString &entry : QDir(sitesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.endsWith(suffix) && SiteFiles::isSiteCode(entry.chopped(suffix.size())))
+            codes << entry.chopped(suffix.size());
+    }
+    return codes;
+}
 
 void openTable(dbase::Table &table, const QString &folder, const QString &fileName)
 {
@@ -221,18 +250,124 @@ QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &rec
 {
     const QString code = nextFreeCode();
     const QString folder = siteFolder(code);
-    SiteFiles::createFolderFrom(fromDir, folder, SiteFileNames());
+    const QString staged = stageSite(fromDir, code, record);
     try {
-        storeSiteCounter(code);
-        dbase::Table table;
-        openTable(table, m_sitesDir, SiteIndexFile);
-        table.append();
-        postSiteRow(table, record, code);
+        SiteFiles::renameEntry(staged, folder);
     } catch (...) {
-        QDir(folder).removeRecursively();
+        removeFolder(staged);
         throw;
     }
+    try {
+        storePendingRow(code);
+    } catch (...) {
+        removeFolder(folder);
+        throw;
+    }
+    forgetPendingRow(code);
     return code;
+}
+
+void SiteStore::writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const
+{
+    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupTableTemplate), tableFile, true);
+    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupMemoTemplate), memoFile, true);
+    dbase::Table table;
+    const QFileInfo tableInfo(tableFile);
+    openTable(table, tableInfo.absolutePath(), tableInfo.fileName());
+    table.first();
+    if (table.eof())
+        table.append();
+    else
+        table.edit();
+    record.writeTo(table);
+    table.post();
+}
+
+QString SiteStore::stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
+                             const QString &keepFrom) const
+{
+    const QString folder = siteFolder(code);
+    const QString staging = folder + StagingSuffix;
+    const QString staged = folder + StagedSuffix;
+    QDir(staging).removeRecursively();
+    QDir(staged).removeRecursively();
+    SiteFiles::createFolderFrom(fromDir, staging, SiteFileNames());
+    try {
+        if (!keepFrom.isEmpty()) {
+            for (const QString &name : QDir(keepFrom).entryList(QDir::Files | QDir::Hidden)) {
+                if (SiteFiles::findNoCase(staging, name).isEmpty())
+                    SiteFiles::copyFile(QDir(keepFrom).filePath(name), QDir(staging).filePath(name), false);
+            }
+        }
+        // A table that does not load stops the import before the site changes.
+        for (const QString &name : SiteFileNames()) {
+            if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
+                dbase::DbfFile::load(QDir(staging).filePath(name));
+        }
+        SiteRecord row = record;
+        row.setValue(QStringLiteral("SITE"), code);
+        writeRecordTable(QDir(staging).filePath(PendingRowTable), QDir(staging).filePath(PendingRowMemo), row);
+        SiteFiles::renameEntry(staging, staged);
+    } catch (...) {
+        removeFolder(staging);
+        throw;
+    }
+    return staged;
+}
+
+void SiteStore::storePendingRow(const QString &code)
+{
+    const QString folder = siteFolder(code);
+    dbase::Table pending;
+    openTable(pending, folder, PendingRowTable);
+    pending.first();
+    const SiteRecord record = SiteRecord::read(pending);
+    pending.close();
+
+    dbase::Table table;
+    openTable(table, m_sitesDir, SiteIndexFile);
+    if (findRow(table, QStringLiteral("SITE"), code))
+        table.edit();
+    else
+        table.append();
+    postSiteRow(table, record, code);
+    table.close();
+    if (siteCounter() < code.toLongLong())
+        storeSiteCounter(code);
+}
+
+void SiteStore::forgetPendingRow(const QString &code)
+{
+    const QString folder = siteFolder(code);
+    QFile::remove(QDir(folder).filePath(PendingRowTable));
+    QFile::remove(QDir(folder).filePath(PendingRowMemo));
+    SiteFiles::reachStep(folder);
+}
+
+void SiteStore::finishInterruptedImports()
+{
+    for (const QString &code : codesWithSuffix(m_sitesDir, StagingSuffix))
+        removeFolder(siteFolder(code) + StagingSuffix);
+    // A staged folder is whole: it takes its place when the old folder was
+    // set aside, and is dropped when the swap had not begun.
+    for (const QString &code : codesWithSuffix(m_sitesDir, StagedSuffix)) {
+        if (QFileInfo::exists(siteFolder(code)))
+            removeFolder(siteFolder(code) + StagedSuffix);
+        else
+            SiteFiles::renameEntry(siteFolder(code) + StagedSuffix, siteFolder(code));
+    }
+    for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix)) {
+        if (!QFileInfo::exists(siteFolder(code)))
+            SiteFiles::renameEntry(siteFolder(code) + ReplacedSuffix, siteFolder(code));
+    }
+    for (const QString &entry : QDir(m_sitesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (SiteFiles::isSiteCode(entry) && QFileInfo::exists(QDir(siteFolder(entry)).filePath(PendingRowTable))) {
+            storePendingRow(entry);
+            forgetPendingRow(entry);
+        }
+    }
+    for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
+        removeFolder(siteFolder(code) + ReplacedSuffix);
 }
 
 QString SiteStore::createSite(const SiteRecord &record)
@@ -314,25 +449,7 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
             throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(backup.folder));
         SiteFiles::restrictToOwner(backup.folder);
     }
-    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupTableTemplate), backup.table, true);
-    SiteFiles::copyFile(QDir(templateDir()).filePath(BackupMemoTemplate), backup.memo, true);
-
-    dbase::Table site;
-    openSiteRow(site, m_sitesDir, code);
-    const SiteRecord record = SiteRecord::read(site);
-    site.close();
-
-    dbase::Table table;
-    const QFileInfo tableInfo(backup.table);
-    openTable(table, tableInfo.absolutePath(), tableInfo.fileName());
-    table.first();
-    if (table.eof())
-        table.append();
-    else
-        table.edit();
-    record.writeTo(table);
-    table.post();
-    table.close();
+    writeRecordTable(backup.table, backup.memo, siteRecord(code));
 
     for (const QString &name : SiteFileNames()) {
         const QString existing = SiteFiles::findNoCase(backup.folder, name);
@@ -344,17 +461,30 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
 SiteRecord SiteStore::readBackup(const QString &tableFile) const
 {
     const SiteFiles::BackupPaths backup = backupPaths(tableFile);
-    if (!QFileInfo(backup.table).isFile() || !QFileInfo(backup.memo).isFile() || !QFileInfo(backup.folder).isDir() ||
+    const QFileInfo folder(backup.folder);
+    if (!QFileInfo::exists(backup.table) || !QFileInfo::exists(backup.memo) || !folder.isDir() ||
         !SiteFiles::missingFiles(backup.folder, SiteFileNames()).isEmpty())
         throw SiteFileError(IncompleteBackup);
+    if (folder.isSymLink())
+        throw SiteFileError(QStringLiteral("%1 n'est pas un dossier ordinaire.").arg(backup.folder));
 
-    dbase::Table table;
-    const QFileInfo tableInfo(backup.table);
-    openTable(table, tableInfo.absolutePath(), tableInfo.fileName());
-    table.first();
-    if (table.eof())
+    // The row is read from copies: only regular files are copied.
+    QTemporaryDir copies;
+    if (!copies.isValid())
+        throw SiteFileError(QStringLiteral("Impossible de lire la sauvegarde %1.").arg(tableFile));
+    const QString table = copies.filePath(QStringLiteral("ROW.DBF"));
+    SiteFiles::copyFile(backup.table, table, true);
+    SiteFiles::copyFile(backup.memo, copies.filePath(QStringLiteral("ROW.DBT")), true);
+    if (QFileInfo(table).size() > LargestBackupRow ||
+        QFileInfo(copies.filePath(QStringLiteral("ROW.DBT"))).size() > LargestBackupRow)
+        throw SiteFileError(
+            QStringLiteral("La sauvegarde %1 est trop grande pour une fiche de site.").arg(backup.table));
+    dbase::Table rows;
+    openTable(rows, copies.path(), QStringLiteral("ROW.DBF"));
+    rows.first();
+    if (rows.eof())
         throw SiteFileError(IncompleteBackup);
-    return SiteRecord::read(table);
+    return SiteRecord::read(rows);
 }
 
 QString SiteStore::importAsNewSite(const QString &tableFile)
@@ -366,10 +496,29 @@ QString SiteStore::importAsNewSite(const QString &tableFile)
 void SiteStore::importOverSite(const QString &tableFile, const QString &code)
 {
     const QString folder = siteFolder(code);
+    siteRecord(code); // a code outside the site index is refused before anything is made
     const SiteRecord record = readBackup(tableFile);
-    // Every file is copied beside its target before the row changes, so that
-    // a failure leaves the site as it was: no mix of old and new tables.
-    SiteFiles::StagedFiles staged(backupPaths(tableFile).folder, folder, SiteFileNames());
-    updateSite(code, record);
-    staged.commit();
+    const QString staged = stageSite(backupPaths(tableFile).folder, code, record, folder);
+    const QString replaced = folder + ReplacedSuffix;
+    QDir(replaced).removeRecursively();
+    try {
+        SiteFiles::renameEntry(folder, replaced);
+    } catch (...) {
+        removeFolder(staged);
+        throw;
+    }
+    try {
+        SiteFiles::renameEntry(staged, folder);
+        storePendingRow(code);
+    } catch (...) {
+        // Back to the old folder: the row is unchanged when it failed.
+        if (QFileInfo::exists(staged))
+            removeFolder(staged);
+        else
+            removeFolder(folder);
+        SiteFiles::renameEntry(replaced, folder);
+        throw;
+    }
+    forgetPendingRow(code);
+    removeFolder(replaced);
 }

@@ -82,11 +82,21 @@ public:
 
     // The row of a backup after checking that it is whole (table, memo,
     // folder and its 32 files); "Fichiers de sauvegarde incomplets." else.
+    // Only regular files are read, and the row's table at most
+    // LargestBackupRow bytes.
+    static constexpr qint64 LargestBackupRow = 1024 * 1024;
     SiteRecord readBackup(const QString &tableFile) const;
     // Adds the backup as a new site; returns its code.
     QString importAsNewSite(const QString &tableFile);
-    // Replaces the site's row (its code kept) and its 32 files by the backup.
+    // Replaces the site's row (its code kept) and its 32 files by the backup;
+    // other files of the site folder stay.
     void importOverSite(const QString &tableFile, const QString &code);
+
+    // A new or imported site is made whole beside the sites (every table
+    // loaded, the row it is to get stored in it) before it takes its place
+    // by renames, and its row is stored last. After a crash, this finishes
+    // what took its place and removes what did not; run at start-up.
+    void finishInterruptedImports();
 
 private:
     QString m_sitesDir;
@@ -96,7 +106,17 @@ private:
     bool codeTaken(const QString &code) const;
     QString nextFreeCode() const;
     // The next free code, its folder filled from fromDir, and only then the
-    // counter and the row.
+    // row and the counter.
     QString registerNewSite(const QString &fromDir, const SiteRecord &record);
     SiteFiles::BackupPaths backupPaths(const QString &tableFile) const;
+    // A one-row table with the columns of SITE.DBF holding record.
+    void writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const;
+    // Makes the complete folder of the site `code` under a staged name from
+    // the files of fromDir and, when keepFrom is given, the other files of
+    // that folder; returns the staged name.
+    QString stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
+                      const QString &keepFrom = {}) const;
+    // Stores the row waiting in the site's folder, then forgets it.
+    void storePendingRow(const QString &code);
+    void forgetPendingRow(const QString &code);
 };

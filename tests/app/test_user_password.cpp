@@ -1,6 +1,7 @@
 #include "app/password_confirme.h"
 #include "app/password_dlg.h"
 #include "app/user_password.h"
+#include "support/file_helpers.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 
@@ -97,7 +98,12 @@ void TestUserPassword::absentMeansUnlocked()
 
 void TestUserPassword::digestHoldsNoText()
 {
+    // Stored where nothing exists yet: the folder and the file are made
+    // owner-only, the folder before the file.
+    QDir(QFileInfo(Settings().fileName()).absolutePath()).removeRecursively();
     StoreUserPassword(QStringLiteral("SECRET1"));
+    QCOMPARE(modeOf(QFileInfo(Settings().fileName()).absolutePath()), 0700);
+    QCOMPARE(modeOf(Settings().fileName()), 0600);
     const QString first = StoredValue();
     StoreUserPassword(QStringLiteral("SECRET1"));
     const QString second = StoredValue();

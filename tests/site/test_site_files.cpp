@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace SiteFiles;
 
 namespace {
@@ -179,33 +181,45 @@ private slots:
         QCOMPARE(paths.folder, base.filePath(folder));
     }
 
-    void replaceIsAllOrNothing()
+    // Only regular files are copied: a link is never followed, a FIFO or a
+    // device never opened (a FIFO would hang the program, /dev/zero fill it).
+    void copyTakesOnlyRegularFiles_data()
     {
-        const QString site = root.filePath(QStringLiteral("site"));
-        createFolderFrom(from, site, Names);
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a file") << "link";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("device") << "device";
+    }
+    void copyTakesOnlyRegularFiles()
+    {
+        QFETCH(QString, kind);
+        const QString source = root.filePath(QStringLiteral("SOURCE.DBF"));
+        const QString target = root.filePath(QStringLiteral("TARGET.DBF"));
+        if (kind == u"link")
+            QVERIFY(QFile::link(QDir(from).filePath(QStringLiteral("A.DBF")), source));
+        if (kind == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        const QString copied = kind == u"device" ? QStringLiteral("/dev/null") : source;
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, copyFile(copied, target, true));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(QDir(root.path()).entryList({QStringLiteral("*~")}, QDir::Files), QStringList());
+
+        copyFile(QDir(from).filePath(QStringLiteral("A.DBF")), target, true);
+        QCOMPARE(readFile(target), QByteArray("template A.DBF"));
+        QCOMPARE(modeOf(target), 0600);
+    }
+
+    void missingFilesAreFoundWithoutRegardToCase()
+    {
         const QString backup = root.filePath(QStringLiteral("backup"));
         QDir().mkdir(backup);
         writeFile(QDir(backup).filePath(QStringLiteral("a.dbf")), "new A");
         writeFile(QDir(backup).filePath(QStringLiteral("B.MDX")), "new B");
-
-        QVERIFY_THROWS_EXCEPTION(SiteFileError, StagedFiles(backup, site, Names));
-        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
-        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
-
+        QCOMPARE(missingFiles(backup, Names), QStringList{QStringLiteral("C.TXT")});
         writeFile(QDir(backup).filePath(QStringLiteral("C.TXT")), "new C");
-        {
-            StagedFiles abandoned(backup, site, Names);
-        }
-        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
-        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("template C.TXT"));
-        {
-            StagedFiles staged(backup, site, Names);
-            QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
-            staged.commit();
-        }
-        QCOMPARE(QDir(site).entryList(QDir::Files), Names);
-        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("A.DBF"))), QByteArray("new A"));
-        QCOMPARE(readFile(QDir(site).filePath(QStringLiteral("C.TXT"))), QByteArray("new C"));
         QCOMPARE(missingFiles(backup, Names), QStringList());
         QFile::remove(QDir(backup).filePath(QStringLiteral("a.dbf")));
         QCOMPARE(missingFiles(backup, Names), QStringList{QStringLiteral("A.DBF")});

@@ -2,14 +2,18 @@
 #include "platform/dbase/table.h"
 #include "site/site_store.h"
 #include "site/table_catalogue.h"
+#include "support/crash_child.h"
 #include "support/file_helpers.h"
 #include "tools/site_template.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using SiteFiles::SiteFileError;
 
@@ -80,6 +84,38 @@ void setColumn(const QString &folder, const QString &file, const QString &column
     }
 }
 
+// Every file under a folder, by its path inside it, with its bytes.
+QMap<QString, QByteArray> treeBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+    QVERIFY(copy.waitForFinished() && copy.exitCode() == 0);
+}
+
+// The message of whatever the work throws; empty when it throws nothing.
+template <typename Work>
+QString failureOf(Work work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
 const QString MultiLineMemo = QStringLiteral("Accès par la cour.\r\nClé chez le gardien.\r\nAlarme testée.");
 
 } // namespace
@@ -103,6 +139,46 @@ private:
         record.setValue(QStringLiteral("MEMO"), MultiLineMemo);
         record.setValue(QStringLiteral("MOT_PASSE"), QStringLiteral("1234"));
         return record;
+    }
+
+    // A site exported ("new"), then changed ("old"); returns the backup.
+    QString siteWithNewerBackup(const QString &code)
+    {
+        const QString folder = QDir(m_sites).filePath(code);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "version exportée");
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie.dbf"));
+        QDir().mkpath(QFileInfo(backup).path());
+        store().exportSite(code, backup);
+        SiteRecord changed = store().siteRecord(code);
+        changed.setValue(QStringLiteral("VILLE"), QStringLiteral("Ailleurs"));
+        changed.setValue(QStringLiteral("MEMO"), QString());
+        store().updateSite(code, changed);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
+        return backup;
+    }
+
+    // The sites folder as a restart must leave it: no staged or replaced
+    // folder, a folder for every row and a row for every folder, every table
+    // of every site loading.
+    void checkSitesFolderIsWhole()
+    {
+        QStringList folders;
+        for (const QString &entry : QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            QVERIFY2(!entry.endsWith(u'~'), qPrintable(entry));
+            if (SiteFiles::isSiteCode(entry))
+                folders << entry;
+        }
+        QStringList rows;
+        for (const SiteListEntry &site : store().sites())
+            rows << site.code;
+        rows.sort();
+        QCOMPARE(rows, folders);
+        for (const QString &code : folders) {
+            const QString folder = QDir(m_sites).filePath(code);
+            QCOMPARE(folderBytes(folder).size(), 32);
+            for (const QString &name : QDir(folder).entryList({QStringLiteral("*.DBF")}, QDir::Files))
+                dbase::DbfFile::load(QDir(folder).filePath(name));
+        }
     }
 
 private slots:
@@ -426,6 +502,12 @@ private slots:
         QCOMPARE(folderBytes(m_sites), indexBefore);
     }
 
+    void killedImportIsFinishedOrUndone_data();
+    void killedImportIsFinishedOrUndone();
+    void hostileBackupChangesNothing_data();
+    void hostileBackupChangesNothing();
+    void importOverUnknownCodeChangesNothing();
+
     void backupNeverTargetsSitesFolder()
     {
         const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
@@ -437,6 +519,154 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath("x.dbt")));
     }
 };
+
+void TestSiteStore::killedImportIsFinishedOrUndone_data()
+{
+    QTest::addColumn<bool>("over");
+    QTest::newRow("over the site") << true;
+    QTest::newRow("as a new site") << false;
+}
+
+// The import killed at each of its steps (every file copied, every rename
+// and removal, every table written), then the program started again: the
+// site is wholly old or wholly new, row and files alike.
+void TestSiteStore::killedImportIsFinishedOrUndone()
+{
+    QFETCH(bool, over);
+    setSiteCounter(m_sites, 4);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QMap<QString, QByteArray> oldFiles = folderBytes(QDir(m_sites).filePath(code));
+    const QMap<QString, QByteArray> newFiles = folderBytes(QDir(m_root.path()).filePath(QStringLiteral("cle/Copie")));
+    const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
+    copyTree(m_sites, pristine);
+
+    int killedAt = 0;
+    for (;; ++killedAt) {
+        copyTree(pristine, m_sites);
+        const ChildEnd end = runInChild([&] {
+            int steps = 0;
+            const auto step = [&] {
+                if (steps++ == killedAt)
+                    killSelf();
+            };
+            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
+            SiteFiles::setStepObserver([&](const QString &) { step(); });
+            if (over)
+                store().importOverSite(backup, code);
+            else
+                store().importAsNewSite(backup);
+        });
+        QVERIFY(end != ChildEnd::Failed);
+        store().finishInterruptedImports();
+        checkSitesFolderIsWhole();
+
+        const QString where = QStringLiteral("killed at step %1").arg(killedAt);
+        const QString target = over ? code : QStringLiteral("00000006");
+        const bool imported = QFileInfo::exists(QDir(m_sites).filePath(target)) &&
+                              store().siteRecord(target).value(QStringLiteral("VILLE")).isEmpty();
+        if (imported) {
+            QVERIFY2(folderBytes(QDir(m_sites).filePath(target)) == newFiles, qPrintable(where));
+            QCOMPARE(store().siteRecord(target).value(QStringLiteral("MEMO")), MultiLineMemo);
+        }
+        if (over && !imported) {
+            QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFiles, qPrintable(where));
+            QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
+        }
+        if (!over) {
+            QCOMPARE(store().sites().size(), imported ? 2 : 1);
+            QCOMPARE(siteCounter(m_sites), imported ? 6 : 5);
+        }
+        if (end == ChildEnd::Finished) {
+            QVERIFY(imported);
+            break;
+        }
+    }
+    QVERIFY2(killedAt > 32, qPrintable(QString::number(killedAt)));
+}
+
+void TestSiteStore::hostileBackupChangesNothing_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("told"); // part of the message the installer reads
+    QTest::newRow("table is a link") << "link:Copie.dbf"
+                                     << "n'est pas un fichier ordinaire";
+    QTest::newRow("memo is a link") << "link:Copie.dbt"
+                                    << "n'est pas un fichier ordinaire";
+    QTest::newRow("folder is a link") << "link:Copie"
+                                      << "n'est pas un dossier ordinaire";
+    QTest::newRow("site file is a link") << "link:Copie/CEI.TXT"
+                                         << "n'est pas un fichier ordinaire";
+    QTest::newRow("site table is /dev/zero") << "zero:Copie/ENTREE.DBF"
+                                             << "n'est pas un fichier ordinaire";
+    QTest::newRow("site table is a FIFO") << "fifo:Copie/ENTREE.DBF"
+                                          << "n'est pas un fichier ordinaire";
+    QTest::newRow("site table is damaged") << "cut:Copie/ENTREE.DBF"
+                                           << "ENTREE.DBF";
+    QTest::newRow("row table too large") << "grow:Copie.dbt"
+                                         << "trop grande";
+}
+
+// Hostile backups are refused before anything changes, whatever the way of
+// importing: nothing of them reaches the sites folder, nothing outside the
+// backup is read, and the message says why.
+void TestSiteStore::hostileBackupChangesNothing()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, told);
+    setSiteCounter(m_sites, 4);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString outside = QDir(m_root.path()).filePath(QStringLiteral("secret.txt"));
+    writeFile(outside, "outside secret");
+
+    const QString kind = hostile.section(u':', 0, 0);
+    const QString target = QDir(QFileInfo(backup).path()).filePath(hostile.section(u':', 1));
+    const QByteArray bytes = readFile(target);
+    if (kind == u"link" && QFileInfo(target).isDir()) {
+        // The backup's folder moved elsewhere, a link left in its place.
+        QVERIFY(QFile::rename(target, target + QStringLiteral("-elsewhere")));
+        QVERIFY(QFile::link(target + QStringLiteral("-elsewhere"), target));
+    } else if (kind == u"link") {
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(outside, target));
+    }
+    if (kind == u"zero" || kind == u"fifo")
+        QVERIFY(QFile::remove(target));
+    if (kind == u"zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    if (kind == u"cut")
+        writeFile(target, bytes.left(100));
+    if (kind == u"grow")
+        writeFile(target, bytes + QByteArray(SiteStore::LargestBackupRow, '\0'));
+
+    const QMap<QString, QByteArray> before = treeBytes(m_sites);
+    const int counter = siteCounter(m_sites);
+    for (const bool over : {true, false}) {
+        const QString message = failureOf([&] {
+            if (over)
+                store().importOverSite(backup, code);
+            else
+                store().importAsNewSite(backup);
+        });
+        QVERIFY2(message.contains(told), qPrintable(message));
+        QCOMPARE(treeBytes(m_sites), before);
+        QCOMPARE(siteCounter(m_sites), counter);
+    }
+    QCOMPARE(readFile(outside), QByteArray("outside secret"));
+}
+
+void TestSiteStore::importOverUnknownCodeChangesNothing()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QMap<QString, QByteArray> before = treeBytes(m_sites);
+    QVERIFY(!failureOf([&] { store().importOverSite(backup, QStringLiteral("00000099")); }).isEmpty());
+    QCOMPARE(treeBytes(m_sites), before);
+    QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("00000099"))));
+}
 
 QTEST_GUILESS_MAIN(TestSiteStore)
 #include "test_site_store.moc"
