@@ -26,6 +26,7 @@
 #include "config/detection/form_sortie.h"
 #include "config/detection/form_video.h"
 #include "config/transmission/form_reseau.h"
+#include "config/transmission/form_sarbonel.h"
 #include "link/forms/form_appel_site.h"
 #include "link/forms/form_choix_modem.h"
 #include "link/forms/form_com.h"
@@ -181,7 +182,10 @@ void TSDIAppForm::Menu_Parametrage_BelcastroneClick()
     ui::RunModalForm(Form_belcastrone);
 }
 
-void TSDIAppForm::Menu_Parametrage_SarbonelClick() {}
+void TSDIAppForm::Menu_Parametrage_SarbonelClick()
+{
+    ui::RunModalForm(Form_sarbonel);
+}
 
 void TSDIAppForm::Menu_Parametrage_ProxClick()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -42,4 +43,13 @@ Widget *Child(QWidget &form, const QString &name)
     if (!widget)
         qFatal("no control %s", qPrintable(name));
     return widget;
+}
+
+// Picks a list's entry by its text, as the user does.
+inline void Pick(QComboBox *list, const QString &text)
+{
+    const int index = list->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
 }

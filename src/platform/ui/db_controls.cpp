@@ -32,7 +32,7 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
     // replaced the text that the signal carries.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_showing)
-            m_link->write(text());
+            m_link->write(storedText());
     });
     connect(dataset, &dbase::Dataset::activeChanged, this, [this](bool active) {
         const dbase::Field *f = active ? m_link->dataset()->findField(m_link->fieldName()) : nullptr;
@@ -53,10 +53,23 @@ void DbEdit::restrictToDigits()
     m_numberFilter = new KeyFilter(KeySet::Digits, this);
 }
 
+void DbEdit::storeWithoutBlanks()
+{
+    m_withoutBlanks = true;
+}
+
+QString DbEdit::storedText() const
+{
+    QString stored = text();
+    if (m_withoutBlanks)
+        stored.remove(u' ');
+    return stored;
+}
+
 void DbEdit::showValue()
 {
     const QString value = m_link->value();
-    if (value != text())
+    if (value != storedText())
         ShowQuietly(m_showing, [&] { setText(value); });
 }
 

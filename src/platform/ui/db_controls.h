@@ -35,12 +35,17 @@ public:
     FieldLink *link() const { return m_link; }
     // Lets only the digits through, also on a numeric column (no sign).
     void restrictToDigits();
+    // The row takes the text without its blanks: for masks that show the
+    // digits of a telephone number in pairs.
+    void storeWithoutBlanks();
 
 private:
     void showValue();
     FieldLink *m_link;
+    QString storedText() const;
     KeyFilter *m_numberFilter = nullptr;
     bool m_showing = false;
+    bool m_withoutBlanks = false;
 };
 
 // A read-only title showing a column (a record's name).

@@ -33,6 +33,20 @@ void SpinEdit::setText(const QString &text)
     lineEdit()->setText(text);
 }
 
+void SpinEdit::showStoredNumber(const QString &stored)
+{
+    QString text = stored;
+    fixup(text);
+    setText(text);
+}
+
+QString SpinEdit::boundedText() const
+{
+    QString text = lineEdit()->text();
+    fixup(text);
+    return text;
+}
+
 int SpinEdit::value() const
 {
     return ParseWholeNumber(lineEdit()->text()).value_or(m_min);

@@ -20,6 +20,13 @@ public:
     void setMaximum(int max);
 
     void setText(const QString &text);
+    // Shows a number read from a table, brought into the range; a text that
+    // is no number shows the minimum, so a damaged row never stops a form's
+    // set-up.
+    void showStoredNumber(const QString &stored);
+    // The text brought into the range, as the field shows it once left:
+    // what a form stores, however it is closed.
+    QString boundedText() const;
     // The value as the arrows read it: the text's number, or the minimum.
     int value() const;
 
