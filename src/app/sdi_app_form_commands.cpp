@@ -27,6 +27,7 @@
 #include "config/detection/form_video.h"
 #include "config/transmission/form_reseau.h"
 #include "config/transmission/form_sarbonel.h"
+#include "config/transmission/form_trans.h"
 #include "link/forms/form_appel_site.h"
 #include "link/forms/form_choix_modem.h"
 #include "link/forms/form_com.h"
@@ -170,7 +171,10 @@ void TSDIAppForm::Menu_Parametrage_ParametreClick()
     ui::RunModalForm(Form_parametre);
 }
 
-void TSDIAppForm::Menu_Parametrage_TransmetteurClick() {}
+void TSDIAppForm::Menu_Parametrage_TransmetteurClick()
+{
+    ui::RunModalForm(Form_Trans);
+}
 
 void TSDIAppForm::Menu_Parametrage_ImprimanteClick()
 {

@@ -152,6 +152,8 @@ private slots:
     void helpCommandsOpenTheirForms_data();
     void helpCommandsOpenTheirForms();
     void printCommandOpensTheChooser();
+    void transmissionCommandsOpenTheirForms_data();
+    void transmissionCommandsOpenTheirForms();
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
     void quitDuringSessionAsksFirst();
@@ -488,6 +490,42 @@ void TestMainWindow::printCommandOpensTheChooser()
     QCOMPARE(shownCaption, QStringLiteral("Impression"));
     QCOMPARE(owner, &w);
     QVERIFY(!Form_Imp_Etat);
+}
+
+void TestMainWindow::transmissionCommandsOpenTheirForms_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("transmitter") << "Menu_Parametrage_Transmetteur"
+                                 << " Transmetteur.";
+    QTest::newRow("GSM interface") << "Menu_Parametrage_Sarbonel"
+                                   << "Interface GSM.";
+}
+
+// The Paramétrage commands of the transmitter and of the GSM interface open
+// their forms on the open site, owned by the main window.
+void TestMainWindow::transmissionCommandsOpenTheirForms()
+{
+    QFETCH(QString, item);
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("206/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("206/xxx"));
+    w.ApplyMenuGating(QStringLiteral("206/xxx"), 3);
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        static_cast<QDialog *>(form)->done(QDialog::Rejected);
+    });
+    auto *action = w.findChild<QAction *>(item);
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QTEST(shownCaption, "caption");
+    QCOMPARE(owner, &w);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    SiteDir.clear();
 }
 
 void TestMainWindow::quitWithoutSessionClosesAtOnce()

@@ -1,0 +1,460 @@
+#include "config/transmission/form_trans.h"
+
+#include "config/transmission/cyclic_test_group.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/spin_edit.h"
+#include "platform/ui/whole_number.h"
+#include "site/selection_lists.h"
+#include "site/site_state.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace ui;
+
+TForm_Trans *Form_Trans = nullptr;
+
+namespace {
+
+const QString Voice = QStringLiteral("PHONIQUE");
+const QStringList IpNetworks{QStringLiteral("Res. LAN/WAN"), QStringLiteral("GSM GPRS")};
+const QStringList IpDestinations{QStringLiteral("1"), QStringLiteral("2")};
+
+constexpr int DestinationCount = 4;
+constexpr int MinLineDelay = 1;
+constexpr int MaxLineDelay = 3600;
+constexpr int GeneralPage = 1;
+
+// Sixteen optional digits shown in pairs; only the digits are stored.
+const QString TelephoneMask = QStringLiteral("00 00 00 00 00 00 00 00;.");
+
+// The versions whose central takes the acknowledgement mode, the call-back
+// number, the cyclic test's arming condition and the remote prefix.
+bool HasRemoteSettings(const QString &version)
+{
+    static const QStringList versions{"203/xxx", "204/xxx", "205/xxx", "206/xxx", "305/xxx", "306/xxx", "307/xxx"};
+    return versions.contains(version);
+}
+
+bool IsLargeModel(int modelCode)
+{
+    return modelCode == 3 || modelCode == 6;
+}
+
+DbRadioGroup *YesNoGroup(const QString &caption, dbase::Dataset *table, const QString &fieldName, QWidget *parent)
+{
+    return new DbRadioGroup(caption, {"OUI", "NON"}, {"O", "N"}, table, fieldName, parent, 2);
+}
+
+DbEdit *TelephoneEdit(dbase::Dataset *table, const QString &fieldName, QWidget *parent)
+{
+    auto *edit = new DbEdit(table, fieldName, parent);
+    edit->setInputMask(TelephoneMask);
+    edit->storeWithoutBlanks();
+    return edit;
+}
+
+// The destinations other than `destination`, in increasing order.
+QList<int> OtherDestinations(int destination)
+{
+    QList<int> others;
+    for (int d = 1; d <= DestinationCount; ++d) {
+        if (d != destination)
+            others << d;
+    }
+    return others;
+}
+
+void WriteField(dbase::Dataset &dataset, const QString &fieldName, const QString &value)
+{
+    if (dataset.state() == dbase::Dataset::State::Browse)
+        dataset.edit();
+    dataset.fieldByName(fieldName).setAsString(value);
+}
+
+} // namespace
+
+TForm_Trans::TForm_Trans(QWidget *owner, TSite_Bd &bd)
+    : EditorForm(owner, QStringLiteral(" Transmetteur."), CloseKind::Cancel)
+    , m_bd(bd)
+{
+    addDataset(&m_bd.Table_Dest);
+    addDataset(&m_bd.Table_Gener);
+    addDataset(&m_bd.Table_Gener1);
+    addDataset(&m_bd.Table_CodCent);
+    addDataset(&m_bd.Table_CodEnt);
+
+    TabbedNotebook_Trans = Named(new QTabWidget(this), QStringLiteral("TabbedNotebook_Trans"));
+    TabbedNotebook_Trans->addTab(buildDestinationPage(), QStringLiteral("&Destinataires:"));
+    TabbedNotebook_Trans->addTab(buildGeneralPage(), QStringLiteral("&Généraux:"));
+    body()->addWidget(TabbedNotebook_Trans);
+}
+
+QWidget *TForm_Trans::buildDestinationPage()
+{
+    dbase::Table *dest = &m_bd.Table_Dest;
+    auto *page = new QWidget(this);
+
+    DBComboBox_Reseau1 =
+        Named(new DbComboBox({"Public RTC", "Public AUTOCOM", "Prive AUTOCOM", "GSM VOIX", "GSM GPRS", "Res. LAN/WAN"},
+                             dest, QStringLiteral("RESEAU"), page),
+              QStringLiteral("DBComboBox_Reseau1"));
+    connect(DBComboBox_Reseau1, &QComboBox::activated, this, &TForm_Trans::DBComboBox_Reseau1Change);
+    DBComboBox_Protocole1 = Named(new DbComboBox({"PHONIQUE", "DIGITAL 1", "DIGITAL 1   I", "DIGITAL 7", "DIGIT SIA N1",
+                                                  "DIGIT SIA N2", "DIGIT SIA N3", "DIGIT CID"},
+                                                 dest, QStringLiteral("PROTOCOLE"), page),
+                                  QStringLiteral("DBComboBox_Protocole1"));
+    // A protocol read back from a central that the list does not offer
+    // shows as no choice.
+    DBComboBox_Protocole1->showUnknownAsNoChoice();
+    connect(DBComboBox_Protocole1, &QComboBox::activated, this, &TForm_Trans::DBComboBox_Protocole1Click);
+
+    Label_Telephone1 = Named(Caption(QStringLiteral("Téléphone"), page), QStringLiteral("Label_Telephone1"));
+    DBEdit_Telephone1 =
+        Named(TelephoneEdit(dest, QStringLiteral("TELEPHONE"), page), QStringLiteral("DBEdit_Telephone1"));
+    DBEdit_Telephone1->installEventFilter(this);
+    // Whatever way a text arrives (a paste included), an IP destination
+    // keeps only "1" or "2".
+    connect(DBEdit_Telephone1, &QLineEdit::textEdited, this, [this] {
+        if (isIpDestination() && !IpDestinations.contains(DBEdit_Telephone1->text().remove(u' ')))
+            DBEdit_Telephone1->clear();
+    });
+
+    Label_CodClient1 = Named(Caption(QStringLiteral("Code client"), page), QStringLiteral("Label_CodClient1"));
+    DBEdit_CodClient1 = Named(new DbEdit(dest, QStringLiteral("NU_CLIENT"), page), QStringLiteral("DBEdit_CodClient1"));
+    DBEdit_CodClient1->setInputMask(QStringLiteral("00000000;."));
+    DBComboBox_Synthese =
+        Named(new DbComboBox({"Enregistré", "Par défaut", "Aucun"}, dest, QStringLiteral("NU_CLIENT"), page),
+              QStringLiteral("DBComboBox_Synthese"));
+    // The greeting list of the voice protocol lies over the client code.
+    auto *client = new QWidget(page);
+    auto *clientStack = new QStackedLayout(client);
+    clientStack->setStackingMode(QStackedLayout::StackAll);
+    clientStack->addWidget(DBEdit_CodClient1);
+    clientStack->addWidget(DBComboBox_Synthese);
+
+    auto *acknowledge = new QGroupBox(QStringLiteral(" Acquitte "), page);
+    auto *acknowledgeLayout = new QVBoxLayout(acknowledge);
+    for (int i = 0; i < 3; ++i) {
+        DBCheckBox_AcqTel[i] =
+            Named(new DbCheckBox(QString(), dest, QStringLiteral("ACQ_TEL%1").arg(i + 1), acknowledge),
+                  QStringLiteral("DBCheckBox_AcqTel%1%2").arg(i + 1).arg(1));
+        acknowledgeLayout->addWidget(DBCheckBox_AcqTel[i]);
+    }
+    DBRadioGroup_FinEv1 = Named(YesNoGroup(QStringLiteral(" Fin événement "), dest, QStringLiteral("FIN_EV"), page),
+                                QStringLiteral("DBRadioGroup_FinEv1"));
+    auto *listenIn = Named(YesNoGroup(QStringLiteral(" Ecoute "), dest, QStringLiteral("ECOUTE"), page),
+                           QStringLiteral("DBRadioGroup_Ecoute1"));
+
+    // The reporting codes of the destination take this place.
+    auto *codes = Named(new QGroupBox(QStringLiteral("Codes centrale et points détection "), page),
+                        QStringLiteral("GroupBox_Codes"));
+    codes->setMinimumHeight(160);
+
+    TabSet_Dest = Named(new QTabBar(page), QStringLiteral("TabSet_Dest"));
+    TabSet_Dest->setShape(QTabBar::RoundedSouth);
+    for (int d = 1; d <= DestinationCount; ++d)
+        TabSet_Dest->addTab(QStringLiteral("Destinataire &%1").arg(d));
+    connect(TabSet_Dest, &QTabBar::currentChanged, this, &TForm_Trans::TabSet_DestClick);
+
+    auto *settings = new QGridLayout;
+    settings->addWidget(Caption(QStringLiteral("Réseau"), page), 0, 0);
+    settings->addWidget(DBComboBox_Reseau1, 0, 1);
+    settings->addWidget(Caption(QStringLiteral("Protocole"), page), 1, 0);
+    settings->addWidget(DBComboBox_Protocole1, 1, 1);
+    settings->addWidget(Label_Telephone1, 2, 0);
+    settings->addWidget(DBEdit_Telephone1, 2, 1);
+    settings->addWidget(Label_CodClient1, 3, 0);
+    settings->addWidget(client, 3, 1);
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(settings);
+    top->addWidget(acknowledge);
+    top->addWidget(Line(page, {DBRadioGroup_FinEv1, listenIn}, Qt::Vertical));
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(codes, 1);
+    layout->addWidget(TabSet_Dest);
+    return page;
+}
+
+QWidget *TForm_Trans::buildGeneralPage()
+{
+    dbase::Table *gener = &m_bd.Table_Gener;
+    dbase::Table *gener1 = &m_bd.Table_Gener1;
+    auto *page = new QWidget(this);
+
+    // A group of eight lists, one per sector, over the columns prefix1 to prefix8.
+    const auto sectorGroup = [&](const QString &caption, const QStringList &items, const QString &prefix,
+                                 const QString &name, int firstNumber, QWidget *extra) {
+        auto *group = new QGroupBox(caption, page);
+        auto *grid = new QGridLayout(group);
+        grid->addWidget(Caption(QStringLiteral("Conditions par Secteur "), group), 0, 0, 1, 4);
+        for (int sector = 1; sector <= 8; ++sector) {
+            auto *list = Named(new DbComboBox(items, gener, prefix + QString::number(sector), group),
+                               QStringLiteral("DBComboBox%1_%2").arg(firstNumber + sector - 1).arg(name));
+            SectorLists << list;
+            const int row = 1 + (sector - 1) % 4;
+            const int column = (sector - 1) / 4 * 2;
+            grid->addWidget(Caption(QString::number(sector), group), row, column);
+            grid->addWidget(list, row, column + 1);
+        }
+        if (extra)
+            grid->addWidget(extra, 5, 0, 1, 4);
+        return group;
+    };
+    const QStringList answerConditions{"Indifférent", "Marche", "Arrêt"};
+    const QStringList transmitConditions{"Indifférent", "Marche", "Arrêt", "Non transmis"};
+
+    DBEdit_Sonnerie = Named(new DbEdit(gener, QStringLiteral("REP_SON"), page), QStringLiteral("DBEdit_Sonnerie"));
+    DBEdit_Sonnerie->setInputMask(QStringLiteral("00;."));
+    connect(DBEdit_Sonnerie, &QLineEdit::textChanged, this, &TForm_Trans::DBEdit_SonnerieChange);
+    auto *secondCall = Named(new DbCheckBox(QStringLiteral("Au 2eme Appel"), gener, QStringLiteral("REP_2AP"), page),
+                             QStringLiteral("DBCheckBox1"));
+    auto *rings = Line(page, {Caption(QStringLiteral("Nb. Sonnerie "), page), DBEdit_Sonnerie, secondCall});
+    auto *answer = sectorGroup(QStringLiteral(" Réponse transmetteur "), answerConditions, QStringLiteral("REP_ASS"),
+                               QStringLiteral("Reponse"), 1, rings);
+
+    CyclicTest = new CyclicTestGroup(QStringLiteral(" Test cyclique RTC "), gener, gener1, page);
+
+    auto *events = sectorGroup(QStringLiteral("Transmission Evénements "), transmitConditions, QStringLiteral("EV_ASS"),
+                               QStringLiteral("Evenement"), 9, nullptr);
+    auto *arming = sectorGroup(QStringLiteral("Transmission M/A "), transmitConditions, QStringLiteral("MA_ASS"),
+                               QStringLiteral("Transmission"), 17, nullptr);
+
+    SpinEdit_retard = Named(new SpinEdit(page), QStringLiteral("SpinEdit_retard"));
+    SpinEdit_retard->setMinimum(MinLineDelay);
+    SpinEdit_retard->setMaximum(MaxLineDelay);
+    auto *delay = Group(QStringLiteral(" &Retard RTC "), page,
+                        {SpinEdit_retard, Caption(QStringLiteral("Valeur de 1..3600s"), page)}, Qt::Horizontal);
+
+    auto *remoteManagement = Named(YesNoGroup(QStringLiteral(" Télégestion "), gener, QStringLiteral("TG"), page),
+                                   QStringLiteral("DBRadioGroup_TelegGen"));
+    auto *remoteSetting = Named(YesNoGroup(QStringLiteral(" Paramétrage "), gener, QStringLiteral("PG"), page),
+                                QStringLiteral("DBRadioGroup_ParaGen"));
+    auto *callBack = Named(TelephoneEdit(gener, QStringLiteral("REAPPEL"), page), QStringLiteral("DBEdit_ReappelGen"));
+    auto *remotePrefix =
+        Named(YesNoGroup(QStringLiteral(" Ajouter préfixe pour appeler  "), gener1, QStringLiteral("PRF_DIST"), page),
+              QStringLiteral("DBRadioGroup_Prefixe_dist"));
+    auto *remote = Group(QStringLiteral(" Accés Distant "), page,
+                         {Line(page, {remoteManagement, remoteSetting}),
+                          Line(page, {Caption(QStringLiteral("Numéro Réappel"), page), callBack}), remotePrefix});
+
+    auto *prefix = Named(new DbEdit(gener, QStringLiteral("PREFIXE"), page), QStringLiteral("DBEdit_Prefixe"));
+    prefix->setInputMask(QStringLiteral("0000;."));
+    auto *prefixGroup = Group(QStringLiteral("Préfixe Autocom"), page, {prefix});
+
+    QStringList keys;
+    for (int key = 0; key <= 9; ++key)
+        keys << QStringLiteral("Touche %1").arg(key);
+    keys << QStringLiteral("Décroché");
+    auto *acknowledgeMode =
+        Named(new DbComboBox(keys, gener, QStringLiteral("ACQUIT"), page), QStringLiteral("DBComboBox_Acquit"));
+    auto *acknowledgeGroup = Group(QStringLiteral(" Mode Acquit "), page, {acknowledgeMode});
+
+    // Older centrals ignore these settings: they show but cannot change.
+    VersionGatedControls = {acknowledgeMode, callBack, CyclicTest->armingList(), remotePrefix};
+    for (QWidget *control : std::as_const(VersionGatedControls))
+        control->setEnabled(false);
+
+    auto *grid = new QGridLayout(page);
+    grid->addWidget(answer, 0, 0);
+    grid->addWidget(CyclicTest, 0, 1);
+    grid->addWidget(Line(page, {delay, prefixGroup, acknowledgeGroup}, Qt::Vertical), 0, 2);
+    grid->addWidget(events, 1, 0);
+    grid->addWidget(arming, 1, 1);
+    grid->addWidget(remote, 1, 2);
+    return page;
+}
+
+void TForm_Trans::setUp()
+{
+    dbase::Query &site = m_bd.Query_site;
+    OpenSiteRow(site);
+    {
+        const auto closeRow = qScopeGuard([&] { site.close(); });
+        m_inputModules = BuildSelectionLists(RowReader(site)).inputModules;
+        m_siteVersion = RowReader(site)(QStringLiteral("VERSION"));
+    }
+    const bool remoteSettings = HasRemoteSettings(m_siteVersion);
+    for (QWidget *control : std::as_const(VersionGatedControls))
+        control->setEnabled(remoteSettings);
+
+    dbase::Query &codEnt = m_bd.Table_CodEnt;
+    codEnt.setDatabaseName(SiteDir);
+    codEnt.setSql(CodEntSelection(m_inputModules));
+    codEnt.open();
+
+    for (dbase::Table *table : {&m_bd.Table_Dest, &m_bd.Table_Gener, &m_bd.Table_Gener1}) {
+        table->setDatabaseName(SiteDir);
+        table->open();
+        table->edit();
+    }
+    SpinEdit_retard->showStoredNumber(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
+    m_bd.Table_CodCent.setDatabaseName(SiteDir);
+    CyclicTest->applyPeriodChoice();
+
+    TabSet_Dest->setCurrentIndex(0);
+    RefreshDestinationPage();
+
+    if (!IsLargeModel(ModelCode)) {
+        // Sectors 5 to 8 of each group of eight.
+        for (int i = 0; i < SectorLists.size(); ++i) {
+            if (i % 8 >= 4)
+                SectorLists.at(i)->setEnabled(false);
+        }
+    }
+}
+
+int TForm_Trans::currentDestination() const
+{
+    return TabSet_Dest->currentIndex() + 1;
+}
+
+void TForm_Trans::GotoDestinationRow()
+{
+    dbase::Table &dest = m_bd.Table_Dest;
+    dest.first();
+    for (int d = 1; d < currentDestination(); ++d)
+        dest.next();
+}
+
+void TForm_Trans::RefreshDestinationPage()
+{
+    const QList<int> others = OtherDestinations(currentDestination());
+    for (int i = 0; i < 3; ++i)
+        DBCheckBox_AcqTel[i]->setText(QStringLiteral("Tel %1").arg(others.at(i)));
+
+    const bool voice = DBComboBox_Protocole1->currentText() == Voice;
+    Label_CodClient1->setText(voice ? QStringLiteral("Message Accueil") : QStringLiteral("Code client"));
+    DBRadioGroup_FinEv1->setTitle(voice ? QStringLiteral(" Accès utilisateur ") : QStringLiteral(" Fin événement "));
+    DBComboBox_Synthese->setVisible(voice);
+    DBEdit_CodClient1->setVisible(!voice);
+
+    SavedProtocol = m_bd.Table_Dest.fieldByName(QStringLiteral("PROTOCOLE")).asString();
+    Label_Telephone1->setText(isIpDestination() ? QStringLiteral("Dest. IP") : QStringLiteral("Téléphone"));
+}
+
+void TForm_Trans::TabSet_DestClick()
+{
+    // The masks keep the number and the client code free of blanks, so the
+    // row left needs nothing more before it is posted.
+    GotoDestinationRow();
+    RefreshDestinationPage();
+}
+
+void TForm_Trans::DBComboBox_Protocole1Click()
+{
+    if (DBComboBox_Protocole1->currentText() == SavedProtocol)
+        return;
+    if (!ConfirmBox(QStringLiteral("Confirmer le changement."))) {
+        WriteField(m_bd.Table_Dest, QStringLiteral("PROTOCOLE"), SavedProtocol);
+        return;
+    }
+    ResetDestination();
+    RefreshDestinationPage();
+}
+
+void TForm_Trans::ResetDestination()
+{
+    dbase::Table &dest = m_bd.Table_Dest;
+    const bool voice = DBComboBox_Protocole1->currentText() == Voice;
+    WriteField(dest, QStringLiteral("NU_CLIENT"), voice ? QStringLiteral("Par défaut") : QString());
+    for (int i = 1; i <= 3; ++i)
+        WriteField(dest, QStringLiteral("ACQ_TEL%1").arg(i), QStringLiteral("O"));
+    WriteField(dest, QStringLiteral("FIN_EV"), QStringLiteral("N"));
+    WriteField(dest, QStringLiteral("ECOUTE"), QStringLiteral("N"));
+
+    const int n = currentDestination();
+    dbase::Query &codCent = m_bd.Table_CodCent;
+    codCent.close();
+    codCent.setSql(QStringLiteral("SELECT * FROM COD_CENT.DBF"));
+    codCent.open();
+    for (dbase::Query *codes : {&codCent, &m_bd.Table_CodEnt}) {
+        for (codes->first(); !codes->eof(); codes->next()) {
+            WriteField(*codes, QStringLiteral("COD_D%1").arg(n), QStringLiteral("NON"));
+            for (const char *column : {"COD_F", "MOT_1", "MOT_2"})
+                WriteField(*codes, QString::fromLatin1(column) + QString::number(n), QString());
+        }
+        if (codes->state() != dbase::Dataset::State::Browse)
+            codes->post();
+        codes->first();
+    }
+}
+
+bool TForm_Trans::isIpDestination() const
+{
+    return IpNetworks.contains(DBComboBox_Reseau1->currentText());
+}
+
+void TForm_Trans::DBComboBox_Reseau1Change()
+{
+    if (isIpDestination()) {
+        Label_Telephone1->setText(QStringLiteral("Dest. IP"));
+        if (!IpDestinations.contains(DBEdit_Telephone1->text().remove(u' ')))
+            WriteField(m_bd.Table_Dest, QStringLiteral("TELEPHONE"), QString());
+    } else {
+        Label_Telephone1->setText(QStringLiteral("Téléphone"));
+    }
+}
+
+void TForm_Trans::DBEdit_SonnerieChange()
+{
+    const QString typed = DBEdit_Sonnerie->text();
+    const QString kept = RingCountAsTyped(typed);
+    if (kept != typed)
+        DBEdit_Sonnerie->setText(kept);
+}
+
+// An IP destination's number is one character, "1" or "2": every key
+// typed replaces it, and other characters are dropped without a beep.
+bool TForm_Trans::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBEdit_Telephone1 && event->type() == QEvent::KeyPress && isIpDestination()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (!text.isEmpty()) {
+            DBEdit_Telephone1->clear();
+            const QChar c = text.at(0);
+            if (c == u'0' || c > u'2')
+                return true;
+        }
+    }
+    return EditorForm::eventFilter(watched, event);
+}
+
+void TForm_Trans::done(int result)
+{
+    const QString rings = DBEdit_Sonnerie->text();
+    const std::optional<QString> padded = TwoDigitCount(rings);
+    if (!padded) {
+        ErrorBox(NotAWholeNumberMessage(rings.trimmed()), DBEdit_Sonnerie);
+        return;
+    }
+    if (*padded != rings)
+        DBEdit_Sonnerie->setText(*padded);
+    const CyclicTestFault fault = CyclicTest->check();
+    if (fault != CyclicTestFault::None) {
+        TabbedNotebook_Trans->setCurrentIndex(GeneralPage);
+        CyclicTest->reportFault(fault);
+        return;
+    }
+    EditorForm::done(result);
+}
+
+void TForm_Trans::formClose()
+{
+    if (m_bd.Table_Gener.isActive())
+        WriteField(m_bd.Table_Gener, QStringLiteral("RET_RTC"), SpinEdit_retard->boundedText());
+    EditorForm::formClose();
+}
