@@ -280,6 +280,25 @@ private slots:
         form.closeButton()->click();
     }
 
+    // Blanks in a number or a client code read back from a central go when
+    // the destination is left; the voice greeting keeps its blank.
+    void blanksGoWhenTheDestinationIsLeft()
+    {
+        DetectionSite site;
+        Store("DEST.DBF", 1, {{"TELEPHONE", "01 23 45"}, {"NU_CLIENT", "12 34"}});
+        Store("DEST.DBF", 2, {{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "Par défaut"}});
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
+        tabs->setCurrentIndex(1);
+        QCOMPARE(Child<QComboBox>(form, "DBComboBox_Synthese")->currentText(), QStringLiteral("Par défaut"));
+        tabs->setCurrentIndex(2);
+        form.closeButton()->click();
+        QCOMPARE(site.stored("DEST.DBF", 0, "TELEPHONE").trimmed(), QStringLiteral("012345"));
+        QCOMPARE(site.stored("DEST.DBF", 0, "NU_CLIENT").trimmed(), QStringLiteral("1234"));
+        QCOMPARE(site.stored("DEST.DBF", 1, "NU_CLIENT").trimmed(), QStringLiteral("Par défaut"));
+    }
+
     void ipDestination_data()
     {
         QTest::addColumn<QString>("number");
@@ -345,6 +364,7 @@ private slots:
             edit->selectAll();
             edit->paste();
         }
+        QTest::keyClick(edit, Qt::Key_Tab); // leaving keeps the number
         QCOMPARE(recorder.beeps, 0);
         form.closeButton()->click();
         QCOMPARE(site.stored("DEST.DBF", 0, "TELEPHONE").trimmed(), kept);

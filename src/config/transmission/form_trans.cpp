@@ -2,6 +2,7 @@
 
 #include "config/transmission/cyclic_test_group.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/field_link.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/spin_edit.h"
@@ -81,6 +82,18 @@ void WriteField(dbase::Dataset &dataset, const QString &fieldName, const QString
     dataset.fieldByName(fieldName).setAsString(value);
 }
 
+// Numbers and codes are stored without blanks, also those of a row read
+// back from a central with blanks in them.
+void RemoveBlanks(DbEdit *edit)
+{
+    dbase::Field *field = edit->link()->field();
+    if (!field)
+        return;
+    QString value = field->asString();
+    if (value.contains(u' '))
+        WriteField(*edit->link()->dataset(), edit->link()->fieldName(), value.remove(u' '));
+}
+
 } // namespace
 
 TForm_Trans::TForm_Trans(QWidget *owner, TSite_Bd &bd)
@@ -132,6 +145,7 @@ QWidget *TForm_Trans::buildDestinationPage()
     Label_CodClient1 = Named(Caption(QStringLiteral("Code client"), page), QStringLiteral("Label_CodClient1"));
     DBEdit_CodClient1 = Named(new DbEdit(dest, QStringLiteral("NU_CLIENT"), page), QStringLiteral("DBEdit_CodClient1"));
     DBEdit_CodClient1->setInputMask(QStringLiteral("00000000;."));
+    DBEdit_CodClient1->installEventFilter(this);
     DBComboBox_Synthese =
         Named(new DbComboBox({"Enregistré", "Par défaut", "Aucun"}, dest, QStringLiteral("NU_CLIENT"), page),
               QStringLiteral("DBComboBox_Synthese"));
@@ -250,9 +264,10 @@ QWidget *TForm_Trans::buildGeneralPage()
                          {Line(page, {remoteManagement, remoteSetting}),
                           Line(page, {Caption(QStringLiteral("Numéro Réappel"), page), callBack}), remotePrefix});
 
-    auto *prefix = Named(new DbEdit(gener, QStringLiteral("PREFIXE"), page), QStringLiteral("DBEdit_Prefixe"));
-    prefix->setInputMask(QStringLiteral("0000;."));
-    auto *prefixGroup = Group(QStringLiteral("Préfixe Autocom"), page, {prefix});
+    m_prefix = Named(new DbEdit(gener, QStringLiteral("PREFIXE"), page), QStringLiteral("DBEdit_Prefixe"));
+    m_prefix->setInputMask(QStringLiteral("0000;."));
+    m_prefix->installEventFilter(this);
+    auto *prefixGroup = Group(QStringLiteral("Préfixe Autocom"), page, {m_prefix});
 
     QStringList keys;
     for (int key = 0; key <= 9; ++key)
@@ -347,8 +362,9 @@ void TForm_Trans::RefreshDestinationPage()
 
 void TForm_Trans::TabSet_DestClick()
 {
-    // The masks keep the number and the client code free of blanks, so the
-    // row left needs nothing more before it is posted.
+    if (DBComboBox_Protocole1->currentText() != Voice)
+        RemoveBlanks(DBEdit_CodClient1);
+    RemoveBlanks(DBEdit_Telephone1);
     GotoDestinationRow();
     RefreshDestinationPage();
 }
@@ -418,17 +434,22 @@ void TForm_Trans::DBEdit_SonnerieChange()
 
 // An IP destination's number is one character, "1" or "2": every key
 // typed replaces it, and other characters are dropped without a beep.
+// Moving between fields (Tab) leaves it as it is.
 bool TForm_Trans::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBEdit_Telephone1 && event->type() == QEvent::KeyPress && isIpDestination()) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (!text.isEmpty()) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        const QChar c = text.isEmpty() ? QChar() : text.at(0);
+        if (c.isPrint() || c == u'\b') {
             DBEdit_Telephone1->clear();
-            const QChar c = text.at(0);
             if (c == u'0' || c > u'2')
                 return true;
         }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == DBEdit_Telephone1 || watched == m_prefix ||
+            (watched == DBEdit_CodClient1 && DBComboBox_Protocole1->currentText() != Voice))
+            RemoveBlanks(static_cast<DbEdit *>(watched));
     }
     return EditorForm::eventFilter(watched, event);
 }

@@ -70,6 +70,7 @@ private:
     ui::DbEdit *DBEdit_Telephone1;
     QLabel *Label_CodClient1;
     ui::DbEdit *DBEdit_CodClient1;
+    ui::DbEdit *m_prefix;
     ui::DbComboBox *DBComboBox_Synthese;
     ui::DbCheckBox *DBCheckBox_AcqTel[3];
     ui::DbRadioGroup *DBRadioGroup_FinEv1;
