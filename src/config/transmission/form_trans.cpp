@@ -151,6 +151,7 @@ QWidget *TForm_Trans::buildDestinationPage()
               QStringLiteral("DBComboBox_Synthese"));
     // The greeting list of the voice protocol lies over the client code.
     auto *client = new QWidget(page);
+    client->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *clientStack = new QStackedLayout(client);
     clientStack->setStackingMode(QStackedLayout::StackAll);
     clientStack->addWidget(DBEdit_CodClient1);
@@ -232,6 +233,7 @@ QWidget *TForm_Trans::buildGeneralPage()
 
     DBEdit_Sonnerie = Named(new DbEdit(gener, QStringLiteral("REP_SON"), page), QStringLiteral("DBEdit_Sonnerie"));
     DBEdit_Sonnerie->setInputMask(QStringLiteral("00;."));
+    DBEdit_Sonnerie->setFixedWidth(DBEdit_Sonnerie->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
     connect(DBEdit_Sonnerie, &QLineEdit::textChanged, this, &TForm_Trans::DBEdit_SonnerieChange);
     auto *secondCall = Named(new DbCheckBox(QStringLiteral("Au 2eme Appel"), gener, QStringLiteral("REP_2AP"), page),
                              QStringLiteral("DBCheckBox1"));

@@ -68,6 +68,22 @@ QString SpinEdit::committedText() const
     return text;
 }
 
+// The base class leaves no room for the text: make room for the widest
+// value of the range.
+QSize SpinEdit::sizeHint() const
+{
+    QSize hint = QAbstractSpinBox::sizeHint();
+    hint.rwidth() += fontMetrics().horizontalAdvance(QString::number(m_max));
+    return hint;
+}
+
+QSize SpinEdit::minimumSizeHint() const
+{
+    QSize hint = QAbstractSpinBox::minimumSizeHint();
+    hint.rwidth() += fontMetrics().horizontalAdvance(QString::number(m_max));
+    return hint;
+}
+
 void SpinEdit::stepBy(int steps)
 {
     const NumberRange range{m_min, m_max};

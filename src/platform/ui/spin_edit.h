@@ -42,6 +42,8 @@ public:
     // Where a form refuses the Enter key, it only beeps.
     void setEnterRefused(bool refused) { m_enterRefused = refused; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
