@@ -218,7 +218,7 @@ QWidget *TForm_Trans::buildGeneralPage()
         for (int sector = 1; sector <= 8; ++sector) {
             auto *list = Named(new DbComboBox(items, gener, prefix + QString::number(sector), group),
                                QStringLiteral("DBComboBox%1_%2").arg(firstNumber + sector - 1).arg(name));
-            SectorLists << list;
+            m_sectorLists << list;
             const int row = 1 + (sector - 1) % 4;
             const int column = (sector - 1) / 4 * 2;
             grid->addWidget(Caption(QString::number(sector), group), row, column);
@@ -241,7 +241,7 @@ QWidget *TForm_Trans::buildGeneralPage()
     auto *answer = sectorGroup(QStringLiteral(" Réponse transmetteur "), answerConditions, QStringLiteral("REP_ASS"),
                                QStringLiteral("Reponse"), 1, rings);
 
-    CyclicTest = new CyclicTestGroup(QStringLiteral(" Test cyclique RTC "), gener, gener1, page);
+    m_cyclicTest = new CyclicTestGroup(QStringLiteral(" Test cyclique RTC "), gener, gener1, page);
 
     auto *events = sectorGroup(QStringLiteral("Transmission Evénements "), transmitConditions, QStringLiteral("EV_ASS"),
                                QStringLiteral("Evenement"), 9, nullptr);
@@ -266,10 +266,10 @@ QWidget *TForm_Trans::buildGeneralPage()
                          {Line(page, {remoteManagement, remoteSetting}),
                           Line(page, {Caption(QStringLiteral("Numéro Réappel"), page), callBack}), remotePrefix});
 
-    m_prefix = Named(new DbEdit(gener, QStringLiteral("PREFIXE"), page), QStringLiteral("DBEdit_Prefixe"));
-    m_prefix->setInputMask(QStringLiteral("0000;."));
-    m_prefix->installEventFilter(this);
-    auto *prefixGroup = Group(QStringLiteral("Préfixe Autocom"), page, {m_prefix});
+    DBEdit_Prefixe = Named(new DbEdit(gener, QStringLiteral("PREFIXE"), page), QStringLiteral("DBEdit_Prefixe"));
+    DBEdit_Prefixe->setInputMask(QStringLiteral("0000;."));
+    DBEdit_Prefixe->installEventFilter(this);
+    auto *prefixGroup = Group(QStringLiteral("Préfixe Autocom"), page, {DBEdit_Prefixe});
 
     QStringList keys;
     for (int key = 0; key <= 9; ++key)
@@ -280,13 +280,13 @@ QWidget *TForm_Trans::buildGeneralPage()
     auto *acknowledgeGroup = Group(QStringLiteral(" Mode Acquit "), page, {acknowledgeMode});
 
     // Older centrals ignore these settings: they show but cannot change.
-    VersionGatedControls = {acknowledgeMode, callBack, CyclicTest->armingList(), remotePrefix};
-    for (QWidget *control : std::as_const(VersionGatedControls))
+    m_versionGatedControls = {acknowledgeMode, callBack, m_cyclicTest->armingList(), remotePrefix};
+    for (QWidget *control : std::as_const(m_versionGatedControls))
         control->setEnabled(false);
 
     auto *grid = new QGridLayout(page);
     grid->addWidget(answer, 0, 0);
-    grid->addWidget(CyclicTest, 0, 1);
+    grid->addWidget(m_cyclicTest, 0, 1);
     grid->addWidget(Line(page, {delay, prefixGroup, acknowledgeGroup}, Qt::Vertical), 0, 2);
     grid->addWidget(events, 1, 0);
     grid->addWidget(arming, 1, 1);
@@ -304,7 +304,7 @@ void TForm_Trans::setUp()
         m_siteVersion = RowReader(site)(QStringLiteral("VERSION"));
     }
     const bool remoteSettings = HasRemoteSettings(m_siteVersion);
-    for (QWidget *control : std::as_const(VersionGatedControls))
+    for (QWidget *control : std::as_const(m_versionGatedControls))
         control->setEnabled(remoteSettings);
 
     dbase::Query &codEnt = m_bd.Table_CodEnt;
@@ -319,16 +319,16 @@ void TForm_Trans::setUp()
     }
     SpinEdit_retard->showStoredNumber(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
     m_bd.Table_CodCent.setDatabaseName(SiteDir);
-    CyclicTest->applyPeriodChoice();
+    m_cyclicTest->applyPeriodChoice();
 
     TabSet_Dest->setCurrentIndex(0);
     RefreshDestinationPage();
 
     if (!IsLargeModel(ModelCode)) {
         // Sectors 5 to 8 of each group of eight.
-        for (int i = 0; i < SectorLists.size(); ++i) {
+        for (int i = 0; i < m_sectorLists.size(); ++i) {
             if (i % 8 >= 4)
-                SectorLists.at(i)->setEnabled(false);
+                m_sectorLists.at(i)->setEnabled(false);
         }
     }
 }
@@ -449,7 +449,7 @@ bool TForm_Trans::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == DBEdit_Telephone1 || watched == m_prefix ||
+        if (watched == DBEdit_Telephone1 || watched == DBEdit_Prefixe ||
             (watched == DBEdit_CodClient1 && DBComboBox_Protocole1->currentText() != Voice))
             RemoveBlanks(static_cast<DbEdit *>(watched));
     }
@@ -466,10 +466,10 @@ void TForm_Trans::done(int result)
     }
     if (*padded != rings)
         DBEdit_Sonnerie->setText(*padded);
-    const CyclicTestFault fault = CyclicTest->check();
+    const CyclicTestFault fault = m_cyclicTest->check();
     if (fault != CyclicTestFault::None) {
         TabbedNotebook_Trans->setCurrentIndex(GeneralPage);
-        CyclicTest->reportFault(fault);
+        m_cyclicTest->reportFault(fault);
         return;
     }
     EditorForm::done(result);

@@ -5,7 +5,6 @@
 
 class CyclicTestGroup;
 class QLabel;
-class QLineEdit;
 class QTabBar;
 class QTabWidget;
 
@@ -70,15 +69,15 @@ private:
     ui::DbEdit *DBEdit_Telephone1;
     QLabel *Label_CodClient1;
     ui::DbEdit *DBEdit_CodClient1;
-    ui::DbEdit *m_prefix;
+    ui::DbEdit *DBEdit_Prefixe;
     ui::DbComboBox *DBComboBox_Synthese;
     ui::DbCheckBox *DBCheckBox_AcqTel[3];
     ui::DbRadioGroup *DBRadioGroup_FinEv1;
     ui::DbEdit *DBEdit_Sonnerie;
-    CyclicTestGroup *CyclicTest;
+    CyclicTestGroup *m_cyclicTest;
     ui::SpinEdit *SpinEdit_retard;
-    QList<QWidget *> SectorLists; // per group, sectors 1 to 8
-    QList<QWidget *> VersionGatedControls;
+    QList<QWidget *> m_sectorLists; // per group, sectors 1 to 8
+    QList<QWidget *> m_versionGatedControls;
 };
 
 extern TForm_Trans *Form_Trans;
