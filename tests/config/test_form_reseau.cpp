@@ -16,22 +16,6 @@
 
 Q_DECLARE_METATYPE(MonitoringSettings)
 
-namespace {
-
-void StoreRow(dbase::Table &table, int row, const QHash<QString, QString> &values)
-{
-    table.setDatabaseName(SiteDir);
-    table.open();
-    table.moveTo(row);
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
-} // namespace
-
 // The central's network settings: the values the form encodes, its rules
 // and what it writes back.
 class TestFormReseau : public QObject {
@@ -121,7 +105,7 @@ void TestFormReseau::addressModeRoundTrip()
     QFETCH(bool, addressEnabled);
     QFETCH(bool, dnsEnabled);
     DetectionSite site;
-    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", dhcp}});
+    StoreRow("RESEAU.DBF", 1, {{"DHCP", dhcp}});
     TForm_reseau form(nullptr);
     ShowForm(form);
     QCOMPARE(form.GroupBox_Reseau_Adresse_Ip->isEnabled(), addressEnabled);
@@ -134,7 +118,7 @@ void TestFormReseau::addressModeRoundTrip()
 void TestFormReseau::fixedAddressForcesGivenDns()
 {
     DetectionSite site;
-    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "D"}});
+    StoreRow("RESEAU.DBF", 1, {{"DHCP", "D"}});
     TForm_reseau form(nullptr);
     ShowForm(form);
     form.RadioButton_Dhcp_non->click();
@@ -150,7 +134,7 @@ void TestFormReseau::fixedAddressForcesGivenDns()
 void TestFormReseau::wifiKeyFollowsMode()
 {
     DetectionSite site;
-    StoreRow(Site_Bd->Table_reseau, 1, {{"MODE_WIFI", "A"}, {"CLE_WIFI", "secret"}});
+    StoreRow("RESEAU.DBF", 1, {{"MODE_WIFI", "A"}, {"CLE_WIFI", "secret"}});
     TForm_reseau form(nullptr);
     ShowForm(form);
     QVERIFY(!form.DBEdit_Cle_Wifi->isEnabled());
@@ -167,8 +151,8 @@ void TestFormReseau::wifiKeyFollowsMode()
 void TestFormReseau::monitoringIsRewritten()
 {
     DetectionSite site;
-    StoreRow(Site_Bd->Table_dest_ip, 2, {{"MONITORING", "S&4001&0042"}, {"ADR_T_TLS", "10.0.0.9"}});
-    StoreRow(Site_Bd->Table_dest_ip, 1, {{"MONITORING", "192.0.2.5"}, {"CMDE_T_TLS", "O"}});
+    StoreRow("DEST_IP.DBF", 2, {{"MONITORING", "S&4001&0042"}, {"ADR_T_TLS", "10.0.0.9"}});
+    StoreRow("DEST_IP.DBF", 1, {{"MONITORING", "192.0.2.5"}, {"CMDE_T_TLS", "O"}});
     TForm_reseau form(nullptr);
     ShowForm(form);
     QCOMPARE(form.Edit_Monit_Port->text(), QStringLiteral("4001"));
@@ -189,8 +173,8 @@ void TestFormReseau::monitoringIsRewritten()
 void TestFormReseau::destinationsKeepTheirOwnMode()
 {
     DetectionSite site;
-    StoreRow(Site_Bd->Table_dest_ip, 1, {{"MODE_TLS", "D"}});
-    StoreRow(Site_Bd->Table_dest_ip, 2, {{"MODE_TLS", "S"}});
+    StoreRow("DEST_IP.DBF", 1, {{"MODE_TLS", "D"}});
+    StoreRow("DEST_IP.DBF", 2, {{"MODE_TLS", "S"}});
     TForm_reseau form(nullptr);
     ShowForm(form);
     QVERIFY(!form.GroupBox_Dest_FTP->isEnabled());
@@ -242,7 +226,7 @@ void TestFormReseau::closeChecks()
     QFETCH(QString, text);
     QFETCH(QString, message);
     DetectionSite site;
-    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "N"}});
+    StoreRow("RESEAU.DBF", 1, {{"DHCP", "N"}});
     MessageRecorder recorder;
     TForm_reseau form(nullptr);
     ShowForm(form);
@@ -264,7 +248,7 @@ void TestFormReseau::closeChecks()
 void TestFormReseau::refusedKeysAreSilent()
 {
     DetectionSite site;
-    StoreRow(Site_Bd->Table_reseau, 1, {{"DHCP", "N"}, {"ADRESSE_IP", ""}, {"DEST1_SMS", ""}, {"OBJET_MAIL", ""}});
+    StoreRow("RESEAU.DBF", 1, {{"DHCP", "N"}, {"ADRESSE_IP", ""}, {"DEST1_SMS", ""}, {"OBJET_MAIL", ""}});
     MessageRecorder recorder;
     TForm_reseau form(nullptr);
     ShowForm(form);

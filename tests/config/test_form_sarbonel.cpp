@@ -19,14 +19,7 @@ const QString Sarbonel = QStringLiteral("SARBONEL.DBF");
 
 void Store(const QHash<QString, QString> &values)
 {
-    dbase::Table &table = Site_Bd->Table_sarbonel;
-    table.setDatabaseName(SiteDir);
-    table.open();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
+    StoreRow(QStringLiteral("SARBONEL.DBF"), 1, values);
 }
 
 QAbstractButton *Item(QWidget &form, const QString &group, int item)

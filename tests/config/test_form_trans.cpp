@@ -21,21 +21,6 @@
 
 namespace {
 
-// Writes columns of one row (from 1) of a table of the open site.
-void Store(const QString &file, int row, const QHash<QString, QString> &values)
-{
-    dbase::Table table;
-    table.setDatabaseName(SiteDir);
-    table.setTableName(file);
-    table.open();
-    table.moveTo(row);
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
 void TypeMasked(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -107,7 +92,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, emptied);
         DetectionSite site;
-        Store("GENER.DBF", 1, {{"TC_CHXJH", unit}});
+        StoreRow("GENER.DBF", 1, {{"TC_CHXJH", unit}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         QCOMPARE(form.windowTitle(), QStringLiteral(" Transmetteur."));
@@ -140,7 +125,7 @@ private slots:
     void countsAndDelay()
     {
         DetectionSite site;
-        Store("GENER.DBF", 1, {{"TC_CHXJH", "J"}, {"RET_RTC", "bad"}});
+        StoreRow("GENER.DBF", 1, {{"TC_CHXJH", "J"}, {"RET_RTC", "bad"}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         auto *delay = Child<ui::SpinEdit>(form, "SpinEdit_retard");
@@ -204,15 +189,15 @@ private slots:
         QFETCH(QString, client);
         QFETCH(QString, code);
         DetectionSite site;
-        Store("DEST.DBF", 2,
-              {{"PROTOCOLE", "DIGITAL 7"},
-               {"NU_CLIENT", "1234"},
-               {"ACQ_TEL2", "N"},
-               {"FIN_EV", "O"},
-               {"ECOUTE", "O"},
-               {"TELEPHONE", "0102030405"}});
-        Store("COD_CENT.DBF", 1, {{"COD_D2", "12"}, {"COD_F2", "34"}});
-        Store("COD_ENT.DBF", 1, {{"COD_D2", "12"}});
+        StoreRow("DEST.DBF", 2,
+                 {{"PROTOCOLE", "DIGITAL 7"},
+                  {"NU_CLIENT", "1234"},
+                  {"ACQ_TEL2", "N"},
+                  {"FIN_EV", "O"},
+                  {"ECOUTE", "O"},
+                  {"TELEPHONE", "0102030405"}});
+        StoreRow("COD_CENT.DBF", 1, {{"COD_D2", "12"}, {"COD_F2", "34"}});
+        StoreRow("COD_ENT.DBF", 1, {{"COD_D2", "12"}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         Child<QTabBar>(form, "TabSet_Dest")->setCurrentIndex(1);
@@ -245,7 +230,7 @@ private slots:
     void unknownProtocol()
     {
         DetectionSite site;
-        Store("DEST.DBF", 1, {{"PROTOCOLE", "DIGITAL 3"}});
+        StoreRow("DEST.DBF", 1, {{"PROTOCOLE", "DIGITAL 3"}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         QCOMPARE(Child<QComboBox>(form, "DBComboBox_Protocole1")->currentText(), QString());
@@ -285,8 +270,8 @@ private slots:
     void blanksGoWhenTheDestinationIsLeft()
     {
         DetectionSite site;
-        Store("DEST.DBF", 1, {{"TELEPHONE", "01 23 45"}, {"NU_CLIENT", "12 34"}});
-        Store("DEST.DBF", 2, {{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "Par défaut"}});
+        StoreRow("DEST.DBF", 1, {{"TELEPHONE", "01 23 45"}, {"NU_CLIENT", "12 34"}});
+        StoreRow("DEST.DBF", 2, {{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "Par défaut"}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
@@ -346,7 +331,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, kept);
         DetectionSite site;
-        Store("DEST.DBF", 1, {{"TELEPHONE", number}});
+        StoreRow("DEST.DBF", 1, {{"TELEPHONE", number}});
         TForm_Trans form(nullptr);
         ShowForm(form);
         MessageRecorder recorder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -75,3 +76,18 @@ private:
     QTemporaryDir m_root;
     TSite_Bd m_module;
 };
+
+// Writes columns of one row (from 1) of a table of the open site.
+inline void StoreRow(const QString &file, int row, const QHash<QString, QString> &values)
+{
+    dbase::Table table;
+    table.setDatabaseName(SiteDir);
+    table.setTableName(file);
+    table.open();
+    table.moveTo(row);
+    table.edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        table.fieldByName(it.key()).setAsString(it.value());
+    table.post();
+    table.close();
+}
