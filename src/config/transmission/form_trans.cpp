@@ -126,9 +126,6 @@ QWidget *TForm_Trans::buildDestinationPage()
                                                   "DIGIT SIA N2", "DIGIT SIA N3", "DIGIT CID"},
                                                  dest, QStringLiteral("PROTOCOLE"), page),
                                   QStringLiteral("DBComboBox_Protocole1"));
-    // A protocol read back from a central that the list does not offer
-    // shows as no choice.
-    DBComboBox_Protocole1->showUnknownAsNoChoice();
     connect(DBComboBox_Protocole1, &QComboBox::activated, this, &TForm_Trans::DBComboBox_Protocole1Click);
 
     Label_Telephone1 = Named(Caption(QStringLiteral("Téléphone"), page), QStringLiteral("Label_Telephone1"));
