@@ -6,6 +6,7 @@
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "support/detection_site.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/program_globals.h"
@@ -38,8 +39,6 @@ private slots:
     void keyDialogEnciphersTheLinkTest();
 
 private:
-    void setAdrIp(const QHash<QString, QString> &values);
-
     QTemporaryDir m_root;
     TSite_Bd m_module;
     SiteLinkEnvironment m_environment{&m_module};
@@ -65,19 +64,6 @@ void TestSiteLinkEnvironment::cleanup()
     m_globals.reset();
 }
 
-void TestSiteLinkEnvironment::setAdrIp(const QHash<QString, QString> &values)
-{
-    dbase::Table &table = m_module.Table_adr_ip;
-    table.setDatabaseName(SiteDir);
-    table.open();
-    table.first();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
 void TestSiteLinkEnvironment::portChoiceIsStored()
 {
     m_environment.setComPort(QStringLiteral("/dev/ttyACM12"));
@@ -89,7 +75,8 @@ void TestSiteLinkEnvironment::portChoiceIsStored()
 
 void TestSiteLinkEnvironment::lanSettingsOfTheOpenSite()
 {
-    setAdrIp({{"CONNEXION", "W"},
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1,
+             {{"CONNEXION", "W"},
               {"ADR_EXT", "203.0.113.7"},
               {"PORT_EXT", "8001"},
               {"VAL_ENCRYP", "O"},
@@ -148,7 +135,8 @@ void TestSiteLinkEnvironment::linkTestReportsInAMessageBox()
     SimulatedCentral central;
     QVERIFY(central.listenTcp());
     central.setEncryption("cl\xE9", LanEncryption::CentraleVector());
-    setAdrIp({{"CONNEXION", "L"},
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1,
+             {{"CONNEXION", "L"},
               {"IP_LOCAL", "127.0.0.1"},
               {"PORT_EXT", QString::number(central.tcpPort())},
               {"VAL_ENCRYP", "O"},
@@ -172,7 +160,8 @@ void TestSiteLinkEnvironment::keyDialogEnciphersTheLinkTest()
     SimulatedCentral central;
     QVERIFY(central.listenTcp());
     central.setEncryption("phrase d'\xE9t\xE9", LanEncryption::CentraleVector());
-    setAdrIp({{"CONNEXION", "L"},
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1,
+             {{"CONNEXION", "L"},
               {"IP_LOCAL", "127.0.0.1"},
               {"PORT_EXT", QString::number(central.tcpPort())},
               {"VAL_ENCRYP", "N"},

@@ -48,19 +48,6 @@ TcpIpEnabling Enabled(bool lan, bool wan, bool gprs, bool dynamicGroup, bool wan
     return {lan, wan, gprs, dynamicGroup, wanService, gprsService};
 }
 
-void StoreAdrIp(DetectionSite &, const QHash<QString, QString> &values)
-{
-    dbase::Table &table = Site_Bd->Table_adr_ip;
-    table.setDatabaseName(SiteDir);
-    table.open();
-    table.first();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
 } // namespace
 
 // The PC-side TCP/IP settings of a site, with the encryption and
@@ -104,7 +91,7 @@ void TestFormTcpIp::enablingRules()
 
     // The dialog shows the rules of the stored row.
     DetectionSite site;
-    StoreAdrIp(site, {{"CONNEXION", connexion}, {"IP_DYNAMIQ", dynamique}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1, {{"CONNEXION", connexion}, {"IP_DYNAMIQ", dynamique}});
     TForm_TCPIP form(nullptr);
     QCOMPARE(form.GroupBox_Lan->isEnabled(), expected.lan);
     QCOMPARE(form.GroupBox_Wan->isEnabled(), expected.wan);
@@ -118,7 +105,7 @@ void TestFormTcpIp::enablingRules()
 void TestFormTcpIp::portEntriesShareTheirValue()
 {
     DetectionSite site;
-    StoreAdrIp(site, {{"CONNEXION", "L"}, {"PORT_EXT", "3001"}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1, {{"CONNEXION", "L"}, {"PORT_EXT", "3001"}});
     TForm_TCPIP form(nullptr);
     ShowForm(form);
     QCOMPARE(form.DBEdit_Port_Wan->text(), QStringLiteral("3001"));
@@ -136,7 +123,7 @@ void TestFormTcpIp::portEntriesShareTheirValue()
 void TestFormTcpIp::keyFilters()
 {
     DetectionSite site;
-    StoreAdrIp(site, {{"CONNEXION", "L"}, {"IP_LOCAL", ""}, {"PORT_EXT", ""}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1, {{"CONNEXION", "L"}, {"IP_LOCAL", ""}, {"PORT_EXT", ""}});
     MessageRecorder recorder;
     TForm_TCPIP form(nullptr);
     ShowForm(form);
@@ -159,7 +146,7 @@ void TestFormTcpIp::encryptionIsStoredWhenClosed()
     QFETCH(bool, ticked);
     QFETCH(QString, stored);
     DetectionSite site;
-    StoreAdrIp(site, {{"VAL_ENCRYP", ticked ? "N" : "O"}, {"CLE_ENCRYP", "ancienne"}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1, {{"VAL_ENCRYP", ticked ? "N" : "O"}, {"CLE_ENCRYP", "ancienne"}});
     TForm_TCPIP form(nullptr);
     ShowForm(form);
     WhenModalShown([&](QWidget *shown) {
@@ -183,12 +170,13 @@ void TestFormTcpIp::encryptionIsStoredWhenClosed()
 void TestFormTcpIp::serviceAnswerIsStored()
 {
     DetectionSite site;
-    StoreAdrIp(site, {{"CONNEXION", "G"},
-                      {"IP_DYNAMIQ", "O"},
-                      {"SERV_DDNS", "localhost"},
-                      {"UTIL_GPRS", "jean"},
-                      {"PASS_GPRS", "motdepasse"},
-                      {"SITE_GPRS", "DUPONT"}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1,
+             {{"CONNEXION", "G"},
+              {"IP_DYNAMIQ", "O"},
+              {"SERV_DDNS", "localhost"},
+              {"UTIL_GPRS", "jean"},
+              {"PASS_GPRS", "motdepasse"},
+              {"SITE_GPRS", "DUPONT"}});
     OneAnswerService service("HTTP/1.1 200 OK\r\n\r\nIP address 198.51.100.7, port 10001");
     TForm_TCPIP form(nullptr);
     form.serviceDialog()->client().setPort(service.port());
@@ -221,14 +209,15 @@ void TestFormTcpIp::serviceAnswerIsStored()
 void TestFormTcpIp::invalidServiceAnswerStoresNothing()
 {
     DetectionSite site;
-    StoreAdrIp(site, {{"CONNEXION", "W"},
-                      {"IP_DYNAMIQ", "O"},
-                      {"ADR_EXT", "192.0.2.1"},
-                      {"PORT_EXT", "2000"},
-                      {"SERV_DDNS", "localhost"},
-                      {"UTIL_EXT", "jean"},
-                      {"PASS_EXT", "motdepasse"},
-                      {"SITE_EXT", "DUPONT"}});
+    StoreRow(QStringLiteral("ADR_IP.DBF"), 1,
+             {{"CONNEXION", "W"},
+              {"IP_DYNAMIQ", "O"},
+              {"ADR_EXT", "192.0.2.1"},
+              {"PORT_EXT", "2000"},
+              {"SERV_DDNS", "localhost"},
+              {"UTIL_EXT", "jean"},
+              {"PASS_EXT", "motdepasse"},
+              {"SITE_EXT", "DUPONT"}});
     OneAnswerService service("HTTP/1.1 401 Unauthorized\r\n\r\nCompte inconnu: port refuse");
     MessageRecorder recorder;
     TForm_TCPIP form(nullptr);
