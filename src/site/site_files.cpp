@@ -27,12 +27,15 @@ QString targetPath(const QString &dir, const QString &name)
     return existing.isEmpty() ? QDir(dir).filePath(name) : existing;
 }
 
-QString sourcePath(const QString &dir, const QString &name)
+// The entry named name of the first of dirs that holds one.
+QString sourcePath(const QStringList &dirs, const QString &name)
 {
-    const QString path = findNoCase(dir, name);
-    if (path.isEmpty())
-        throw SiteFileError(QStringLiteral("Fichier introuvable : %1").arg(QDir(dir).filePath(name)));
-    return path;
+    for (const QString &dir : dirs) {
+        const QString path = findNoCase(dir, name);
+        if (!path.isEmpty())
+            return path;
+    }
+    throw SiteFileError(QStringLiteral("Fichier introuvable : %1").arg(QDir(dirs.last()).filePath(name)));
 }
 
 bool isInside(const QString &path, const QString &folder)
@@ -181,7 +184,7 @@ void copyMissing(const QString &fromDir, const QString &toDir, const QStringList
 {
     for (const QString &name : names) {
         if (findNoCase(toDir, name).isEmpty())
-            copyFile(sourcePath(fromDir, name), QDir(toDir).filePath(name), false);
+            copyFile(sourcePath({fromDir}, name), QDir(toDir).filePath(name), false);
     }
 }
 
@@ -194,12 +197,12 @@ QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString 
     return code;
 }
 
-void createFolderFrom(const QString &fromDir, const QString &folder, const QStringList &names)
+void createFolderFrom(const QStringList &fromDirs, const QString &folder, const QStringList &names)
 {
     makePrivateFolder(folder);
     try {
         for (const QString &name : names)
-            copyFile(sourcePath(fromDir, name), QDir(folder).filePath(name), false);
+            copyFile(sourcePath(fromDirs, name), QDir(folder).filePath(name), false);
     } catch (...) {
         QDir(folder).removeRecursively();
         throw;

@@ -61,9 +61,10 @@ void copyMissing(const QString &fromDir, const QString &toDir, const QStringList
 // The first counter value above counter whose code is not taken, as a code.
 QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken);
 
-// Fills a new folder with names copied from fromDir, all or nothing: on a
-// failure the folder is removed and SiteFileError thrown.
-void createFolderFrom(const QString &fromDir, const QString &folder, const QStringList &names);
+// Fills a new folder with names, each copied from the first of fromDirs that
+// holds it, all or nothing: when one fails or none holds it, the folder is
+// removed and SiteFileError thrown.
+void createFolderFrom(const QStringList &fromDirs, const QString &folder, const QStringList &names);
 
 // Deletes names from folder (missing ones skipped) and then the folder when it
 // is left empty.

@@ -291,7 +291,13 @@ QString SiteStore::stageSite(const QString &fromDir, const QString &code, const 
     const QString staged = folder + StagedSuffix;
     QDir(staging).removeRecursively();
     QDir(staged).removeRecursively();
-    SiteFiles::createFolderFrom(fromDir, staging, SiteFileNames());
+    // A backup of an older release lacks the later tables: the site being
+    // replaced keeps its own, anything else comes from the template.
+    QStringList sources{fromDir};
+    if (!keepFrom.isEmpty())
+        sources << keepFrom;
+    sources << templateDir();
+    SiteFiles::createFolderFrom(sources, staging, SiteFileNames());
     try {
         if (!keepFrom.isEmpty()) {
             for (const QString &name : QDir(keepFrom).entryList(QDir::Files | QDir::Hidden)) {
@@ -462,8 +468,7 @@ SiteRecord SiteStore::readBackup(const QString &tableFile) const
 {
     const SiteFiles::BackupPaths backup = backupPaths(tableFile);
     const QFileInfo folder(backup.folder);
-    if (!QFileInfo::exists(backup.table) || !QFileInfo::exists(backup.memo) || !folder.isDir() ||
-        !SiteFiles::missingFiles(backup.folder, SiteFileNames()).isEmpty())
+    if (!QFileInfo::exists(backup.table) || !QFileInfo::exists(backup.memo) || !folder.isDir())
         throw SiteFileError(IncompleteBackup);
     if (folder.isSymLink())
         throw SiteFileError(QStringLiteral("%1 n'est pas un dossier ordinaire.").arg(backup.folder));

@@ -80,16 +80,18 @@ public:
     // site's row, and the folder with its 32 files.
     void exportSite(const QString &code, const QString &tableFile);
 
-    // The row of a backup after checking that it is whole (table, memo,
-    // folder and its 32 files); "Fichiers de sauvegarde incomplets." else.
-    // Only regular files are read, and the row's table at most
+    // The row of a backup after checking that it has its table, memo and
+    // folder; "Fichiers de sauvegarde incomplets." else, or when the table
+    // holds no row. Only regular files are read, and the row's table at most
     // LargestBackupRow bytes.
     static constexpr qint64 LargestBackupRow = 1024 * 1024;
     SiteRecord readBackup(const QString &tableFile) const;
-    // Adds the backup as a new site; returns its code.
+    // Adds the backup as a new site; returns its code. Site files the backup
+    // lacks (one of an older release) come from the template.
     QString importAsNewSite(const QString &tableFile);
     // Replaces the site's row (its code kept) and its 32 files by the backup;
-    // other files of the site folder stay.
+    // the site keeps its own copy of a file the backup lacks, and other files
+    // of the site folder stay.
     void importOverSite(const QString &tableFile, const QString &code);
 
     // A new or imported site is made whole beside the sites (every table
@@ -112,8 +114,8 @@ private:
     // A one-row table with the columns of SITE.DBF holding record.
     void writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const;
     // Makes the complete folder of the site `code` under a staged name from
-    // the files of fromDir and, when keepFrom is given, the other files of
-    // that folder; returns the staged name.
+    // the files of fromDir, then those of keepFrom when it is given (with its
+    // other files), then the template's; returns the staged name.
     QString stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
                       const QString &keepFrom = {}) const;
     // Stores the row waiting in the site's folder, then forgets it.

@@ -72,7 +72,7 @@ private slots:
     void newFolderIsPrivateAndComplete()
     {
         const QString folder = root.filePath(QStringLiteral("00000001"));
-        createFolderFrom(from, folder, Names);
+        createFolderFrom({from}, folder, Names);
         QCOMPARE(modeOf(folder), 0700);
         for (const QString &name : Names) {
             const QString path = QDir(folder).filePath(name);
@@ -80,6 +80,16 @@ private slots:
             QCOMPARE(modeOf(path), 0600);
         }
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), Names.size());
+
+        // Each file from the first folder that holds it.
+        const QString backup = root.filePath(QStringLiteral("backup"));
+        QDir().mkdir(backup);
+        writeFile(QDir(backup).filePath(QStringLiteral("b.mdx")), "backup B");
+        const QString other = root.filePath(QStringLiteral("00000002"));
+        createFolderFrom({backup, from}, other, Names);
+        QCOMPARE(QDir(other).entryList(QDir::Files), Names);
+        QCOMPARE(readFile(QDir(other).filePath(QStringLiteral("B.MDX"))), QByteArray("backup B"));
+        QCOMPARE(readFile(QDir(other).filePath(QStringLiteral("A.DBF"))), QByteArray("template A.DBF"));
     }
 
     void newFolderNeverAdoptsOrLeavesHalf()
@@ -87,12 +97,12 @@ private slots:
         const QString folder = root.filePath(QStringLiteral("00000001"));
         QDir().mkdir(folder);
         writeFile(QDir(folder).filePath(QStringLiteral("A.DBF")), "mine");
-        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom(from, folder, Names));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom({from}, folder, Names));
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("A.DBF"))), QByteArray("mine"));
 
         const QString other = root.filePath(QStringLiteral("00000002"));
         QFile::remove(QDir(from).filePath(QStringLiteral("C.TXT")));
-        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom(from, other, Names));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, createFolderFrom({from}, other, Names));
         QVERIFY(!QFileInfo::exists(other));
     }
 
@@ -113,7 +123,7 @@ private slots:
     void deleteKeepsFolderWithForeignFile()
     {
         const QString folder = root.filePath(QStringLiteral("00000001"));
-        createFolderFrom(from, folder, Names);
+        createFolderFrom({from}, folder, Names);
         writeFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT")), "keep");
         deleteFolderFiles(folder, Names);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("NOTES.TXT")});

@@ -477,8 +477,8 @@ private slots:
         QTest::addColumn<QString>("removed");
         QTest::newRow("memo") << "Copie.dbt";
         QTest::newRow("folder") << "Copie";
-        QTest::newRow("one of the 32 files") << "Copie/HORLOGE.DBF";
         QTest::newRow("table") << "Copie.dbf";
+        QTest::newRow("site row") << "";
     }
     void incompleteBackupChangesNothing()
     {
@@ -487,7 +487,15 @@ private slots:
         const QString backup = QDir(m_root.path()).filePath(QStringLiteral("Copie.dbf"));
         store().exportSite(code, backup);
         const QString path = QDir(m_root.path()).filePath(removed);
-        QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        if (removed.isEmpty()) {
+            // The backup table as the template has it: every column, no row.
+            for (const QString &suffix : {QStringLiteral("dbf"), QStringLiteral("dbt")}) {
+                const QString file = QDir(m_root.path()).filePath(QStringLiteral("Copie.") + suffix);
+                writeFile(file, readFile(QDir(store().templateDir()).filePath(QStringLiteral("EXPORT.") + suffix.toUpper())));
+            }
+        } else {
+            QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
+        }
 
         const QMap<QString, QByteArray> siteBefore = folderBytes(QDir(m_sites).filePath(code));
         const QMap<QString, QByteArray> indexBefore = folderBytes(m_sites);
@@ -500,6 +508,46 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SiteFileError, store().importAsNewSite(backup));
         QCOMPARE(folderBytes(QDir(m_sites).filePath(code)), siteBefore);
         QCOMPARE(folderBytes(m_sites), indexBefore);
+    }
+
+    // A backup of an older release lacks the later tables: it is taken, and
+    // what it lacks comes from the site being replaced, else the template.
+    void olderBackupIsToppedUp_data()
+    {
+        QTest::addColumn<bool>("over");
+        QTest::newRow("over the site") << true;
+        QTest::newRow("as a new site") << false;
+    }
+    void olderBackupIsToppedUp()
+    {
+        QFETCH(bool, over);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString backup = siteWithNewerBackup(code);
+        const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
+        const QStringList later{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
+                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
+                                "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
+        for (const QString &name : later)
+            QVERIFY(QFile::remove(QDir(backupFolder).filePath(name)));
+        const QString siteFolder = QDir(m_sites).filePath(code);
+        const QString clock = QStringLiteral("HORLOGE.DBF");
+        setColumn(siteFolder, clock, columnsOf(siteFolder, clock).first(), QStringLiteral("1"));
+        const QMap<QString, QByteArray> siteBefore = folderBytes(siteFolder);
+        const QMap<QString, QByteArray> backupFiles = folderBytes(backupFolder);
+
+        const QString target = over ? code : store().importAsNewSite(backup);
+        if (over)
+            store().importOverSite(backup, code);
+        const QMap<QString, QByteArray> imported = folderBytes(QDir(m_sites).filePath(target));
+        QCOMPARE(imported.size(), 32);
+        for (const QString &name : imported.keys()) {
+            const QByteArray expected = !later.contains(name) ? backupFiles.value(name)
+                                        : over                ? siteBefore.value(name)
+                                                              : readFile(QDir(store().templateDir()).filePath(name));
+            QVERIFY2(imported.value(name) == expected, qPrintable(name));
+        }
+        QCOMPARE(store().siteRecord(target).value(QStringLiteral("MEMO")), MultiLineMemo);
+        QCOMPARE(store().sites().size(), over ? 1 : 2);
     }
 
     void killedImportIsFinishedOrUndone_data();
