@@ -116,6 +116,11 @@ QString failureOf(Work work)
     return {};
 }
 
+// The tables that backups of older releases lack.
+const QStringList LaterSiteFiles{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
+                                 "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
+                                 "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
+
 const QString MultiLineMemo = QStringLiteral("Accès par la cour.\r\nClé chez le gardien.\r\nAlarme testée.");
 
 } // namespace
@@ -155,6 +160,30 @@ private:
         store().updateSite(code, changed);
         writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
         return backup;
+    }
+
+    // The backup folder of an older release: without the later tables.
+    void removeLaterTables(const QString &backupFolder)
+    {
+        for (const QString &name : LaterSiteFiles)
+            QVERIFY(QFile::remove(QDir(backupFolder).filePath(name)));
+    }
+
+    // The files a site must hold once the backup folder is imported: the
+    // backup's, else those of the site replaced (none for a new site), else
+    // the template's.
+    QMap<QString, QByteArray> importedFiles(const QString &backupFolder, const QMap<QString, QByteArray> &replaced)
+    {
+        QMap<QString, QByteArray> files = folderBytes(store().templateDir());
+        for (auto it = files.begin(); it != files.end();) {
+            if (SiteFileNames().contains(it.key()))
+                ++it;
+            else
+                it = files.erase(it);
+        }
+        files.insert(replaced);
+        files.insert(folderBytes(backupFolder));
+        return files;
     }
 
     // The sites folder as a restart must leave it: no staged or replaced
@@ -386,15 +415,12 @@ private slots:
     {
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
-        const QStringList later{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
-                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
-                                "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
-        for (const QString &name : later)
+        for (const QString &name : LaterSiteFiles)
             QFile::remove(QDir(folder).filePath(name));
         writeFile(QDir(folder).filePath(QStringLiteral("GENER1.DBF")), "the site's own");
         store().upgradeSiteFolder(code);
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("GENER1.DBF"))), QByteArray("the site's own"));
-        for (const QString &name : later.mid(1)) {
+        for (const QString &name : LaterSiteFiles.mid(1)) {
             QCOMPARE(readFile(QDir(folder).filePath(name)), readFile(QDir(store().templateDir()).filePath(name)));
             QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
         }
@@ -491,7 +517,8 @@ private slots:
             // The backup table as the template has it: every column, no row.
             for (const QString &suffix : {QStringLiteral("dbf"), QStringLiteral("dbt")}) {
                 const QString file = QDir(m_root.path()).filePath(QStringLiteral("Copie.") + suffix);
-                writeFile(file, readFile(QDir(store().templateDir()).filePath(QStringLiteral("EXPORT.") + suffix.toUpper())));
+                writeFile(file,
+                          readFile(QDir(store().templateDir()).filePath(QStringLiteral("EXPORT.") + suffix.toUpper())));
             }
         } else {
             QVERIFY(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path));
@@ -524,28 +551,20 @@ private slots:
         const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
         const QString backup = siteWithNewerBackup(code);
         const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
-        const QStringList later{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
-                                "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
-                                "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
-        for (const QString &name : later)
-            QVERIFY(QFile::remove(QDir(backupFolder).filePath(name)));
+        removeLaterTables(backupFolder);
         const QString siteFolder = QDir(m_sites).filePath(code);
         const QString clock = QStringLiteral("HORLOGE.DBF");
         setColumn(siteFolder, clock, columnsOf(siteFolder, clock).first(), QStringLiteral("1"));
-        const QMap<QString, QByteArray> siteBefore = folderBytes(siteFolder);
-        const QMap<QString, QByteArray> backupFiles = folderBytes(backupFolder);
+        // The site's own clock table is not the template's: the two are told apart.
+        QVERIFY(readFile(QDir(siteFolder).filePath(clock)) != readFile(QDir(store().templateDir()).filePath(clock)));
+        const QMap<QString, QByteArray> expected =
+            importedFiles(backupFolder, over ? folderBytes(siteFolder) : QMap<QString, QByteArray>());
+        QCOMPARE(expected.size(), 32);
 
         const QString target = over ? code : store().importAsNewSite(backup);
         if (over)
             store().importOverSite(backup, code);
-        const QMap<QString, QByteArray> imported = folderBytes(QDir(m_sites).filePath(target));
-        QCOMPARE(imported.size(), 32);
-        for (const QString &name : imported.keys()) {
-            const QByteArray expected = !later.contains(name) ? backupFiles.value(name)
-                                        : over                ? siteBefore.value(name)
-                                                              : readFile(QDir(store().templateDir()).filePath(name));
-            QVERIFY2(imported.value(name) == expected, qPrintable(name));
-        }
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(target)), expected);
         QCOMPARE(store().siteRecord(target).value(QStringLiteral("MEMO")), MultiLineMemo);
         QCOMPARE(store().sites().size(), over ? 1 : 2);
     }
@@ -571,8 +590,11 @@ private slots:
 void TestSiteStore::killedImportIsFinishedOrUndone_data()
 {
     QTest::addColumn<bool>("over");
-    QTest::newRow("over the site") << true;
-    QTest::newRow("as a new site") << false;
+    QTest::addColumn<bool>("older"); // a backup lacking the later tables
+    QTest::newRow("over the site") << true << false;
+    QTest::newRow("as a new site") << false << false;
+    QTest::newRow("older backup over the site") << true << true;
+    QTest::newRow("older backup as a new site") << false << true;
 }
 
 // The import killed at each of its steps (every file copied, every rename
@@ -581,11 +603,16 @@ void TestSiteStore::killedImportIsFinishedOrUndone_data()
 void TestSiteStore::killedImportIsFinishedOrUndone()
 {
     QFETCH(bool, over);
+    QFETCH(bool, older);
     setSiteCounter(m_sites, 4);
     const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
     const QString backup = siteWithNewerBackup(code);
+    const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
+    if (older)
+        removeLaterTables(backupFolder);
     const QMap<QString, QByteArray> oldFiles = folderBytes(QDir(m_sites).filePath(code));
-    const QMap<QString, QByteArray> newFiles = folderBytes(QDir(m_root.path()).filePath(QStringLiteral("cle/Copie")));
+    const QMap<QString, QByteArray> newFiles =
+        importedFiles(backupFolder, over ? oldFiles : QMap<QString, QByteArray>());
     const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
     copyTree(m_sites, pristine);
 
