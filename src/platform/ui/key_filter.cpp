@@ -46,13 +46,16 @@ bool KeyAllowed(KeySet set, char16_t key)
     return false;
 }
 
-KeyFilter::KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal)
+KeyFilter::KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal, QWidget *keySource)
     : QObject(edit)
     , m_set(set)
     , m_refusal(refusal)
     , m_edit(edit)
+    , m_keySource(keySource)
 {
     edit->installEventFilter(this);
+    if (keySource)
+        keySource->installEventFilter(this);
 }
 
 bool KeyFilter::refuseText(const QString &text)
@@ -85,7 +88,8 @@ void KeyFilter::refused() const
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_edit)
+    const bool typed = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (watched != m_edit && !(watched == m_keySource && typed))
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -37,7 +37,9 @@ public:
     // Whether a refused character beeps; some forms drop it silently.
     enum class Refusal { Beep, Silent };
 
-    KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal = Refusal::Beep);
+    // `keySource` is the widget that receives the typed text in the edit's
+    // place and hands it on past the edit's event filters (a spin box).
+    KeyFilter(KeySet set, QLineEdit *edit, Refusal refusal = Refusal::Beep, QWidget *keySource = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +53,7 @@ private:
     KeySet m_set;
     Refusal m_refusal;
     QLineEdit *m_edit;
+    QWidget *m_keySource;
 };
 
 } // namespace ui

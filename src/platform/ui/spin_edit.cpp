@@ -12,6 +12,12 @@ SpinEdit::SpinEdit(QWidget *parent)
     : QAbstractSpinBox(parent)
 {
     setText(QString::number(m_min));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::textChanged);
+}
+
+void SpinEdit::filterKeys(KeySet set, KeyFilter::Refusal refusal)
+{
+    new KeyFilter(set, lineEdit(), refusal, this);
 }
 
 void SpinEdit::setMinimum(int min)

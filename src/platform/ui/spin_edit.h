@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/key_filter.h"
+
 #include <QAbstractSpinBox>
 
 namespace ui {
@@ -42,11 +44,18 @@ public:
     // Where a form refuses the Enter key, it only beeps.
     void setEnterRefused(bool refused) { m_enterRefused = refused; }
 
+    // Restricts what can be typed or pasted to a key set.
+    void filterKeys(KeySet set, KeyFilter::Refusal refusal);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void stepBy(int steps) override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+
+signals:
+    // The text changed, typed by the user or set by the program.
+    void textChanged(const QString &text);
 
 protected:
     StepEnabled stepEnabled() const override;

@@ -4,6 +4,7 @@
 #include "platform/ui/spin_edit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -151,6 +152,28 @@ private slots:
         QTest::keyClick(spin, Qt::Key_Enter);
         QCOMPARE(recorder.beeps, 2);
         QCOMPARE(pressed.count(), 0);
+    }
+
+    // The spin box takes the keys in its edit's place: the key set holds
+    // for what is typed there, pasted into it or set as its text is watched.
+    void filteredKeys()
+    {
+        ui::SpinEdit spin;
+        spin.setMaximum(999);
+        spin.filterKeys(ui::KeySet::Digits, ui::KeyFilter::Refusal::Beep);
+        QSignalSpy changed(&spin, &ui::SpinEdit::textChanged);
+        MessageRecorder recorder;
+        spin.setText(QString());
+        QTest::keyClicks(&spin, QStringLiteral("4x-2"));
+        QCOMPARE(spin.text(), QStringLiteral("42"));
+        QCOMPARE(recorder.beeps, 2);
+        QApplication::clipboard()->setText(QStringLiteral("1.5"));
+        QTest::keyClick(&spin, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin.text(), QStringLiteral("4215"));
+        QTest::keyClick(&spin, Qt::Key_Backspace);
+        QTest::keyClick(&spin, Qt::Key_Up);
+        QCOMPARE(spin.text(), QStringLiteral("422"));
+        QCOMPARE(changed.last().first().toString(), QStringLiteral("422"));
     }
 };
 
