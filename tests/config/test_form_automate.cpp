@@ -1,0 +1,388 @@
+#include "config/transmission/form_automate.h"
+#include "platform/ui/spin_edit.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString Steps = QStringLiteral("AUTOMATE.DBF");
+
+// Picks an entry as the user does.
+void Choose(QComboBox *list, const QString &text)
+{
+    const int index = list->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+// Loads step `row` (from 1) into the zone, as a double click does.
+void LoadStep(TForm_automate &form, int row)
+{
+    Site_Bd->Table_automate.moveTo(row);
+    form.loadSelectedRow();
+}
+
+const QStringList StepColumns{"EVENEMENT", "NUM_EV", "CONDITION", "ACTION", "NUM_ACT", "MODE", "TEMPO"};
+
+// A whole step, stored at a row (from 0) of the site's AUTOMATE.DBF.
+void StoreStep(const DetectionSite &site, int row, const QStringList &values)
+{
+    for (int i = 0; i < StepColumns.size(); ++i)
+        site.store(Steps, row, StepColumns.at(i), values.at(i));
+}
+
+// What the site's AUTOMATE.DBF stores for a step (row from 0), label included.
+QStringList StoredStep(const DetectionSite &site, int row)
+{
+    QStringList values{site.stored(Steps, row, "PAS")};
+    for (const QString &column : StepColumns)
+        values << site.stored(Steps, row, column);
+    return values;
+}
+
+bool ValiderShown(const TForm_automate &form)
+{
+    return form.validateButton()->isVisible();
+}
+
+} // namespace
+
+// The automaton editor over a fixture site's AUTOMATE.DBF (32 steps, "Pas 01"
+// to "Pas 32", all unused).
+class TestFormAutomate : public QObject {
+    Q_OBJECT
+private slots:
+    void eventTypesByModel();
+    void validerShowsOnlyWhenComplete();
+    void typeChoiceKeepsOrResetsTheNumber();
+    void loadedStepWritesBackUnchanged();
+    void stepMayNotStartItself();
+    void delaysArePadded_data();
+    void delaysArePadded();
+    void delayTakesOnlyDigits();
+    void unusedWritesNoNumber();
+    void unknownStoredTextLoadsEmpty_data();
+    void unknownStoredTextLoadsEmpty();
+    void storedNoCodeSelectsTheEmptyEntry();
+};
+
+void TestFormAutomate::eventTypesByModel()
+{
+    for (const auto &[refCent, count] : {std::pair{QStringLiteral("7411"), 7}, std::pair{QStringLiteral("7440"), 8}}) {
+        DetectionSite site(refCent);
+        TForm_automate form(nullptr);
+        ShowForm(form);
+        QCOMPARE(form.ComboBox_ev_origine->count(), count);
+        QCOMPARE(form.ComboBox_ev_origine->findText(QStringLiteral("Badge utilisat.")) >= 0, count == 8);
+        QCOMPARE(form.ComboBox_ev_origine->currentIndex(), -1);
+        for (QComboBox *list : {form.ComboBox_condition, form.ComboBox_action_cmde, form.ComboBox_mode_cmde})
+            QCOMPARE(list->currentIndex(), -1);
+        QVERIFY(!form.ComboBox_NUM_EV->isVisible());
+        QVERIFY(!form.ComboBox_action_num->isVisible());
+    }
+}
+
+// The delay shows "0" from the start, so the four lists are enough; the
+// number lists take no part.
+void TestFormAutomate::validerShowsOnlyWhenComplete()
+{
+    DetectionSite site;
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("0"));
+    QVERIFY(!ValiderShown(form));
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    Choose(form.ComboBox_condition, QStringLiteral("Asservi"));
+    Choose(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
+    QVERIFY(!ValiderShown(form));
+    Choose(form.ComboBox_mode_cmde, QStringLiteral("ON"));
+    QVERIFY(ValiderShown(form));
+    Retype(form.SpinEdit_mode_tempo, QString());
+    QVERIFY(!ValiderShown(form));
+    Retype(form.SpinEdit_mode_tempo, QStringLiteral("5"));
+    QVERIFY(ValiderShown(form));
+}
+
+void TestFormAutomate::typeChoiceKeepsOrResetsTheNumber()
+{
+    DetectionSite site;
+    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
+    site.store(QStringLiteral("SORTIE.DBF"), 0, "FONCTION", "Sirène ext.");
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    QVERIFY(form.ComboBox_NUM_EV->isVisible());
+    QVERIFY(form.Label_NUM_EV->isVisible());
+    QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
+    Choose(form.ComboBox_NUM_EV, QStringLiteral("7"));
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("7"));
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+    QCOMPARE(form.ComboBox_NUM_EV->count(), 3);
+    QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
+    QVERIFY(!form.ComboBox_NUM_EV->isVisible());
+    QVERIFY(!form.Label_NUM_EV->isVisible());
+    QCOMPARE(form.ComboBox_NUM_EV->count(), 0);
+
+    // The action side: an output's number shows its function.
+    Choose(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
+    QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("000"));
+    QVERIFY(form.Label_action_fnct->text().isEmpty());
+    Choose(form.ComboBox_action_num, QStringLiteral("001"));
+    QCOMPARE(form.Label_action_fnct->text(), QStringLiteral("Sirène ext."));
+}
+
+// Loading selects every stored text and number, names them, and "&Valider"
+// stores the same texts again.
+void TestFormAutomate::loadedStepWritesBackUnchanged()
+{
+    DetectionSite site;
+    QCOMPARE(site.stored(QStringLiteral("ENTREE.DBF"), 1, "ENT"), QStringLiteral("002"));
+    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
+    site.store(QStringLiteral("ENTREE.DBF"), 1, "FONCTION", "Porte garage");
+    StoreStep(site, 2, {"Entrée", "002", "Asservi", "Sortie", "001", "OFF", "045"});
+    const QStringList before = StoredStep(site, 2);
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    QVERIFY(!form.validateButton()->isEnabled()); // nothing loaded yet
+    LoadStep(form, 3);
+    QCOMPARE(form.DBText_Pas->text(), QStringLiteral("Pas 03"));
+    QCOMPARE(form.ComboBox_ev_origine->currentText(), QStringLiteral("Entrée"));
+    QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("002"));
+    QCOMPARE(form.Label_ev_fonction->text(), QStringLiteral("Porte garage"));
+    QCOMPARE(form.ComboBox_condition->currentText(), QStringLiteral("Asservi"));
+    QCOMPARE(form.ComboBox_action_cmde->currentText(), QStringLiteral("Sortie"));
+    QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("001"));
+    QCOMPARE(form.ComboBox_mode_cmde->currentText(), QStringLiteral("OFF"));
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("045"));
+    QVERIFY(ValiderShown(form));
+    form.validateZone();
+    QCOMPARE(StoredStep(site, 2), before);
+
+    // The type already listed keeps the loaded number.
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Entrée"));
+    QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("002"));
+}
+
+// Characters 5 and 6 of the step's label are its number. The error box comes
+// without a beep and nothing is written; the zone is written into the step it
+// was loaded from, whichever row the grid has moved to since.
+void TestFormAutomate::stepMayNotStartItself()
+{
+    DetectionSite site;
+    MessageRecorder recorder;
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 5);
+    Site_Bd->Table_automate.moveTo(6);
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+    Choose(form.ComboBox_condition, QStringLiteral("ON"));
+    Choose(form.ComboBox_action_cmde, QStringLiteral("Pas automate"));
+    Choose(form.ComboBox_action_num, QStringLiteral("05"));
+    Choose(form.ComboBox_mode_cmde, QStringLiteral("OFF"));
+    const QStringList before = StoredStep(site, 4);
+    form.validateZone();
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Pas non valide.")});
+    QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+    QCOMPARE(recorder.beeps, 0);
+    QCOMPARE(QApplication::focusWidget(), form.ComboBox_action_num);
+    QCOMPARE(StoredStep(site, 4), before);
+    QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("05"));
+
+    Choose(form.ComboBox_action_num, QStringLiteral("06"));
+    form.validateZone();
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(site.stored(Steps, 4, "ACTION"), QStringLiteral("Pas automate"));
+    QCOMPARE(site.stored(Steps, 4, "NUM_ACT"), QStringLiteral("06"));
+    QCOMPARE(site.stored(Steps, 4, "EVENEMENT"), QStringLiteral("Horloge"));
+    QCOMPARE(site.stored(Steps, 4, "NUM_EV"), QStringLiteral("0"));
+    QCOMPARE(site.stored(Steps, 5, "ACTION"), QStringLiteral("Inutilisé"));
+}
+
+void TestFormAutomate::delaysArePadded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("7") << "7"
+                       << "007";
+    QTest::newRow("45") << "45"
+                        << "045";
+    QTest::newRow("240") << "240"
+                         << "240";
+    QTest::newRow("0") << "0"
+                       << "000";
+    QTest::newRow("above the range") << "300"
+                                     << "240";
+    QTest::newRow("leading zeros") << "0099"
+                                   << "099";
+}
+
+// The stored form shows in the delay editor afterwards, and when the step is
+// loaded again.
+void TestFormAutomate::delaysArePadded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    DetectionSite site;
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 2);
+    form.SpinEdit_mode_tempo->setText(typed);
+    form.validateZone();
+    QCOMPARE(site.stored(Steps, 1, "TEMPO"), stored);
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), stored);
+    LoadStep(form, 1);
+    LoadStep(form, 2);
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), stored);
+}
+
+// Whatever is typed or pasted, only digits reach the delay, silently.
+void TestFormAutomate::delayTakesOnlyDigits()
+{
+    DetectionSite site;
+    MessageRecorder recorder;
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    Retype(form.SpinEdit_mode_tempo, QStringLiteral("1a-2. 3"));
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("123"));
+    QCOMPARE(recorder.beeps, 0);
+    QTest::keyClick(form.SpinEdit_mode_tempo, Qt::Key_Backspace);
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("12"));
+}
+
+void TestFormAutomate::unusedWritesNoNumber()
+{
+    DetectionSite site;
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 3);
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Famille"));
+    Choose(form.ComboBox_action_cmde, QStringLiteral("Zone vidéo"));
+    Choose(form.ComboBox_action_num, QStringLiteral("12"));
+    form.validateZone();
+    QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QStringLiteral("0"));
+    QCOMPARE(site.stored(Steps, 2, "NUM_ACT"), QStringLiteral("12"));
+    Choose(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
+    Choose(form.ComboBox_action_cmde, QStringLiteral("Inutilisé"));
+    form.validateZone();
+    QCOMPARE(site.stored(Steps, 2, "EVENEMENT"), QStringLiteral("Inutilisé"));
+    QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QString());
+    QCOMPARE(site.stored(Steps, 2, "ACTION"), QStringLiteral("Inutilisé"));
+    QCOMPARE(site.stored(Steps, 2, "NUM_ACT"), QString());
+}
+
+void TestFormAutomate::unknownStoredTextLoadsEmpty_data()
+{
+    QTest::addColumn<QString>("refCent");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("condition") << "7440"
+                               << "CONDITION"
+                               << "Peut-être"
+                               << "ComboBox_condition";
+    QTest::newRow("mode") << "7440"
+                          << "MODE"
+                          << "on"
+                          << "ComboBox_mode_cmde";
+    QTest::newRow("event type") << "7440"
+                                << "EVENEMENT"
+                                << "Clavier"
+                                << "ComboBox_ev_origine";
+    QTest::newRow("badge event without badges") << "7411"
+                                                << "EVENEMENT"
+                                                << "Badge utilisat."
+                                                << "ComboBox_ev_origine";
+    QTest::newRow("action type") << "7440"
+                                 << "ACTION"
+                                 << "Sirène"
+                                 << "ComboBox_action_cmde";
+    QTest::newRow("delay not a number") << "7440"
+                                        << "TEMPO"
+                                        << "1a"
+                                        << "SpinEdit_mode_tempo";
+    QTest::newRow("delay above the range") << "7440"
+                                           << "TEMPO"
+                                           << "300"
+                                           << "SpinEdit_mode_tempo";
+}
+
+// A step shown before must not stand in for a stored text that no entry
+// carries: the control shows empty (a type, with its number list hidden), and
+// "&Valider" stays hidden until the user chooses.
+void TestFormAutomate::unknownStoredTextLoadsEmpty()
+{
+    QFETCH(QString, refCent);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, control);
+    DetectionSite site(refCent);
+    const QStringList complete{"Horloge", "1", "ON", "Sortie", "001", "ON", "010"};
+    StoreStep(site, 0, complete);
+    StoreStep(site, 1, complete);
+    site.store(Steps, 1, column, value);
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 1);
+    QVERIFY(ValiderShown(form));
+    LoadStep(form, 2);
+    QVERIFY(!ValiderShown(form));
+    auto *widget = Child<QWidget>(form, control);
+    if (auto *list = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(list->currentIndex(), -1);
+        QVERIFY(list->currentText().isEmpty());
+    } else {
+        QVERIFY(form.SpinEdit_mode_tempo->text().isEmpty());
+    }
+    const bool eventType = control == QLatin1String("ComboBox_ev_origine");
+    const bool actionType = control == QLatin1String("ComboBox_action_cmde");
+    QCOMPARE(form.ComboBox_NUM_EV->isVisible(), !eventType);
+    QCOMPARE(form.Label_NUM_EV->isVisible(), !eventType);
+    QCOMPARE(form.ComboBox_action_num->isVisible(), !actionType);
+    QCOMPARE(form.Label_NUM_ACTION->isVisible(), !actionType);
+
+    // Any type chosen then builds its list, even the one shown before.
+    if (eventType) {
+        Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+        QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
+    }
+}
+
+// "00" stands for no code: with 100 codes it is also the last two digits of
+// code "100", which the list leaves out; loading it selects the list's first
+// entry without naming that code, and writes "00" back.
+void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
+{
+    for (const QString &refCent : {QStringLiteral("7440"), QStringLiteral("7410")}) {
+        DetectionSite site(refCent);
+        const QString codes =
+            refCent == QLatin1String("7440") ? QStringLiteral("CODE_100.DBF") : QStringLiteral("CODE_20.DBF");
+        const int lastRow = refCent == QLatin1String("7440") ? 99 : 19;
+        site.store(codes, lastRow, "NOM", "Maître");
+        site.store(codes, 4, "NOM", "Gardien");
+        StoreStep(site, 0, {"Code utilisat.", "00", "ON", "Inutilisé", "", "ON", "000"});
+        StoreStep(site, 1, {"Code utilisat.", "05", "ON", "Inutilisé", "", "ON", "000"});
+        const QStringList before = StoredStep(site, 0);
+        TForm_automate form(nullptr);
+        ShowForm(form);
+        LoadStep(form, 2);
+        QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("05"));
+        QCOMPARE(form.Label_ev_fonction->text(), QStringLiteral("Gardien"));
+        LoadStep(form, 1);
+        QCOMPARE(form.ComboBox_NUM_EV->currentIndex(), 0);
+        QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("00"));
+        QVERIFY(form.Label_ev_fonction->text().isEmpty());
+        form.validateZone();
+        QCOMPARE(StoredStep(site, 0), before);
+    }
+}
+
+VARNELIS_UI_TEST_MAIN(TestFormAutomate)
+#include "test_form_automate.moc"
