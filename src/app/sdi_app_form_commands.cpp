@@ -25,6 +25,7 @@
 #include "config/detection/form_secteur.h"
 #include "config/detection/form_sortie.h"
 #include "config/detection/form_video.h"
+#include "config/transmission/form_automate.h"
 #include "config/transmission/form_reseau.h"
 #include "config/transmission/form_sarbonel.h"
 #include "config/transmission/form_trans.h"
@@ -211,7 +212,10 @@ void TSDIAppForm::Menu_Parametrage_ReseauxClick()
     ui::RunModalForm(Form_reseau);
 }
 
-void TSDIAppForm::Menu_Parametrage_AutomateClick() {}
+void TSDIAppForm::Menu_Parametrage_AutomateClick()
+{
+    ui::RunModalForm(Form_automate);
+}
 
 void TSDIAppForm::Menu_Parametrage_HorlogeClick()
 {

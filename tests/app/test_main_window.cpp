@@ -1,5 +1,6 @@
 #include "app/sdi_app_form.h"
 #include "app/user_password.h"
+#include "config/transmission/form_automate.h"
 #include "link/com_rs232.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
@@ -20,14 +21,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +156,7 @@ private slots:
     void printCommandOpensTheChooser();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
+    void automatonCommandOpensTheEditor();
     void quitWithoutSessionClosesAtOnce();
     void quitDuringSessionAsksFirst_data();
     void quitDuringSessionAsksFirst();
@@ -525,6 +528,34 @@ void TestMainWindow::transmissionCommandsOpenTheirForms()
     QTEST(shownCaption, "caption");
     QCOMPARE(owner, &w);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    SiteDir.clear();
+}
+
+// "&Automate", enabled for a 307 firmware, opens the automaton editor on the
+// open site's steps, owned by the main window, and forgets it when it closes.
+void TestMainWindow::automatonCommandOpensTheEditor()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
+    w.ApplyMenuGating(QStringLiteral("307/xxx"), ModelCode);
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    int steps = 0;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        steps = form->findChild<QTableView *>(QStringLiteral("DBGrid_automate"))->model()->rowCount();
+        form->findChild<QPushButton *>(QStringLiteral("Button_abandon"))->click();
+    });
+    QVERIFY(w.Menu_Parametrage_Automate->isEnabled());
+    w.Menu_Parametrage_Automate->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("Automate"));
+    QCOMPARE(owner, &w);
+    QCOMPARE(steps, 32);
+    QVERIFY(!Form_automate);
+    QVERIFY(!Site_Bd->Table_automate.isActive());
     SiteDir.clear();
 }
 
