@@ -12,15 +12,6 @@ namespace {
 
 const QString Steps = QStringLiteral("AUTOMATE.DBF");
 
-// Picks an entry as the user does.
-void Choose(QComboBox *list, const QString &text)
-{
-    const int index = list->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 // Loads step `row` (from 1) into the zone, as a double click does.
 void LoadStep(TForm_automate &form, int row)
 {
@@ -97,11 +88,11 @@ void TestFormAutomate::validerShowsOnlyWhenComplete()
     ShowForm(form);
     QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("0"));
     QVERIFY(!ValiderShown(form));
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
-    Choose(form.ComboBox_condition, QStringLiteral("Asservi"));
-    Choose(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    Pick(form.ComboBox_condition, QStringLiteral("Asservi"));
+    Pick(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
     QVERIFY(!ValiderShown(form));
-    Choose(form.ComboBox_mode_cmde, QStringLiteral("ON"));
+    Pick(form.ComboBox_mode_cmde, QStringLiteral("ON"));
     QVERIFY(ValiderShown(form));
     Retype(form.SpinEdit_mode_tempo, QString());
     QVERIFY(!ValiderShown(form));
@@ -116,26 +107,26 @@ void TestFormAutomate::typeChoiceKeepsOrResetsTheNumber()
     site.store(QStringLiteral("SORTIE.DBF"), 0, "FONCTION", "Sirène ext.");
     TForm_automate form(nullptr);
     ShowForm(form);
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
     QVERIFY(form.ComboBox_NUM_EV->isVisible());
     QVERIFY(form.Label_NUM_EV->isVisible());
     QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
-    Choose(form.ComboBox_NUM_EV, QStringLiteral("7"));
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
+    Pick(form.ComboBox_NUM_EV, QStringLiteral("7"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
     QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("7"));
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
     QCOMPARE(form.ComboBox_NUM_EV->count(), 3);
     QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
     QVERIFY(!form.ComboBox_NUM_EV->isVisible());
     QVERIFY(!form.Label_NUM_EV->isVisible());
     QCOMPARE(form.ComboBox_NUM_EV->count(), 0);
 
     // The action side: an output's number shows its function.
-    Choose(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
+    Pick(form.ComboBox_action_cmde, QStringLiteral("Sortie"));
     QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("000"));
     QVERIFY(form.Label_action_fnct->text().isEmpty());
-    Choose(form.ComboBox_action_num, QStringLiteral("001"));
+    Pick(form.ComboBox_action_num, QStringLiteral("001"));
     QCOMPARE(form.Label_action_fnct->text(), QStringLiteral("Sirène ext."));
 }
 
@@ -167,7 +158,7 @@ void TestFormAutomate::loadedStepWritesBackUnchanged()
     QCOMPARE(StoredStep(site, 2), before);
 
     // The type already listed keeps the loaded number.
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Entrée"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Entrée"));
     QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("002"));
 }
 
@@ -182,11 +173,11 @@ void TestFormAutomate::stepMayNotStartItself()
     ShowForm(form);
     LoadStep(form, 5);
     Site_Bd->Table_automate.moveTo(6);
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
-    Choose(form.ComboBox_condition, QStringLiteral("ON"));
-    Choose(form.ComboBox_action_cmde, QStringLiteral("Pas automate"));
-    Choose(form.ComboBox_action_num, QStringLiteral("05"));
-    Choose(form.ComboBox_mode_cmde, QStringLiteral("OFF"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+    Pick(form.ComboBox_condition, QStringLiteral("ON"));
+    Pick(form.ComboBox_action_cmde, QStringLiteral("Pas automate"));
+    Pick(form.ComboBox_action_num, QStringLiteral("05"));
+    Pick(form.ComboBox_mode_cmde, QStringLiteral("OFF"));
     const QStringList before = StoredStep(site, 4);
     form.validateZone();
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Pas non valide.")});
@@ -196,7 +187,7 @@ void TestFormAutomate::stepMayNotStartItself()
     QCOMPARE(StoredStep(site, 4), before);
     QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("05"));
 
-    Choose(form.ComboBox_action_num, QStringLiteral("06"));
+    Pick(form.ComboBox_action_num, QStringLiteral("06"));
     form.validateZone();
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(site.stored(Steps, 4, "ACTION"), QStringLiteral("Pas automate"));
@@ -263,14 +254,14 @@ void TestFormAutomate::unusedWritesNoNumber()
     TForm_automate form(nullptr);
     ShowForm(form);
     LoadStep(form, 3);
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Famille"));
-    Choose(form.ComboBox_action_cmde, QStringLiteral("Zone vidéo"));
-    Choose(form.ComboBox_action_num, QStringLiteral("12"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Famille"));
+    Pick(form.ComboBox_action_cmde, QStringLiteral("Zone vidéo"));
+    Pick(form.ComboBox_action_num, QStringLiteral("12"));
     form.validateZone();
     QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QStringLiteral("0"));
     QCOMPARE(site.stored(Steps, 2, "NUM_ACT"), QStringLiteral("12"));
-    Choose(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
-    Choose(form.ComboBox_action_cmde, QStringLiteral("Inutilisé"));
+    Pick(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
+    Pick(form.ComboBox_action_cmde, QStringLiteral("Inutilisé"));
     form.validateZone();
     QCOMPARE(site.stored(Steps, 2, "EVENEMENT"), QStringLiteral("Inutilisé"));
     QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QString());
@@ -350,7 +341,7 @@ void TestFormAutomate::unknownStoredTextLoadsEmpty()
 
     // Any type chosen then builds its list, even the one shown before.
     if (eventType) {
-        Choose(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
+        Pick(form.ComboBox_ev_origine, QStringLiteral("Horloge"));
         QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("0"));
     }
 }
