@@ -188,6 +188,23 @@ void copyMissing(const QString &fromDir, const QString &toDir, const QStringList
     }
 }
 
+void copyAbsentEntries(const QString &fromDir, const QString &toDir)
+{
+    const QFileInfoList entries =
+        QDir(fromDir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!findNoCase(toDir, entry.fileName()).isEmpty())
+            continue;
+        const QString target = QDir(toDir).filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink()) {
+            makePrivateFolder(target);
+            copyAbsentEntries(entry.filePath(), target);
+        } else {
+            copyFile(entry.filePath(), target, false); // refuses a link, a FIFO or a device
+        }
+    }
+}
+
 QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken)
 {
     QString code;

@@ -58,6 +58,11 @@ void reachStep(const QString &path);
 // overwritten. SiteFileError on the first copy that fails.
 void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names);
 
+// Copies every entry of fromDir that toDir lacks, a folder with all it holds
+// (made for the owner only); SiteFileError on an entry that is not a regular
+// file or a folder, or on a copy that fails.
+void copyAbsentEntries(const QString &fromDir, const QString &toDir);
+
 // The first counter value above counter whose code is not taken, as a code.
 QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken);
 

@@ -299,12 +299,8 @@ QString SiteStore::stageSite(const QString &fromDir, const QString &code, const 
     sources << templateDir();
     SiteFiles::createFolderFrom(sources, staging, SiteFileNames());
     try {
-        if (!keepFrom.isEmpty()) {
-            for (const QString &name : QDir(keepFrom).entryList(QDir::Files | QDir::Hidden)) {
-                if (SiteFiles::findNoCase(staging, name).isEmpty())
-                    SiteFiles::copyFile(QDir(keepFrom).filePath(name), QDir(staging).filePath(name), false);
-            }
-        }
+        if (!keepFrom.isEmpty())
+            SiteFiles::copyAbsentEntries(keepFrom, staging);
         // A table that does not load stops the import before the site changes.
         for (const QString &name : SiteFileNames()) {
             if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))

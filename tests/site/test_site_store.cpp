@@ -483,6 +483,10 @@ private slots:
         store().updateSite(code, changed);
         writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
         const QString other = store().createSite(newSiteRecord(QStringLiteral("Autre")));
+        // What else the site folder holds stays, a folder of the installer's too.
+        writeFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT")), "notes");
+        QDir(folder).mkpath(QStringLiteral("plans/anciens"));
+        writeFile(QDir(folder).filePath(QStringLiteral("plans/anciens/rdc.txt")), "plan");
 
         QCOMPARE(store().findSiteByName(QStringLiteral("Mairie")), std::optional<QString>(code));
         store().importOverSite(backup, code);
@@ -493,7 +497,10 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("MEMO")), MultiLineMemo);
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("version exportée"));
         QCOMPARE(store().siteRecord(other).value(QStringLiteral("NOM")), QStringLiteral("Autre"));
-        QCOMPARE(folderBytes(folder).size(), 32);
+        QCOMPARE(folderBytes(folder).size(), 33);
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT"))), QByteArray("notes"));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("plans/anciens/rdc.txt"))), QByteArray("plan"));
+        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("plans/anciens"))), 0700);
     }
 
     // An incomplete backup is refused before anything changes: a replace
