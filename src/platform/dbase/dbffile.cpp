@@ -451,6 +451,46 @@ void DbfFile::save(const QString &path)
         record.memoChanged.fill(false);
 }
 
+void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
+{
+    // A save points the rows at the memo blocks it wrote: tables whose files
+    // are put back must forget them too.
+    QList<DbfFile> objects;
+    for (const auto &[table, path] : tables)
+        objects << *table;
+    QList<std::pair<QString, QByteArray>> written; // the files saved so far, as they were
+    int attempted = 0;
+    try {
+        for (const auto &[table, path] : tables) {
+            QList<std::pair<QString, QByteArray>> before;
+            for (const QString &file : {path, memoPathFor(path)}) {
+                if (QFile::exists(file))
+                    before.append({file, readWholeFile(file, QStringLiteral("Table introuvable : %1"))});
+            }
+            ++attempted;
+            table->save(path);
+            written += before;
+        }
+    } catch (const DbError &error) {
+        for (int i = 0; i < attempted; ++i)
+            *tables.at(i).first = objects.at(i);
+        QStringList unrestored;
+        for (const auto &[path, bytes] : std::as_const(written)) {
+            try {
+                QSaveFile file;
+                writeWholeFile(path, bytes, file);
+                commit(file);
+            } catch (const DbError &) {
+                unrestored << fileLabel(path);
+            }
+        }
+        if (unrestored.isEmpty())
+            throw;
+        throw DbError(error.kind(), QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
+                                        .arg(error.message(), unrestored.join(QStringLiteral(", "))));
+    }
+}
+
 DbfFile DbfFile::loadFromFolder(const QString &folder, const QString &fileName, QString &path)
 {
     for (int attempt = 1;; ++attempt) {

@@ -64,6 +64,12 @@ public:
     // a 0x1A, which the dBase III layout cannot store.
     void save(const QString &path);
 
+    // Saves tables that change together, in order: when one cannot be
+    // written, those saved before it get their files' bytes back, every
+    // table is as it was before the call and the error is thrown, so that
+    // the files hold every change or none.
+    static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
+
     // The steps of a save, in their order: each file is written under a
     // temporary name (staged), then renamed over its target (committed).
     enum class SaveStep { MemoStaged, TableStaged, MemoCommitted, TableCommitted };

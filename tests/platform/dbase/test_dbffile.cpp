@@ -66,6 +66,7 @@ private slots:
     void killDuringSaveLeavesRowsWithTheirOwnMemos_data();
     void killDuringSaveLeavesRowsWithTheirOwnMemos();
     void memoEndMarkInsideADbase4MemoIsRefused();
+    void tablesSavedTogetherChangeAllOrNone();
     void sizesReadFromFilesAreBoundedByTheirLength();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
@@ -418,6 +419,37 @@ void TestDbfFile::memoEndMarkInsideADbase4MemoIsRefused()
     }
     QCOMPARE(readBytes(path), tableBefore);
     QCOMPARE(readBytes(memoPath), memo);
+}
+
+// Tables saved together, the last one refused when it is written: the
+// tables saved before it (memo file included) get their bytes back, and a
+// later save writes them all.
+void TestDbfFile::tablesSavedTogetherChangeAllOrNone()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QStringList paths{writeNotesTable(first.path(), MemoLayout::Dbase3, 3),
+                            writeNotesTable(second.path(), MemoLayout::Dbase4, 3)};
+    const QStringList files{paths[0], DbfFile::memoPathFor(paths[0]), paths[1], DbfFile::memoPathFor(paths[1])};
+    QList<QByteArray> before;
+    for (const QString &file : files)
+        before << readBytes(file);
+    DbfFile tables[2] = {DbfFile::load(paths[0]), DbfFile::load(paths[1])};
+    for (DbfFile &table : tables)
+        table.setText(0, 1, memoText(0, QStringLiteral("new")));
+
+    DbfFile::setSaveObserver([&](const QString &path, DbfFile::SaveStep step) {
+        if (path == paths[1] && step == DbfFile::SaveStep::TableStaged)
+            throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : NOTES.DBF"));
+    });
+    QVERIFY_THROWS_EXCEPTION(DbError, DbfFile::saveTogether({{&tables[0], paths[0]}, {&tables[1], paths[1]}}));
+    DbfFile::setSaveObserver({});
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(readBytes(files[i]) == before[i], qPrintable(files[i]));
+
+    DbfFile::saveTogether({{&tables[0], paths[0]}, {&tables[1], paths[1]}});
+    for (const QString &path : paths)
+        QCOMPARE(DbfFile::load(path).text(0, 1), memoText(0, QStringLiteral("new")));
 }
 
 void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
