@@ -1,6 +1,10 @@
 #include "config/transmission/form_trans.h"
 
 #include "config/transmission/cyclic_test_group.h"
+#include "config/transmission/destination_tables.h"
+#include "config/transmission/form_recopie_choix_dest.h"
+#include "config/transmission/reporting_code_group.h"
+#include "platform/dbase/user_error.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/field_link.h"
 #include "platform/ui/form_layout.h"
@@ -14,6 +18,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedLayout>
 #include <QTabBar>
@@ -167,10 +172,12 @@ QWidget *TForm_Trans::buildDestinationPage()
     auto *listenIn = Named(YesNoGroup(QStringLiteral(" Ecoute "), dest, QStringLiteral("ECOUTE"), page),
                            QStringLiteral("DBRadioGroup_Ecoute1"));
 
-    // The reporting codes of the destination take this place.
-    auto *codes = Named(new QGroupBox(QStringLiteral("Codes centrale et points détection "), page),
-                        QStringLiteral("GroupBox_Codes"));
-    codes->setMinimumHeight(160);
+    m_codes = new ReportingCodeGroup(&m_bd.Table_CodCent, &m_bd.Table_CodEnt, page);
+    connect(m_codes, &ReportingCodeGroup::tableChosen, this, &TForm_Trans::RefreshDestinationPage);
+    BitBtn_RazUsine1 = Named(new QPushButton(QStringLiteral("&RAZ usine"), page), QStringLiteral("BitBtn_RazUsine1"));
+    connect(BitBtn_RazUsine1, &QPushButton::clicked, this, [this] { RunCommand([this] { BitBtn_RazUsine1Click(); }); });
+    BitBtn_Recopie = Named(new QPushButton(QStringLiteral("Re&copie infos"), page), QStringLiteral("BitBtn_Recopie"));
+    connect(BitBtn_Recopie, &QPushButton::clicked, this, [this] { RunCommand([this] { BitBtn_RecopieClick(); }); });
 
     TabSet_Dest = Named(new QTabBar(page), QStringLiteral("TabSet_Dest"));
     TabSet_Dest->setShape(QTabBar::RoundedSouth);
@@ -195,7 +202,8 @@ QWidget *TForm_Trans::buildDestinationPage()
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
-    layout->addWidget(codes, 1);
+    layout->addWidget(m_codes, 1);
+    layout->addLayout(ButtonRow({BitBtn_RazUsine1, BitBtn_Recopie}));
     layout->addWidget(TabSet_Dest);
     return page;
 }
@@ -316,6 +324,7 @@ void TForm_Trans::setUp()
     }
     SpinEdit_retard->showStoredNumber(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
     m_bd.Table_CodCent.setDatabaseName(SiteDir);
+    m_codes->setSiteVersion(m_siteVersion);
     m_cyclicTest->applyPeriodChoice();
 
     TabSet_Dest->setCurrentIndex(0);
@@ -345,6 +354,7 @@ void TForm_Trans::GotoDestinationRow()
 
 void TForm_Trans::RefreshDestinationPage()
 {
+    m_codes->RefreshCodeGrid(currentDestination(), DBComboBox_Protocole1->currentText());
     const QList<int> others = OtherDestinations(currentDestination());
     for (int i = 0; i < 3; ++i)
         DBCheckBox_AcqTel[i]->setText(QStringLiteral("Tel %1").arg(others.at(i)));
@@ -359,11 +369,16 @@ void TForm_Trans::RefreshDestinationPage()
     Label_Telephone1->setText(isIpDestination() ? QStringLiteral("Dest. IP") : QStringLiteral("Téléphone"));
 }
 
-void TForm_Trans::TabSet_DestClick()
+void TForm_Trans::removeDestinationBlanks()
 {
     if (DBComboBox_Protocole1->currentText() != Voice)
         RemoveBlanks(DBEdit_CodClient1);
     RemoveBlanks(DBEdit_Telephone1);
+}
+
+void TForm_Trans::TabSet_DestClick()
+{
+    removeDestinationBlanks();
     GotoDestinationRow();
     RefreshDestinationPage();
 }
@@ -372,39 +387,73 @@ void TForm_Trans::DBComboBox_Protocole1Click()
 {
     if (DBComboBox_Protocole1->currentText() == SavedProtocol)
         return;
-    if (!ConfirmBox(QStringLiteral("Confirmer le changement."))) {
+    // The codes of another protocol never stay: a reset that fails keeps
+    // the protocol they belong to.
+    if (!ConfirmBox(QStringLiteral("Confirmer le changement.")) || !ResetDestination()) {
         WriteField(m_bd.Table_Dest, QStringLiteral("PROTOCOLE"), SavedProtocol);
         return;
     }
-    ResetDestination();
     RefreshDestinationPage();
 }
 
-void TForm_Trans::ResetDestination()
+void TForm_Trans::BitBtn_RazUsine1Click()
 {
-    dbase::Table &dest = m_bd.Table_Dest;
-    const bool voice = DBComboBox_Protocole1->currentText() == Voice;
-    WriteField(dest, QStringLiteral("NU_CLIENT"), voice ? QStringLiteral("Par défaut") : QString());
-    for (int i = 1; i <= 3; ++i)
-        WriteField(dest, QStringLiteral("ACQ_TEL%1").arg(i), QStringLiteral("O"));
-    WriteField(dest, QStringLiteral("FIN_EV"), QStringLiteral("N"));
-    WriteField(dest, QStringLiteral("ECOUTE"), QStringLiteral("N"));
+    if (ConfirmBox(QStringLiteral("Confirmer RAZ codes usine")) && ResetDestination())
+        RefreshDestinationPage();
+}
 
-    const int n = currentDestination();
-    dbase::Query &codCent = m_bd.Table_CodCent;
-    codCent.close();
-    codCent.setSql(QStringLiteral("SELECT * FROM COD_CENT.DBF"));
-    codCent.open();
-    for (dbase::Query *codes : {&codCent, &m_bd.Table_CodEnt}) {
-        for (codes->first(); !codes->eof(); codes->next()) {
-            WriteField(*codes, QStringLiteral("COD_D%1").arg(n), QStringLiteral("NON"));
-            for (const char *column : {"COD_F", "MOT_1", "MOT_2"})
-                WriteField(*codes, QString::fromLatin1(column) + QString::number(n), QString());
-        }
-        if (codes->state() != dbase::Dataset::State::Browse)
-            codes->post();
-        codes->first();
+bool TForm_Trans::ResetDestination()
+{
+    const DestinationSettings settings = FactoryDestinationSettings(DBComboBox_Protocole1->currentText());
+    try {
+        ResetDestinationTables(SiteDir, currentDestination(), settings);
+    } catch (const UserError &error) {
+        ErrorBox(QStringLiteral("RAZ usine impossible, rien n'a été modifié : %1").arg(error.message()));
+        return false;
     }
+    // The row's pending changes (a new protocol) stay pending, with the
+    // defaults the file now holds.
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        WriteField(m_bd.Table_Dest, it.key(), it.value());
+    reopenInputCodes();
+    return true;
+}
+
+void TForm_Trans::BitBtn_RecopieClick()
+{
+    TForm_RecopieChoixDest chooser(this, OtherDestinations(currentDestination()));
+    chooser.exec();
+    if (chooser.chosenDestination() != 0)
+        CopyDestination(chooser.chosenDestination());
+}
+
+void TForm_Trans::CopyDestination(int target)
+{
+    removeDestinationBlanks();
+    dbase::Table &dest = m_bd.Table_Dest;
+    DestinationSettings settings;
+    for (const QString &column : CopiedDestinationColumns())
+        settings.insert(column, dest.fieldByName(column).asString());
+    // The source row as shown is saved first, as a switch of destination does.
+    if (dest.state() != dbase::Dataset::State::Browse)
+        dest.post();
+    try {
+        CopyDestinationTables(SiteDir, currentDestination(), target, settings);
+    } catch (const UserError &error) {
+        ErrorBox(QStringLiteral("Recopie impossible, rien n'a été modifié : %1").arg(error.message()));
+        return;
+    }
+    dest.close();
+    dest.open();
+    GotoDestinationRow();
+    reopenInputCodes();
+    RefreshDestinationPage();
+}
+
+void TForm_Trans::reopenInputCodes()
+{
+    m_bd.Table_CodEnt.close();
+    m_bd.Table_CodEnt.open();
 }
 
 bool TForm_Trans::isIpDestination() const

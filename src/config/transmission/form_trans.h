@@ -5,8 +5,10 @@
 
 class CyclicTestGroup;
 class QLabel;
+class QPushButton;
 class QTabBar;
 class QTabWidget;
+class ReportingCodeGroup;
 
 namespace ui {
 class DbCheckBox;
@@ -34,8 +36,16 @@ public:
     // destination's protocol and network.
     void RefreshDestinationPage();
     // Puts the current destination back to its factory state: default
-    // flags and client field, and none of its reporting codes sent.
-    void ResetDestination();
+    // flags and client field, and none of its reporting codes sent, in every
+    // row of both code tables. Reports a failure and gives false then, with
+    // nothing changed.
+    bool ResetDestination();
+    // Copies the current destination's protocol settings and codes to
+    // another destination (1 to 4), all or nothing likewise.
+    void CopyDestination(int target);
+
+    void BitBtn_RazUsine1Click();
+    void BitBtn_RecopieClick();
 
 protected:
     void setUp() override;
@@ -50,6 +60,11 @@ private:
     void DBComboBox_Protocole1Click();
     void DBComboBox_Reseau1Change();
     void DBEdit_SonnerieChange();
+    // Blanks leave a number and a client code when their destination is left.
+    void removeDestinationBlanks();
+    // COD_ENT.DBF read again once a reset or a copy wrote it (every refresh
+    // reopens COD_CENT.DBF).
+    void reopenInputCodes();
     // True when the destination is reached over IP: its number is the
     // central's IP destination 1 or 2.
     bool isIpDestination() const;
@@ -74,6 +89,9 @@ private:
     ui::DbCheckBox *DBCheckBox_AcqTel[3];
     ui::DbRadioGroup *DBRadioGroup_FinEv1;
     ui::DbEdit *DBEdit_Sonnerie;
+    ReportingCodeGroup *m_codes;
+    QPushButton *BitBtn_RazUsine1;
+    QPushButton *BitBtn_Recopie;
     CyclicTestGroup *m_cyclicTest;
     ui::SpinEdit *SpinEdit_retard;
     QList<QWidget *> m_sectorLists; // per group, sectors 1 to 8
