@@ -114,7 +114,7 @@ QStringList DestRow(int n)
 // inputs of absent modules included, so that every cell tells its origin.
 void StoreCodesEverywhere()
 {
-    for (const QString file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
+    for (const QString &file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
         for (int n : {1, 2}) {
             FillColumn(file, QStringLiteral("COD_D%1").arg(n),
                        [n](const QString &key) { return QString::number((key.toInt() + n) % 90 + 10); });
@@ -356,7 +356,7 @@ private slots:
         recorder.answers << ui::Answer::Yes;
         Child<QPushButton>(form, "BitBtn_RazUsine1")->click();
         QCOMPARE(DestRow(2), (QStringList{"0102030405", "DIGITAL 7", "", "O", "O", "O", "N", "N", "GSM VOIX"}));
-        for (const QString file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
+        for (const QString &file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
             const qsizetype rows = ColumnValues(file, "COD_D2").size();
             QCOMPARE(ColumnValues(file, "COD_D2"), Repeated("NON", rows));
             for (const char *column : {"COD_F2", "MOT_12", "MOT_22"})
@@ -413,7 +413,7 @@ private slots:
 
         QCOMPARE(DestRow(4),
                  (QStringList{"0499887766", "PHONIQUE", "Enregistré", "O", "N", "O", "O", "O", "Prive AUTOCOM"}));
-        for (const QString file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
+        for (const QString &file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
             for (const char *prefix : {"COD_D", "COD_F", "MOT_1", "MOT_2"}) {
                 QCOMPARE(ColumnValues(file, QLatin1String(prefix) + QLatin1Char('4')),
                          ColumnValues(file, QLatin1String(prefix) + QLatin1Char('1')));
