@@ -157,8 +157,8 @@ private slots:
                                         << 17;
         QTest::newRow("SIA, 307") << "307/xxx" << 1 << "DIGIT SIA N1" << QStringList{"NUM", "DESCRIPTIF", "COD_D1"}
                                   << 17;
-        QTest::newRow("a protocol the list lacks, 206")
-            << "206/xxx" << 1 << "DIGITAL 3" << QStringList{"NUM", "DESCRIPTIF", "COD_D1"} << 17;
+        QTest::newRow("DIGITAL 3, 206") << "206/xxx" << 1 << "DIGITAL 3" << QStringList{"NUM", "DESCRIPTIF", "COD_D1"}
+                                        << 14;
     }
 
     // A destination sees its own code columns, as many as its protocol uses,
@@ -246,6 +246,32 @@ private slots:
         QVERIFY(recorder.texts().first().contains(QStringLiteral("ZEPHORT")));
         QCOMPARE(site.stored("COD_CENT.DBF", 2, "COD_D1"), QStringLiteral("105"));
         form.closeButton()->click();
+    }
+
+    // A "DIGITAL 3" destination, which the protocol list does not offer:
+    // its arming and RTC test events are reported or not, without a code.
+    void digital3Events()
+    {
+        DetectionSite site;
+        StoreRow("DEST.DBF", 1, {{"PROTOCOLE", "DIGITAL 3"}});
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        QCOMPARE(GridCells(form, 1).at(6), QStringLiteral("M/A TOTALE"));
+        SelectRow(form, 6);
+        Child<QPushButton>(form, "Button_modifier")->click();
+        ChooseTransmitted(form, true);
+        QVERIFY(!Child<QLineEdit>(form, "MaskEdit_Debut")->isVisible());
+        Child<QPushButton>(form, "Button_valider")->click();
+        QCOMPARE(site.stored("COD_CENT.DBF", 6, "COD_D1"), QStringLiteral("OUI"));
+
+        SelectRow(form, 7);
+        Child<QPushButton>(form, "Button_modifier")->click();
+        ChooseTransmitted(form, true);
+        TypeCode(Child<QLineEdit>(form, "MaskEdit_Debut"), QStringLiteral("42"));
+        Child<QPushButton>(form, "Button_valider")->click();
+        QCOMPARE(site.stored("COD_CENT.DBF", 7, "COD_D1"), QStringLiteral("42"));
+        form.closeButton()->click();
+        QCOMPARE(site.stored("DEST.DBF", 0, "PROTOCOLE"), QStringLiteral("DIGITAL 3"));
     }
 
     // The code edits of the digital protocols.

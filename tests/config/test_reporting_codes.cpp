@@ -55,6 +55,13 @@ private slots:
                                   << "307/xxx" << all;
         QTest::newRow("DIGITAL 7, 305") << "DIGITAL 7"
                                         << "305/xxx" << all;
+        QTest::newRow("DIGITAL 3, 203") << "DIGITAL 3"
+                                        << "203/xxx"
+                                        << all + QStringLiteral(" WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\")");
+        QTest::newRow("DIGITAL 3, 205") << "DIGITAL 3"
+                                        << "205/xxx"
+                                        << all + QStringLiteral(
+                                                     " WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\", \"DIGIT 204\")");
         QTest::newRow("DIGITAL 7, 103") << "DIGITAL 7"
                                         << "103/xxx" << older;
     }
@@ -65,6 +72,34 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, sql);
         QCOMPARE(CentraleRowsSql(protocol, version), sql);
+    }
+
+    void eventKind_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<ProtocolKind>("kind");
+        QTest::newRow("DIGITAL 3, arming") << "DIGITAL 3"
+                                           << "M/A TOTALE" << ProtocolKind::SiaOrCid;
+        QTest::newRow("DIGITAL 3, cyclic test") << "DIGITAL 3"
+                                                << "TEST CYCLIQ. RTC" << ProtocolKind::SiaOrCid;
+        QTest::newRow("DIGITAL 3, test on demand") << "DIGITAL 3"
+                                                   << "TEST DEMANDE RTC" << ProtocolKind::SiaOrCid;
+        QTest::newRow("DIGITAL 3, partial arming") << "DIGITAL 3"
+                                                   << "M/A PARTIELLE" << ProtocolKind::Digital;
+        QTest::newRow("DIGITAL 1, arming") << "DIGITAL 1"
+                                           << "M/A TOTALE" << ProtocolKind::Digital;
+        QTest::newRow("voice, arming") << "PHONIQUE"
+                                       << "M/A TOTALE" << ProtocolKind::Voice;
+    }
+
+    // "DIGITAL 3" reports arming and the RTC tests without a code.
+    void eventKind()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, event);
+        QFETCH(ProtocolKind, kind);
+        QCOMPARE(EventKind(protocol, event), kind);
     }
 
     void storedForm_data()

@@ -354,7 +354,8 @@ void TForm_Trans::GotoDestinationRow()
 
 void TForm_Trans::RefreshDestinationPage()
 {
-    m_codes->RefreshCodeGrid(currentDestination(), DBComboBox_Protocole1->currentText());
+    // The stored protocol: the box shows none for one it does not list.
+    m_codes->RefreshCodeGrid(currentDestination(), m_bd.Table_Dest.fieldByName(QStringLiteral("PROTOCOLE")).asString());
     const QList<int> others = OtherDestinations(currentDestination());
     for (int i = 0; i < 3; ++i)
         DBCheckBox_AcqTel[i]->setText(QStringLiteral("Tel %1").arg(others.at(i)));

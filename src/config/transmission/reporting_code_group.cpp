@@ -161,13 +161,15 @@ void ReportingCodeGroup::RefreshCodeGrid(int destination, const QString &protoco
 {
     m_destination = destination;
     m_protocol = protocol;
+    m_rowKind = ProtocolKindOf(protocol);
     const bool inputs = currentTable() == m_codEnt;
     if (!inputs)
         SelectCentraleRows();
     DbGrid *grid = inputs ? m_inputsGrid : DBGrid_CodCent;
     DBGrid_CodCent->setVisible(!inputs);
     m_inputsGrid->setVisible(inputs);
-    grid->gridModel()->setColumns((inputs ? InputIdentity : CentraleIdentity) + ShownCodeColumns(kind(), destination));
+    grid->gridModel()->setColumns((inputs ? InputIdentity : CentraleIdentity) +
+                                  ShownCodeColumns(m_rowKind, destination));
     grid->fitColumns(VisibleRows);
 
     HideCodeEditor(true);
@@ -227,7 +229,11 @@ void ReportingCodeGroup::LoadCodeEditor()
             return;
         const QStringList columns = CodeColumns(m_destination);
         const auto cell = [&](int i) { return table->fieldByName(columns.at(i)).asString(); };
-        const CodeEditorValues values = LoadedCode(kind(), {cell(0), cell(1), cell(2), cell(3)});
+        const ProtocolKind rowKind =
+            table == m_codCent ? EventKind(m_protocol, table->fieldByName(QStringLiteral("DESCRIPTIF")).asString())
+                               : ProtocolKindOf(m_protocol);
+        const CodeEditorValues values = LoadedCode(rowKind, {cell(0), cell(1), cell(2), cell(3)});
+        m_rowKind = rowKind;
 
         HideCodeEditor(true);
         RadioGroup_Transmis->show();

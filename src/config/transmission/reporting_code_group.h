@@ -51,7 +51,8 @@ signals:
 
 private:
     dbase::Query *currentTable() const;
-    ProtocolKind kind() const { return ProtocolKindOf(m_protocol); }
+    // How the row in the editor is reported.
+    ProtocolKind kind() const { return m_rowKind; }
     void HideCodeEditor(bool withChoice);
     void RadioGroup_TransmisClick();
     void ComboBox_1Mot1Change();
@@ -64,6 +65,7 @@ private:
     QString m_siteVersion;
     QString m_protocol;
     int m_destination = 1;
+    ProtocolKind m_rowKind = ProtocolKind::Digital;
     int m_loadedRow = 0; // the row (from 1) of the current table the editor holds; 0: none
 
     ui::ChoiceGroup *RadioGroup_ChxCode1;

@@ -9,6 +9,7 @@ namespace {
 const QString NotReported = QStringLiteral("NON");
 const QString Reported = QStringLiteral("OUI");
 const QString Reserved = QStringLiteral("Réservé");
+const QString Digital3 = QStringLiteral("DIGITAL 3");
 
 QString Column(const char *prefix, int destination)
 {
@@ -84,9 +85,22 @@ QString CentraleRowsSql(const QString &protocol, const QString &siteVersion)
         return all + QStringLiteral(" WHERE PROT = \"PHONIQUE\"");
     // The events of the GSM interface and the network module ("DIGIT 204",
     // "DIGIT 206") exist on the centrals that know them.
+    if (protocol == Digital3) {
+        return all + (GsmAllowed(siteVersion)
+                          ? QStringLiteral(" WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\", \"DIGIT 204\")")
+                          : QStringLiteral(" WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\")"));
+    }
     if (GsmAllowed(siteVersion))
         return all;
     return all + QStringLiteral(" WHERE PROT IN (\"PHONIQUE\", \"DIGITAL\", \"DIGITAL 7\")");
+}
+
+ProtocolKind EventKind(const QString &protocol, const QString &event)
+{
+    static const QStringList withoutCode{"M/A TOTALE", "TEST CYCLIQ. RTC", "TEST DEMANDE RTC"};
+    if (protocol == Digital3 && withoutCode.contains(event))
+        return ProtocolKind::SiaOrCid;
+    return ProtocolKindOf(protocol);
 }
 
 CodeEditorValues LoadedCode(ProtocolKind kind, const ReportingCode &stored)

@@ -27,7 +27,14 @@ QStringList ShownCodeColumns(ProtocolKind kind, int destination);
 // The statement choosing the COD_CENT.DBF rows a destination sees: its own
 // protocol's family of events, or all of them for a digital destination of
 // a central that knows the GSM and network events.
+//
+// "DIGITAL 3", which a central may report and its configuration read back
+// may hold although the protocol list does not offer it, has events of its
+// own: the voice and digital ones and, on those centrals, the GSM ones; its
+// arming and RTC test events are reported or not, without a code.
 QString CentraleRowsSql(const QString &protocol, const QString &siteVersion);
+// How a destination reports one of the central's events (its DESCRIPTIF).
+ProtocolKind EventKind(const QString &protocol, const QString &event);
 
 // One destination's four cells of a row.
 struct ReportingCode {
