@@ -226,6 +226,24 @@ private slots:
         QCOMPARE(values, (CodeEditorValues{transmitted, editor[0], editor[1], editor[2], editor[3]}));
     }
 
+    // Word 104 has no item in the lists: the row keeps it while no other
+    // first word is chosen.
+    void unlistedWordIsKept()
+    {
+        const ReportingCode stored{"104", "54", "BRUSKAN", "Zone"};
+        CodeEditorValues values = LoadedCode(ProtocolKind::Voice, stored);
+        QCOMPARE(values, (CodeEditorValues{true, {}, {}, {}, {}}));
+        QCOMPARE(StoredCode(ProtocolKind::Voice, values, stored), stored);
+        values.firstWord = QStringLiteral("Alarme");
+        QCOMPARE(StoredCode(ProtocolKind::Voice, values, stored), (ReportingCode{"105", {}, "Alarme", {}}));
+        values.transmitted = false;
+        QCOMPARE(StoredCode(ProtocolKind::Voice, values, stored), (ReportingCode{"NON", {}, {}, {}}));
+        // A reserved word the list shows is the user's choice: no word.
+        const ReportingCode reserved{"219", {}, "Réservé", {}};
+        QCOMPARE(StoredCode(ProtocolKind::Voice, LoadedCode(ProtocolKind::Voice, reserved), reserved),
+                 (ReportingCode{"OUI", {}, {}, {}}));
+    }
+
     // A voice code that is no number cannot be shown: the load is refused.
     void voiceCodeThatIsNoNumber()
     {

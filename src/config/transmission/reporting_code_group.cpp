@@ -232,8 +232,10 @@ void ReportingCodeGroup::LoadCodeEditor()
         const ProtocolKind rowKind =
             table == m_codCent ? EventKind(m_protocol, table->fieldByName(QStringLiteral("DESCRIPTIF")).asString())
                                : ProtocolKindOf(m_protocol);
-        const CodeEditorValues values = LoadedCode(rowKind, {cell(0), cell(1), cell(2), cell(3)});
+        const ReportingCode stored{cell(0), cell(1), cell(2), cell(3)};
+        const CodeEditorValues values = LoadedCode(rowKind, stored);
         m_rowKind = rowKind;
+        m_loadedCode = stored;
 
         HideCodeEditor(true);
         RadioGroup_Transmis->show();
@@ -280,7 +282,7 @@ void ReportingCodeGroup::StoreCodeEditor()
         if (m_loadedRow < 1)
             return;
         // Refused words stop here, before the row is touched.
-        const ReportingCode code = StoredCode(kind(), editorValues());
+        const ReportingCode code = StoredCode(kind(), editorValues(), m_loadedCode);
         dbase::Query *table = currentTable();
         table->moveTo(m_loadedRow);
         table->edit();

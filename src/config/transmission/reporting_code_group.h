@@ -67,6 +67,7 @@ private:
     int m_destination = 1;
     ProtocolKind m_rowKind = ProtocolKind::Digital;
     int m_loadedRow = 0; // the row (from 1) of the current table the editor holds; 0: none
+    ReportingCode m_loadedCode;
 
     ui::ChoiceGroup *RadioGroup_ChxCode1;
     ui::DbGrid *DBGrid_CodCent;

@@ -33,6 +33,14 @@ bool HoldsWordNumber(const QString &code)
     return !code.isEmpty() && code != Reported;
 }
 
+// A word of the vocabulary that the lists have no item for.
+bool IsUnlistedWord(const QString &code)
+{
+    bool isNumber = false;
+    const int number = code.trimmed().toInt(&isNumber);
+    return isNumber && MotText(number) && !MotListIndexFromNumber(number);
+}
+
 QString WordNumber(const QString &word)
 {
     const std::optional<int> number = MotNumberFromText(word);
@@ -128,13 +136,15 @@ CodeEditorValues LoadedCode(ProtocolKind kind, const ReportingCode &stored)
     return values;
 }
 
-ReportingCode StoredCode(ProtocolKind kind, const CodeEditorValues &values)
+ReportingCode StoredCode(ProtocolKind kind, const CodeEditorValues &values, const ReportingCode &loaded)
 {
     ReportingCode stored{NotReported, {}, {}, {}};
     if (!values.transmitted)
         return stored;
     switch (kind) {
     case ProtocolKind::Voice: {
+        if (values.firstWord.isEmpty() && IsUnlistedWord(loaded.code))
+            return loaded;
         // A second word follows a first one; a reserved word is no word.
         QString first = values.firstWord == Reserved ? QString() : values.firstWord;
         QString second = first.isEmpty() || values.secondWord == Reserved ? QString() : values.secondWord;

@@ -64,7 +64,9 @@ CodeEditorValues LoadedCode(ProtocolKind kind, const ReportingCode &stored);
 // "Réservé" is never stored; a code below 10 gets its leading zero; the
 // end code of "DIGITAL 7" is "09" unless one is given. A word with no number
 // in the vocabulary throws UserError: it is never stored under another one.
-ReportingCode StoredCode(ProtocolKind kind, const CodeEditorValues &values);
+// A voice row whose first word the lists cannot show (word 104) keeps its
+// words, as `loaded` holds them, until another first word is chosen.
+ReportingCode StoredCode(ProtocolKind kind, const CodeEditorValues &values, const ReportingCode &loaded = {});
 
 // A typed code as stored once its edit is left: "5" becomes "05".
 QString TwoDigitCode(const QString &typed);
