@@ -56,10 +56,20 @@ bool CheckReplyChecksum(QByteArrayView received, quint8 frameAddress)
     return quint8(received[etx + 1]) == checkByte(quint8(received[2]), payload, frameAddress == ModemFrameAddress);
 }
 
+QByteArray AckFrame(quint8 frameAddress)
+{
+    QByteArray frame = EmptyFrame(frameAddress);
+    frame[1] = char(FrameAck);
+    return frame;
+}
+
 bool IsAckFrame(QByteArrayView received, quint8 frameAddress)
 {
-    return received.size() > 5 && quint8(received[0]) == FrameSoh && quint8(received[2]) == frameAddress &&
-           quint8(received[5]) == frameAddress;
+    const QByteArray ack = AckFrame(frameAddress);
+    if (!received.startsWith(ack))
+        return false;
+    const QByteArrayView rest = received.sliced(ack.size());
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 FrameBuilder::FrameBuilder(quint8 frameAddress)

@@ -56,9 +56,11 @@ QByteArray EmptyFrame(quint8 frameAddress);
 // address byte first.
 bool CheckReplyChecksum(QByteArrayView received, quint8 frameAddress);
 
-// The central's acknowledgement of a configuration frame: an empty frame
-// recognised by byte 0 = 0x01, byte 2 = the address and byte 5 = the address
-// (its check byte); the checksum itself is not verified.
+// The central's acknowledgement of a configuration frame: exactly the empty
+// frame 01 06 address 02 03 address 04, followed at most by the line end a
+// modem adds. Anything else, a frame with a payload whose fifth byte happens
+// to equal the address among them, is no acknowledgement.
+QByteArray AckFrame(quint8 frameAddress);
 bool IsAckFrame(QByteArrayView received, quint8 frameAddress);
 
 // Where a finished frame goes: the session link sends it over its carrier.

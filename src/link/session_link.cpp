@@ -241,6 +241,7 @@ void SessionLink::onReplyArrived()
         HastenTimer(m_txd, timings.readTxdMs);
     if (timings.readAccessMs >= 0)
         HastenTimer(m_access, timings.readAccessMs);
+    emit replyArrived();
 }
 
 void SessionLink::onAccessTimer()

@@ -105,6 +105,9 @@ signals:
     // The socket failed or was closed by the central; the message has been
     // shown and the link is idle. The form adds its own clean-up.
     void linkFailed();
+    // A reply has come in whole (a frame end on the serial line, a gathered
+    // socket reply); Timer_txd has been brought forward.
+    void replyArrived();
     // Timer_txd fired: a reply is there to read, or its time is up.
     void transferTick();
     // Timer_acces_distant fired after the access was granted (keypad

@@ -182,6 +182,11 @@ void TestLinkFrame::ackFrame_data()
     QTest::newRow("frame with a payload") << hex("010510020ad11003fb04") << 0x10 << false;
     QTest::newRow("no SOH") << hex("02061002031004") << 0x10 << false;
     QTest::newRow("cut before the check byte") << hex("0106100203") << 0x10 << false;
+    QTest::newRow("cut before the EOT") << hex("010610020310") << 0x10 << false;
+    QTest::newRow("modem acknowledgement and its line end") << hex("01069e02039e040d0a") << 0x9E << true;
+    QTest::newRow("bytes after the EOT") << hex("0106100203100401") << 0x10 << false;
+    QTest::newRow("program's own frame echoed") << hex("01051002031004") << 0x10 << false;
+    QTest::newRow("payload frame with byte 5 the address") << hex("010610020a10031a04") << 0x10 << false;
 }
 
 void TestLinkFrame::ackFrame()
