@@ -16,6 +16,35 @@ constexpr quint8 AccessCommand = 0xFF;
 constexpr int MaxPending = 512; // far above the 80 bytes of a frame
 constexpr int BlockSize = 16;
 constexpr int MaxCipherFrame = 80;
+constexpr int BitsPerByte = 10; // 8N1: a start bit, eight data bits, a stop bit
+
+// The blocks whose items carry a record index, and those without a letter.
+bool HasRecordIndex(quint8 command)
+{
+    switch (command) {
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x17:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
+    case 0x22:
+    case 0x24:
+    case 0x25:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HasLetter(quint8 command)
+{
+    return command != 0x22 && command != 0x24 && command != 0x25 && command != 0xFE;
+}
 
 QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt, const QByteArray &vector,
                const QByteArray &data)
@@ -42,6 +71,7 @@ SimulatedCentral::SimulatedCentral(QObject *parent)
     : QObject(parent)
 {
     connect(&m_pty, &PseudoTerminal::bytesRead, this, &SimulatedCentral::onBytes);
+    m_clock.start();
 }
 
 SimulatedCentral::~SimulatedCentral() = default;
@@ -101,6 +131,47 @@ void SimulatedCentral::clearRecords()
 {
     m_frames.clear();
     m_rawWrites.clear();
+    m_items.clear();
+    m_timings.clear();
+}
+
+SimulatedCentral::Configuration SimulatedCentral::configuration() const
+{
+    Configuration configuration;
+    for (const Item &item : m_items)
+        configuration[{item.command, item.record}][item.letter] = item.value;
+    return configuration;
+}
+
+QList<SimulatedCentral::Item> SimulatedCentral::decodeItems(const QByteArray &payload)
+{
+    QList<Item> items;
+    const QList<QByteArray> parts = payload.split('\n');
+    for (qsizetype n = 1; n < parts.size(); ++n) {
+        const QByteArray &part = parts[n];
+        if (part.isEmpty())
+            continue;
+        Item item;
+        item.command = quint8(part[0]);
+        qsizetype pos = 1;
+        if (HasRecordIndex(item.command) && pos < part.size())
+            item.record = quint8(part[pos++]) - 0x10;
+        if (HasLetter(item.command) && pos < part.size())
+            item.letter = part[pos++];
+        item.value = part.mid(pos);
+        items << item;
+    }
+    return items;
+}
+
+void SimulatedCentral::afterWireTime(qint64 &lineFreeNs, qsizetype bytes, std::function<void()> action)
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    const qint64 due = std::max(now, lineFreeNs) + bytes * BitsPerByte * 1'000'000'000LL / m_baud;
+    lineFreeNs = due;
+    // Rounded up: the line is never faster than its rate.
+    const int delayMs = int((due - now + 999'999) / 1'000'000);
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, std::move(action));
 }
 
 void SimulatedCentral::dropConnection()
@@ -161,6 +232,17 @@ QByteArray SimulatedCentral::encipher(const QByteArray &key, const QByteArray &v
 void SimulatedCentral::onBytes(const QByteArray &bytes)
 {
     m_rawWrites.append(bytes);
+    const qint64 readNs = m_clock.nsecsElapsed();
+    if (m_baud > 0 && !m_server)
+        afterWireTime(m_rxFreeNs, bytes.size(), [this, bytes, readNs] { takeBytes(bytes, readNs); });
+    else
+        takeBytes(bytes, readNs);
+}
+
+void SimulatedCentral::takeBytes(const QByteArray &bytes, qint64 readNs)
+{
+    if (m_pending.isEmpty())
+        m_pendingReadNs = readNs;
     if (m_encrypted && m_server)
         gatherEnciphered(bytes);
     else
@@ -221,8 +303,28 @@ void SimulatedCentral::onFrame(const QByteArray &f)
     const QByteArray payload = f.mid(4, n - 7);
     if (payload.contains(ETX) || quint8(f[n - 2]) != checkByte(m_address, payload))
         return;
+    const bool access = payload.size() >= 2 && payload[0] == '\n' && quint8(payload[1]) == AccessCommand;
+    Misbehaviour misbehaviour = Misbehaviour::None;
+    if (!access && m_faults.contains(++m_configurationFrames))
+        misbehaviour = m_faults.take(m_configurationFrames);
+    else
+        misbehaviour = nextMisbehaviour();
+    if (misbehaviour == Misbehaviour::DropFrame)
+        return;
+    if (!access) {
+        m_items += decodeItems(payload);
+        m_timings.append({m_pendingReadNs, -1});
+    }
     if (const auto answer = replyPayload(payload))
-        reply(*answer);
+        reply(*answer, misbehaviour);
+}
+
+SimulatedCentral::Misbehaviour SimulatedCentral::nextMisbehaviour()
+{
+    const Misbehaviour misbehaviour = m_misbehaviour;
+    if (m_misbehaviourCount > 0 && --m_misbehaviourCount == 0)
+        m_misbehaviour = Misbehaviour::None;
+    return misbehaviour;
 }
 
 std::optional<QByteArray> SimulatedCentral::replyPayload(const QByteArray &payload) const
@@ -234,12 +336,8 @@ std::optional<QByteArray> SimulatedCentral::replyPayload(const QByteArray &paylo
     return QByteArray();
 }
 
-void SimulatedCentral::reply(const QByteArray &payload)
+void SimulatedCentral::reply(const QByteArray &payload, Misbehaviour misbehaviour)
 {
-    Misbehaviour misbehaviour = m_misbehaviour;
-    if (m_misbehaviourCount > 0 && --m_misbehaviourCount == 0)
-        m_misbehaviour = Misbehaviour::None;
-
     quint8 address = m_address;
     if (misbehaviour == Misbehaviour::WrongAddress)
         address = m_address == 0x10 ? 0x9E : 0x10;
@@ -268,6 +366,12 @@ void SimulatedCentral::reply(const QByteArray &payload)
     case Misbehaviour::TwoFramesInOneWrite:
         write(wire(frame(0x06, m_address, {})) + wire(f));
         return;
+    case Misbehaviour::DuplicateReply: {
+        const QByteArray bytes = wire(f);
+        write(bytes);
+        QTimer::singleShot(m_replyDelayMs, this, [this, bytes] { write(bytes); });
+        return;
+    }
     default:
         write(wire(f));
     }
@@ -284,6 +388,17 @@ QByteArray SimulatedCentral::wire(const QByteArray &f) const
 
 void SimulatedCentral::write(const QByteArray &bytes)
 {
+    if (m_baud > 0 && !m_server) {
+        afterWireTime(m_txFreeNs, bytes.size(), [this, bytes] { writeNow(bytes); });
+        return;
+    }
+    writeNow(bytes);
+}
+
+void SimulatedCentral::writeNow(const QByteArray &bytes)
+{
+    if (!m_timings.isEmpty() && m_timings.last().replyNs < 0)
+        m_timings.last().replyNs = m_clock.nsecsElapsed();
     if (m_lineWriter) {
         m_lineWriter(bytes);
     } else if (m_client) {

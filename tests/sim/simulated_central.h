@@ -3,7 +3,9 @@
 #include "sim/pseudo_terminal.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 
@@ -33,6 +35,29 @@ public:
         SplitWrites,         // reply in two writes, splitDelayMs() apart
         TwoFramesInOneWrite, // a stale acknowledgement, then the reply, in one write
         DropConnection,      // close the line instead of replying
+        DuplicateReply,      // reply, then the same reply again after replyDelayMs()
+        DropFrame,           // the frame is lost on the line: not taken, no reply
+    };
+
+    // One item of a configuration frame the central took: 0x0A, command,
+    // record index + 0x10 where the block has one, letter where the block
+    // has one, value bytes.
+    struct Item {
+        quint8 command = 0;
+        int record = -1; // the record index; -1 for the blocks without one
+        char letter = 0; // 0 for the blocks without letters
+        QByteArray value;
+    };
+    // The central's configuration: for each (command, record) the latest
+    // value of each letter, as the frames it took left them.
+    using RecordKey = std::pair<quint8, int>;
+    using Configuration = QMap<RecordKey, QMap<char, QByteArray>>;
+
+    // When a configuration frame came off the line and when its reply went
+    // out, in nanoseconds of clock().
+    struct FrameTiming {
+        qint64 firstByteNs = -1;
+        qint64 replyNs = -1;
     };
 
     // Reply payload for one received frame (the bytes between STX and ETX),
@@ -67,6 +92,13 @@ public:
 
     // Applies to the next `count` replies (-1: until changed).
     void setMisbehaviour(Misbehaviour misbehaviour, int count = -1);
+    // Applies to the `frameNumber`-th configuration frame received (every
+    // valid frame after the access request counts, resends included, from 1).
+    void setMisbehaviourAt(int frameNumber, Misbehaviour misbehaviour) { m_faults.insert(frameNumber, misbehaviour); }
+    // Paces the line at `baud` bits a second, 8N1 (ten bits a byte): a frame
+    // is taken once its last byte would have come, and a reply is written
+    // once its bytes would have gone out. 0: no pacing.
+    void setBaudRate(int baud) { m_baud = baud; }
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
     void setSplitDelayMs(int ms) { m_splitDelayMs = ms; }
 
@@ -75,6 +107,16 @@ public:
     // The bytes of every write the program made, as they came off the line.
     const QList<QByteArray> &rawWrites() const { return m_rawWrites; }
     void clearRecords();
+
+    // Every item of the configuration frames taken, in order.
+    const QList<Item> &items() const { return m_items; }
+    Configuration configuration() const;
+    // Configuration frames taken (not lost), resends included.
+    int configurationFrames() const { return int(m_timings.size()); }
+    const QList<FrameTiming> &timings() const { return m_timings; }
+    const QElapsedTimer &clock() const { return m_clock; }
+    // Splits a configuration payload into its items.
+    static QList<Item> decodeItems(const QByteArray &payload);
 
     // Writes bytes as they are, as a modem or a noisy line would.
     void writeRaw(const QByteArray &bytes) { write(bytes); }
@@ -95,11 +137,17 @@ private:
     void onBytes(const QByteArray &bytes);
     void gatherPlain(const QByteArray &bytes);
     void gatherEnciphered(const QByteArray &bytes);
+    void takeBytes(const QByteArray &bytes, qint64 readNs);
     void onFrame(const QByteArray &frame);
     std::optional<QByteArray> replyPayload(const QByteArray &payload) const;
-    void reply(const QByteArray &payload);
+    Misbehaviour nextMisbehaviour();
+    void reply(const QByteArray &payload, Misbehaviour misbehaviour);
+    // Runs `action` once `bytes` bytes have gone over the line after what is
+    // already on it in that direction.
+    void afterWireTime(qint64 &lineFreeNs, qsizetype bytes, std::function<void()> action);
     QByteArray wire(const QByteArray &frame) const;
     void write(const QByteArray &bytes);
+    void writeNow(const QByteArray &bytes);
 
     quint8 m_address = 0x10;
     char m_accessReply = 'a';
@@ -115,6 +163,16 @@ private:
     int m_misbehaviourCount = -1;
     int m_replyDelayMs = 2000;
     int m_splitDelayMs = 50;
+
+    QMap<int, Misbehaviour> m_faults;
+    int m_configurationFrames = 0;
+    int m_baud = 0;
+    QElapsedTimer m_clock;
+    qint64 m_rxFreeNs = 0;
+    qint64 m_txFreeNs = 0;
+    qint64 m_pendingReadNs = -1;
+    QList<Item> m_items;
+    QList<FrameTiming> m_timings;
 
     QByteArray m_pending; // bytes of the frame being gathered
     QList<QByteArray> m_frames;
