@@ -7,8 +7,7 @@
 #include "platform/dbase/table.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
-#include "site/site_equipment.h"
-#include "tools/site_template.h"
+#include "support/largest_site.h"
 #include "transfer/send/access_blocks.h"
 #include "transfer/send/automaton_clock_blocks.h"
 #include "transfer/send/config_frame.h"
@@ -39,20 +38,8 @@ public:
     FixtureSite(const QString &refCent, const QHash<QString, QString> &extra = {})
     {
         m_model = ModelCodeFromRefCent(refCent);
-        const ModelLimits limits = LimitsOfModel(m_model);
-        SiteFixture site;
+        SiteFixture site = LargestSite(refCent, extra);
         site.code = kSiteCode;
-        site.refCent = refCent;
-        site.version = VersionList(VersionListKey(refCent)).first();
-        for (int n = 1; n <= limits.lastModuleAddress; ++n) {
-            site.values.insert(ModuleField(n), QStringLiteral("O"));
-            site.values.insert(RelayField(n), QStringLiteral("8"));
-        }
-        for (int n = 0; n <= limits.lastKeypadAddress; ++n)
-            site.values.insert(KeypadField(n), QStringLiteral("O"));
-        for (int n = 0; n <= limits.lastReaderAddress; ++n)
-            site.values.insert(ReaderField(n), QStringLiteral("O"));
-        site.values.insert(extra);
         WriteFixtureDataRoot(m_root.path(), {site});
         m_version = site.version;
 

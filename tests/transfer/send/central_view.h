@@ -1,0 +1,298 @@
+#pragma once
+
+// The simulated central's configuration read back field by field and
+// compared with the site's tables. The decoding is written from the block
+// layouts alone, apart from the program's encoders, so that a fault in
+// either shows as a difference.
+
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
+#include "sim/simulated_central.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <functional>
+
+namespace central_view {
+
+using Row = std::function<QString(const QString &column)>;
+using Fields = QMap<char, QByteArray>;
+
+// The rows of a site table or selection, each copied as read.
+inline QList<Row> Rows(const QString &folder, const QString &fileOrSql)
+{
+    std::unique_ptr<dbase::Dataset> dataset;
+    if (fileOrSql.startsWith(QLatin1String("SELECT"))) {
+        auto query = std::make_unique<dbase::Query>();
+        query->setSql(fileOrSql);
+        dataset = std::move(query);
+    } else {
+        auto table = std::make_unique<dbase::Table>();
+        table->setTableName(fileOrSql);
+        dataset = std::move(table);
+    }
+    dataset->setDatabaseName(folder);
+    dataset->open();
+    QList<Row> rows;
+    for (dataset->first(); !dataset->eof(); dataset->next()) {
+        QHash<QString, QString> values;
+        for (int i = 0; i < dataset->fieldCount(); ++i) {
+            QString text = dataset->field(i).asString();
+            while (text.endsWith(' '))
+                text.chop(1);
+            values.insert(dataset->field(i).name(), text);
+        }
+        rows << [values](const QString &column) { return values.value(column); };
+    }
+    return rows;
+}
+
+// The texts travel in the tables' one-byte code page.
+inline QString Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+inline QString FirstCharacters(const Row &row, const QString &prefix, int count)
+{
+    QString flags;
+    for (int n = 1; n <= count; ++n)
+        flags += row(prefix + QString::number(n)).left(1);
+    return flags;
+}
+
+// Indifférent, Marche, Arrêt stored as their first letter.
+inline QByteArray Conditions(const Row &row, const QString &prefix, int count)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= count; ++n) {
+        const QString c = row(prefix + QString::number(n)).left(1);
+        if (c == "I")
+            bytes += '\x49';
+        else if (c == "M")
+            bytes += '\x11';
+        else if (c == "A")
+            bytes += '\x12';
+    }
+    return bytes;
+}
+
+inline int NumberByte(const QByteArray &value, int offset = 0x10)
+{
+    return value.isEmpty() ? -1 : quint8(value[0]) - offset;
+}
+
+// Day and state nibbles and the BCD time of one slot, back to the stored texts.
+inline QString Slot(const QByteArray &slot, const QStringList &states)
+{
+    static const QStringList days{"Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"};
+    const int day = quint8(slot[0]) >> 4;
+    const int state = quint8(slot[0]) & 0x0F;
+    const auto bcd = [](quint8 b) { return QString::number((b - 0x80) >> 4) + QString::number((b - 0x80) & 0x0F); };
+    const QString time = quint8(slot[1]) == 0xFF ? QString() : bcd(quint8(slot[1])) + 'h' + bcd(quint8(slot[2]));
+    return (day >= 1 && day <= 7 ? days[day - 1] : QString()) + '|' +
+           (state >= 1 && state <= 2 ? states[state - 1] : QString()) + '|' + time;
+}
+
+inline QString StoredSlot(const Row &row, int n)
+{
+    QString time = row(QStringLiteral("H%1").arg(n));
+    if (time.remove(' ') == QLatin1String("h"))
+        time.clear();
+    return row(QStringLiteral("J%1").arg(n)) + '|' + row(QStringLiteral("E%1").arg(n)) + '|' + time;
+}
+
+// Compares what the central holds for one block with the rows it came
+// from; each difference is named "block record letter: central ≠ site".
+class Comparison {
+public:
+    Comparison(const SimulatedCentral::Configuration &configuration, const QString &folder)
+        : m_configuration(configuration)
+        , m_folder(folder)
+    {
+    }
+
+    QStringList differences;
+
+    // Every row of the selection must have its record, and every check
+    // must hold on it.
+    void block(const QString &name, quint8 command, const QString &selection,
+               const std::function<int(const Row &)> &recordOf,
+               const std::function<void(const Row &, const Fields &,
+                                        const std::function<void(char, QString, QString)> &)> &check)
+    {
+        for (const Row &row : Rows(m_folder, selection)) {
+            const int record = recordOf(row);
+            const auto found = m_configuration.constFind({command, record});
+            if (found == m_configuration.constEnd()) {
+                differences << QStringLiteral("%1 %2: no record").arg(name).arg(record);
+                continue;
+            }
+            check(row, *found, [&](char letter, const QString &central, const QString &site) {
+                if (central != site)
+                    differences
+                        << QStringLiteral("%1 %2 %3: %4 ≠ %5").arg(name).arg(record).arg(letter).arg(central, site);
+            });
+        }
+    }
+
+    // The number of records the central holds for a command.
+    int records(quint8 command) const
+    {
+        int count = 0;
+        for (auto it = m_configuration.constBegin(); it != m_configuration.constEnd(); ++it)
+            count += it.key().first == command;
+        return count;
+    }
+
+private:
+    const SimulatedCentral::Configuration &m_configuration;
+    QString m_folder;
+};
+
+inline int InputRecord(const QString &ent)
+{
+    return ent.left(2).toInt() * 8 + ent.mid(2, 1).toInt() - 1;
+}
+
+inline int OutputRecord(const QString &sort)
+{
+    const int module = sort.left(2).toInt();
+    const int output = sort.mid(2, 1).toInt();
+    return module == 0 ? output - 1 : 6 + (module - 1) * 8 + output - 1;
+}
+
+// The blocks of a site compared field by field: sectors, codes, inputs,
+// outputs, keypads, parameters, printer, badges, readers, video zones and
+// clocks. `sectors` is the model's sector count.
+inline QStringList CompareWithSite(const SimulatedCentral::Configuration &configuration, const QString &folder,
+                                   const QStringList &blocks, int sectors, const QString &codeTable,
+                                   const QString &badgeTable, const QString &inputs, const QString &outputs,
+                                   const QString &keypads, const QString &readers)
+{
+    Comparison c(configuration, folder);
+    using Check = std::function<void(char, QString, QString)>;
+    const auto number = [](const Fields &f, char letter, int offset = 0x10) {
+        return QString::number(NumberByte(f.value(letter), offset));
+    };
+    if (blocks.contains("Secteurs"))
+        c.block(
+            "Secteurs", 0x16, sectors == 8 ? "SELECT * FROM SECTEUR.DBF" : "SELECT * FROM SECTEUR.DBF WHERE TYPE = 0",
+            [](const Row &r) { return r("SECTEUR").mid(8).toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('v', Text(f.value('v')), r("VAL_SECT").left(1));
+                same('d', Text(f.value('d')), r("NOM"));
+                same('e', number(f, 'e', 0x0F), QString::number(r("TEMPO_ENT").toInt()));
+                same('s', number(f, 's', 0x0F), QString::number(r("TEMPO_SORT").toInt()));
+                same('c', f.value('c').toHex(), Conditions(r, "C", sectors).toHex());
+            });
+    if (blocks.contains("Codes"))
+        c.block(
+            "Codes", 0x13, codeTable, [](const Row &r) { return r("NUM").toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('c', Text(f.value('c')), r("CODE"));
+                same('d', Text(f.value('d')), r("NOM"));
+                same('f', Text(f.value('f')), r("FAMILLE").left(1));
+                same('t', Text(f.value('t')), r("CONT").left(1));
+            });
+    if (blocks.contains("Entrées"))
+        c.block(
+            "Entrées", 0x11, "SELECT * FROM ENTREE.DBF WHERE MOD IN " + inputs,
+            [](const Row &r) { return InputRecord(r("ENT")); },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                static const QStringList states{"EF", "EO", "NF", "NO"};
+                same('f', number(f, 'f', 0x11), QString::number(r("FONCTION").left(2).toInt() - 1));
+                same('d', Text(f.value('d')), r("DESCRIPTIF"));
+                same('c', Text(f.value('c')), r("CARIL").left(1));
+                same('e', Text(f.value('e')), r("EXCL").left(1));
+                same('p', Text(f.value('p')), r("PART").left(1));
+                same('s', Text(f.value('s').left(1)) + '/' + QString::number(NumberByte(f.value('s').mid(1))),
+                     r("SP").left(1) + '/' + QString::number(r("ZS").toInt()));
+                same('r', Text(f.value('r')), r("RET").isEmpty() ? QString() : r("RET").rightJustified(4, '0'));
+                same('g', Text(f.value('g')), FirstCharacters(r, "S", sectors));
+                same('t', number(f, 't', 0x11), QString::number(states.indexOf(r("ETAT"))));
+            });
+    if (blocks.contains("Sorties"))
+        c.block(
+            "Sorties", 0x12, "SELECT * FROM SORTIE.DBF WHERE MOD IN " + outputs,
+            [](const Row &r) { return OutputRecord(r("SORT")); },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('f', number(f, 'f', 0x11), QString::number(r("FONCTION").left(2).toInt() - 1));
+                same('m', Text(f.value('m')), r("MODE").left(1));
+                same('t', number(f, 't', 0x0F), QString::number(r("TEMP").toInt()));
+                same('p', f.value('p').toHex(), r("ETAT") == "POS" ? "11" : "10");
+                same('s', Text(f.value('s')), FirstCharacters(r, "S", sectors));
+                same('c', f.value('c').toHex(), Conditions(r, "C", sectors).toHex());
+            });
+    if (blocks.contains("Claviers"))
+        c.block(
+            "Claviers", 0x17, "SELECT * FROM CLAVIER.DBF WHERE CLAV IN " + keypads,
+            [](const Row &r) { return r("CLAVIER").mid(8).toInt(); },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('b', Text(f.value('b')), r("BUZZER").left(1));
+                same('e', Text(f.value('e')), r("ECLAIRAGE").left(1));
+                same('a', Text(f.value('a')), r("AFFICH").left(1));
+                same('s', Text(f.value('s')), FirstCharacters(r, "S", sectors));
+            });
+    if (blocks.contains("Paramétres"))
+        c.block(
+            "Paramétres", 0x18, "PARAMETR.DBF", [](const Row &) { return -1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('b', Text(f.value('b')), r("BANNIERE"));
+                same('t', Text(f.value('t')), r("TP_EDF").rightJustified(4, '0'));
+            });
+    if (blocks.contains("Imprimante"))
+        c.block(
+            "Imprimante", 0x1A, "IMPRIME.DBF", [](const Row &) { return -1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('v', Text(f.value('v')), r("VALIDE").left(1));
+                same('b', Text(f.value('b')), r("BUZZER").left(1));
+            });
+    if (blocks.contains("Badges"))
+        c.block(
+            "Badges", 0x1D, badgeTable, [](const Row &r) { return r("NUM").toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('d', Text(f.value('d')), r("NOM"));
+                same('b', Text(f.value('b')), r("BADGE"));
+                same('f', Text(f.value('f')), r("FAMILLE").left(1));
+            });
+    if (blocks.contains("Lecteur Prox."))
+        c.block(
+            "Lecteur Prox.", 0x1E, "SELECT * FROM PROX.DBF WHERE LECT IN " + readers,
+            [](const Row &r) { return r("LECT").toInt(); },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                const QByteArray p = f.value('p');
+                same('p',
+                     QStringLiteral("%1/%2/%3").arg(NumberByte(p, 0x0F)).arg(NumberByte(p.mid(1))).arg(Text(p.mid(2))),
+                     QStringLiteral("%1/%2/%3%4")
+                         .arg(r("CP_RET").toInt())
+                         .arg(r("CP_AL").toInt())
+                         .arg(r("FORCE").left(1), r("BUZ_AL").left(1)));
+                same('r', number(f, 'r'), QString::number(r("RELAIS").toInt()));
+                same('b', Text(f.value('b')), r("BADGE"));
+                same('g', number(f, 'g'), QString::number(r("LG").toInt()));
+                same('a', Text(f.value('a')), r("SAS").left(1));
+                same('t', Text(f.value('t')), FirstCharacters(r, "S", sectors));
+            });
+    if (blocks.contains("Zones vidéo"))
+        c.block(
+            "Zones vidéo", 0x1F, "SELECT * FROM ENTREE.DBF WHERE MOD IN " + inputs,
+            [](const Row &r) { return InputRecord(r("ENT")); },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                for (auto it = f.constBegin(); it != f.constEnd(); ++it)
+                    same(it.key(), QString::number(NumberByte(it.value())), QString::number(r("ZV").toInt()));
+            });
+    if (blocks.contains("Horloges"))
+        c.block(
+            "Horloges", 0x25, "HORLOGE.DBF", [](const Row &r) { return r("HORLOGE").mid(8).toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                const QByteArray value = f.value(0);
+                same('v', Text(value.left(1)), r("VAL_HOR").left(1));
+                for (int n = 1; n <= 20; ++n)
+                    same(char('0' + n % 10), Slot(value.mid(1 + 3 * (n - 1), 3), {"ON", "OFF"}), StoredSlot(r, n));
+            });
+    return c.differences;
+}
+
+} // namespace central_view

@@ -1,0 +1,381 @@
+// Whole sends of fixture sites to the simulated central, over a
+// pseudo-terminal and over TCP (plain and enciphered), and the faults of
+// the line: the central's configuration is read back field by field and
+// compared with the site's tables.
+
+#include "central_view.h"
+#include "link/lan_encryption.h"
+#include "link/link_globals.h"
+#include "link/session_link.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "support/fake_link_environment.h"
+#include "support/largest_site.h"
+#include "support/program_globals.h"
+#include "transfer/send/send_sequencer.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Misbehaviour = SimulatedCentral::Misbehaviour;
+using Outcome = SendSequencer::Outcome;
+
+Q_DECLARE_METATYPE(SendSequencer::Outcome)
+
+using Faults = QList<std::pair<int, int>>; // frame number, misbehaviour
+
+namespace {
+
+constexpr int Patience = 120000; // a whole large site on a loaded machine
+constexpr int ReplyTimeout = 300;
+constexpr int Pause = 2;
+const QString Code = QStringLiteral("00000001");
+const QString PassPhrase = QStringLiteral("Clé de Noël");
+
+enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp };
+
+// A fixture site, the simulated central on the chosen carrier, and the
+// sending form's link and sequencer between them.
+struct SendBench {
+    QTemporaryDir root;
+    TSite_Bd bd;
+    SimulatedCentral central;
+    FakeLinkEnvironment environment;
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<SendSequencer> sequencer;
+    SiteFixture fixture;
+    SendingSite sending;
+    SelectionLists lists;
+    QString folder;
+    QList<std::pair<Outcome, QString>> outcomes;
+
+    SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
+        : fixture(LargestSite(refCent, extra))
+    {
+        fixture.code = Code;
+        fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
+        WriteFixtureDataRoot(root.path(), {fixture});
+        folder = QDir(root.path()).filePath(QStringLiteral("sites/") + Code);
+        sending = {ModelCodeFromRefCent(refCent), fixture.version};
+        dbase::Query siteRow;
+        siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
+        siteRow.setSql(SiteRowSelection(Code));
+        siteRow.open();
+        lists = BuildSelectionLists(RowReader(siteRow));
+
+        if (carrier == Carrier::PseudoTerminal) {
+            QVERIFY(central.listenPty());
+            environment.com = central.devicePath();
+        } else {
+            QVERIFY(central.listenTcp());
+            environment.com = QStringLiteral("LAN");
+            LanSettings lan;
+            lan.connexion = QStringLiteral("L");
+            lan.ipLocal = QStringLiteral("127.0.0.1");
+            lan.portExt = QString::number(central.tcpPort());
+            if (carrier == Carrier::EncipheredTcp) {
+                lan.valEncryp = QStringLiteral("O");
+                lan.cleEncryp = PassPhrase;
+                central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
+            }
+            environment.lan = lan;
+        }
+        SessionProfile profile = SessionProfiles::Sending();
+        profile.accessCheckMs = 200;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = Pause;
+        link = std::make_unique<SessionLink>(environment, profile);
+        link->AttachSerialReader();
+        sequencer = std::make_unique<SendSequencer>(*link, ReplyTimeout);
+        QObject::connect(sequencer.get(), &SendSequencer::finished, [this](Outcome outcome, const QString &block) {
+            outcomes.append({outcome, block});
+        });
+    }
+
+    QStringList offered() const { return OfferedSendBlocks({sending.version, sending.modelCode, lists}); }
+    SendPlan plan(const QStringList &chosen) { return BuildSendPlan(bd, folder, sending, lists, chosen); }
+
+    // Connects, sends the plan once access is granted, and waits for the end.
+    bool send(const SendPlan &plan)
+    {
+        QObject::connect(link.get(), &SessionLink::accessGranted, sequencer.get(),
+                         [this, plan] { sequencer->start(plan); });
+        QObject::connect(link.get(), &SessionLink::linkFailed, sequencer.get(), &SendSequencer::linkLost);
+        if (!link->Connect({sending.version.toLatin1(), sending.modelCode, "123456"}))
+            return false;
+        // An event loop of its own: QTest::qWaitFor sleeps between its turns,
+        // which would slow every exchange.
+        QEventLoop loop;
+        QObject::connect(sequencer.get(), &SendSequencer::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        if (outcomes.isEmpty())
+            loop.exec();
+        return !outcomes.isEmpty();
+    }
+
+    QStringList differences(const QStringList &blocks) const
+    {
+        const ModelLimits limits = LimitsOfModel(sending.modelCode);
+        return central_view::CompareWithSite(central.configuration(), folder, blocks, limits.sectors,
+                                             CodeTableFile(sending.modelCode), BadgeTableFile(sending.modelCode),
+                                             lists.inputModules, lists.outputBlocks, lists.keypads, lists.readers);
+    }
+
+    // The configuration frames the central received (access request left out).
+    QList<QByteArray> configurationFrames() const
+    {
+        QList<QByteArray> frames = central.receivedFrames();
+        frames.removeFirst();
+        return frames;
+    }
+};
+
+// The frames a plan puts on the line, in order.
+QList<QByteArray> Wire(const SendPlan &plan, quint8 address = LocalFrameAddress)
+{
+    QList<QByteArray> frames;
+    for (const PlannedBlock &block : plan.blocks)
+        for (const PlannedFrame &frame : block.frames)
+            frames << SimulatedCentral::frame(0x05, address, frame.payload);
+    return frames;
+}
+
+} // namespace
+
+class TestSendSequencer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_globals.emplace(); }
+    void cleanup() { m_globals.reset(); }
+    void wholeSite_data();
+    void wholeSite();
+    void faults_data();
+    void faults();
+    void droppedConnection();
+    void stopMidBlock();
+    void refusedValueSendsNothing();
+    void unopenableTableSendsNothing();
+    void blockWithoutRowsIsNamed();
+    void stepOrderWhateverTheChoiceOrder();
+
+private:
+    std::optional<ProgramGlobalsGuard> m_globals;
+};
+
+void TestSendSequencer::wholeSite_data()
+{
+    QTest::addColumn<QString>("refCent");
+    QTest::addColumn<int>("carrier");
+    for (const QString &reference : CentralReferences())
+        QTest::addRow("%s, pseudo-terminal", qPrintable(reference)) << reference << int(Carrier::PseudoTerminal);
+    for (const char *reference : {"7440", "7411"}) {
+        QTest::addRow("%s, TCP", reference) << QString(reference) << int(Carrier::Tcp);
+        QTest::addRow("%s, enciphered TCP", reference) << QString(reference) << int(Carrier::EncipheredTcp);
+    }
+}
+
+// Every block the site's central takes, sent whole: every frame once, in
+// step order, and the central's configuration equal to the tables.
+void TestSendSequencer::wholeSite()
+{
+    QFETCH(QString, refCent);
+    QFETCH(int, carrier);
+    SendBench bench(refCent, Carrier(carrier));
+    const QStringList blocks = bench.offered();
+    const SendPlan plan = bench.plan(blocks);
+    QCOMPARE(plan.emptyBlocks, QStringList());
+    QCOMPARE(plan.leftOutRows, QStringList());
+
+    QVERIFY(bench.send(plan));
+    QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::Completed, QString()}}));
+    QCOMPARE(bench.configurationFrames(), Wire(plan));
+    QCOMPARE(bench.differences(blocks), QStringList());
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+}
+
+void TestSendSequencer::faults_data()
+{
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("replyDelay");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QList<int>>("sent"); // plan frames in the order the central received them (from 0)
+    using M = Misbehaviour;
+    const auto f = [](M m) { return int(m); };
+    // Secteurs and Claviers of a small central: frames 0-3 and 4-7.
+    QTest::newRow("acknowledgement dropped")
+        << Faults{{2, f(M::Silence)}} << 0 << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("five acknowledgements dropped")
+        << Faults{{2, f(M::Silence)}, {3, f(M::Silence)}, {4, f(M::Silence)}, {5, f(M::Silence)}, {6, f(M::Silence)}}
+        << 0 << Outcome::Failed << QList<int>{0, 1, 1, 1, 1, 1};
+    QTest::newRow("frame lost on the line")
+        << Faults{{5, f(M::DropFrame)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 4, 5, 6, 7};
+    QTest::newRow("wrong bytes for an acknowledgement")
+        << Faults{{2, f(M::BadCheckByte)}} << 0 << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("acknowledgement split in two writes")
+        << Faults{{2, f(M::SplitWrites)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("stale acknowledgement before the reply")
+        << Faults{{2, f(M::TwoFramesInOneWrite)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    // Past the time-out the frame goes again; the late acknowledgement and
+    // the resend's both come, and the next frame waits for the second.
+    QTest::newRow("late acknowledgement") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << Outcome::Completed
+                                          << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    // The late acknowledgement comes while a program that took it for the
+    // next frame's would wait on that frame, which the line loses: taken
+    // for it, the frame would never reach the central.
+    QTest::newRow("late duplicate never taken for the next frame's")
+        << Faults{{2, f(M::LateReply)}, {4, f(M::DropFrame)}} << ReplyTimeout * 3 / 2 << Outcome::Completed
+        << QList<int>{0, 1, 1, 2, 2, 3, 4, 5, 6, 7};
+}
+
+void TestSendSequencer::faults()
+{
+    QFETCH(Faults, faults);
+    QFETCH(int, replyDelay);
+    QFETCH(Outcome, outcome);
+    QFETCH(QList<int>, sent);
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal);
+    const QStringList blocks{QStringLiteral("Claviers"), QStringLiteral("Secteurs")};
+    const SendPlan plan = bench.plan(blocks);
+    QCOMPARE(plan.frameCount(), 8);
+    for (const auto &[frame, misbehaviour] : faults)
+        bench.central.setMisbehaviourAt(frame, Misbehaviour(misbehaviour));
+    bench.central.setReplyDelayMs(replyDelay);
+
+    QVERIFY(bench.send(plan));
+    const QString block = outcome == Outcome::Completed ? QString() : QStringLiteral("Secteurs");
+    QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{outcome, block}}));
+    // Resends carry the bytes of the first send.
+    const QList<QByteArray> wire = Wire(plan);
+    QList<QByteArray> expected;
+    for (int index : sent)
+        expected << wire[index];
+    QCOMPARE(bench.configurationFrames(), expected);
+    if (outcome == Outcome::Completed)
+        QCOMPARE(bench.differences(blocks), QStringList());
+    // Nothing goes after the end, late acknowledgements or not.
+    QTest::qWait(replyDelay + 2 * ReplyTimeout);
+    QCOMPARE(bench.configurationFrames().size(), expected.size());
+    QCOMPARE(bench.outcomes.size(), 1);
+}
+
+// The central closes the connection in the middle of a block: the send
+// ends on the lost link, naming its block, never as complete.
+void TestSendSequencer::droppedConnection()
+{
+    SendBench bench(QStringLiteral("7410"), Carrier::Tcp);
+    const SendPlan plan = bench.plan({QStringLiteral("Secteurs"), QStringLiteral("Claviers")});
+    bench.central.setMisbehaviourAt(3, Misbehaviour::DropConnection);
+    QVERIFY(bench.send(plan));
+    QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::LinkLost, QStringLiteral("Secteurs")}}));
+    QCOMPARE(bench.environment.messages, QStringList{QStringLiteral("Erreur TCP/IP|Erreur connexion centrale")});
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+}
+
+// Stop after the third acknowledgement: nothing more is sent and the send
+// is reported as stopped.
+void TestSendSequencer::stopMidBlock()
+{
+    SendBench bench(QStringLiteral("7440"), Carrier::PseudoTerminal);
+    const SendPlan plan = bench.plan({QStringLiteral("Entrées")});
+    QSignalSpy progress(bench.sequencer.get(), &SendSequencer::progressed);
+    QObject::connect(bench.sequencer.get(), &SendSequencer::progressed, bench.sequencer.get(), [&](int position) {
+        if (position == 3)
+            bench.sequencer->stop();
+    });
+    QVERIFY(bench.send(plan));
+    QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::Stopped, QStringLiteral("Entrées")}}));
+    QTest::qWait(2 * ReplyTimeout);
+    QCOMPARE(bench.configurationFrames(), Wire(plan).mid(0, 3));
+    QCOMPARE(progress.size(), 3);
+    QVERIFY(!bench.link->Timer_txd().isActive());
+}
+
+// A value its rule cannot encode refuses the whole send before any link
+// opens, naming block, record and field.
+void TestSendSequencer::refusedValueSendsNothing()
+{
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal);
+    dbase::Table sectors;
+    sectors.setDatabaseName(bench.folder);
+    sectors.setTableName(QStringLiteral("SECTEUR.DBF"));
+    sectors.open();
+    sectors.next();
+    sectors.edit();
+    sectors.fieldByName(QStringLiteral("VAL_SECT")).setAsString(QStringLiteral("X"));
+    sectors.post();
+    sectors.close();
+    try {
+        bench.plan({QStringLiteral("Entrées"), QStringLiteral("Secteurs")});
+        QFAIL("the send was not refused");
+    } catch (const BlockRefusal &refusal) {
+        QCOMPARE(refusal.refusal().block, QStringLiteral("Secteurs"));
+        QCOMPARE(refusal.refusal().record, QStringLiteral("SECTEUR 2"));
+        QCOMPARE(refusal.refusal().field, QStringLiteral("VAL_SECT"));
+    }
+    QVERIFY(bench.central.rawWrites().isEmpty());
+    // Every dataset the preparation opened is closed again.
+    for (dbase::Dataset *dataset : bench.bd.datasets())
+        QVERIFY(!dataset->isActive());
+}
+
+void TestSendSequencer::unopenableTableSendsNothing()
+{
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal);
+    QVERIFY(QFile::remove(QDir(bench.folder).filePath(QStringLiteral("CLAVIER.DBF"))));
+    try {
+        bench.plan({QStringLiteral("Secteurs"), QStringLiteral("Claviers")});
+        QFAIL("the send was not refused");
+    } catch (const SendPlanError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Erreur ouverture fichier clavier"));
+    }
+    for (dbase::Dataset *dataset : bench.bd.datasets())
+        QVERIFY(!dataset->isActive());
+}
+
+// Chosen without a keypad fitted, the keypads block has no row: it is left
+// out and named, and the blocks after it still go.
+void TestSendSequencer::blockWithoutRowsIsNamed()
+{
+    QHash<QString, QString> noKeypad;
+    for (int k = 0; k < 8; ++k)
+        noKeypad.insert(KeypadField(k), QStringLiteral("N"));
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, noKeypad);
+    const QStringList blocks{QStringLiteral("Claviers"), QStringLiteral("Paramétres")};
+    const SendPlan plan = bench.plan(blocks);
+    QCOMPARE(plan.emptyBlocks, QStringList{QStringLiteral("Claviers")});
+    QCOMPARE(plan.blocks.size(), 1);
+    QVERIFY(bench.send(plan));
+    QCOMPARE(bench.outcomes.first().first, Outcome::Completed);
+    QCOMPARE(bench.differences({QStringLiteral("Paramétres")}), QStringList());
+    QCOMPARE(bench.configurationFrames(), Wire(plan));
+}
+
+void TestSendSequencer::stepOrderWhateverTheChoiceOrder()
+{
+    SendBench bench(QStringLiteral("7440"), Carrier::PseudoTerminal);
+    const SendPlan plan =
+        bench.plan({QStringLiteral("Initialise centrale"), QStringLiteral("Sorties"), QStringLiteral("Secteurs"),
+                    QStringLiteral("Familles"), QStringLiteral("Transmetteur")});
+    QStringList order;
+    for (const PlannedBlock &block : plan.blocks)
+        order << block.block->listName;
+    QCOMPARE(order, (QStringList{"Secteurs", "Familles", "Sorties", "Transmetteur", "Initialise centrale"}));
+    // Familles: frame A then frame B of each of its nine rows, the gauge at
+    // the row once both are acknowledged.
+    const PlannedBlock &families = plan.blocks[1];
+    QCOMPARE(families.gaugeMaximum, 9);
+    QCOMPARE(families.frames.size(), 18);
+    QCOMPARE(families.frames[0].progress, 0);
+    QCOMPARE(families.frames[1].progress, 1);
+    // Transmetteur: its numbered frames, then four tail frames at the maximum.
+    const PlannedBlock &transmitter = plan.blocks[3];
+    QCOMPARE(transmitter.gaugeMaximum, 16 + 9);
+    QCOMPARE(transmitter.frames.size(), 16 + 9 + 4);
+    QCOMPARE(transmitter.frames.last().progress, 16 + 9);
+    QCOMPARE(plan.blocks.last().frames.first().payload, QByteArray::fromHex("0afe"));
+}
+
+QTEST_GUILESS_MAIN(TestSendSequencer)
+#include "test_send_sequencer.moc"
