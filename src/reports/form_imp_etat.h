@@ -7,10 +7,12 @@
 
 #include <functional>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
-class QToolButton;
+
+namespace ui {
+class ListChooser;
+}
 
 namespace reports {
 class Report;
@@ -25,34 +27,21 @@ class TForm_Imp_Etat : public ui::ModalForm {
 public:
     explicit TForm_Imp_Etat(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
-    void IncludeBtnClick();
-    void IncAllBtnClick();
-    void ExcludeBtnClick();
-    void ExAllBtnClick();
     void SrcListClick();
     void Button_previsualiseClick();
     void Button_impressionClick();
 
 private:
     TSite_Bd &m_bd;
-    QLabel *SrcLabel;
+    ui::ListChooser *Chooser;
     QListWidget *SrcList;
-    QLabel *DstLabel;
     QListWidget *DstList;
-    QToolButton *IncludeBtn;
-    QToolButton *IncAllBtn;
-    QToolButton *ExcludeBtn;
-    QToolButton *ExAllBtn;
     QPushButton *CancelBtn;
     QWidget *Panel_Impression;
     QPushButton *Button_previsualise;
     QPushButton *Button_impression;
 
     void FormCreate();
-    void MoveSelected(QListWidget *list, QListWidget *items);
-    void MoveAll(QListWidget *from, QListWidget *to);
-    void SetItem(QListWidget *list, int index);
-    static int GetFirstSelection(QListWidget *list);
     void SetButtons();
     int FirstSelectedFunction() const;
 
