@@ -39,6 +39,7 @@
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "transfer/send/form_pc_cent.h"
 
 #include <QAction>
 #include <QLabel>
@@ -254,7 +255,10 @@ void TSDIAppForm::Menu_Transfert_ModemClick()
     ui::RunModalForm(Form_choix_modem, ProgramLinkEnvironment());
 }
 
-void TSDIAppForm::Menu_Transfert_PCCentraleClick() {}
+void TSDIAppForm::Menu_Transfert_PCCentraleClick()
+{
+    ui::RunModalForm(Form_PC_Cent, ProgramLinkEnvironment());
+}
 
 void TSDIAppForm::Menu_Transfert_CentralePCClick() {}
 

@@ -17,6 +17,7 @@
 #include "support/modem_call.h"
 #include "support/program_globals.h"
 #include "tools/site_template.h"
+#include "transfer/send/form_pc_cent.h"
 
 #include <QAction>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -154,6 +156,7 @@ private slots:
     void helpCommandsOpenTheirForms_data();
     void helpCommandsOpenTheirForms();
     void printCommandOpensTheChooser();
+    void sendCommandOpensTheSendingForm();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
     void automatonCommandOpensTheEditor();
@@ -493,6 +496,38 @@ void TestMainWindow::printCommandOpensTheChooser()
     QCOMPARE(shownCaption, QStringLiteral("Impression"));
     QCOMPARE(owner, &w);
     QVERIFY(!Form_Imp_Etat);
+}
+
+// "Paramétrage PC -> Centrale" opens the sending form over the open site,
+// owned by the main window; closing it lets go of its serial reader.
+void TestMainWindow::sendCommandOpensTheSendingForm()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("W"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    QStringList offered;
+    bool networkButton = false;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        const QListWidget *list = form->findChild<QListWidget *>(QStringLiteral("SrcList"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        networkButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton_IP"))->isEnabled();
+        form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    QVERIFY(w.Menu_Transfert_PCCentrale->isEnabled());
+    w.Menu_Transfert_PCCentrale->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("PC -> Centrale."));
+    QCOMPARE(owner, &w);
+    QCOMPARE(offered.first(), QStringLiteral("Secteurs"));
+    QCOMPARE(offered.count(QStringLiteral("Initialise centrale")), 1);
+    QVERIFY(networkButton);
+    QVERIFY(!Form_PC_Cent);
+    QVERIFY(!SerialReader);
 }
 
 void TestMainWindow::transmissionCommandsOpenTheirForms_data()

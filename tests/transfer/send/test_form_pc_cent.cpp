@@ -1,0 +1,287 @@
+// The sending form: the blocks it offers, its states, and whole sends
+// through it to the simulated central, as the installer drives it.
+#include "sim/simulated_central.h"
+#include "support/detection_site.h"
+#include "support/fake_link_environment.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+
+#include "link/link_globals.h"
+#include "transfer/send/form_pc_cent.h"
+
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Patience = 60000;
+const QStringList Ten{"Secteurs", "Codes",    "Familles",   "M.E.S automatique", "Entrées",
+                      "Sorties",  "Claviers", "Paramétres", "Transmetteur",      "Imprimante"};
+
+QStringList Items(QListWidget *list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+QHash<QString, QString> Equipment(bool keypads, bool readers)
+{
+    QHash<QString, QString> values = DetectionSite::AllModules();
+    for (int k = 0; k < 8; ++k) {
+        values.insert(QStringLiteral("CL_ADR0%1").arg(k), keypads && k < 2 ? "O" : "N");
+        values.insert(QStringLiteral("LP_ADR0%1").arg(k), readers && k < 2 ? "O" : "N");
+    }
+    values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
+    return values;
+}
+
+// The form over an open site, its link to the simulated central on a
+// pseudo-terminal, with the session's delays shortened.
+struct FormBench {
+    DetectionSite site;
+    SimulatedCentral central;
+    FakeLinkEnvironment environment;
+    MessageRecorder messages;
+    std::unique_ptr<TForm_PC_Cent> form;
+
+    FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values)
+        : site(refCent, version, values)
+    {
+        QVERIFY(central.listenPty());
+        environment.com = central.devicePath();
+        SessionProfile profile = SessionProfiles::Sending();
+        profile.accessCheckMs = 100;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
+        TForm_PC_Cent::Profile = profile;
+        form = std::make_unique<TForm_PC_Cent>(nullptr, environment);
+        ShowForm(*form);
+    }
+    ~FormBench()
+    {
+        TForm_PC_Cent::Profile = SessionProfiles::Sending();
+        if (form)
+            form->reject();
+    }
+
+    void choose(const QStringList &names)
+    {
+        form->SrcList->clearSelection();
+        for (const QString &name : names)
+            form->SrcList->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+        QTest::mouseClick(Child<QToolButton>(*form, "IncludeBtn"), Qt::LeftButton);
+    }
+
+    // Clicks Connexion and waits until the send has ended.
+    bool connectAndWait()
+    {
+        QEventLoop loop;
+        QObject::connect(&form->sequencer(), &SendSequencer::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        QTest::mouseClick(form->Button_connect, Qt::LeftButton);
+        if (form->link().state() != SessionLink::State::Idle)
+            loop.exec();
+        return form->link().state() == SessionLink::State::Idle;
+    }
+};
+
+} // namespace
+
+class TestFormPcCent : public QObject {
+    Q_OBJECT
+private slots:
+    void offeredBlocks_data();
+    void offeredBlocks();
+    void formOffersTheSitesBlocks();
+    void connectFollowsTheChosenList();
+    void completeSend();
+    void failedSendNamesItsBlock();
+    void stopIsReportedAsStopped();
+    void refusedValueOpensNoLink();
+};
+
+void TestFormPcCent::offeredBlocks_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("modem");
+    QTest::addColumn<bool>("lanInitialise");
+    QTest::addColumn<bool>("keypads");
+    QTest::addColumn<bool>("readers");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList gsm{"Interface GSM"};
+    const QStringList access{"Badges", "Lecteur Prox.", "Zones vidéo"};
+    QTest::newRow("103, modem") << "103/xxx" << 1 << true << false << true << true << Ten;
+    QTest::newRow("103 without keypad") << "103/xxx" << 1 << false << false << false << true
+                                        << QStringList{"Secteurs",          "Codes",        "Familles",
+                                                       "M.E.S automatique", "Entrées",      "Sorties",
+                                                       "Paramétres",        "Transmetteur", "Imprimante"};
+    QTest::newRow("103 over LAN W") << "103/xxx" << 1 << false << true << true << true
+                                    << Ten + QStringList{"Initialise centrale"};
+    QTest::newRow("204") << "204/xxx" << 2 << false << false << true << true << Ten + QStringList{"Belcastrone"} + gsm;
+    QTest::newRow("205") << "205/xxx" << 3 << false << false << true << true
+                         << Ten + QStringList{"Belcastrone"} + gsm + access;
+    QTest::newRow("206, modem and LAN W: offered once")
+        << "206/xxx" << 3 << true << true << true << true
+        << Ten + QStringList{"Belcastrone", "Initialise centrale"} + gsm + access + QStringList{"Réseaux LAN/WAN"};
+    QTest::newRow("305, model 4") << "305/xxx" << 4 << false << false << true << false
+                                  << QStringList{"Secteurs",      "Codes",      "Familles",   "Entrées",
+                                                 "Sorties",       "Claviers",   "Paramétres", "Transmetteur",
+                                                 "Interface GSM", "Zones vidéo"};
+    QTest::newRow("305, model 3") << "305/xxx" << 3 << false << false << true << true
+                                  << Ten + QStringList{"Belcastrone"};
+    QTest::newRow("307, model 4") << "307/xxx" << 4 << false << false << true << false
+                                  << QStringList{"Secteurs",      "Codes",       "Familles",        "Entrées",
+                                                 "Sorties",       "Claviers",    "Paramétres",      "Transmetteur",
+                                                 "Interface GSM", "Zones vidéo", "Réseaux LAN/WAN", "Automate",
+                                                 "Horloges"};
+    QTest::newRow("307, model 6 without reader")
+        << "307/xxx" << 6 << false << false << true << false
+        << Ten + QStringList{"Belcastrone",     "Interface GSM", "Badges",  "Zones vidéo",
+                             "Réseaux LAN/WAN", "Automate",      "Horloges"};
+}
+
+void TestFormPcCent::offeredBlocks()
+{
+    QFETCH(QString, version);
+    QFETCH(int, model);
+    QFETCH(bool, modem);
+    QFETCH(bool, lanInitialise);
+    QFETCH(bool, keypads);
+    QFETCH(bool, readers);
+    QFETCH(QStringList, expected);
+    const SelectionLists lists{"(0)", "(100)", keypads ? "(0)" : "()", readers ? "(1)" : "()"};
+    QCOMPARE(OfferedSendBlocks({version, model, lists, modem, lanInitialise}), expected);
+}
+
+// The form lists what the open site's central takes; a modem session
+// shows " A distance".
+void TestFormPcCent::formOffersTheSitesBlocks()
+{
+    FormBench bench("7440", "307/xxx", Equipment(true, false));
+    const QStringList expected = Ten + QStringList{"Belcastrone",     "Interface GSM", "Badges",  "Zones vidéo",
+                                                   "Réseaux LAN/WAN", "Automate",      "Horloges"};
+    QCOMPARE(Items(bench.form->SrcList), expected);
+    QVERIFY(Items(bench.form->DstList).isEmpty());
+    QVERIFY(bench.form->Radio_local->isChecked());
+    QVERIFY(!bench.form->Radio_connexion->isEnabled());
+    QVERIFY(!bench.form->SpeedButton_IP->isEnabled());
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Attente de connexion"));
+}
+
+void TestFormPcCent::connectFollowsTheChosenList()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    QVERIFY(!bench.form->Button_connect->isEnabled());
+    bench.choose({"Sorties", "Secteurs"});
+    // Several names arrive in reverse order; the send follows the step order.
+    QCOMPARE(Items(bench.form->DstList), (QStringList{"Sorties", "Secteurs"}));
+    QVERIFY(bench.form->Button_connect->isEnabled());
+    QTest::mouseClick(Child<QToolButton>(*bench.form, "ExAllBtn"), Qt::LeftButton);
+    QVERIFY(!bench.form->Button_connect->isEnabled());
+}
+
+// Sectors, keypads and the outputs of a small central, sent through the
+// form: the block being sent is selected and the gauge moves; the end is
+// "Fin de transmission" and the form is idle again, ready for another send.
+void TestFormPcCent::completeSend()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.choose({"Secteurs", "Sorties", "Claviers"});
+    QList<int> gauge;
+    QStringList selected;
+    QObject::connect(&bench.form->sequencer(), &SendSequencer::progressed, bench.form.get(), [&](int) {
+        gauge << bench.form->Gauge_progression->value();
+        selected << bench.form->DstList->currentItem()->text();
+        QVERIFY(!bench.form->CancelBtn->isEnabled());
+        QVERIFY(bench.form->Button_connect->isEnabled());
+        QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Stop"));
+        const QString folder = qEnvironmentVariable("VARNELIS_SCREENSHOTS");
+        if (!folder.isEmpty() && bench.form->Gauge_progression->value() == 30)
+            bench.form->grab().save(folder + QStringLiteral("/form_pc_cent_sending.png"));
+    });
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
+    QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Information);
+    // One move per acknowledged frame: 4 sectors, the outputs, 2 keypads.
+    const int frames = bench.central.configurationFrames();
+    QCOMPARE(gauge.size(), frames);
+    QVERIFY(frames > 4 + 6 + 2);
+    QCOMPARE(gauge.mid(0, 5), (QList<int>{1, 2, 3, 4, 1}));
+    QCOMPARE(gauge.mid(frames - 2), (QList<int>{1, 2}));
+    QCOMPARE(selected.first(), QStringLiteral("Secteurs"));
+    QCOMPARE(selected[4], QStringLiteral("Sorties"));
+    QCOMPARE(selected.last(), QStringLiteral("Claviers"));
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Attente de connexion."));
+    QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
+    QVERIFY(bench.form->Button_connect->isEnabled());
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+    QCOMPARE(bench.form->Gauge_progression->value(), 0);
+
+    // The port stayed open: a second Connexion sends again.
+    bench.messages.clear();
+    bench.central.clearRecords();
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
+    QCOMPARE(bench.central.configurationFrames(), frames);
+}
+
+// Five sends of a frame without acknowledgement: the error names the block
+// and no "Fin de transmission" follows.
+void TestFormPcCent::failedSendNamesItsBlock()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.choose({"Secteurs", "Claviers"});
+    for (int n = 6; n <= 10; ++n)
+        bench.central.setMisbehaviourAt(n, SimulatedCentral::Misbehaviour::Silence);
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(), QStringList{"Erreur transfert Claviers"});
+    QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Error);
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Erreur transfert Claviers"));
+    QTest::qWait(500);
+    QCOMPARE(bench.messages.texts(), QStringList{"Erreur transfert Claviers"});
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+void TestFormPcCent::stopIsReportedAsStopped()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.choose({"Sorties"});
+    QObject::connect(&bench.form->sequencer(), &SendSequencer::progressed, bench.form.get(), [&](int position) {
+        if (position == 10)
+            QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
+    });
+    QVERIFY(bench.connectAndWait());
+    QVERIFY(bench.messages.texts().isEmpty());
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Transmission arrêtée."));
+    QCOMPARE(bench.central.configurationFrames(), 10);
+    QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
+}
+
+// A value that cannot be sent is named before any link opens.
+void TestFormPcCent::refusedValueOpensNoLink()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.site.store(QStringLiteral("CLAVIER.DBF"), 1, QStringLiteral("BUZZER"), QStringLiteral("X"));
+    bench.choose({"Secteurs", "Claviers"});
+    QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
+    QCOMPARE(bench.messages.texts().size(), 1);
+    QVERIFY2(bench.messages.texts().first().contains(QStringLiteral("Claviers")),
+             qPrintable(bench.messages.texts().first()));
+    QVERIFY(bench.messages.texts().first().contains(QStringLiteral("BUZZER")));
+    QTest::qWait(200);
+    QVERIFY(bench.central.rawWrites().isEmpty());
+    QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+VARNELIS_UI_TEST_MAIN(TestFormPcCent)
+#include "test_form_pc_cent.moc"
