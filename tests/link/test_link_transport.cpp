@@ -2,7 +2,7 @@
 #include "link/modem_session.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
-#include "support/fake_link_environment.h"
+#include "support/central_settings.h"
 #include "support/modem_call.h"
 
 #include <QSignalSpy>
@@ -35,18 +35,10 @@ struct Bench {
         : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
         , central(call ? call->central : ownCentral)
     {
-        if (carrier == Carrier::PseudoTerminal) {
-            QVERIFY(central.listenPty());
-            environment.com = central.devicePath();
-        } else if (carrier == Carrier::Lan) {
-            QVERIFY(central.listenTcp());
-            environment.com = QStringLiteral("LAN");
-            LanSettings lan;
-            lan.connexion = QStringLiteral("L");
-            lan.ipLocal = QStringLiteral("127.0.0.1");
-            lan.portExt = QString::number(central.tcpPort());
-            environment.lan = lan;
-        }
+        if (carrier == Carrier::PseudoTerminal)
+            ListenForTheProgram(central, environment);
+        else if (carrier == Carrier::Lan)
+            ListenForTheProgram(central, environment, QStringLiteral("L"));
         SessionProfile profile = SessionProfiles::Sending();
         profile.accessCheckMs = profile.slowAccessCheckMs = ShortAccessCheck;
         link = std::make_unique<SessionLink>(environment, profile);

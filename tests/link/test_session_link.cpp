@@ -3,7 +3,7 @@
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
-#include "support/fake_link_environment.h"
+#include "support/central_settings.h"
 #include "support/program_globals.h"
 
 #include <QSignalSpy>
@@ -54,19 +54,11 @@ struct Bench {
 
     explicit Bench(Carrier carrier, SessionProfile profile = SessionProfiles::Sending())
     {
-        if (carrier == Carrier::PseudoTerminal) {
-            QVERIFY(central.listenPty());
-            environment.com = central.devicePath();
-        } else {
-            QVERIFY(central.listenTcp());
-            environment.com = QStringLiteral("LAN");
-            LanSettings lan;
-            const QString port = QString::number(central.tcpPort());
-            lan.connexion = carrier == Carrier::Lan ? "L" : carrier == Carrier::Wan ? "W" : "G";
-            lan.ipLocal = lan.adrExt = lan.adrGprs = QStringLiteral("127.0.0.1");
-            lan.portExt = lan.portGprs = port;
-            environment.lan = lan;
-        }
+        const char *connexion = carrier == Carrier::PseudoTerminal ? ""
+                                : carrier == Carrier::Lan          ? "L"
+                                : carrier == Carrier::Wan          ? "W"
+                                                                   : "G";
+        ListenForTheProgram(central, environment, connexion);
         profile.accessCheckMs = PatientAccessCheck;
         profile.slowAccessCheckMs = PatientAccessCheck;
         link = std::make_unique<SessionLink>(environment, profile);

@@ -1,12 +1,13 @@
 // The sending form: the blocks it offers, its states, and whole sends
 // through it to the simulated central, as the installer drives it.
 #include "sim/simulated_central.h"
+#include "support/central_settings.h"
 #include "support/detection_site.h"
-#include "support/fake_link_environment.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 
 #include "link/link_globals.h"
+#include "platform/ui/list_chooser.h"
 #include "transfer/send/form_pc_cent.h"
 
 #include <QEventLoop>
@@ -23,14 +24,6 @@ namespace {
 constexpr int Patience = 60000;
 const QStringList Ten{"Secteurs", "Codes",    "Familles",   "M.E.S automatique", "Entrées",
                       "Sorties",  "Claviers", "Paramétres", "Transmetteur",      "Imprimante"};
-
-QStringList Items(QListWidget *list)
-{
-    QStringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items << list->item(row)->text();
-    return items;
-}
 
 QHash<QString, QString> Equipment(bool keypads, bool readers)
 {
@@ -55,8 +48,7 @@ struct FormBench {
     FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values)
         : site(refCent, version, values)
     {
-        QVERIFY(central.listenPty());
-        environment.com = central.devicePath();
+        ListenForTheProgram(central, environment);
         SessionProfile profile = SessionProfiles::Sending();
         profile.accessCheckMs = 100;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
@@ -169,8 +161,8 @@ void TestFormPcCent::formOffersTheSitesBlocks()
     FormBench bench("7440", "307/xxx", Equipment(true, false));
     const QStringList expected = Ten + QStringList{"Belcastrone",     "Interface GSM", "Badges",  "Zones vidéo",
                                                    "Réseaux LAN/WAN", "Automate",      "Horloges"};
-    QCOMPARE(Items(bench.form->SrcList), expected);
-    QVERIFY(Items(bench.form->DstList).isEmpty());
+    QCOMPARE(bench.form->Chooser->offered(), expected);
+    QVERIFY(bench.form->Chooser->chosen().isEmpty());
     QVERIFY(bench.form->Radio_local->isChecked());
     QVERIFY(!bench.form->Radio_connexion->isEnabled());
     QVERIFY(!bench.form->SpeedButton_IP->isEnabled());
@@ -183,7 +175,7 @@ void TestFormPcCent::connectFollowsTheChosenList()
     QVERIFY(!bench.form->Button_connect->isEnabled());
     bench.choose({"Sorties", "Secteurs"});
     // Several names arrive in reverse order; the send follows the step order.
-    QCOMPARE(Items(bench.form->DstList), (QStringList{"Sorties", "Secteurs"}));
+    QCOMPARE(bench.form->Chooser->chosen(), (QStringList{"Sorties", "Secteurs"}));
     QVERIFY(bench.form->Button_connect->isEnabled());
     QTest::mouseClick(Child<QToolButton>(*bench.form, "ExAllBtn"), Qt::LeftButton);
     QVERIFY(!bench.form->Button_connect->isEnabled());

@@ -9,8 +9,9 @@
 #include "link/session_link.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
-#include "support/fake_link_environment.h"
+#include "support/central_settings.h"
 #include "support/largest_site.h"
+#include "support/modem_call.h"
 #include "support/program_globals.h"
 #include "transfer/send/send_sequencer.h"
 
@@ -34,14 +35,16 @@ constexpr int Pause = 2;
 const QString Code = QStringLiteral("00000001");
 const QString PassPhrase = QStringLiteral("Clé de Noël");
 
-enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp };
+enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
 
 // A fixture site, the simulated central on the chosen carrier, and the
 // sending form's link and sequencer between them.
 struct SendBench {
     QTemporaryDir root;
     TSite_Bd bd;
-    SimulatedCentral central;
+    std::unique_ptr<ModemCall> call; // the modem carrier only
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
     FakeLinkEnvironment environment;
     std::unique_ptr<SessionLink> link;
     std::unique_ptr<SendSequencer> sequencer;
@@ -52,7 +55,9 @@ struct SendBench {
     QList<std::pair<Outcome, QString>> outcomes;
 
     SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
-        : fixture(LargestSite(refCent, extra))
+        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
+        , fixture(LargestSite(refCent, extra))
     {
         fixture.code = Code;
         fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
@@ -65,25 +70,15 @@ struct SendBench {
         siteRow.open();
         lists = BuildSelectionLists(RowReader(siteRow));
 
-        if (carrier == Carrier::PseudoTerminal) {
-            QVERIFY(central.listenPty());
-            environment.com = central.devicePath();
-        } else {
-            QVERIFY(central.listenTcp());
-            environment.com = QStringLiteral("LAN");
-            LanSettings lan;
-            lan.connexion = QStringLiteral("L");
-            lan.ipLocal = QStringLiteral("127.0.0.1");
-            lan.portExt = QString::number(central.tcpPort());
-            if (carrier == Carrier::EncipheredTcp) {
-                lan.valEncryp = QStringLiteral("O");
-                lan.cleEncryp = PassPhrase;
-                central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-            }
-            environment.lan = lan;
+        if (carrier != Carrier::Modem)
+            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
+        if (carrier == Carrier::EncipheredTcp) {
+            environment.lan->valEncryp = QStringLiteral("O");
+            environment.lan->cleEncryp = PassPhrase;
+            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
         }
         SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = 200;
+        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
         profile.serialReadTxdMs = profile.socketReadTxdMs = Pause;
         link = std::make_unique<SessionLink>(environment, profile);
@@ -148,7 +143,12 @@ class TestSendSequencer : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_globals.emplace(); }
-    void cleanup() { m_globals.reset(); }
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        ModemResult = ModemNone;
+        m_globals.reset();
+    }
     void wholeSite_data();
     void wholeSite();
     void faults_data();
@@ -170,6 +170,7 @@ void TestSendSequencer::wholeSite_data()
     QTest::addColumn<int>("carrier");
     for (const QString &reference : CentralReferences())
         QTest::addRow("%s, pseudo-terminal", qPrintable(reference)) << reference << int(Carrier::PseudoTerminal);
+    QTest::addRow("7410, modem session") << QStringLiteral("7410") << int(Carrier::Modem);
     for (const char *reference : {"7440", "7411"}) {
         QTest::addRow("%s, TCP", reference) << QString(reference) << int(Carrier::Tcp);
         QTest::addRow("%s, enciphered TCP", reference) << QString(reference) << int(Carrier::EncipheredTcp);
@@ -190,7 +191,7 @@ void TestSendSequencer::wholeSite()
 
     QVERIFY(bench.send(plan));
     QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::Completed, QString()}}));
-    QCOMPARE(bench.configurationFrames(), Wire(plan));
+    QCOMPARE(bench.configurationFrames(), Wire(plan, bench.link->FrameAddress()));
     QCOMPARE(bench.differences(blocks), QStringList());
     QCOMPARE(bench.link->state(), SessionLink::State::Idle);
 }
