@@ -158,6 +158,8 @@ void Com_rs232::Send(QByteArrayView bytes)
     // A failed write is not reported: the session's reply time-out catches it.
     if (m_port.write(bytes.data(), bytes.size()) != bytes.size())
         m_port.clearError();
+    // Handed to the port now rather than at the event loop's next turn.
+    m_port.flush();
 }
 
 void Com_rs232::onReadyRead()
