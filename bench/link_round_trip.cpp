@@ -8,13 +8,13 @@
 #include "link/link_frame.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
+#include "sim/central_thread.h"
 #include "sim/simulated_central.h"
 #include "support/fake_link_environment.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -22,41 +22,6 @@ namespace {
 
 // A sector record as the sending form would frame it.
 const QByteArray Frame = SimulatedCentral::frame(0x05, LocalFrameAddress, QByteArray::fromHex("0A1611413130"));
-
-// The central in its own thread, so that its time is not the program's.
-class CentralThread {
-public:
-    explicit CentralThread(bool pty, bool enciphered = false)
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [&] {
-                m_central = new SimulatedCentral;
-                if (pty)
-                    m_central->listenPty();
-                else
-                    m_central->listenTcp();
-                if (enciphered)
-                    m_central->setEncryption("bench", LanEncryption::CentraleVector());
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~CentralThread()
-    {
-        QMetaObject::invokeMethod(
-            &m_context, [&] { delete m_central; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    SimulatedCentral &central() { return *m_central; }
-
-private:
-    QThread m_thread;
-    QObject m_context; // lives in the central's thread
-    SimulatedCentral *m_central = nullptr;
-};
 
 void waitFor(const std::function<bool()> &done)
 {
@@ -66,7 +31,7 @@ void waitFor(const std::function<bool()> &done)
 
 void RawTcp(benchmark::State &state)
 {
-    CentralThread central(false);
+    CentralThread central([](SimulatedCentral &c) { c.listenTcp(); });
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, central.central().tcpPort());
     if (!socket.waitForConnected(5000))
@@ -81,7 +46,7 @@ void RawTcp(benchmark::State &state)
 
 void RawPty(benchmark::State &state)
 {
-    CentralThread central(true);
+    CentralThread central([](SimulatedCentral &c) { c.listenPty(); });
     QSerialPort port;
     if (!OpenSerialPort(port, central.central().devicePath(), Com_rs232::CentraleBaudRate))
         return state.SkipWithError("no port");
@@ -96,7 +61,11 @@ void RawPty(benchmark::State &state)
 void SessionLinkTcp(benchmark::State &state)
 {
     const bool enciphered = state.range(0) != 0;
-    CentralThread central(false, enciphered);
+    CentralThread central([enciphered](SimulatedCentral &c) {
+        c.listenTcp();
+        if (enciphered)
+            c.setEncryption("bench", LanEncryption::CentraleVector());
+    });
     FakeLinkEnvironment environment;
     environment.com = QStringLiteral("LAN");
     LanSettings lan;
@@ -119,7 +88,7 @@ void SessionLinkTcp(benchmark::State &state)
 
 void SessionLinkPty(benchmark::State &state)
 {
-    CentralThread central(true);
+    CentralThread central([](SimulatedCentral &c) { c.listenPty(); });
     FakeLinkEnvironment environment;
     environment.com = central.central().devicePath();
     SessionLink link(environment, SessionProfiles::Sending());

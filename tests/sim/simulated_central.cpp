@@ -6,6 +6,9 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr char SOH = 0x01;
@@ -169,9 +172,16 @@ void SimulatedCentral::afterWireTime(qint64 &lineFreeNs, qsizetype bytes, std::f
     const qint64 now = m_clock.nsecsElapsed();
     const qint64 due = std::max(now, lineFreeNs) + bytes * BitsPerByte * 1'000'000'000LL / m_baud;
     lineFreeNs = due;
-    // Rounded up: the line is never faster than its rate.
-    const int delayMs = int((due - now + 999'999) / 1'000'000);
-    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, std::move(action));
+    // A timer to within a millisecond of the due time, then a short sleep to
+    // it, so that the line is never faster than its rate nor late by the
+    // timer's rounding.
+    const int delayMs = int((due - now) / 1'000'000);
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, due, action = std::move(action)] {
+        const qint64 early = due - m_clock.nsecsElapsed();
+        if (early > 0)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(early));
+        action();
+    });
 }
 
 void SimulatedCentral::dropConnection()

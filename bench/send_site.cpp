@@ -1,0 +1,151 @@
+// A whole send of the largest site (a 7441 at 307: eight sectors, all
+// fifteen modules with their relay cards, eight keypads, eight readers,
+// every block) over a pseudo-terminal whose far end is paced at 19200 baud
+// 8N1, the central acknowledging at once. The send runs with the program's
+// own delays (a 100 ms pause after each reception), so the time beyond the
+// line's and the pauses' is the program's overhead.
+//
+//     build/bench/bench_send_site
+#include "link/com_rs232.h"
+#include "link/link_delays.h"
+#include "link/link_frame.h"
+#include "link/session_link.h"
+#include "sim/central_thread.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "support/fake_link_environment.h"
+#include "support/largest_site.h"
+#include "transfer/send/send_sequencer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Baud = Com_rs232::CentraleBaudRate;
+constexpr int BitsPerByte = 10;
+constexpr int AckBytes = 7;
+
+double WireMs(qint64 bytes)
+{
+    return bytes * BitsPerByte * 1000.0 / Baud;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString code = QStringLiteral("00000001");
+    const QString reference = QStringLiteral("7441");
+
+    QTemporaryDir root;
+    SiteFixture fixture = LargestSite(reference, {{QStringLiteral("CODE_DIST"), QStringLiteral("123456")}});
+    fixture.code = code;
+    WriteFixtureDataRoot(root.path(), {fixture});
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("sites/") + code);
+    dbase::Query siteRow;
+    siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
+    siteRow.setSql(SiteRowSelection(code));
+    siteRow.open();
+    const SelectionLists lists = BuildSelectionLists(RowReader(siteRow));
+    siteRow.close();
+    const SendingSite sending{ModelCodeFromRefCent(reference), fixture.version};
+
+    TSite_Bd bd;
+    QElapsedTimer preparing;
+    preparing.start();
+    const SendPlan plan =
+        BuildSendPlan(bd, folder, sending, lists, OfferedSendBlocks({sending.version, sending.modelCode, lists}));
+    const qint64 preparingMs = preparing.elapsed();
+
+    CentralThread central([](SimulatedCentral &c) {
+        c.listenPty();
+        c.setBaudRate(Baud);
+    });
+    FakeLinkEnvironment environment;
+    environment.com = central.central().devicePath();
+    SessionLink link(environment, SessionProfiles::Sending());
+    link.AttachSerialReader();
+    SendSequencer sequencer(link, LinkDelays::ReplyTimeout);
+
+    QElapsedTimer sending_;
+    QEventLoop loop;
+    SendSequencer::Outcome outcome = SendSequencer::Outcome::Failed;
+    QObject::connect(&link, &SessionLink::accessGranted, [&] {
+        sending_.start();
+        sequencer.start(plan);
+    });
+    QObject::connect(&link, &SessionLink::accessRefused, &loop, &QEventLoop::quit);
+    QObject::connect(&sequencer, &SendSequencer::finished, [&](SendSequencer::Outcome o) {
+        outcome = o;
+        loop.quit();
+    });
+    if (!link.Connect({sending.version.toLatin1(), sending.modelCode, "123456"})) {
+        std::fprintf(stderr, "the link did not open\n");
+        return 1;
+    }
+    loop.exec();
+    const double totalMs = sending_.nsecsElapsed() / 1e6;
+    if (outcome != SendSequencer::Outcome::Completed) {
+        std::fprintf(stderr, "the send did not complete\n");
+        return 1;
+    }
+
+    QList<SimulatedCentral::FrameTiming> timings;
+    central.run([&] { timings = central.central().timings(); });
+    const int frames = plan.frameCount();
+    qint64 bytesSent = 0;
+    for (const PlannedBlock &block : plan.blocks)
+        for (const PlannedFrame &frame : block.frames)
+            bytesSent += frame.payload.size() + FrameHeaderLength + FrameTrailerLength;
+    const qint64 bytesReceived = qint64(frames) * AckBytes;
+    const double wireMs = WireMs(bytesSent + bytesReceived);
+    // A pause after the access reply and after each acknowledgement.
+    const double pausesMs = double(frames + 1) * LinkDelays::ReplyRead;
+    const double overheadMs = totalMs - wireMs - pausesMs;
+
+    // The program's reaction: from the acknowledgement written to the next
+    // frame's first byte, less the pause.
+    QList<double> reactions;
+    for (qsizetype i = 0; i + 1 < timings.size(); ++i)
+        reactions << (timings[i + 1].firstByteNs - timings[i].replyNs) / 1e6 - LinkDelays::ReplyRead;
+    std::sort(reactions.begin(), reactions.end());
+    // The simulated line's own lateness: from a frame's first byte read to
+    // its acknowledgement written, less the wire time of both.
+    QList<qint64> frameBytes;
+    for (const PlannedBlock &block : plan.blocks)
+        for (const PlannedFrame &frame : block.frames)
+            frameBytes << frame.payload.size() + FrameHeaderLength + FrameTrailerLength;
+    double centralLateMs = 0;
+    for (qsizetype i = 0; i < timings.size() && i < frameBytes.size(); ++i)
+        centralLateMs += (timings[i].replyNs - timings[i].firstByteNs) / 1e6 - WireMs(frameBytes[i] + AckBytes);
+    double reactionSum = 0;
+    for (double r : reactions)
+        reactionSum += r;
+
+    std::printf("site                       %s %s, every block (%lld blocks)\n", qPrintable(reference),
+                qPrintable(sending.version), qlonglong(plan.blocks.size()));
+    std::printf("frames                     %d (central took %lld)\n", frames, qlonglong(timings.size()));
+    std::printf("bytes                      %lld sent, %lld received\n", qlonglong(bytesSent),
+                qlonglong(bytesReceived));
+    std::printf("preparation (before link)  %lld ms\n", qlonglong(preparingMs));
+    std::printf("wire time at %d 8N1     %.1f ms\n", Baud, wireMs);
+    std::printf("documented pauses          %.1f ms (%d x %d ms)\n", pausesMs, frames + 1, LinkDelays::ReplyRead);
+    std::printf("total                      %.1f ms = %.4f x (wire + pauses)\n", totalMs,
+                totalMs / (wireMs + pausesMs));
+    std::printf("overhead per frame         %.3f ms (total - wire - pauses) / frames\n", overheadMs / frames);
+    std::printf("simulated line's lateness  %.3f ms per frame (in the overhead above)\n",
+                centralLateMs / std::max(1, frames));
+    if (!reactions.isEmpty())
+        std::printf("program's reaction         mean %.3f ms, median %.3f ms, max %.3f ms per frame\n",
+                    reactionSum / reactions.size(), reactions[reactions.size() / 2], reactions.last());
+    return 0;
+}
