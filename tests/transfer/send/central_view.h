@@ -163,13 +163,15 @@ inline int OutputRecord(const QString &sort)
     return module == 0 ? output - 1 : 6 + (module - 1) * 8 + output - 1;
 }
 
-// The blocks of a site compared field by field: sectors, codes, inputs,
-// outputs, keypads, parameters, printer, badges, readers, video zones and
-// clocks. `sectors` is the model's sector count.
+// The blocks of a site compared field by field: sectors, codes, families,
+// automatic arming, inputs, outputs, keypads, parameters, printer,
+// Belcastrone, GSM interface, badges, readers, video zones and clocks.
+// `sectors` is the model's sector count, `familyCount` its families and
+// `familySectors` the sector flags of a family.
 inline QStringList CompareWithSite(const SimulatedCentral::Configuration &configuration, const QString &folder,
-                                   const QStringList &blocks, int sectors, const QString &codeTable,
-                                   const QString &badgeTable, const QString &inputs, const QString &outputs,
-                                   const QString &keypads, const QString &readers)
+                                   const QStringList &blocks, int sectors, int familyCount, int familySectors,
+                                   const QString &codeTable, const QString &badgeTable, const QString &inputs,
+                                   const QString &outputs, const QString &keypads, const QString &readers)
 {
     Comparison c(configuration, folder);
     using Check = std::function<void(char, QString, QString)>;
@@ -248,6 +250,66 @@ inline QStringList CompareWithSite(const SimulatedCentral::Configuration &config
             [&](const Row &r, const Fields &f, const Check &same) {
                 same('v', Text(f.value('v')), r("VALIDE").left(1));
                 same('b', Text(f.value('b')), r("BUZZER").left(1));
+                same('i', Text(f.value('i')), QString::number(r("INTERLIG").toInt()));
+                same('f', QString::number(NumberByte(f.value('f'), 0)), QString::number(r("FORMAT").toInt() * 10));
+            });
+    if (blocks.contains("Familles"))
+        c.block(
+            "Familles", 0x14,
+            familyCount == 9 ? "SELECT * FROM FAMILLE.DBF" : "SELECT * FROM FAMILLE.DBF WHERE TYPE = 0",
+            [](const Row &r) { return r("FAMILLE").mid(8).toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                static const QStringList rights{"Aucun", "Armement", "Consultation", "Modification"};
+                static const QStringList restrictions{"M/A", "Marche", "Arrêt", "A.temp"};
+                same('d', Text(f.value('d')), r("NOM"));
+                same('t', number(f, 't'), QString::number(rights.indexOf(r("DROIT"))));
+                same('r', number(f, 'r'), QString::number(restrictions.indexOf(r("REST_MES"))));
+                same('c', Text(f.value('c')), r("CHOIX_SECT").left(1));
+                same('s', Text(f.value('s')), FirstCharacters(r, "S", familySectors));
+                same('v', QString(QChar('N' + NumberByte(f.value('v')))), r("VAL_HORL"));
+                for (int n = 1; n <= 20; ++n)
+                    same('h', Slot(f.value('h').mid(3 * (n - 1), 3), {"NON", "OUI"}), StoredSlot(r, n));
+            });
+    if (blocks.contains("M.E.S automatique"))
+        c.block(
+            "M.E.S automatique", 0x15,
+            sectors == 8 ? "SELECT * FROM MESAUTO.DBF" : "SELECT * FROM MESAUTO.DBF WHERE TYPE = 0",
+            [](const Row &r) { return r("MES_HOR").mid(17).toInt() - 1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                same('v', Text(f.value('v')), r("VAL_HOR").left(1));
+                same('a', Text(f.value('a')), r("MES_FORC").left(1));
+                same('p', number(f, 'p'), QString::number(r("PREAVIS").toInt()));
+                same('d', number(f, 'd'), QString::number(r("DIFFERE").toInt()));
+                for (int n = 1; n <= 20; ++n)
+                    same('h', Slot(f.value('h').mid(3 * (n - 1), 3), {"Marche", "Arrêt"}), StoredSlot(r, n));
+            });
+    if (blocks.contains("Belcastrone"))
+        c.block(
+            "Belcastrone", 0x1B, "BELCRONE.DBF", [](const Row &) { return -1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                QString flags;
+                for (const char *flag : {"ALARME", "INCENDIE", "ASSISTANCE", "BATTERIE", "ELECTRIQUE", "AUTOSURV",
+                                         "DEF_RTC", "MA_TOTAL", "MA_PARTIEL", "EXCLUSION", "ACCES_INST", "ACCES_DIST"})
+                    flags += r(flag).left(1);
+                same('v', Text(f.value('v')), r("VALIDE").left(1));
+                same('c', Text(f.value('c')), r("NUM_CLIENT"));
+                same('a', Text(f.value('a')), flags + QString(18, 'N'));
+            });
+    if (blocks.contains("Interface GSM"))
+        c.block(
+            "Interface GSM", 0x1C, "SARBONEL.DBF", [](const Row &) { return -1; },
+            [&](const Row &r, const Fields &f, const Check &same) {
+                const QByteArray t = f.value('t');
+                const QString condition = r("TC_ASS") == "Marche" ? "11" : r("TC_ASS") == "Arrêt" ? "12" : "49";
+                const QString period = r("TC_CHXJH") == "J" ? QString::number(r("TC_DUR_J").toInt() + 0x10, 16) + "0000"
+                                                            : "10" + r("TC_DUR_H");
+                same('s', Text(f.value('s')), r("SECOURS").left(1));
+                same('r', Text(f.value('r')), r("RET_GSM").rightJustified(4, '0'));
+                same('t', t.left(1).toHex() + Text(t.mid(1, 4)) + Text(t.mid(5, 4)) + t.mid(9).toHex(),
+                     period + r("TC_DEBUT") + condition);
+                same('f', QStringLiteral("%1/%2").arg(NumberByte(f.value('f'))).arg(NumberByte(f.value('f').mid(1))),
+                     QStringLiteral("%1/%2").arg(r("NUM_LG").toInt()).arg(r("NUM_PREF").toInt()));
+                same('n', Text(f.value('n')), r("NUM_INCOR").left(1) + r("NUM_SUBST").left(1) + r("NUM_TEL"));
             });
     if (blocks.contains("Badges"))
         c.block(

@@ -113,9 +113,12 @@ struct SendBench {
     QStringList differences(const QStringList &blocks) const
     {
         const ModelLimits limits = LimitsOfModel(sending.modelCode);
-        return central_view::CompareWithSite(central.configuration(), folder, blocks, limits.sectors,
-                                             CodeTableFile(sending.modelCode), BadgeTableFile(sending.modelCode),
-                                             lists.inputModules, lists.outputBlocks, lists.keypads, lists.readers);
+        // A family of model 5 (nine families) has four sector flags.
+        const int familySectors = limits.families == 9 && limits.sectors == 8 ? 8 : 4;
+        return central_view::CompareWithSite(central.configuration(), folder, blocks, limits.sectors, limits.families,
+                                             familySectors, CodeTableFile(sending.modelCode),
+                                             BadgeTableFile(sending.modelCode), lists.inputModules, lists.outputBlocks,
+                                             lists.keypads, lists.readers);
     }
 
     // The configuration frames the central received (access request left out).
@@ -159,6 +162,7 @@ private slots:
     void unopenableTableSendsNothing();
     void blockWithoutRowsIsNamed();
     void stepOrderWhateverTheChoiceOrder();
+    void comparisonSeesAChangedField();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -376,6 +380,33 @@ void TestSendSequencer::stepOrderWhateverTheChoiceOrder()
     QCOMPARE(transmitter.frames.size(), 16 + 9 + 4);
     QCOMPARE(transmitter.frames.last().progress, 16 + 9);
     QCOMPARE(plan.blocks.last().frames.first().payload, QByteArray::fromHex("0afe"));
+}
+
+// The read-back itself: a table changed after the send no longer matches
+// what the central holds, field by field.
+void TestSendSequencer::comparisonSeesAChangedField()
+{
+    SendBench bench(QStringLiteral("7440"), Carrier::PseudoTerminal);
+    const QStringList blocks{QStringLiteral("Familles"), QStringLiteral("Interface GSM")};
+    QVERIFY(bench.send(bench.plan(blocks)));
+    QCOMPARE(bench.differences(blocks), QStringList());
+    const auto change = [&](const QString &file, int row, const QString &column, const QString &value) {
+        dbase::Table table;
+        table.setDatabaseName(bench.folder);
+        table.setTableName(file);
+        table.open();
+        for (int n = 0; n < row; ++n)
+            table.next();
+        table.edit();
+        table.fieldByName(column).setAsString(value);
+        table.post();
+    };
+    change(QStringLiteral("FAMILLE.DBF"), 2, QStringLiteral("NOM"), QStringLiteral("Gardiens"));
+    change(QStringLiteral("SARBONEL.DBF"), 0, QStringLiteral("NUM_TEL"), QStringLiteral("0612345678"));
+    const QStringList differences = bench.differences(blocks);
+    QCOMPARE(differences.size(), 2);
+    QVERIFY2(differences[0].startsWith(QStringLiteral("Familles 2 d:")), qPrintable(differences[0]));
+    QVERIFY2(differences[1].startsWith(QStringLiteral("Interface GSM -1 n:")), qPrintable(differences[1]));
 }
 
 QTEST_GUILESS_MAIN(TestSendSequencer)
