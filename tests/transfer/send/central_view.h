@@ -137,6 +137,9 @@ public:
         }
     }
 
+    // What the central holds for a record; empty when it has none.
+    Fields record(quint8 command, int record) const { return m_configuration.value({command, record}); }
+
     // The number of records the central holds for a command.
     int records(quint8 command) const
     {
@@ -165,7 +168,8 @@ inline int OutputRecord(const QString &sort)
 
 // The blocks of a site compared field by field: sectors, codes, families,
 // automatic arming, inputs, outputs, keypads, parameters, printer,
-// Belcastrone, GSM interface, badges, readers, video zones and clocks.
+// Belcastrone, GSM interface, badges, readers, video zones, network and
+// clocks.
 // `sectors` is the model's sector count, `familyCount` its families and
 // `familySectors` the sector flags of a family.
 inline QStringList CompareWithSite(const SimulatedCentral::Configuration &configuration, const QString &folder,
@@ -354,6 +358,52 @@ inline QStringList CompareWithSite(const SimulatedCentral::Configuration &config
                 for (int n = 1; n <= 20; ++n)
                     same(char('0' + n % 10), Slot(value.mid(1 + 3 * (n - 1), 3), {"ON", "OFF"}), StoredSlot(r, n));
             });
+    if (blocks.contains("Réseaux LAN/WAN")) {
+        // Each frame: fields of one row joined by 0x10; 'R' the RESEAU row,
+        // '1' and '2' the rows of DEST_IP.
+        static const QList<std::pair<char, QStringList>> frames{
+            {'R', {"DHCP", "ADRESSE_IP", "MASQUE_IP", "PORT_IP", "GESTION_IP", "MODE_WIFI"}},
+            {'R', {"PASSERELLE", "DNS", "FIREWALL", "PORT_GPRS", "PARAMETRAG"}},
+            {'R', {"DDNS", "NOM_DDNS"}},
+            {'R', {"UTIL_DDNS", "PASS_DDNS", "MAJ_TIME"}},
+            {'1', {"ADR_IP_TLS", "PORT_TLS", "UTIL_TLS"}},
+            {'1', {"PASS_TLS", "MODE_TLS", "CMDE_T_TLS", "ADR_T_TLS"}},
+            {'1', {"MONITORING", "CODE_T_TLS", "PORT_T_TLS"}},
+            {'2', {"ADR_IP_TLS", "PORT_TLS", "UTIL_TLS"}},
+            {'2', {"PASS_TLS", "MODE_TLS", "CMDE_T_TLS", "ADR_T_TLS"}},
+            {'2', {"MONITORING", "CODE_T_TLS", "PORT_T_TLS"}},
+            {'R', {"SERV_MAIL", "UTIL_MAIL"}},
+            {'R', {"PASS_MAIL", "UTIL_GPRS", "PASS_GPRS"}},
+            {'R', {"DEST1_MAIL", "DEST2_MAIL"}},
+            {'R', {"CENTRE_SMS", "UTIL_SMS"}},
+            {'R', {"PASS_SMS", "DEST1_SMS", "DEST2_SMS"}},
+            {'R', {"OBJET_MAIL"}},
+            {'R', {"RES_WIFI", "CLE_WIFI"}},
+            {'R', {"APN_GPRS", "ENCRYPT"}},
+        };
+        const Row network = Rows(folder, "RESEAU.DBF").first();
+        const QList<Row> destinations = Rows(folder, "DEST_IP.DBF");
+        const QList<Row> channels = Rows(folder, "CANAL_IP.DBF");
+        for (int k = 1; k <= int(frames.size()); ++k) {
+            const auto &[source, fields] = frames[k - 1];
+            const Row &row = source == 'R' ? network : destinations[source - '1'];
+            QStringList values;
+            for (const QString &field : fields)
+                values << row(field);
+            if (k == 16) {
+                for (const char *recipient : {"DEST_1", "DEST_2"}) {
+                    QString run;
+                    for (int n = 0; n < 16; ++n)
+                        run += channels[n](recipient).left(1);
+                    values << run;
+                }
+            }
+            const QString central = Text(c.record(0x22, k).value(0));
+            const QString site = values.join(QChar(0x10));
+            if (central != site)
+                c.differences << QStringLiteral("Réseaux LAN/WAN %1: %2 ≠ %3").arg(k).arg(central, site);
+        }
+    }
     return c.differences;
 }
 

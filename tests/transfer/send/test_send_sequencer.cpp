@@ -175,9 +175,9 @@ void TestSendSequencer::wholeSite_data()
     for (const QString &reference : CentralReferences())
         QTest::addRow("%s, pseudo-terminal", qPrintable(reference)) << reference << int(Carrier::PseudoTerminal);
     QTest::addRow("7410, modem session") << QStringLiteral("7410") << int(Carrier::Modem);
-    for (const char *reference : {"7440", "7411"}) {
-        QTest::addRow("%s, TCP", reference) << QString(reference) << int(Carrier::Tcp);
-        QTest::addRow("%s, enciphered TCP", reference) << QString(reference) << int(Carrier::EncipheredTcp);
+    for (const QString &reference : CentralReferences()) {
+        QTest::addRow("%s, TCP", qPrintable(reference)) << reference << int(Carrier::Tcp);
+        QTest::addRow("%s, enciphered TCP", qPrintable(reference)) << reference << int(Carrier::EncipheredTcp);
     }
 }
 
@@ -387,7 +387,8 @@ void TestSendSequencer::stepOrderWhateverTheChoiceOrder()
 void TestSendSequencer::comparisonSeesAChangedField()
 {
     SendBench bench(QStringLiteral("7440"), Carrier::PseudoTerminal);
-    const QStringList blocks{QStringLiteral("Familles"), QStringLiteral("Interface GSM")};
+    const QStringList blocks{QStringLiteral("Familles"), QStringLiteral("Interface GSM"),
+                             QStringLiteral("Réseaux LAN/WAN")};
     QVERIFY(bench.send(bench.plan(blocks)));
     QCOMPARE(bench.differences(blocks), QStringList());
     const auto change = [&](const QString &file, int row, const QString &column, const QString &value) {
@@ -403,10 +404,12 @@ void TestSendSequencer::comparisonSeesAChangedField()
     };
     change(QStringLiteral("FAMILLE.DBF"), 2, QStringLiteral("NOM"), QStringLiteral("Gardiens"));
     change(QStringLiteral("SARBONEL.DBF"), 0, QStringLiteral("NUM_TEL"), QStringLiteral("0612345678"));
+    change(QStringLiteral("RESEAU.DBF"), 0, QStringLiteral("NOM_DDNS"), QStringLiteral("centrale.example"));
     const QStringList differences = bench.differences(blocks);
-    QCOMPARE(differences.size(), 2);
+    QCOMPARE(differences.size(), 3);
     QVERIFY2(differences[0].startsWith(QStringLiteral("Familles 2 d:")), qPrintable(differences[0]));
     QVERIFY2(differences[1].startsWith(QStringLiteral("Interface GSM -1 n:")), qPrintable(differences[1]));
+    QVERIFY2(differences[2].startsWith(QStringLiteral("Réseaux LAN/WAN 3:")), qPrintable(differences[2]));
 }
 
 QTEST_GUILESS_MAIN(TestSendSequencer)
