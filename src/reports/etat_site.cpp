@@ -136,17 +136,13 @@ void TQuickReport_Site::QuickRepBeforePrint()
     OpenSiteRow(m_bd.Table_Modif_Site);
     // A column the model cannot have is left blank: its caption and its flag.
     const ModelLimits limits = LimitsOfModel(ModelCode);
-    const auto show = [this](const QString &field, bool printed) {
-        document().setEnabled(QStringLiteral("QRLabel_") + field, printed);
-        document().setEnabled(QStringLiteral("QRDBText_") + field, printed);
-    };
     for (int address = 1; address <= 15; ++address) {
-        show(ModuleField(address), address <= limits.lastModuleAddress);
-        show(RelayField(address), address <= limits.lastRelayExtension);
+        showColumn(ModuleField(address), address <= limits.lastModuleAddress);
+        showColumn(RelayField(address), address <= limits.lastRelayExtension);
     }
     for (int address = 0; address <= 7; ++address) {
-        show(KeypadField(address), address <= limits.lastKeypadAddress);
-        show(ReaderField(address), address <= limits.lastReaderAddress);
+        showColumn(KeypadField(address), address <= limits.lastKeypadAddress);
+        showColumn(ReaderField(address), address <= limits.lastReaderAddress);
     }
 }
 

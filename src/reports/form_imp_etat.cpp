@@ -3,6 +3,7 @@
 #include "platform/ui/form_layout.h"
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
+#include "reports/form_previs_trans.h"
 #include "reports/print_functions.h"
 #include "reports/report_renderer.h"
 #include "site/site_state.h"
@@ -23,8 +24,6 @@ namespace {
 
 const QString NoPrinterText =
     QStringLiteral("Aucune imprimante n'est installée.\nPrévisualiser les états à imprimer ?");
-const QString FailureText = QStringLiteral("Impression impossible :");
-const QString MissingReportText = QStringLiteral("état non disponible.");
 const QString PrinterRefusedText = QStringLiteral("l'imprimante a refusé l'impression.");
 
 } // namespace
@@ -102,7 +101,12 @@ void TForm_Imp_Etat::Button_previsualiseClick()
     const int n = FirstSelectedFunction();
     if (n == 0)
         return;
-    RunReports({SrcList->item(n - 1)->text()}, [](Report &report) { report.Preview(); });
+    const QString name = SrcList->item(n - 1)->text();
+    if (const PrintFunction *function = FindPrintFunction(name); function && function->previewsByChoice) {
+        ui::RunModalForm(Form_Previs_Trans, m_bd);
+        return;
+    }
+    RunReports({name}, [](Report &report) { report.Preview(); });
 }
 
 // Each report is a print job of its own. Without a printer the whole list
@@ -135,19 +139,9 @@ void TForm_Imp_Etat::RunReports(const QStringList &functions, const std::functio
         const PrintFunction *function = FindPrintFunction(name);
         if (!function)
             continue;
-        if (function->reports.isEmpty())
-            failures << name + QStringLiteral(" : ") + MissingReportText;
-        for (const ReportFactory &make : function->reports) {
-            try {
-                const std::unique_ptr<Report> report = make(this, m_bd);
-                deliver(*report);
-            } catch (const std::exception &e) {
-                failures << name + QStringLiteral(" : ") + QString::fromUtf8(e.what());
-            } catch (...) {
-                failures << name;
-            }
-        }
+        for (const ReportFactory &make : function->reports)
+            if (const QString failure = RunReport(make, this, m_bd, name, deliver); !failure.isEmpty())
+                failures << failure;
     }
-    if (!failures.isEmpty())
-        ui::ErrorBox(FailureText + QLatin1Char('\n') + failures.join(QLatin1Char('\n')));
+    ShowReportFailures(failures);
 }

@@ -17,10 +17,27 @@ namespace reports {
 
 using ReportFactory = std::function<std::unique_ptr<Report>(QWidget *owner, TSite_Bd &bd)>;
 
+template <class ReportClass>
+ReportFactory MakeReport()
+{
+    return [](QWidget *owner, TSite_Bd &bd) { return std::make_unique<ReportClass>(owner, bd); };
+}
+
 struct PrintFunction {
     QString name;                 // the chooser's text of the function
     QList<ReportFactory> reports; // printed in this order
+    // Previewing asks which of the reports to show (the transmitter's
+    // chooser) instead of showing the one report.
+    bool previewsByChoice = false;
 };
+
+// Creates a report and hands it to `deliver`; the failure as the line that
+// names it ("Codes : reason"), or an empty text when all went well.
+QString RunReport(const ReportFactory &make, QWidget *owner, TSite_Bd &bd, const QString &name,
+                  const std::function<void(Report &)> &deliver);
+
+// One error box naming every report that failed; nothing when none did.
+void ShowReportFailures(const QStringList &failures);
 
 // The 19 print functions in their fixed order.
 const QList<PrintFunction> &PrintFunctionTable();

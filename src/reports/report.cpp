@@ -1,6 +1,10 @@
 #include "reports/report.h"
 
+#include "platform/dbase/query.h"
+#include "platform/dbase/table.h"
 #include "reports/report_renderer.h"
+#include "site/central_models.h"
+#include "site/site_state.h"
 
 #include <QScopeGuard>
 
@@ -9,7 +13,7 @@ namespace reports {
 namespace {
 
 constexpr double ColumnCaptionHeight = 5;
-constexpr double CellPadding = 1;
+constexpr double CellPadding = 0.5;
 
 QFont Sized(QFont font, double points, bool bold)
 {
@@ -19,6 +23,31 @@ QFont Sized(QFont font, double points, bool bold)
 }
 
 } // namespace
+
+void OpenSiteQuery(dbase::Query &query, const QString &statement)
+{
+    query.setDatabaseName(SiteDir);
+    query.setSql(statement);
+    query.open();
+}
+
+void OpenSiteTable(dbase::Table &table, const QString &fileName)
+{
+    table.setDatabaseName(SiteDir);
+    if (!fileName.isEmpty())
+        table.setTableName(fileName);
+    table.open();
+}
+
+QList<Column> SectorColumns(const QString &captionPrefix, const QString &fieldPrefix, const QString &group,
+                            double width)
+{
+    QList<Column> columns;
+    for (int sector = 1; sector <= 8; ++sector)
+        columns << Column{captionPrefix + QString::number(sector), fieldPrefix + QString::number(sector), width, false,
+                          group};
+    return columns;
+}
 
 Report::Report(QWidget *owner, const QString &title)
     : m_owner(owner)
@@ -73,9 +102,20 @@ ReportBand &Report::addColumns(dbase::Dataset &dataset, double captionTop, const
     ReportBand &detail = m_document.addBand(BandKind::Detail, QStringLiteral("DetailBand"), detailHeight);
     detail.framed = true;
     const QFont captionFont = Sized(m_document.font, 9, true);
-    const QFont valueFont = Sized(m_document.font, 9, false);
     double x = 0;
-    for (const Column &column : columns) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const Column &column = columns.at(i);
+        const bool opensGroup = !column.group.isEmpty() && (i == 0 || columns.at(i - 1).group != column.group);
+        if (opensGroup) {
+            double groupWidth = 0;
+            for (qsizetype k = i; k < columns.size() && columns.at(k).group == column.group; ++k)
+                groupWidth += columns.at(k).width;
+            ReportElement &group =
+                header->label(QStringLiteral("QRLabel_Groupe_") + column.fieldName,
+                              {x, captionTop - ColumnCaptionHeight - 1, groupWidth, ColumnCaptionHeight}, column.group);
+            group.font = captionFont;
+            group.alignment = Qt::AlignCenter;
+        }
         header
             ->label(QStringLiteral("QRLabel_") + column.fieldName,
                     {x + CellPadding, captionTop, column.width - 2 * CellPadding, ColumnCaptionHeight}, column.caption)
@@ -84,10 +124,24 @@ ReportBand &Report::addColumns(dbase::Dataset &dataset, double captionTop, const
             .field(QStringLiteral("QRDBText_") + column.fieldName,
                    {x + CellPadding, 0, column.width - 2 * CellPadding, detailHeight}, dataset, column.fieldName,
                    column.masked)
-            .font = valueFont;
+            .font = Sized(m_document.font, column.valuePoints, false);
         x += column.width;
     }
     return detail;
+}
+
+void Report::showColumn(const QString &fieldName, bool printed)
+{
+    m_document.setEnabled(QStringLiteral("QRLabel_") + fieldName, printed);
+    m_document.setEnabled(QStringLiteral("QRDBText_") + fieldName, printed);
+}
+
+void Report::showSectorsFiveToEight(const QStringList &prefixes)
+{
+    const bool eightSectors = IsLargeModel(ModelCode);
+    for (const QString &prefix : prefixes)
+        for (int sector = 5; sector <= 8; ++sector)
+            showColumn(prefix + QString::number(sector), eightSectors);
 }
 
 } // namespace reports

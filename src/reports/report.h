@@ -13,7 +13,17 @@
 
 class QWidget;
 
+namespace dbase {
+class Query;
+class Table;
+} // namespace dbase
+
 namespace reports {
+
+// Opens a query over a table of the open site with its one statement.
+void OpenSiteQuery(dbase::Query &query, const QString &statement);
+// Opens a table of the open site, with the file chosen first when given.
+void OpenSiteTable(dbase::Table &table, const QString &fileName = {});
 
 // What the top right corner of every page shows.
 struct PageMarker {
@@ -28,7 +38,15 @@ struct Column {
     QString fieldName;
     double width; // millimetres
     bool masked = false;
+    // A caption printed over the run of neighbouring columns sharing it.
+    QString group = {};
+    double valuePoints = 9; // smaller for the long texts of narrow columns
 };
+
+// The columns of sectors 1 to 8 under one group caption: captions
+// `captionPrefix` 1 to 8 over the fields `fieldPrefix` 1 to 8.
+QList<Column> SectorColumns(const QString &captionPrefix, const QString &fieldPrefix, const QString &group,
+                            double width);
 
 class Report {
 public:
@@ -60,10 +78,24 @@ protected:
     ReportBand &addPageHeader(const QString &dateText, const PageMarker &marker, double height = HeadingHeight);
     // The captions in the page header at `captionTop` (9-point bold) and the
     // fields in a framed 9-point detail band of the given height.
+    // A group's caption goes over its columns, one caption height higher.
     ReportBand &addColumns(dbase::Dataset &dataset, double captionTop, const QList<Column> &columns,
                            double detailHeight = 6);
 
+    // Prints or leaves blank a field's caption ("QRLabel_" and the field's
+    // name) and its value ("QRDBText_" and the name).
+    void showColumn(const QString &fieldName, bool printed);
+    // The captions and values of sectors 5 to 8 of each prefix ("S" for
+    // S5 to S8) print for the eight-sector centrals only.
+    void showSectorsFiveToEight(const QStringList &prefixes);
+
     static constexpr double HeadingHeight = 18;
+    // A page header with column captions under the heading, and one with a
+    // group caption over them as well.
+    static constexpr double CaptionTop = 19;
+    static constexpr double GroupedCaptionTop = 25;
+    static constexpr double CaptionedHeaderHeight = 25;
+    static constexpr double GroupedHeaderHeight = 31;
 
 private:
     QWidget *m_owner;

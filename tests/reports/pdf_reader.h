@@ -32,6 +32,7 @@ inline QStringList PdfPageTexts(const QString &pdf)
 {
     QStringList pages =
         QString::fromUtf8(RunPoppler(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"}))
+            .normalized(QString::NormalizationForm_KC) // the font's ligatures ("ﬀ") as their letters
             .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();

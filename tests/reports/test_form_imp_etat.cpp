@@ -5,8 +5,10 @@
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
+#include "support/modal_driver.h"
 
 #include "reports/form_imp_etat.h"
+#include "reports/form_previs_trans.h"
 #include "reports/print_functions.h"
 
 #include <QListWidget>
@@ -179,8 +181,8 @@ private slots:
     }
 
     // Printing runs the list in order, one job per report. A report that
-    // fails, or a function without a report, does not stop the others: the
-    // failures are named together in one message at the end.
+    // fails does not stop the others: the failures are named together in
+    // one message at the end.
     void printRunsTheListAndNamesTheFailures()
     {
         DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
@@ -195,18 +197,17 @@ private slots:
         Select(c.src, {"Secteurs"});
         c.include->click();
         c.print->click();
-        QCOMPARE(output.printedTitles(), QStringList({"Paramètres site"}));
+        QCOMPARE(output.printedTitles(), QStringList({"Paramètres site", "Paramètres des secteurs"}));
         QCOMPARE(output.printed.first().pages.size(), 1);
-        QCOMPARE(messages.texts(), QStringList({"Impression impossible :\nSecteurs : état non disponible."}));
+        QVERIFY(messages.messages.isEmpty());
 
-        // The printer refuses the job; then the site index cannot be read.
+        // The printer refuses the jobs; then the site index cannot be read.
         output.printed.clear();
-        messages.clear();
         output.printerAccepts = false;
         c.print->click();
-        QCOMPARE(output.printed.size(), 1);
+        QCOMPARE(output.printed.size(), 2);
         QCOMPARE(messages.texts(), QStringList({"Impression impossible :\nInfos site : l'imprimante a refusé "
-                                                "l'impression.\nSecteurs : état non disponible."}));
+                                                "l'impression.\nSecteurs : l'imprimante a refusé l'impression."}));
         QCOMPARE(messages.beeps, 1);
 
         messages.clear();
@@ -214,14 +215,100 @@ private slots:
         output.printerAccepts = true;
         QVERIFY(QFile::remove(dbase::DbfFile::findFile(SitesFolder(), QStringLiteral("SITE.DBF"))));
         c.print->click();
-        QVERIFY(output.printed.isEmpty());
+        QCOMPARE(output.printedTitles(), QStringList({"Paramètres des secteurs"}));
         QCOMPARE(messages.messages.size(), 1);
         QVERIFY2(messages.texts().first().startsWith(QStringLiteral("Impression impossible :\nInfos site : ")),
                  qPrintable(messages.texts().first()));
-        QVERIFY(messages.texts().first().endsWith(QStringLiteral("\nSecteurs : état non disponible.")));
+        QVERIFY(!messages.texts().first().contains(QStringLiteral("Secteurs")));
         QVERIFY(form.isVisible());
         QCOMPARE(Items(c.dst), QStringList({"Infos site", "Secteurs"}));
         QVERIFY(!Site_Bd->Table_Modif_Site.isActive());
+    }
+
+    // Every function the largest list offers has its reports; the
+    // transmitter prints four, in their order, and the ones that fail do
+    // not keep the others from the printer.
+    void everyFunctionPrints()
+    {
+        DetectionSite site(QStringLiteral("7441"), QStringLiteral("307/xxx"), {{"CL_ADR00", "O"}, {"LP_ADR00", "O"}});
+        TForm_Imp_Etat form(nullptr);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        MessageRecorder messages;
+        QCOMPARE(c.src->count(), 19);
+        c.includeAll->click();
+        c.print->click();
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('\n')));
+        QCOMPARE(output.printedTitles(), QStringList({"Paramètres site",
+                                                      "Paramètres des secteurs",
+                                                      "Paramètres des codes",
+                                                      "Paramètres des Familles",
+                                                      "Paramètres mise en service automatique",
+                                                      "Paramètres des entrées",
+                                                      "Paramètres des sorties",
+                                                      "Paramètres des claviers",
+                                                      "Paramètres",
+                                                      "Paramètres transmetteur destinataires",
+                                                      "Paramètres transmetteur codes centrale",
+                                                      "Paramètres transmetteur codes entrées",
+                                                      "Paramètres transmetteur généraux",
+                                                      "Paramètres imprimante",
+                                                      "Paramètres belcastrone",
+                                                      "Paramètres Interface GSM",
+                                                      "Paramètres des badges",
+                                                      "Paramètres des lecteurs de proximité.",
+                                                      "Paramètres des Zones vidéos",
+                                                      "Paramètres réseaux LAN/WAN GPRS",
+                                                      "Paramètres automate",
+                                                      "Paramètres horloges"}));
+        for (const ReportPages &report : output.printed)
+            QVERIFY2(!report.pages.isEmpty(), qPrintable(report.title));
+        for (dbase::Dataset *dataset : Site_Bd->datasets())
+            QVERIFY2(!dataset->isActive(), qPrintable(dataset->objectName()));
+
+        output.printed.clear();
+        QVERIFY(QFile::remove(dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"))));
+        c.excludeAll->click();
+        Select(c.src, {"Transmetteur"});
+        c.include->click();
+        c.print->click();
+        // The code reports need the destinations' protocols as well.
+        QCOMPARE(output.printedTitles(), QStringList({"Paramètres transmetteur généraux"}));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.texts().first().count(QStringLiteral("Transmetteur : ")), 3);
+    }
+
+    // Previewing the transmitter opens its chooser, from which each of the
+    // four reports is previewed alone.
+    void transmitterPreviewChooser()
+    {
+        DetectionSite site(QStringLiteral("7420"), QStringLiteral("206/xxx"));
+        TForm_Imp_Etat form(nullptr);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        Select(c.src, {"Transmetteur"});
+        QStringList captions;
+        WhenModalShown([&captions](QWidget *chooser) {
+            captions << chooser->windowTitle();
+            for (const char *name : {"Button_destinataire", "Button_centrale", "Button_entrees", "Button_generaux"}) {
+                auto *button = chooser->findChild<QPushButton *>(QLatin1String(name));
+                captions << button->text();
+                button->click();
+            }
+            QVERIFY(!chooser->findChild<QPushButton *>(QStringLiteral("Button_aide"))->isEnabled());
+            chooser->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+        });
+        c.preview->click();
+        QCOMPARE(captions, QStringList({"Prévisualiser paramètres transmetteur", "&destinataires", "codes &centrale",
+                                        "codes &entrées", "&généraux"}));
+        QCOMPARE(output.previews.size(), 4);
+        QStringList titles;
+        for (const QList<ReportPages> &preview : output.previews)
+            titles << preview.first().title;
+        QCOMPARE(titles, QStringList({"Paramètres transmetteur destinataires", "Paramètres transmetteur codes centrale",
+                                      "Paramètres transmetteur codes entrées", "Paramètres transmetteur généraux"}));
+        QVERIFY(output.printed.isEmpty());
+        QVERIFY(Form_Previs_Trans == nullptr);
     }
 
     // Without a printer one question offers the whole list in one preview.

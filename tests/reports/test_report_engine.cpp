@@ -199,7 +199,7 @@ private slots:
         const PdfWord codeAfter = FindWord(after, QStringLiteral("Code"));
         QVERIFY(!codeAfter.text.isEmpty());
         QVERIFY(qAbs(codeBefore.box.left() - codeAfter.box.left()) < 0.5);
-        QVERIFY(qAbs(codeBefore.box.left() - (10 + 75 + 1) * PointsPerMm) < 1);
+        QVERIFY(qAbs(codeBefore.box.left() - (10 + 75 + 0.5) * PointsPerMm) < 1);
     }
 
     // Without a row, a report printed when empty has its header page; any
