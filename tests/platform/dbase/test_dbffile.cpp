@@ -60,6 +60,8 @@ private slots:
     void keepsDeletedRows();
     void memoFileOnlyGrowsByChangedMemos();
     void findsFilesWithoutRegardToCase();
+    void fileFailuresAreToldInFrench_data();
+    void fileFailuresAreToldInFrench();
     void damagedFilesRaiseTheirErrorAndStayUnchanged_data();
     void damagedFilesRaiseTheirErrorAndStayUnchanged();
     void anyDamagedByteLoadsOrFailsCleanly();
@@ -238,6 +240,36 @@ void TestDbfFile::findsFilesWithoutRegardToCase()
     QCOMPARE(QFileInfo(DbfFile::memoPathFor(found)).fileName(), QStringLiteral("SITE.DBT"));
     QCOMPARE(DbfFile::load(found).text(0, 5), sampleRows()[0][5]);
     QVERIFY(DbfFile::findFile(dir.path(), QStringLiteral("ABSENT.DBF")).isEmpty());
+}
+
+void TestDbfFile::fileFailuresAreToldInFrench_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("path"); // under the test's folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save over a folder") << true << "T.DBF" << "Écriture impossible : T.DBF (un dossier porte ce nom)";
+    QTest::newRow("save into a missing folder") << true << "absent/T.DBF"
+                                                << "Écriture impossible : T.DBF (dossier introuvable)";
+    QTest::newRow("load a folder") << false << "T.DBF" << "Lecture impossible : T.DBF (un dossier porte ce nom)";
+}
+
+// The user reads why a file failed in French, never the system's English.
+void TestDbfFile::fileFailuresAreToldInFrench()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("T.DBF")));
+    try {
+        if (saving)
+            DbfFile({FieldDef::character("NOM", 8)}).save(dir.filePath(path));
+        else
+            DbfFile::load(dir.filePath(path));
+        QFAIL("no failure");
+    } catch (const DbError &error) {
+        QCOMPARE(error.kind(), DbError::Kind::FileUnreadable);
+        QTEST(error.message(), "message");
+    }
 }
 
 void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
