@@ -6,12 +6,12 @@
 #include "site/site_state.h"
 #include "site/site_store.h"
 
-#include <QDir>
 #include <QLockFile>
 
-// One instance at a time: a second start finds the lock taken and ends at
-// once, without a window or a message. Whatever escapes the start-up or the
-// message loop is shown once, and the program still ends normally.
+// One instance at a time: a second start finds the lock held by the first
+// and ends at once, without a window or a message; a lock that cannot be
+// taken for any other reason is reported. Whatever escapes the start-up or
+// the message loop is shown once, and the program still ends normally.
 int main(int argc, char *argv[])
 {
     ui::Application app(argc, argv);
@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VARNELIS"));
     try {
         AppDir = ProgramDataRoot();
-        QLockFile instanceLock(QDir(AppDir).filePath(QStringLiteral("parametrage.lock")));
-        if (!instanceLock.tryLock(0))
+        const std::unique_ptr<QLockFile> instanceLock = TakeInstanceLock(AppDir);
+        if (!instanceLock)
             return 0;
         // What a crash left of an import or a new site is finished or removed
         // before any site is listed; a failure is reported and the program goes on.

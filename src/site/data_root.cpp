@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
@@ -78,4 +79,16 @@ QString ProgramDataRoot()
     const QString executableFolder = QCoreApplication::applicationDirPath();
     return ResolveDataRoot(executableFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                            InstalledTemplateFolder(executableFolder));
+}
+
+std::unique_ptr<QLockFile> TakeInstanceLock(const QString &dataRoot)
+{
+    auto lock = std::make_unique<QLockFile>(QDir(dataRoot).filePath(QStringLiteral("parametrage.lock")));
+    if (lock->tryLock(0))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return nullptr;
+    throw DataRootError(QStringLiteral("Le programme ne peut pas démarrer : le dossier des données %1 "
+                                       "est introuvable ou n'est pas accessible en écriture.")
+                            .arg(QDir::toNativeSeparators(dataRoot)));
 }

@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QLockFile;
+
 struct DataRootError : UserError {
     using UserError::UserError;
 };
@@ -25,3 +29,9 @@ QString ResolveDataRoot(const QString &executableFolder, const QString &userData
 
 // ResolveDataRoot for the running program.
 QString ProgramDataRoot();
+
+// The single-instance lock, taken in the data root. Null when a running
+// instance holds it: the program then ends without a word. Any other
+// failure (a data root that is missing or cannot be written) throws
+// DataRootError, for the user to read.
+std::unique_ptr<QLockFile> TakeInstanceLock(const QString &dataRoot);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ private slots:
     void laterStartsKeepTheUserData();
     void missingTemplateLeavesNothingBehind();
     void installedProgramFindsItsTemplate();
+    void onlyARunningInstanceEndsTheProgramSilently();
 };
 
 void TestDataRoot::executableFolderWithSitesIsTheRoot()
@@ -93,6 +95,26 @@ void TestDataRoot::installedProgramFindsItsTemplate()
     for (const char *file : {"SITE.DBF", "SITE.DBT", "INI.DBF", "modele/ENTREE.DBF", "modele/CODE_20.MDX",
                              "modele/HISTO.TXT", "modele/EXPORT.DBT"})
         QVERIFY2(QFile::exists(user.path() + "/sites/" + file), file);
+}
+
+
+// A lock held by a running instance means "end without a word"; a data root
+// where no lock can be made is a fault the user is told about.
+void TestDataRoot::onlyARunningInstanceEndsTheProgramSilently()
+{
+    QTemporaryDir root;
+    const std::unique_ptr<QLockFile> first = TakeInstanceLock(root.path());
+    QVERIFY(first);
+    QVERIFY(first->isLocked());
+    QVERIFY(!TakeInstanceLock(root.path()));
+
+    const QString missing = root.filePath(QStringLiteral("absent"));
+    try {
+        TakeInstanceLock(missing);
+        QFAIL("no lock and no report");
+    } catch (const DataRootError &error) {
+        QVERIFY2(error.message().contains(missing), qPrintable(error.message()));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDataRoot)
