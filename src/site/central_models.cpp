@@ -39,18 +39,23 @@ QStringList CentralReferences()
     return references;
 }
 
-int ModelCodeFromRefCent(const QString &refCent)
+bool IsKnownReference(const QString &refCent)
+{
+    return CentralReferences().contains(refCent);
+}
+
+int ModelCodeFromRefCent(const QString &refCent, int fallback)
 {
     for (const Model &m : models) {
         if (refCent == QLatin1String(m.reference))
             return m.code;
     }
-    return UnknownModelCode;
+    return fallback;
 }
 
 int VersionListKey(const QString &refCent)
 {
-    return refCent == QLatin1String("7412") ? 8 : ModelCodeFromRefCent(refCent);
+    return refCent == QLatin1String("7412") ? 8 : ModelCodeFromRefCent(refCent, SiteFormsUnknownModelCode);
 }
 
 QStringList VersionList(int key)

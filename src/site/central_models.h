@@ -8,18 +8,23 @@
 // known versions matches no rule.
 
 // The model code given to a reference that is none of the seven model
-// numbers (an empty one included): the smallest central, so that nothing
-// beyond what every central takes is shown or sent.
+// numbers (an empty one included) when a site is opened: the smallest
+// central, so that nothing beyond what every central takes is shown or sent.
 inline constexpr int UnknownModelCode = 1;
+// The same in the site forms: the largest central, whose limits leave every
+// equipment flag of the row as it is.
+inline constexpr int SiteFormsUnknownModelCode = 6;
 
 // The seven references in the order the site forms list them.
 QStringList CentralReferences();
+bool IsKnownReference(const QString &refCent);
 
-// "7410" 1, "7420" 2, "7440" 3, "7411" and "7412" 4, "7421" 5, "7441" 6.
-int ModelCodeFromRefCent(const QString &refCent);
+// "7410" 1, "7420" 2, "7440" 3, "7411" and "7412" 4, "7421" 5, "7441" 6;
+// any other text gives the fallback.
+int ModelCodeFromRefCent(const QString &refCent, int fallback = UnknownModelCode);
 
-// Key of the version list of a reference: the model code, except 8 for
-// "7412", whose list differs from that of "7411".
+// Key of the version list of a reference: its model code in the site forms,
+// except 8 for "7412", whose list differs from that of "7411".
 int VersionListKey(const QString &refCent);
 
 // The versions a list key offers, newest first.

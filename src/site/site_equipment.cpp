@@ -14,36 +14,51 @@ QString addressField(const char *prefix, int address)
     return QStringLiteral("%1_ADR%2").arg(QLatin1String(prefix)).arg(address, 2, 10, QLatin1Char('0'));
 }
 
-// Enables the boxes the model allows and clears every flag beyond them.
-void applyLimits(SiteRecord &row, EquipmentBoxes &boxes, int modelCode)
+// Enables the boxes the model allows.
+void enableForModel(EquipmentBoxes &boxes, int modelCode)
 {
     const ModelLimits limits = LimitsOfModel(modelCode);
     boxes.modules[0] = false;
     for (int address = 1; address <= 15; ++address) {
         boxes.modules[address] = address <= limits.lastModuleAddress;
+        boxes.relays[address] = address <= limits.lastRelayExtension;
+    }
+    for (int address = 0; address <= 7; ++address)
+        boxes.keypads[address] = address <= limits.lastKeypadAddress;
+    boxes.printer = modelCode != 4;
+}
+
+void enableReaders(EquipmentBoxes &boxes, int modelCode, const QString &version)
+{
+    const bool allowed = ReadersAllowed(version, modelCode);
+    const int last = LimitsOfModel(modelCode).lastReaderAddress;
+    for (int address = 0; address <= 7; ++address)
+        boxes.readers[address] = allowed && address <= last;
+}
+
+void clearDisabledReaders(SiteRecord &row, const EquipmentBoxes &boxes)
+{
+    for (int address = 0; address <= 7; ++address) {
+        if (!boxes.readers[address])
+            row.setValue(ReaderField(address), Absent);
+    }
+}
+
+// Clears the flag of every equipment the boxes leave out (the central's own
+// board, whose box is never enabled, excepted).
+void clearDisabled(SiteRecord &row, const EquipmentBoxes &boxes)
+{
+    for (int address = 1; address <= 15; ++address) {
         if (!boxes.modules[address])
             row.setValue(ModuleField(address), Absent);
-        boxes.relays[address] = address <= limits.lastRelayExtension;
         if (!boxes.relays[address])
             row.setValue(RelayField(address), FourOutputs);
     }
     for (int address = 0; address <= 7; ++address) {
-        boxes.keypads[address] = address <= limits.lastKeypadAddress;
         if (!boxes.keypads[address])
             row.setValue(KeypadField(address), Absent);
     }
-    boxes.printer = modelCode != 4;
-}
-
-void applyReaders(SiteRecord &row, EquipmentBoxes &boxes, int modelCode, const QString &version)
-{
-    const bool allowed = ReadersAllowed(version, modelCode);
-    const int last = LimitsOfModel(modelCode).lastReaderAddress;
-    for (int address = 0; address <= 7; ++address) {
-        boxes.readers[address] = allowed && address <= last;
-        if (!boxes.readers[address])
-            row.setValue(ReaderField(address), Absent);
-    }
+    clearDisabledReaders(row, boxes);
 }
 
 } // namespace
@@ -67,12 +82,14 @@ QString ReaderField(int address)
 
 ModelChoice ApplyModelEquipmentNewSite(SiteRecord &row, EquipmentBoxes &boxes, const QString &refCent)
 {
-    ModelChoice choice{ModelCodeFromRefCent(refCent), VersionList(VersionListKey(refCent))};
+    ModelChoice choice{ModelCodeFromRefCent(refCent, SiteFormsUnknownModelCode), VersionList(VersionListKey(refCent))};
     const QString version = choice.versions.value(0);
     row.setValue(QStringLiteral("VERSION"), version);
-    applyLimits(row, boxes, choice.modelCode);
-    applyReaders(row, boxes, choice.modelCode, version);
+    enableForModel(boxes, choice.modelCode);
+    enableReaders(boxes, choice.modelCode, version);
+    clearDisabled(row, boxes);
     row.setValue(QStringLiteral("NFA2P"), DeriveNfa2p(choice.modelCode, version));
+    boxes.gsm = GsmAllowed(version);
     boxes.extensions = true;
     return choice;
 }
@@ -81,12 +98,18 @@ ModelChoice ApplyModelEquipmentEditor(SiteRecord &row, EquipmentBoxes &boxes)
 {
     const QString refCent = row.value(QStringLiteral("REF_CENT"));
     const QString version = row.value(QStringLiteral("VERSION"));
-    ModelChoice choice{ModelCodeFromRefCent(refCent), VersionList(VersionListKey(refCent))};
-    applyLimits(row, boxes, choice.modelCode);
-    applyReaders(row, boxes, choice.modelCode, version);
+    ModelChoice choice{ModelCodeFromRefCent(refCent, SiteFormsUnknownModelCode), VersionList(VersionListKey(refCent))};
+    enableForModel(boxes, choice.modelCode);
+    enableReaders(boxes, choice.modelCode, version);
+    boxes.gsm = GsmAllowed(version);
+    boxes.extensions = choice.modelCode != 1;
+    // What the program cannot tell of a central it does not know, it leaves
+    // as stored.
+    if (!IsKnownReference(refCent))
+        return choice;
+    clearDisabled(row, boxes);
     if (choice.modelCode != 2 && choice.modelCode != 5)
         row.setValue(QStringLiteral("NFA2P"), DeriveNfa2p(choice.modelCode, version));
-    boxes.extensions = choice.modelCode != 1;
     return choice;
 }
 
@@ -96,5 +119,6 @@ void ApplyVersionEquipment(SiteRecord &row, EquipmentBoxes &boxes, int modelCode
     boxes.gsm = GsmAllowed(version);
     if (!boxes.gsm)
         row.setValue(QStringLiteral("GSM"), Absent);
-    applyReaders(row, boxes, modelCode, version);
+    enableReaders(boxes, modelCode, version);
+    clearDisabledReaders(row, boxes);
 }

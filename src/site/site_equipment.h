@@ -30,8 +30,10 @@ struct ModelChoice {
 ModelChoice ApplyModelEquipmentNewSite(SiteRecord &row, EquipmentBoxes &boxes, const QString &refCent);
 
 // The site record editor opening on a stored row: the same limits from its
-// stored reference and version. NFA2P keeps its stored value for the models
-// 7420 and 7421, and is derived for the others.
+// stored reference and version, and the GSM box as the version allows.
+// NFA2P keeps its stored value for the models 7420 and 7421, and is derived
+// for the others. A reference that is none of the seven gets the boxes and
+// versions of the largest central and its row is left as stored.
 ModelChoice ApplyModelEquipmentEditor(SiteRecord &row, EquipmentBoxes &boxes);
 
 // A version chosen in either site form: NFA2P derived; the GSM box and the

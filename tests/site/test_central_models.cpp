@@ -54,9 +54,12 @@ void TestCentralModels::referenceGivesModelAndVersions_data()
     QTest::newRow("7412 has a list of its own") << "7412" << 4 << QStringList{"307/xxx"};
     QTest::newRow("7421") << "7421" << 5 << QStringList{"307/xxx", "306/xxx"};
     QTest::newRow("7441") << "7441" << 6 << QStringList{"307/xxx", "306/xxx"};
-    QTest::newRow("empty") << "" << UnknownModelCode << twoHundreds;
-    QTest::newRow("unknown") << "7430" << UnknownModelCode << twoHundreds;
-    QTest::newRow("padded") << "7441 " << UnknownModelCode << twoHundreds;
+    // Opening a site takes an unknown reference for the smallest central; the
+    // site forms offer the versions of the largest.
+    const QStringList threeHundreds{"307/xxx", "306/xxx"};
+    QTest::newRow("empty") << "" << UnknownModelCode << threeHundreds;
+    QTest::newRow("unknown") << "7430" << UnknownModelCode << threeHundreds;
+    QTest::newRow("padded") << "7441 " << UnknownModelCode << threeHundreds;
 }
 
 void TestCentralModels::referenceGivesModelAndVersions()

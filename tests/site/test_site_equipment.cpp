@@ -65,6 +65,17 @@ QString enabled(const EquipmentBoxes &boxes)
     return on.join(QLatin1Char(' '));
 }
 
+// Every address of the largest central, as present() and enabled() list them.
+QString everyAddress(bool readers)
+{
+    QStringList addresses;
+    for (int address = 1; address <= 15; ++address)
+        addresses << QStringLiteral("ES%1 RL%1").arg(address);
+    for (int address = 0; address <= 7; ++address)
+        addresses << (readers ? QStringLiteral("CL%1 LP%1") : QStringLiteral("CL%1")).arg(address);
+    return addresses.join(QLatin1Char(' '));
+}
+
 const QString SmallKeypadsReaders = QStringLiteral("CL0 LP0 CL1 LP1 CL2 LP2 CL3 LP3");
 const QString SmallKeypads = QStringLiteral("CL0 CL1 CL2 CL3");
 
@@ -143,26 +154,27 @@ private slots:
         QTest::addColumn<QString>("nfa2p");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("extensions");
+        QTest::addColumn<bool>("gsm"); // the box, as the stored version allows
         QTest::newRow("7421 keeps its NFA2P")
             << "7421"
             << "307/xxx"
             << "N"
-            << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders << true;
+            << "ES1 RL1 ES2 RL2 ES3 RL3 ES4 RL4 ES5 RL5 ES6 RL6 ES7 RL7 " + SmallKeypadsReaders << true << true;
         QTest::newRow("7420 keeps its NFA2P") << "7420"
                                               << "206/xxx"
                                               << "N"
-                                              << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders << true;
+                                              << "ES1 RL1 ES2 RL2 " + SmallKeypadsReaders << true << true;
         QTest::newRow("7440 derives it") << "7440"
                                          << "206/xxx"
                                          << "O"
                                          << present(fullyEquipped(QStringLiteral("7440"), QStringLiteral("206/xxx")))
-                                         << true;
-        QTest::newRow("7410 without extensions") << "7410"
-                                                 << "201/xxx"
-                                                 << "N" << SmallKeypads << false;
-        QTest::newRow("unknown reference as the smallest") << "9999"
-                                                           << "206/xxx"
-                                                           << "N" << SmallKeypadsReaders << false;
+                                         << true << true;
+        QTest::newRow("7410 without extensions nor GSM") << "7410"
+                                                         << "201/xxx"
+                                                         << "N" << SmallKeypads << false << false;
+        QTest::newRow("7440 before the GSM interface") << "7440"
+                                                       << "203/xxx"
+                                                       << "O" << everyAddress(false) << true << false;
     }
     void editorOpening()
     {
@@ -171,6 +183,7 @@ private slots:
         QFETCH(QString, nfa2p);
         QFETCH(QString, kept);
         QFETCH(bool, extensions);
+        QFETCH(bool, gsm);
         SiteRecord row = fullyEquipped(refCent, version);
         EquipmentBoxes boxes;
         ApplyModelEquipmentEditor(row, boxes);
@@ -178,6 +191,41 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("NFA2P")), nfa2p);
         QCOMPARE(present(row), kept);
         QCOMPARE(boxes.extensions, extensions);
+        QCOMPARE(boxes.gsm, gsm);
+        QCOMPARE(row.value(QStringLiteral("GSM")), QStringLiteral("O"));
+    }
+
+    // A reference the program does not know opens as the largest central
+    // and clears no flag, whatever its version.
+    void editorOpeningUnknownReference_data()
+    {
+        QTest::addColumn<QString>("refCent");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("boxes");
+        const QString withReaders = everyAddress(true) + " IMP EXT";
+        const QString withoutReaders = everyAddress(false) + " IMP EXT";
+        QTest::newRow("blank, 306") << ""
+                                    << "306/xxx" << withReaders;
+        QTest::newRow("unknown, 305 without readers") << "7430"
+                                                      << "305/xxx" << withoutReaders;
+        QTest::newRow("unknown, no version") << "7430"
+                                             << "" << withoutReaders;
+    }
+    void editorOpeningUnknownReference()
+    {
+        QFETCH(QString, refCent);
+        QFETCH(QString, version);
+        QFETCH(QString, boxes);
+        SiteRecord row = fullyEquipped(refCent, version);
+        row.setValue(QStringLiteral("NFA2P"), QStringLiteral("O"));
+        const SiteRecord stored = row;
+        EquipmentBoxes state;
+        const ModelChoice choice = ApplyModelEquipmentEditor(row, state);
+        QCOMPARE(choice.modelCode, 6);
+        QCOMPARE(choice.versions, (QStringList{"307/xxx", "306/xxx"}));
+        for (const QString &column : stored.columns())
+            QCOMPARE(row.value(column), stored.value(column));
+        QCOMPARE(enabled(state), boxes);
     }
 
     void versionChange()
