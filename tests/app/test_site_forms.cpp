@@ -439,6 +439,45 @@ private slots:
         QCOMPARE(readFile(gener1), readFile(QDir(store().templateDir()).filePath(QStringLiteral("GENER1.DBF"))));
     }
 
+    // A site form that cannot be built says why, instead of a bare beep.
+    void siteFormThatCannotBeBuiltSaysWhy_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("siteIndexLost"); // else the open site's row is
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("editor, no site row") << "Modifier" << false
+                                             << "Le site 00000001 n'est pas dans la liste des sites.";
+        QTest::newRow("editor, no SITE.DBF") << "Modifier" << true << "Table introuvable : SITE.DBF";
+        QTest::newRow("new site, no SITE.DBF") << "Nouveau" << true << "Table introuvable : SITE.DBF";
+        QTest::newRow("open, no SITE.DBF") << "Ouvrir" << true << "Table introuvable : SITE.DBF";
+    }
+    void siteFormThatCannotBeBuiltSaysWhy()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, siteIndexLost);
+        makeRoot(
+            {site(QStringLiteral("00000001"), QStringLiteral("A"), QStringLiteral("7440"), QStringLiteral("206/xxx"))},
+            1);
+        if (form == QLatin1String("Modifier"))
+            openFirstSite();
+        if (siteIndexLost)
+            QVERIFY(QFile::remove(QDir(sites()).filePath(QStringLiteral("SITE.DBF"))));
+        else
+            store().deleteSite(QStringLiteral("00000001"));
+
+        MessageRecorder messages;
+        if (form == QLatin1String("Modifier"))
+            m_window->Menu_Site_ModifierClick();
+        else if (form == QLatin1String("Nouveau"))
+            m_window->Menu_Site_NouveauClick();
+        else
+            m_window->Menu_Site_OuvrirClick();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].kind, ui::MessageKind::Error);
+        QTEST(messages.messages[0].text, "shown");
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void closeDuringModemSession()
     {
         makeRoot(

@@ -47,7 +47,7 @@ int RunModal(const std::function<QDialog *()> &create, const std::function<void(
             form->hide();
             form->deleteLater();
         }
-        Beep();
+        ReportCurrentException();
         return 0;
     }
 }

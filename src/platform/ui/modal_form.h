@@ -31,7 +31,8 @@ int RunModal(const std::function<QDialog *()> &create, const std::function<void(
 // Creates the form with the main window as owner into its instance pointer,
 // shows it modally and destroys it; the pointer is cleared afterwards and
 // the form's result returned. An exception escaping the creation or the
-// modal run ends the command with a beep and no message, and gives 0.
+// modal run ends the command: the user reads why (the form could not be
+// built: a table unreadable, a row missing), and the result is 0.
 // Exceptions of the form's event handlers never get here: the application
 // reports them and the form stays open.
 template <class Form, class... Args>

@@ -24,10 +24,14 @@ namespace {
 // throws as long as `refuseClose` is set.
 class ProbeForm : public ui::ModalForm {
 public:
-    explicit ProbeForm(QWidget *owner, bool failCreation = false)
+    enum class Creation { Succeeds, FailsWithReason, FailsUnexpectedly };
+
+    explicit ProbeForm(QWidget *owner, Creation creation = Creation::Succeeds)
         : ui::ModalForm(owner)
     {
-        if (failCreation)
+        if (creation == Creation::FailsWithReason)
+            throw UserError(QStringLiteral("Table introuvable : SITE.DBF"));
+        if (creation == Creation::FailsUnexpectedly)
             throw std::runtime_error("creation failed");
         failing = new QPushButton(QStringLiteral("fail"), this);
         connect(failing, &QPushButton::clicked, this, [] { throw UserError(QStringLiteral("Commande refusée")); });
@@ -57,7 +61,8 @@ private slots:
     void errorAndConfirmationBoxes();
     void exceptionReport_data();
     void exceptionReport();
-    void runModalFormSwallowsCreationFailure();
+    void runModalFormReportsCreationFailure_data();
+    void runModalFormReportsCreationFailure();
     void handlerExceptionLeavesFormOpen();
     void failedCloseKeepsFormOpen();
 };
@@ -182,15 +187,27 @@ void TestToolkit::exceptionReport()
     QCOMPARE(recorder.beeps, 1);
 }
 
-void TestToolkit::runModalFormSwallowsCreationFailure()
+void TestToolkit::runModalFormReportsCreationFailure_data()
 {
+    QTest::addColumn<ProbeForm::Creation>("creation");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user error") << ProbeForm::Creation::FailsWithReason << "Table introuvable : SITE.DBF";
+    QTest::newRow("other failure") << ProbeForm::Creation::FailsUnexpectedly << ui::UnexpectedFailureText();
+}
+
+// A form that cannot be built says why, and leaves nothing behind.
+void TestToolkit::runModalFormReportsCreationFailure()
+{
+    QFETCH(ProbeForm::Creation, creation);
     MessageRecorder recorder;
     QWidget owner;
     ui::SetFormOwner(&owner);
-    QCOMPARE(ui::RunModalForm(Form_Probe, true), 0);
+    QCOMPARE(ui::RunModalForm(Form_Probe, creation), 0);
     ui::SetFormOwner(nullptr);
     QCOMPARE(recorder.beeps, 1);
-    QVERIFY(recorder.messages.isEmpty());
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+    QTEST(recorder.messages[0].text, "shown");
     QVERIFY(!Form_Probe);
     QVERIFY(owner.findChildren<ProbeForm *>().isEmpty());
 }
