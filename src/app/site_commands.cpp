@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -38,8 +39,11 @@ QString chooseBackup(QWidget *parent, const QString &title, QFileDialog::AcceptM
 }
 
 // The site named by the backup as it is in the index, asked when one exists.
+// The user answers under the normal cursor; the hourglass comes back after.
 int AskConfirmImport()
 {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto busyAgain = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const int result = ui::RunModalForm(Form_Confirm_Import);
     return result == TForm_Confirm_Import::Replace || result == TForm_Confirm_Import::Add
                ? result

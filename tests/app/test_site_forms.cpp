@@ -544,10 +544,14 @@ private slots:
             auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
             QVERIFY(form);
             QVERIFY(form->replaceItem->isChecked());
+            // The question is asked under the normal cursor, not the hourglass.
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
             QTest::mouseClick(form->BitBtn_Abandon, Qt::LeftButton);
         });
         ImportSite(backup);
         QCOMPARE(store().sites().size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
 
         WhenModalShown([](QWidget *modal) {
             auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
