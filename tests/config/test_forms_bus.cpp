@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(list->currentText(), site.stored("PROX.DBF", 0, "LIBRE"));
     }
 
-    // The door timings and the badge length are checked at every change.
+    // The door timings are checked at every change; an emptied badge length
+    // becomes 4 at once.
     void readerNumbersCheckedAtEveryChange_data()
     {
         QTest::addColumn<QString>("field");
@@ -161,14 +162,6 @@ private slots:
                                        << "181"
                                        << "180"
                                        << "Alarme porte ouverte > 180s";
-        QTest::newRow("length 3") << "DBEdit_Lg_Badge"
-                                  << "3"
-                                  << "4"
-                                  << "Longueur n° badge < 4";
-        QTest::newRow("length 17") << "DBEdit_Lg_Badge"
-                                   << "17"
-                                   << "16"
-                                   << "Longueur n° badge < 4|Longueur n° badge > 16";
         QTest::newRow("length cleared") << "DBEdit_Lg_Badge"
                                         << ""
                                         << "4"
@@ -196,6 +189,69 @@ private slots:
                                                  {"DBEdit_CtAl", "CP_AL"},
                                                  {"DBEdit_Lg_Badge", "LG"}};
         QCOMPARE(site.stored("PROX.DBF", 0, columns.value(field)), shown);
+    }
+
+    // The badge length is typed digit by digit and checked when the field is
+    // left: a value out of range stays for the user to correct, and the form
+    // keeps it from being stored.
+    void badgeLengthCheckedOnLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("12") << "12"
+                            << "";
+        QTest::newRow("16") << "16"
+                            << "";
+        QTest::newRow("3") << "3"
+                           << "Longueur n° badge < 4";
+        QTest::newRow("17") << "17"
+                            << "Longueur n° badge > 16";
+    }
+
+    void badgeLengthCheckedOnLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("307/xxx"), Declared("LP_ADR", {0}));
+        const QString stored = site.stored("PROX.DBF", 0, "LG");
+        TForm_LectProx form(nullptr);
+        ShowForm(form);
+        MessageRecorder recorder;
+        auto *length = Child<QLineEdit>(form, "DBEdit_Lg_Badge");
+        Retype(length, typed);
+        QCOMPARE(length->text(), typed);
+        QVERIFY(recorder.messages.isEmpty());
+
+        QTest::keyClick(length, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        form.closeButton()->click();
+        if (message.isEmpty()) {
+            QVERIFY(recorder.messages.isEmpty());
+            QVERIFY(!form.isVisible());
+            QCOMPARE(site.stored("PROX.DBF", 0, "LG"), typed);
+            return;
+        }
+        QCOMPARE(recorder.texts(), QStringList({message, message}));
+        QVERIFY(form.isVisible());
+        QVERIFY(length->hasFocus());
+        QCOMPARE(length->text(), typed);
+        QCOMPARE(site.stored("PROX.DBF", 0, "LG"), stored);
+    }
+
+    // The form opens on its first sector box, and the Tab key follows the
+    // layout down to "&Fermer".
+    void readersTabOrder()
+    {
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("307/xxx"), Declared("LP_ADR", {0}));
+        TForm_LectProx form(nullptr);
+        ShowForm(form);
+        const QStringList expected{"DBCheckBox_Sect1",       "DBCheckBox_Sect8",   "DBEdit_Relais",
+                                   "DBEdit_Retard_Porte",    "DBEdit_CtAl",        "DBComboBox_Acces_Libre",
+                                   "DBComboBox_Secours",     "DBEdit_Lg_Badge",    "DBEdit_Badge",
+                                   "Button_abandon"};
+        QStringList walk = TabWalk();
+        walk.removeIf([&](const QString &name) { return !expected.contains(name); });
+        QCOMPARE(walk, expected);
     }
 
     void badgeNumberTakesDigitsOnly()

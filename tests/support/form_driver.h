@@ -53,3 +53,21 @@ inline void Pick(QComboBox *list, const QString &text)
     list->setCurrentIndex(index);
     emit list->activated(index);
 }
+
+// The named controls the Tab key visits, once round, from the control that
+// has the focus (the one the form gave it when it opened).
+inline QStringList TabWalk()
+{
+    QStringList names;
+    QWidget *const start = QApplication::focusWidget();
+    QWidget *current = start;
+    for (int presses = 0; current && presses < 200; ++presses) {
+        if (!current->objectName().isEmpty())
+            names << current->objectName();
+        QTest::keyClick(current, Qt::Key_Tab);
+        current = QApplication::focusWidget();
+        if (current == start)
+            break;
+    }
+    return names;
+}

@@ -40,35 +40,33 @@ TForm_LectProx::TForm_LectProx(QWidget *owner, TSite_Bd &bd)
     m_sectors = new SectorBoxes(QStringLiteral(" &Secteurs "), table, panel);
     m_sectors->setToolTip(QStringLiteral("Appartenance du clavier à un ou plusieurs secteurs"));
 
-    // The door timings are checked at every change of their text.
-    const auto number = [&](const QString &field, NumberRange range, const QString &above, const QString &below,
-                            const QString &editName, const QString &spinName, int maxLength) {
-        auto *edit = addNumberField(table, field, {range, BoundedNumberField::Check::OnChange, above, below}, panel);
+    // Controls are made in the order of the layout, which the Tab key follows.
+    const auto number = [&](const QString &field, NumberRange range, BoundedNumberField::Check check,
+                            const QString &above, const QString &below, const QString &editName,
+                            const QString &spinName, int maxLength) {
+        auto *edit = addNumberField(table, field, {range, check, above, below}, panel);
         edit->edit()->setObjectName(editName);
         edit->edit()->setMaxLength(maxLength);
         edit->spinButton()->setObjectName(spinName);
         return edit;
     };
-    auto *relay = number(QStringLiteral("RELAIS"), {0, 180}, QStringLiteral("Temporisation relais > 180s"),
-                         QStringLiteral("Temporisation relais < 0s"), QStringLiteral("DBEdit_Relais"),
-                         QStringLiteral("CSpinButton_Relais"), 3);
-    auto *passage = number(QStringLiteral("CP_RET"), {1, 240}, QStringLiteral("Autorisation passage > 240s"),
-                           QStringLiteral("Autorisation passage < 1s"), QStringLiteral("DBEdit_Retard_Porte"),
-                           QStringLiteral("CSpinButton_Retard_Porte"), 3);
-    auto *openAlarm = number(QStringLiteral("CP_AL"), {0, 180}, QStringLiteral("Alarme porte ouverte > 180s"),
-                             QStringLiteral("Alarme porte ouverte < 0s"), QStringLiteral("DBEdit_CtAl"),
-                             QStringLiteral("CSpinButton_CtAl"), 3);
-    auto *length = number(QStringLiteral("LG"), {4, 16}, QStringLiteral("Longueur n° badge > 16"),
-                          QStringLiteral("Longueur n° badge < 4"), QStringLiteral("DBEdit_Lg_Badge"),
-                          QStringLiteral("CSpinButton_Lg"), 2);
-
     const auto yesNo = [&](const QString &caption, const QString &field, const QString &name, int columns) {
         return Named(new DbRadioGroup(caption, {"OUI", "NON"}, {"OUI", "NON"}, table, field, panel, columns), name);
     };
+    // The door timings are checked at every change of their text.
+    const auto onChange = BoundedNumberField::Check::OnChange;
+    auto *relay = number(QStringLiteral("RELAIS"), {0, 180}, onChange, QStringLiteral("Temporisation relais > 180s"),
+                         QStringLiteral("Temporisation relais < 0s"), QStringLiteral("DBEdit_Relais"),
+                         QStringLiteral("CSpinButton_Relais"), 3);
+    auto *passage = number(QStringLiteral("CP_RET"), {1, 240}, onChange, QStringLiteral("Autorisation passage > 240s"),
+                           QStringLiteral("Autorisation passage < 1s"), QStringLiteral("DBEdit_Retard_Porte"),
+                           QStringLiteral("CSpinButton_Retard_Porte"), 3);
+    auto *openAlarm = number(QStringLiteral("CP_AL"), {0, 180}, onChange, QStringLiteral("Alarme porte ouverte > 180s"),
+                             QStringLiteral("Alarme porte ouverte < 0s"), QStringLiteral("DBEdit_CtAl"),
+                             QStringLiteral("CSpinButton_CtAl"), 3);
     auto *doorBuzzer = yesNo(QStringLiteral("&Buzzer porte ouverte"), QStringLiteral("BUZ_AL"),
                              QStringLiteral("DBRadioGroup_Buzzer_Porte"), 2);
     auto *forced = yesNo(QStringLiteral("&Porte forcée"), QStringLiteral("FORCE"), QStringLiteral("DBRadioGroup1"), 2);
-    auto *airlock = yesNo(QStringLiteral("&SAS"), QStringLiteral("SAS"), QStringLiteral("DBRadioGroup_Sas"), 1);
 
     auto *door = new QGroupBox(QStringLiteral(" &Contact de porte "), panel);
     auto *doorGrid = new QGridLayout(door);
@@ -86,9 +84,15 @@ TForm_LectProx::TForm_LectProx(QWidget *owner, TSite_Bd &bd)
     auto *fallback = Named(new DbComboBox({"Badges compatibles", "Accés libre", "Accés bloqué", "Badge mémorisé"},
                                           table, QStringLiteral("SECOURS"), panel),
                            QStringLiteral("DBComboBox_Secours"));
+    // A length of two digits is typed one digit at a time: it is checked
+    // when the field is left, not at each key.
+    auto *length = number(QStringLiteral("LG"), {4, 16}, BoundedNumberField::Check::OnLeave,
+                          QStringLiteral("Longueur n° badge > 16"), QStringLiteral("Longueur n° badge < 4"),
+                          QStringLiteral("DBEdit_Lg_Badge"), QStringLiteral("CSpinButton_Lg"), 2);
     auto *badge = Named(new DbEdit(table, QStringLiteral("BADGE"), panel), QStringLiteral("DBEdit_Badge"));
     new KeyFilter(KeySet::Digits, badge);
     badge->setMinimumWidth(badge->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 18);
+    auto *airlock = yesNo(QStringLiteral("&SAS"), QStringLiteral("SAS"), QStringLiteral("DBRadioGroup_Sas"), 1);
 
     DbNavigator *navigator = Named(addNavigator(table, panel), QStringLiteral("DBNavigator_lecteur"));
 

@@ -71,6 +71,10 @@ TForm_reseau::TForm_reseau(QWidget *owner, TSite_Bd &bd)
     , m_bd(bd)
 {
     closeButton()->setObjectName(QStringLiteral("CancelBtn"));
+    // Saved by the form's own close handling; closed by the base when the
+    // user closes without saving.
+    for (dbase::Table *table : {&m_bd.Table_reseau, &m_bd.Table_dest_ip, &m_bd.Table_canal_ip})
+        addDataset(table);
     TabbedNotebook_Reseaux_Ip = Named(new QTabWidget(this), QStringLiteral("TabbedNotebook_Reseaux_Ip"));
     TabbedNotebook_Reseaux_Ip->setUsesScrollButtons(false); // every page's tab in view
     TabbedNotebook_Reseaux_Ip->addTab(networksPage(), QStringLiteral("&Réseaux"));

@@ -6,6 +6,7 @@
 #include "platform/ui/spin_button.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 namespace ui {
 
@@ -26,6 +27,19 @@ BoundedNumberField::BoundedNumberField(dbase::Dataset *dataset, const QString &f
     connect(m_edit, &QLineEdit::textEdited, this, &BoundedNumberField::edited);
     connect(m_spin, &SpinButton::upClicked, this, [this] { spin(+1); });
     connect(m_spin, &SpinButton::downClicked, this, [this] { spin(-1); });
+    m_edit->installEventFilter(this);
+}
+
+bool BoundedNumberField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            spin(key == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString BoundedNumberField::problem() const

@@ -17,7 +17,8 @@ class SpinButton;
 // A whole number between a minimum and a maximum, typed into an edit bound
 // to a numeric column, with a spin button beside it.
 // - An emptied text (and a zero where the minimum is 1) becomes the minimum.
-// - The spin button steps by 1 and never leaves the range from inside it.
+// - The spin button, and the up and down arrow keys in the edit, step by 1
+//   and never leave the range from inside it.
 // - The range is checked at the moment the form chooses; problem() is what
 //   the form's own checks (when leaving a record, when closing) look at.
 class BoundedNumberField : public QWidget {
@@ -46,6 +47,9 @@ public:
     // What the error box says of the current text; empty when it is in range
     // or when there is no row to write to.
     QString problem() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void edited(const QString &text);

@@ -107,6 +107,17 @@ void EditorForm::formClose()
         dataset->close();
 }
 
+bool EditorForm::mayCloseUnsaved()
+{
+    if (!ConfirmBox(QStringLiteral("Les modifications ne peuvent pas être enregistrées.\n"
+                                   "Fermer sans les enregistrer ?")))
+        return false;
+    // Closing drops whatever is still pending.
+    for (dbase::Dataset *dataset : std::as_const(m_datasets))
+        dataset->close();
+    return true;
+}
+
 void EditorForm::showEvent(QShowEvent *event)
 {
     ModalForm::showEvent(event);
@@ -123,10 +134,28 @@ void EditorForm::showEvent(QShowEvent *event)
     } catch (...) {
         ReportCurrentException();
     }
+    focusFirstControl();
     // Centred at the size its set-up gave it (a grid fitted to its columns).
     layout()->activate();
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void EditorForm::focusFirstControl()
+{
+    // The close button, made before the form's own controls, stands first in
+    // the focus chain: the form opens on its first control instead, and the
+    // Tab key reaches the button after the last one, as the layout reads.
+    if (focusWidget())
+        return;
+    for (QWidget *widget = m_closeButton->nextInFocusChain(); widget != m_closeButton;
+         widget = widget->nextInFocusChain()) {
+        if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(this)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void EditorForm::keyPressEvent(QKeyEvent *event)

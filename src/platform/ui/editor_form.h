@@ -23,8 +23,9 @@ class DbNavigator;
 // button is of the cancel kind). Its life cycle:
 // - set-up, once, when it is first shown (setUp());
 // - closing checks every guarded field first and stays open on the first
-//   fault; then posts the pending edits of its datasets and closes them; a
-//   post that fails is reported and the form stays open.
+//   fault; then posts the pending edits of its datasets and closes them. A
+//   save that fails is reported, then the user chooses: close without the
+//   changes ("&Oui") or stay to try again ("&Non").
 // Leaving a record runs the same field checks, so a value out of its range
 // can never be posted, whichever button or key asked for the move or close.
 class EditorForm : public ModalForm {
@@ -75,6 +76,7 @@ protected:
     DbNavigator *addNavigator(dbase::Dataset *dataset, QWidget *parent);
 
     void formClose() override;
+    bool mayCloseUnsaved() override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -91,6 +93,7 @@ private:
     bool checksOnItsOwn(const QWidget *widget) const;
     // Shows the check's fault, if any, and gives false then.
     static bool passes(const FieldCheck &check);
+    void focusFirstControl();
 
     CloseKind m_closeKind;
     QVBoxLayout *m_body;

@@ -25,7 +25,8 @@ void ModalForm::done(int result)
         formClose();
     } catch (...) {
         ReportCurrentException();
-        return;
+        if (!mayCloseUnsaved())
+            return;
     }
     QDialog::done(result);
 }

@@ -13,7 +13,8 @@ QWidget *FormOwner();
 
 // Base of the program's modal forms. Closing runs the form's close handling
 // first (posting pending edits, closing datasets); when it throws, the user
-// sees the error and the form stays open, so no edit is lost silently.
+// sees the error, and the form stays open unless it lets the user close
+// without saving (mayCloseUnsaved), so no edit is lost silently.
 class ModalForm : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
 
 protected:
     virtual void formClose() {}
+    // Called once a failed close handling has been reported: true closes
+    // the form all the same, its unsaved edits dropped.
+    virtual bool mayCloseUnsaved() { return false; }
 };
 
 namespace detail {

@@ -30,7 +30,9 @@ public:
         , fixture(fixture)
     {
         name = new ui::DbEdit(&fixture.table, QStringLiteral("NOM"), this);
+        name->setObjectName(QStringLiteral("DBEdit_Nom"));
         delay = addNumberField(&fixture.table, QStringLiteral("TEMPO"), Rule{{1, 240}, check, Above, Below}, this);
+        delay->edit()->setObjectName(QStringLiteral("DBEdit_Tempo"));
         navigator = addNavigator(&fixture.table, this);
         body()->addWidget(name);
         body()->addWidget(delay);
@@ -110,21 +112,27 @@ private slots:
         QCOMPARE(recorder.texts().join('|'), message);
     }
 
+    // The spin button and the arrow keys in the edit step alike.
     void spinStaysInRange_data()
     {
+        QTest::addColumn<bool>("keys");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("up");
         QTest::addColumn<QString>("down");
-        QTest::newRow("max") << "240"
-                             << "240"
-                             << "239";
-        QTest::newRow("min") << "1"
-                             << "2"
-                             << "1";
+        for (const bool keys : {false, true}) {
+            const char *by = keys ? ", arrow keys" : ", spin button";
+            QTest::addRow("max%s", by) << keys << "240"
+                                       << "240"
+                                       << "239";
+            QTest::addRow("min%s", by) << keys << "1"
+                                       << "2"
+                                       << "1";
+        }
     }
 
     void spinStaysInRange()
     {
+        QFETCH(bool, keys);
         QFETCH(QString, start);
         QFETCH(QString, up);
         QFETCH(QString, down);
@@ -132,12 +140,19 @@ private slots:
         ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"),
                                      Rule{{1, 240}, Check::OnLeave, Above, Below});
         fixture.table.open();
+        const auto step = [&](int direction) {
+            if (keys)
+                QTest::keyClick(field.edit(), direction > 0 ? Qt::Key_Up : Qt::Key_Down);
+            else
+                (direction > 0 ? field.spinButton()->upButton() : field.spinButton()->downButton())->click();
+        };
         field.edit()->setText(start);
-        field.spinButton()->upButton()->click();
+        step(+1);
         QCOMPARE(field.edit()->text(), up);
         field.edit()->setText(start);
-        field.spinButton()->downButton()->click();
+        step(-1);
         QCOMPARE(field.edit()->text(), down);
+        QCOMPARE(fixture.table.fieldByName(QStringLiteral("TEMPO")).asString(), down);
     }
 
     // A refused value blocks every move, with the error box each time, until
@@ -217,6 +232,19 @@ private slots:
         QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("12"));
     }
 
+    // The form opens on its first control and the Tab key ends on "&Fermer",
+    // as the layout reads.
+    void tabOrderFollowsTheLayout()
+    {
+        FixtureTable fixture;
+        DelayForm form(fixture, Check::OnLeave);
+        ShowForm(form);
+        const QStringList walk = TabWalk();
+        QCOMPARE(walk.value(0), QStringLiteral("DBEdit_Nom"));
+        QCOMPARE(walk.value(1), QStringLiteral("DBEdit_Tempo"));
+        QCOMPARE(walk.last(), QStringLiteral("Button_abandon"));
+    }
+
     void escapeLeavesOnlyACancelForm()
     {
         FixtureTable fixture;
@@ -235,20 +263,49 @@ private slots:
         QCOMPARE(cancelForm.closeButton()->objectName(), QStringLiteral("CancelBtn"));
     }
 
-    // A post that fails when the form closes is reported; the form stays open.
-    void failedPostKeepsTheFormOpen()
+    // A save that fails when the form closes is reported, then the user
+    // chooses: "&Non" stays with the edit pending, "&Oui" closes without it.
+    // Either way the form never traps the user.
+    void failedSaveAsksBeforeClosing_data()
     {
+        QTest::addColumn<ui::Answer>("answer");
+        QTest::newRow("Non: stays") << ui::Answer::No;
+        QTest::newRow("Oui: closes unsaved") << ui::Answer::Yes;
+    }
+
+    void failedSaveAsksBeforeClosing()
+    {
+        QFETCH(ui::Answer, answer);
         FixtureTable fixture;
-        DelayForm form(fixture, Check::OnLeave);
+        DelayForm form(fixture, Check::OnLeave, ui::EditorForm::CloseKind::Cancel);
         ShowForm(form);
         MessageRecorder recorder;
+        recorder.answers << ui::Answer::Yes << answer; // the error box, then the question
         Retype(form.name, QStringLiteral("Cave"));
+        const QByteArray stored = fixture.bytes();
         QVERIFY(QFile::remove(fixture.path()));
+        QTest::keyClick(form.name, Qt::Key_Escape);
+
+        QCOMPARE(recorder.messages.size(), 2);
+        QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
+        QCOMPARE(recorder.messages[1].kind, ui::MessageKind::Confirmation);
+        QCOMPARE(recorder.messages[1].buttons, ui::Buttons::YesNo);
+        const bool closes = answer == ui::Answer::Yes;
+        QCOMPARE(form.isVisible(), !closes);
+        QCOMPARE(fixture.table.state(), closes ? dbase::Dataset::State::Inactive : dbase::Dataset::State::Edit);
+        QVERIFY(!QFile::exists(fixture.path()));
+        if (closes)
+            return;
+
+        // The next try, once the table is back, saves the edit.
+        QFile restored(fixture.path());
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        restored.write(stored);
+        restored.close();
         form.closeButton()->click();
-        QCOMPARE(recorder.messages.size(), 1);
-        QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
-        QVERIFY(form.isVisible());
-        QCOMPARE(fixture.table.state(), dbase::Dataset::State::Edit);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(recorder.messages.size(), 2);
+        QCOMPARE(fixture.stored(0, "NOM"), QStringLiteral("Cave"));
     }
 };
 
