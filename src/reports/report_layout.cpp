@@ -51,12 +51,26 @@ private:
     const ReportBand *m_footer;
     QString m_date;
     double m_y = 0;
+    double m_heading = 0; // the height the repeated bands take at the top of a page
     // Whether the current page holds a band beyond the repeated heading, so
     // that a band taller than a page still prints instead of looping.
     bool m_pageHasBody = false;
 
     void printDetail(const ReportBand &detail)
     {
+        // A row and its sub-details stay on one page when they fit on one,
+        // unless one of them asks for a page of its own.
+        double rowHeight = detail.height();
+        bool splits = false;
+        for (const ReportBand *child : m_document.bands(BandKind::SubDetail)) {
+            rowHeight += child->height();
+            splits = splits || child->forceNewPage;
+        }
+        const double pageRoom = bottom() - m_heading;
+        if (m_pageHasBody && !splits && m_y + rowHeight > bottom() && rowHeight <= pageRoom) {
+            endPage();
+            startPage();
+        }
         place(detail);
         for (const ReportBand *child : m_document.bands(BandKind::SubDetail))
             place(*child);
@@ -75,6 +89,7 @@ private:
             draw(*title);
         if (const ReportBand *columns = m_document.band(BandKind::ColumnHeader))
             draw(*columns);
+        m_heading = m_y;
     }
 
     void endPage()

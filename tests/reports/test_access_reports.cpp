@@ -151,7 +151,13 @@ private slots:
         // An unknown code prints as stored, not as the family before.
         QVERIFY(LinesWith(text, QStringLiteral("Livreurs")).first().endsWith(QStringLiteral(" X")));
         QCOMPARE(text.contains(QStringLiteral("S8")), eightSectors);
-        QCOMPARE(LinesWith(text, QStringLiteral("10 ")).size() >= families, true);
+        // Each family keeps its schedule on its own page.
+        const QStringList pages = RenderedPages(report, dir, QStringLiteral("familles.pdf"));
+        for (const QString &page : pages) {
+            const QStringList names =
+                LinesWith(page, QStringLiteral("Famille ")).filter(QRegularExpression("^Famille \\d"));
+            QCOMPARE(LinesWith(page, QStringLiteral("Validation")).size(), names.size());
+        }
     }
 
     // Automatic arming: every sector row for the large models, the TYPE 0
