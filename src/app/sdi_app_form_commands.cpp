@@ -39,6 +39,7 @@
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_monitoring.h"
 #include "transfer/send/form_pc_cent.h"
 
 #include <QAction>
@@ -268,7 +269,10 @@ void TSDIAppForm::Menu_Transfert_ControleurenregPCClick() {}
 
 void TSDIAppForm::Menu_Transfert_Emul_ClavierClick() {}
 
-void TSDIAppForm::Menu_Transfert_MonitoringClick() {}
+void TSDIAppForm::Menu_Transfert_MonitoringClick()
+{
+    ui::RunModalForm(Form_Monitoring);
+}
 
 void TSDIAppForm::Menu_Help_CompatibleClick()
 {

@@ -9,6 +9,7 @@
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_monitoring.h"
 #include "support/fake_link_environment.h"
 #include "support/fixture_data_root.h"
 #include "support/gui_test_main.h"
@@ -152,6 +153,7 @@ private slots:
     void monitoringIsDecidedWhenTheTransfertMenuOpens();
     void monitoringStaysOffWhenATableIsMissing_data();
     void monitoringStaysOffWhenATableIsMissing();
+    void monitoringCommandOpensItsForm();
     void remoteCallBarsTheModemChoiceDuringASession();
     void helpCommandsOpenTheirForms_data();
     void helpCommandsOpenTheirForms();
@@ -430,6 +432,22 @@ void TestMainWindow::monitoringStaysOffWhenATableIsMissing()
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages[0].kind, ui::MessageKind::Error);
     QTEST(recorder.messages[0].text, "message");
+}
+
+void TestMainWindow::monitoringCommandOpensItsForm()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    TSDIAppForm w;
+    QString shownCaption;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        static_cast<TForm_Monitoring *>(form)->Quitter_MonitoringClick();
+    });
+    w.Menu_Transfert_Monitoring->setEnabled(true);
+    w.Menu_Transfert_Monitoring->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("Monitoring"));
+    QCOMPARE(Form_Monitoring, nullptr);
 }
 
 void TestMainWindow::remoteCallBarsTheModemChoiceDuringASession()

@@ -1,0 +1,144 @@
+#include "supervision/monitoring_session.h"
+
+#include "platform/dbase/windows1252.h"
+#include "supervision/monitoring_message.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+const QByteArray PeriodicTest = QByteArrayLiteral("18160201001");
+
+} // namespace
+
+MonitoringSession::MonitoringSession(MonitoringDelays delays, QObject *parent)
+    : QObject(parent)
+    , m_delays(delays)
+{
+    m_loginDeadline.setSingleShot(true);
+    m_keepAlive.setInterval(m_delays.keepAlive);
+    connect(&m_socket, &QTcpSocket::connected, this, &MonitoringSession::onConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &MonitoringSession::onReadyRead);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &MonitoringSession::onError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &MonitoringSession::onDisconnected);
+    connect(&m_loginDeadline, &QTimer::timeout, this, &MonitoringSession::onLoginDeadline);
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] { sendEvent(PeriodicTest); });
+}
+
+void MonitoringSession::open(const QString &host, quint16 port)
+{
+    endConnection();
+    m_wasConnected = false;
+    m_socket.connectToHost(host, port);
+    m_loginDeadline.start(m_delays.loginDeadline);
+}
+
+void MonitoringSession::stop()
+{
+    endConnection();
+}
+
+void MonitoringSession::sendEvent(const QByteArray &body)
+{
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        m_socket.write(MonitoringEvent(m_account, body));
+}
+
+void MonitoringSession::setActiveSubForm(int subForm)
+{
+    m_activeSubForm = subForm;
+    if (subForm != NoSubForm)
+        m_keepAlive.stop();
+    else if (m_loggedIn)
+        m_keepAlive.start();
+}
+
+void MonitoringSession::onConnected()
+{
+    m_wasConnected = true;
+    m_socket.write(MonitoringLogin(m_account, m_codeDist));
+}
+
+// Each read is one line; what a read leaves behind (a line longer than the
+// receive buffer) comes as the next line.
+void MonitoringSession::onReadyRead()
+{
+    while (m_socket.bytesAvailable() > 0 && m_socket.isOpen()) {
+        QByteArray line = m_socket.read(MonitoringLineMax);
+        // The central's lines are texts: a NUL ends one.
+        if (const qsizetype end = line.indexOf('\0'); end >= 0)
+            line.truncate(end);
+        handleLine(line);
+    }
+}
+
+void MonitoringSession::handleLine(const QByteArray &line)
+{
+    const qsizetype payload = ParseMonitoringLine(line, m_account, m_loggedIn);
+    if (m_loggedIn) {
+        if (payload)
+            dispatch(line, payload);
+        return;
+    }
+    if (payload && IsLoginAccepted(QByteArrayView(line).sliced(payload))) {
+        m_loggedIn = true;
+        m_keepAlive.start();
+        emit loginAccepted();
+        return;
+    }
+    emit loginRefused();
+}
+
+void MonitoringSession::dispatch(const QByteArray &line, qsizetype payload)
+{
+    const QByteArray text = line.sliced(payload);
+    switch (MonitoringMarker(line, payload)) {
+    case 'H':
+        if (text.startsWith('#') && text.contains("#event input")) {
+            if (m_activeSubForm == InputDisplay)
+                emit inputChanged();
+        } else {
+            emit historyLine(dbase::fromWindows1252(text));
+        }
+        break;
+    case 'C':
+        if (m_activeSubForm != NoSubForm)
+            emit replyReceived(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void MonitoringSession::onError(QAbstractSocket::SocketError error)
+{
+    // The central closing its side is an end, not a failure: disconnected() follows.
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const QString text = m_wasConnected ? QStringLiteral("Erreur connexion centrale")
+                                        : QStringLiteral("Pas de réponse de la centrale");
+    endConnection();
+    emit failed(text);
+}
+
+void MonitoringSession::onDisconnected()
+{
+    endConnection();
+    emit disconnected();
+}
+
+void MonitoringSession::onLoginDeadline()
+{
+    if (!m_loggedIn)
+        endConnection();
+    emit loginDeadlinePassed(m_loggedIn);
+}
+
+void MonitoringSession::endConnection()
+{
+    m_loginDeadline.stop();
+    m_keepAlive.stop();
+    m_loggedIn = false;
+    const QSignalBlocker quiet(m_socket);
+    m_socket.abort();
+}
