@@ -3,8 +3,8 @@
 // quitting, and the sub-form routing.
 
 #include "link/link_globals.h"
-#include "sim/simulated_central.h"
 #include "supervision/form_monitoring.h"
+#include "supervision/monitoring_central.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
@@ -25,15 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr MonitoringDelays ShortDelays{400, 100};
-const QByteArray LoginAccepted = "1234 C 0\xff" "a"_ba;
-
-QByteArray Written(const SimulatedCentral &central)
-{
-    QByteArray all;
-    for (const QByteArray &write : central.rawWrites())
-        all += write;
-    return all;
-}
 
 // Writes columns of the first row of a table of the sites folder: the
 // program settings, or the row of the data root's one site.
@@ -67,6 +58,15 @@ struct MonitoredSite {
                   {"CMPT_MONIT", "1234"}});
     }
 };
+
+// Connects and logs in; back once the login deadline has enabled the button.
+void LogIn(TForm_Monitoring &form, SimulatedCentral &central)
+{
+    form.Button_connect->click();
+    QTRY_VERIFY(central.hasClient());
+    central.writeRaw(LoginAccepted);
+    QTRY_VERIFY(form.Button_connect->isEnabled());
+}
 
 bool SubFormButtonsEnabled(const TForm_Monitoring &form)
 {
@@ -155,10 +155,7 @@ void TestFormMonitoring::stopEndsTheSession()
     MonitoredSite monitored;
     MessageRecorder recorder;
     TForm_Monitoring form(nullptr, *Site_Bd, ShortDelays);
-    form.Button_connect->click();
-    QTRY_VERIFY(monitored.central.hasClient());
-    monitored.central.writeRaw(LoginAccepted);
-    QTRY_VERIFY(form.Button_connect->isEnabled());
+    LogIn(form, monitored.central);
     monitored.central.clearRecords();
     form.Button_connect->click();
     QVERIFY(!form.MonitoringLoggedIn());
@@ -224,10 +221,7 @@ void TestFormMonitoring::historyAndFind()
     MonitoredSite monitored;
     MessageRecorder recorder;
     TForm_Monitoring form(nullptr, *Site_Bd, ShortDelays);
-    form.Button_connect->click();
-    QTRY_VERIFY(monitored.central.hasClient());
-    monitored.central.writeRaw(LoginAccepted);
-    QTRY_VERIFY(form.MonitoringLoggedIn());
+    LogIn(form, monitored.central);
     monitored.central.writeRaw("1234 H 12/05 Marche S1");
     QTRY_COMPARE(form.RichEdit_Monitoring->toPlainText(), u"12/05 Marche S1"_s);
     monitored.central.writeRaw("1234 H #event input");
@@ -284,10 +278,7 @@ void TestFormMonitoring::subFormGetsTheReplies()
     MonitoredSite monitored;
     MessageRecorder recorder;
     TForm_Monitoring form(nullptr, *Site_Bd, ShortDelays);
-    form.Button_connect->click();
-    QTRY_VERIFY(monitored.central.hasClient());
-    monitored.central.writeRaw(LoginAccepted);
-    QTRY_VERIFY(form.Button_connect->isEnabled());
+    LogIn(form, monitored.central);
 
     // A stand-in sub-form that closes once a reply has reached it.
     QByteArrayList replies;
@@ -315,10 +306,7 @@ void TestFormMonitoring::screenshot()
     MessageRecorder recorder;
     TForm_Monitoring form(nullptr, *Site_Bd, ShortDelays);
     form.show();
-    form.Button_connect->click();
-    QTRY_VERIFY(monitored.central.hasClient());
-    monitored.central.writeRaw(LoginAccepted);
-    QTRY_VERIFY(form.Button_connect->isEnabled());
+    LogIn(form, monitored.central);
     monitored.central.writeRaw("1234 H 14/12 10:02 Marche totale secteur 1");
     QTRY_VERIFY(!form.RichEdit_Monitoring->toPlainText().isEmpty());
     const QString file = qEnvironmentVariable("MONITORING_SCREENSHOT");

@@ -2,7 +2,7 @@
 // the login, the keep-alive, the routing of the central's lines and the ends
 // of the connection.
 
-#include "sim/simulated_central.h"
+#include "supervision/monitoring_central.h"
 #include "supervision/monitoring_session.h"
 
 #include <QSignalSpy>
@@ -15,17 +15,6 @@ namespace {
 
 constexpr MonitoringDelays ShortDelays{400, 100};
 
-// The login reply that accepts the session: byte 0, 0xFF, 'a'.
-const QByteArray LoginAccepted = "1234 C 0\xff" "a"_ba;
-
-// Everything the program wrote, as one text (TCP may join two lines).
-QByteArray Written(const SimulatedCentral &central)
-{
-    QByteArray all;
-    for (const QByteArray &write : central.rawWrites())
-        all += write;
-    return all;
-}
 
 // The Contact ID rule, checked apart from the program's code: the 16 values
 // of a line ('0' counting 10, 'B'-'F' 11-15) add up to a multiple of 15.
