@@ -3,6 +3,7 @@
 #include "site/site_state.h"
 #include "site/table_catalogue.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -132,6 +133,21 @@ void OpenSiteRow(dbase::Query &query)
 SiteRowReader RowReader(dbase::Dataset &dataset)
 {
     return [&dataset](const QString &column) { return dataset.fieldByName(column).asString(); };
+}
+
+QList<SiteRowReader> SnapshotRows(dbase::Dataset &dataset)
+{
+    QList<SiteRowReader> rows;
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        QHash<QString, QString> values;
+        const SiteRowReader current = RowReader(dataset);
+        for (int i = 0; i < dataset.fieldCount(); ++i) {
+            const QString name = dataset.field(i).name();
+            values.insert(name, current(name));
+        }
+        rows << [values](const QString &column) { return values.value(column); };
+    }
+    return rows;
 }
 
 SelectionLists ReadOpenSiteSelection(TSite_Bd &module)

@@ -82,6 +82,10 @@ void OpenSiteRow(dbase::Query &query);
 // Reads a column of a dataset's current row as text.
 SiteRowReader RowReader(dbase::Dataset &dataset);
 
+// Every row of an open dataset, each copied as read, so that what is done
+// with them does not depend on the dataset afterwards.
+QList<SiteRowReader> SnapshotRows(dbase::Dataset &dataset);
+
 // The selection lists of the open site, read through Query_site, which is
 // closed again afterwards.
 SelectionLists ReadOpenSiteSelection(TSite_Bd &module);

@@ -11,7 +11,6 @@
 #include "transfer/send/transmitter_block.h"
 #include "transfer/send/user_blocks.h"
 
-#include <QHash>
 #include <QScopeGuard>
 
 #include <functional>
@@ -19,23 +18,6 @@
 namespace {
 
 using Rows = QList<SiteRowReader>;
-
-// A copy of every row of an open dataset, so that the frames are built from
-// what the tables held when the send was prepared.
-Rows SnapshotRows(dbase::Dataset &dataset)
-{
-    Rows rows;
-    for (dataset.first(); !dataset.eof(); dataset.next()) {
-        QHash<QString, QString> values;
-        const SiteRowReader current = RowReader(dataset);
-        for (int i = 0; i < dataset.fieldCount(); ++i) {
-            const QString name = dataset.field(i).name();
-            values.insert(name, current(name));
-        }
-        rows << [values](const QString &column) { return values.value(column); };
-    }
-    return rows;
-}
 
 // Where a block's rows come from: a data module dataset with its file or
 // statement.

@@ -8,6 +8,7 @@
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 #include "sim/simulated_central.h"
+#include "site/site_bd.h"
 
 #include <QDir>
 #include <QStringList>
@@ -16,7 +17,7 @@
 
 namespace central_view {
 
-using Row = std::function<QString(const QString &column)>;
+using Row = SiteRowReader;
 using Fields = QMap<char, QByteArray>;
 
 // The rows of a site table or selection, each copied as read.
@@ -34,18 +35,7 @@ inline QList<Row> Rows(const QString &folder, const QString &fileOrSql)
     }
     dataset->setDatabaseName(folder);
     dataset->open();
-    QList<Row> rows;
-    for (dataset->first(); !dataset->eof(); dataset->next()) {
-        QHash<QString, QString> values;
-        for (int i = 0; i < dataset->fieldCount(); ++i) {
-            QString text = dataset->field(i).asString();
-            while (text.endsWith(' '))
-                text.chop(1);
-            values.insert(dataset->field(i).name(), text);
-        }
-        rows << [values](const QString &column) { return values.value(column); };
-    }
-    return rows;
+    return SnapshotRows(*dataset);
 }
 
 // The texts travel in the tables' one-byte code page.

@@ -111,14 +111,7 @@ private:
     {
         dataset.setDatabaseName(folder());
         dataset.open();
-        QList<SiteRowReader> rows;
-        for (dataset.first(); !dataset.eof(); dataset.next()) {
-            QHash<QString, QString> values;
-            const SiteRowReader current = RowReader(dataset);
-            for (int i = 0; i < dataset.fieldCount(); ++i)
-                values.insert(dataset.field(i).name(), current(dataset.field(i).name()));
-            rows << [values](const QString &column) { return values.value(column); };
-        }
+        const QList<SiteRowReader> rows = SnapshotRows(dataset);
         dataset.close();
         return rows;
     }
