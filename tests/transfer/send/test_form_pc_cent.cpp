@@ -5,6 +5,7 @@
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
+#include "support/modem_call.h"
 
 #include "link/link_globals.h"
 #include "platform/ui/list_chooser.h"
@@ -45,12 +46,14 @@ struct FormBench {
     MessageRecorder messages;
     std::unique_ptr<TForm_PC_Cent> form;
 
-    FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values)
+    FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values,
+              bool overTheCentralsLine = true)
         : site(refCent, version, values)
     {
-        ListenForTheProgram(central, environment);
+        if (overTheCentralsLine)
+            ListenForTheProgram(central, environment);
         SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = 100;
+        profile.accessCheckMs = profile.slowAccessCheckMs = 100;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
         profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
         TForm_PC_Cent::Profile = profile;
@@ -90,6 +93,12 @@ struct FormBench {
 class TestFormPcCent : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        RemoteSessionFlag = 0;
+        ModemResult = ModemNone;
+    }
     void offeredBlocks_data();
     void offeredBlocks();
     void formOffersTheSitesBlocks();
@@ -98,6 +107,7 @@ private slots:
     void failedSendNamesItsBlock();
     void stopIsReportedAsStopped();
     void refusedValueOpensNoLink();
+    void modemSession();
 };
 
 void TestFormPcCent::offeredBlocks_data()
@@ -272,6 +282,27 @@ void TestFormPcCent::refusedValueOpensNoLink()
     QTest::qWait(200);
     QVERIFY(bench.central.rawWrites().isEmpty());
     QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+// Over the remote call's modem session: the form says so, offers
+// "Initialise centrale", sends at the modem address, and when the call ends
+// its Connexion button goes.
+void TestFormPcCent::modemSession()
+{
+    ModemCall call;
+    FormBench bench("7410", "206/xxx", Equipment(true, true), false);
+    QVERIFY(bench.form->Radio_distance->isChecked());
+    QVERIFY(bench.form->Chooser->offered().contains(QStringLiteral("Initialise centrale")));
+    bench.choose({"Paramétres", "Initialise centrale"});
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
+    QList<QByteArray> frames = call.central.receivedFrames();
+    QCOMPARE(frames.size(), 3); // access request, parameters, initialise
+    QCOMPARE(frames.last(), QByteArray::fromHex("01059e020afe03ec04"));
+
+    ModemSession::instance().end();
+    QVERIFY(!bench.form->Button_connect->isVisible());
     QVERIFY(bench.form->CancelBtn->isEnabled());
 }
 
