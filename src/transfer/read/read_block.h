@@ -33,6 +33,9 @@ struct ReadTable {
     QString file;      // the catalogue's file name, "SECTEUR.DBF"
     QString selection; // the SQL statement that chose the rows; empty for the whole table
     QList<ReadRow> rows;
+    // The file row (from 0) of each row, for writing them back; decoders
+    // leave it alone and add no row.
+    QList<int> recordNumbers;
 
     // The row whose `column` reads `key` (compared whole); nullptr when none.
     ReadRow *findRow(const QString &column, const QString &key)
@@ -68,9 +71,9 @@ struct ReplyRefusal {
 using ReplyItems = QList<QByteArray>;
 
 struct ReadRequest {
-    QByteArray payload;   // the request frame's payload: its items, as LinkFrame takes them
-    QString record;       // the record's name in messages ("SECTEUR 2"); empty for a one-row table
-    int progress = 0;     // the gauge's position once the request is answered
+    QByteArray payload; // the request frame's payload: its items, as LinkFrame takes them
+    QString record;     // the record's name in messages ("SECTEUR 2"); empty for a one-row table
+    int progress = 0;   // the gauge's position once the request is answered
     // Writes the reply's values into `tables` and answers nothing, or answers
     // why the reply is malformed. The sequencer keeps the changes only when
     // the reply is taken, so a decoder may write as it goes.
@@ -80,8 +83,8 @@ struct ReadRequest {
 struct ReadBlock {
     const ConfigBlock *block = nullptr;
     int gaugeMaximum = 0;
-    ReadTables tables;          // as read before the block; the decoders change them
-    QList<ReadRequest> requests; // may be empty: the block is then written back unchanged
+    ReadTables tables;           // as read before the block; the decoders change them
+    QList<ReadRequest> requests; // empty: the block has no row to read; it is skipped and named at the end
 };
 
 // Builds the requests of one block over its tables (already read into
