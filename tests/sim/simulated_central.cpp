@@ -49,6 +49,22 @@ bool HasLetter(quint8 command)
     return command != 0x22 && command != 0x24 && command != 0x25 && command != 0xFE;
 }
 
+// A block's read command is its write command + 0x64.
+constexpr quint8 ReadOffset = 0x64;
+constexpr quint8 FirstReadCommand = 0x11 + ReadOffset;
+constexpr quint8 LastReadCommand = 0x25 + ReadOffset;
+
+// The bytes of an item after its command, as the frame carried them.
+QByteArray itemBytes(const SimulatedCentral::Item &item)
+{
+    QByteArray bytes;
+    if (item.record >= 0)
+        bytes += char(item.record + 0x10);
+    if (item.letter != 0)
+        bytes += item.letter;
+    return bytes + item.value;
+}
+
 QByteArray aes(const QByteArray &key, const EVP_CIPHER *cipher, bool encrypt, const QByteArray &vector,
                const QByteArray &data)
 {
@@ -321,12 +337,87 @@ void SimulatedCentral::onFrame(const QByteArray &f)
         misbehaviour = nextMisbehaviour();
     if (misbehaviour == Misbehaviour::DropFrame)
         return;
+    const bool read = isReadRequest(payload);
     if (!access) {
-        m_items += decodeItems(payload);
+        if (!read)
+            m_items += decodeItems(payload);
         m_timings.append({m_pendingReadNs, -1});
+    }
+    if (read && !m_responder) {
+        const QByteArray answer = readReplyPayload(payload);
+        if (payload != m_lastReadRequest) {
+            m_previousReadReply = m_lastReadReply;
+            m_lastReadRequest = payload;
+            m_lastReadReply = answer;
+        }
+        reply(misbehavingReadReply(answer, misbehaviour), misbehaviour);
+        return;
     }
     if (const auto answer = replyPayload(payload))
         reply(*answer, misbehaviour);
+}
+
+void SimulatedCentral::holdConfiguration(const QList<QByteArray> &payloads)
+{
+    for (const QByteArray &payload : payloads)
+        m_items += decodeItems(payload);
+}
+
+bool SimulatedCentral::isReadRequest(const QByteArray &payload)
+{
+    return payload.size() >= 2 && payload[0] == '\n' && quint8(payload[1]) >= FirstReadCommand &&
+           quint8(payload[1]) <= LastReadCommand;
+}
+
+QByteArray SimulatedCentral::readReplyPayload(const QByteArray &request) const
+{
+    QByteArray answer;
+    const QList<QByteArray> parts = request.split('\n');
+    for (qsizetype n = 1; n < parts.size(); ++n) {
+        if (parts[n].isEmpty() || !isReadRequest('\n' + parts[n]))
+            continue;
+        const quint8 readCommand = quint8(parts[n][0]);
+        const QByteArray heading = parts[n].mid(1);
+        for (qsizetype k = m_items.size() - 1; k >= 0; --k) {
+            const QByteArray bytes = itemBytes(m_items[k]);
+            if (m_items[k].command == readCommand - ReadOffset && bytes.startsWith(heading)) {
+                answer += '\n' + QByteArray(1, char(readCommand)) + bytes;
+                break;
+            }
+        }
+    }
+    return answer;
+}
+
+QByteArray SimulatedCentral::misbehavingReadReply(const QByteArray &reply, Misbehaviour misbehaviour) const
+{
+    switch (misbehaviour) {
+    case Misbehaviour::PreviousReply:
+        return m_previousReadReply;
+    case Misbehaviour::ForeignItems: {
+        QByteArray foreign = reply;
+        for (qsizetype i = 0; i + 1 < foreign.size(); ++i)
+            if (foreign[i] == '\n')
+                foreign[i + 1] = char(quint8(foreign[i + 1]) - ReadOffset);
+        return foreign;
+    }
+    case Misbehaviour::OtherRecord: {
+        QByteArray other = reply;
+        for (qsizetype i = 0; i + 2 < other.size(); ++i)
+            if (other[i] == '\n')
+                other[i + 2] = char(quint8(other[i + 2]) + 1);
+        return other;
+    }
+    case Misbehaviour::TruncatedItems: {
+        QByteArray truncated;
+        for (const QByteArray &item : reply.split('\n'))
+            if (!item.isEmpty())
+                truncated += '\n' + item.left(3);
+        return truncated;
+    }
+    default:
+        return reply;
+    }
 }
 
 SimulatedCentral::Misbehaviour SimulatedCentral::nextMisbehaviour()

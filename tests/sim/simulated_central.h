@@ -37,6 +37,11 @@ public:
         DropConnection,      // close the line instead of replying
         DuplicateReply,      // reply, then the same reply again after replyDelayMs()
         DropFrame,           // the frame is lost on the line: not taken, no reply
+        // Block reads only:
+        PreviousReply,  // the answer to the previous read request (resends aside), instead of this one's
+        ForeignItems,   // the reply's items under the write command instead of the read command
+        OtherRecord,    // the reply's items for the next record (record index byte + 1)
+        TruncatedItems, // each item cut two bytes after its command (a record's index and letter)
     };
 
     // One item of a configuration frame the central took: 0x0A, command,
@@ -108,7 +113,17 @@ public:
     const QList<QByteArray> &rawWrites() const { return m_rawWrites; }
     void clearRecords();
 
-    // Every item of the configuration frames taken, in order.
+    // Block reads: a request of items 0x0A, read command (the write command
+    // + 0x64), record index and/or letter is answered with, for each item,
+    // the latest item of the write command taken whose bytes begin with the
+    // request item's, under the read command; an item the central does not
+    // hold is left out. `payloads` are taken as if they had been sent (the
+    // frames of a site's send plan), without reply.
+    void holdConfiguration(const QList<QByteArray> &payloads);
+    static bool isReadRequest(const QByteArray &payload);
+
+    // Every item of the configuration frames taken, in order (read requests
+    // left out).
     const QList<Item> &items() const { return m_items; }
     Configuration configuration() const;
     // Configuration frames taken (not lost), resends included.
@@ -140,6 +155,8 @@ private:
     void takeBytes(const QByteArray &bytes, qint64 readNs);
     void onFrame(const QByteArray &frame);
     std::optional<QByteArray> replyPayload(const QByteArray &payload) const;
+    QByteArray readReplyPayload(const QByteArray &request) const;
+    QByteArray misbehavingReadReply(const QByteArray &reply, Misbehaviour misbehaviour) const;
     Misbehaviour nextMisbehaviour();
     void reply(const QByteArray &payload, Misbehaviour misbehaviour);
     // Runs `action` once `bytes` bytes have gone over the line after what is
@@ -172,6 +189,9 @@ private:
     qint64 m_txFreeNs = 0;
     qint64 m_pendingReadNs = -1;
     QList<Item> m_items;
+    QByteArray m_lastReadRequest;
+    QByteArray m_lastReadReply;
+    QByteArray m_previousReadReply; // the answer to the read request before the last one
     QList<FrameTiming> m_timings;
 
     QByteArray m_pending; // bytes of the frame being gathered

@@ -1,0 +1,70 @@
+#include "transfer/read/read_reply.h"
+
+#include "link/link_frame.h"
+
+namespace {
+
+bool EndsItem(char c)
+{
+    return c == char(ItemMarker) || c == char(FrameEtx) || c == '\0';
+}
+
+// The headings the request asks for: the bytes of each of its items after
+// the command byte.
+QList<QByteArrayView> RequestHeadings(QByteArrayView payload, quint8 command)
+{
+    QList<QByteArrayView> headings;
+    for (qsizetype i = 0; i + 1 < payload.size(); ++i) {
+        if (payload[i] != char(ItemMarker) || quint8(payload[i + 1]) != command)
+            continue;
+        qsizetype end = i + 2;
+        while (end < payload.size() && payload[end] != char(ItemMarker))
+            ++end;
+        headings << payload.sliced(i + 2, end - i - 2);
+        i = end - 1;
+    }
+    return headings;
+}
+
+} // namespace
+
+ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command)
+{
+    ReplyItems items;
+    qsizetype i = FrameHeaderLength;
+    while (i < received.size() && received[i] != char(FrameEtx) && received[i] != '\0') {
+        if (received[i] == char(ItemMarker) && i + 1 < received.size() && quint8(received[i + 1]) == command) {
+            qsizetype end = i + 2;
+            while (end < received.size() && !EndsItem(received[end]))
+                ++end;
+            items << received.sliced(i + 2, end - i - 2).toByteArray();
+            i = end; // the byte that ended the item may start the next one
+        } else {
+            ++i;
+        }
+    }
+    return items;
+}
+
+JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 readCommand, QByteArrayView requestPayload)
+{
+    JudgedReply judged;
+    if (received.size() < FrameHeaderLength || quint8(received[0]) != FrameSoh || quint8(received[2]) != frameAddress ||
+        !CheckReplyChecksum(received, frameAddress))
+        return judged;
+    judged.verdict = ReplyVerdict::Unrelated;
+    ReplyItems items = ExtractReplyItems(received, readCommand);
+    if (items.isEmpty())
+        return judged;
+    const QList<QByteArrayView> headings = RequestHeadings(requestPayload, readCommand);
+    for (const QByteArray &item : items) {
+        bool asked = false;
+        for (QByteArrayView heading : headings)
+            asked = asked || item.startsWith(heading);
+        if (!asked)
+            return judged;
+    }
+    judged.verdict = ReplyVerdict::Answer;
+    judged.items = std::move(items);
+    return judged;
+}

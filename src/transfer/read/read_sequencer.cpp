@@ -1,0 +1,214 @@
+#include "transfer/read/read_sequencer.h"
+
+#include "link/session_link.h"
+#include "transfer/read/read_reply.h"
+#include "transfer/send/config_frame.h"
+
+QString ReadEndText(const ReadResult &result)
+{
+    QString text;
+    switch (result.outcome) {
+    case ReadOutcome::Completed:
+        text = QStringLiteral("Fin de transmission");
+        break;
+    case ReadOutcome::Failed:
+        text = QStringLiteral("Erreur transfert ") + result.block;
+        if (!result.record.isEmpty())
+            text += QStringLiteral("\n\nSans réponse : ") + result.record + QLatin1Char('.');
+        if (!result.reason.isEmpty())
+            text += QStringLiteral("\n") + result.reason;
+        break;
+    case ReadOutcome::OpenFailed:
+    case ReadOutcome::WriteFailed:
+        text = result.reason;
+        break;
+    case ReadOutcome::Stopped:
+        text = QStringLiteral("Transmission arrêtée.");
+        break;
+    case ReadOutcome::LinkLost:
+        text = QStringLiteral("Liaison perdue pendant la lecture.");
+        break;
+    }
+    if (result.outcome != ReadOutcome::Completed) {
+        if (!result.block.isEmpty())
+            text += QStringLiteral("\n\nNon lu, laissé tel quel : ") + result.block + QLatin1Char('.');
+        text += QStringLiteral("\n\nLus et enregistrés : ") +
+                (result.written.isEmpty() ? QStringLiteral("aucun") : result.written.join(QStringLiteral(", "))) +
+                QLatin1Char('.');
+    }
+    if (!result.skipped.isEmpty())
+        text += QStringLiteral("\n\nNon lu, aucun enregistrement : ") + result.skipped.join(QStringLiteral(", ")) +
+                QLatin1Char('.');
+    return text;
+}
+
+ReadSequencer::ReadSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_replyTimeoutMs(replyTimeoutMs)
+{
+    connect(&m_link, &SessionLink::replyArrived, this, &ReadSequencer::onReplyArrived);
+    connect(&m_link, &SessionLink::transferTick, this, &ReadSequencer::onTick);
+}
+
+void ReadSequencer::start(ReadPlan plan)
+{
+    m_plan.emplace(std::move(plan));
+    m_running = true;
+    m_step = -1;
+    m_inBlock = false;
+    m_block = {};
+    m_state = RequestState::None;
+    m_lastRefusal.clear();
+    m_result = {};
+    m_link.resetSendCount();
+    // The reception of the last handshake reply set the pause before the
+    // first request.
+    m_link.Timer_txd().start();
+}
+
+void ReadSequencer::stop()
+{
+    if (m_running)
+        end(ReadOutcome::Stopped);
+}
+
+void ReadSequencer::linkLost()
+{
+    if (m_running)
+        end(ReadOutcome::LinkLost);
+}
+
+// Judged as soon as a whole reply is in, before anything later can take
+// its place in the receive buffer.
+void ReadSequencer::onReplyArrived()
+{
+    if (!m_running || m_state != RequestState::InFlight)
+        return;
+    const ReadRequest &request = m_block.requests[m_request];
+    const JudgedReply judged =
+        JudgeReply(m_link.received(), m_link.FrameAddress(), *m_block.block->readCommand, request.payload);
+    switch (judged.verdict) {
+    case ReplyVerdict::Garbled:
+        // The central's answer came damaged: the request goes again at the
+        // tick the reception brought forward.
+        return;
+    case ReplyVerdict::Unrelated:
+        // An answer to something else; this request's may still come.
+        waitOn();
+        return;
+    case ReplyVerdict::Answer:
+        break;
+    }
+    ReadTables tables = m_block.tables;
+    if (const std::optional<ReplyRefusal> refusal = request.decode(judged.items, tables)) {
+        m_lastRefusal = refusal->reason;
+        return; // malformed: sent again, as a damaged reply
+    }
+    m_block.tables = std::move(tables);
+    m_lastRefusal.clear();
+    m_state = RequestState::Answered;
+    m_link.resetSendCount();
+    emit progressed(request.progress);
+}
+
+// The tick the reception brought forward goes back to the end of the reply
+// time-out of the request in flight.
+void ReadSequencer::waitOn()
+{
+    RearmTimer(m_link.Timer_txd(), int(std::max<qint64>(1, m_replyTimeoutMs - m_sinceSend.elapsed())));
+}
+
+void ReadSequencer::onTick()
+{
+    if (!m_running)
+        return;
+    if (m_state == RequestState::InFlight) {
+        if (m_link.SendCount() >= MaxSends)
+            end(ReadOutcome::Failed, m_lastRefusal);
+        else
+            sendCurrentRequest();
+        return;
+    }
+    advance();
+}
+
+void ReadSequencer::advance()
+{
+    if (m_inBlock && m_request + 1 < m_block.requests.size()) {
+        ++m_request;
+        sendCurrentRequest();
+        return;
+    }
+    if (m_inBlock) {
+        try {
+            m_plan->write(m_block);
+        } catch (const UserError &error) {
+            end(ReadOutcome::WriteFailed, error.message());
+            return;
+        }
+        m_result.written << m_block.block->listName;
+        m_inBlock = false;
+    }
+    if (startNextBlock())
+        sendCurrentRequest();
+}
+
+// Prepares the next chosen block that has requests, naming those without;
+// false when the read has ended.
+bool ReadSequencer::startNextBlock()
+{
+    const QList<const ReadStep *> &steps = m_plan->steps();
+    while (++m_step < steps.size()) {
+        const ReadStep &step = *steps[m_step];
+        try {
+            m_block = m_plan->prepare(step);
+        } catch (const UserError &error) {
+            m_block = {step.block, 0, {}, {}};
+            end(ReadOutcome::OpenFailed, error.message());
+            return false;
+        }
+        if (m_block.requests.isEmpty()) {
+            m_result.skipped << step.block->listName;
+            continue;
+        }
+        m_inBlock = true;
+        m_request = 0;
+        emit stepStarted(step, m_block.gaugeMaximum);
+        return true;
+    }
+    m_block = {};
+    end(ReadOutcome::Completed);
+    return false;
+}
+
+void ReadSequencer::sendCurrentRequest()
+{
+    if (m_state == RequestState::InFlight) {
+        m_link.SendFrame(m_wire);
+    } else {
+        FrameBuilder &builder = m_link.frame();
+        SendConfigFrame(builder, m_link, m_block.requests[m_request].payload);
+        m_wire = builder.Frame().toByteArray();
+    }
+    m_state = RequestState::InFlight;
+    m_sinceSend.start();
+}
+
+void ReadSequencer::end(ReadOutcome outcome, const QString &reason)
+{
+    m_result.outcome = outcome;
+    m_result.reason = reason;
+    if (outcome != ReadOutcome::Completed && m_block.block) {
+        m_result.block = m_block.block->listName;
+        if (outcome == ReadOutcome::Failed && m_request < m_block.requests.size())
+            m_result.record = m_block.requests[m_request].record;
+    }
+    m_running = false;
+    m_inBlock = false;
+    m_state = RequestState::None;
+    m_link.Timer_txd().stop();
+    if (outcome != ReadOutcome::LinkLost)
+        m_link.Disconnect();
+    emit finished(m_result);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// Reads the chosen blocks of a plan from a central over a session link
+// once the hardware handshake has given the go-ahead: one request in
+// flight at a time, in step order; the next request goes at the link's
+// tick after the reply (the link's pause after each reception). A reply is
+// judged as soon as it is whole, and counts only when it answers the
+// request in flight (read command and record asked); a request without its
+// reply is sent again with the same bytes, and the third send without one
+// ends the read in failure.
+//
+// A block's replies are decoded into a copy of its tables, which is
+// written to the site in one change once every request of the block has
+// been answered: a failure, a Stop or a lost link leaves the block being
+// read as it was, and the blocks read before it written whole.
+
+#include "transfer/read/read_plan.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class SessionLink;
+
+enum class ReadOutcome {
+    Completed,   // every chosen block read and written (blocks without a row skipped)
+    Failed,      // a request went MaxSends times without its reply
+    OpenFailed,  // a block's tables could not be read
+    WriteFailed, // a block's tables could not be written
+    Stopped,     // the user stopped the read
+    LinkLost,    // the connection or the modem session ended under it
+};
+
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Completed;
+    QString block;       // list name of the block being read when the read ended; empty after a complete read
+    QString record;      // Failed: the record whose request went unanswered ("SECTEUR 2"); may be empty
+    QString reason;      // OpenFailed, WriteFailed: the message; Failed: why the last reply was refused, if one was
+    QStringList written; // blocks written to the site, in step order
+    QStringList skipped; // chosen blocks without a row to read
+};
+
+// The text the reading form shows at the end of a read. Only a complete
+// read says "Fin de transmission"; a failure starts with the step's error
+// ("Erreur transfert Secteurs", the open failure's message) and every
+// ending names the blocks already written and those skipped.
+QString ReadEndText(const ReadResult &result);
+
+class ReadSequencer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxSends = 3;
+
+    // `replyTimeoutMs`: how long a reply is waited for after a send.
+    ReadSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent = nullptr);
+
+    // The go-ahead has been given: the first block is prepared at the
+    // link's next transfer tick, which this starts.
+    void start(ReadPlan plan);
+    // The user's Stop: the link goes idle, nothing more is sent or written.
+    void stop();
+    // The link failed or the modem session ended; the link is idle already.
+    void linkLost();
+
+    bool running() const { return m_running; }
+    const ReadResult &result() const { return m_result; }
+
+signals:
+    // A block's first request is about to go.
+    void stepStarted(const ReadStep &step, int gaugeMaximum);
+    void progressed(int position);
+    void finished(const ReadResult &result);
+
+private:
+    enum class RequestState { None, InFlight, Answered };
+
+    void onReplyArrived();
+    void onTick();
+    void advance();
+    bool startNextBlock();
+    void sendCurrentRequest();
+    void waitOn();
+    void end(ReadOutcome outcome, const QString &reason = {});
+
+    SessionLink &m_link;
+    int m_replyTimeoutMs;
+    std::optional<ReadPlan> m_plan;
+    bool m_running = false;
+    int m_step = -1;        // index in the plan's steps
+    bool m_inBlock = false; // m_block holds the block being read
+    ReadBlock m_block;
+    int m_request = 0;
+    QByteArray m_wire; // the request as sent, for identical resends
+    RequestState m_state = RequestState::None;
+    QElapsedTimer m_sinceSend;
+    QString m_lastRefusal;
+    ReadResult m_result;
+};

@@ -1,0 +1,160 @@
+#pragma once
+
+// A fixture site, the simulated central holding that site's configuration
+// on the chosen carrier, and the reading form's link and sequencer between
+// them.
+
+#include "link/lan_encryption.h"
+#include "link/link_globals.h"
+#include "link/session_link.h"
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/query.h"
+#include "site/central_models.h"
+#include "site/site_bd.h"
+#include "support/central_settings.h"
+#include "support/fixture_data_root.h"
+#include "support/largest_site.h"
+#include "support/modem_call.h"
+#include "transfer/read/read_sequencer.h"
+#include "transfer/send/send_plan.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace read_bench {
+
+constexpr int Patience = 120000; // a whole large site on a loaded machine
+constexpr int ReplyTimeout = 300;
+constexpr int Pause = 2;
+const QString Code = QStringLiteral("00000001");
+const QString PassPhrase = QStringLiteral("Clé de Noël");
+
+enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
+
+// Every row of a table as stored (deleted rows left out): column -> text.
+inline QList<QMap<QString, QString>> Cells(const QString &folder, const QString &file)
+{
+    QString path;
+    const dbase::DbfFile table = dbase::DbfFile::loadFromFolder(folder, file, path);
+    QList<QMap<QString, QString>> rows;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        if (table.record(row).isDeleted())
+            continue;
+        QMap<QString, QString> cells;
+        for (int field = 0; field < table.fields().size(); ++field)
+            cells.insert(table.fields()[field].name, table.text(row, field));
+        rows << cells;
+    }
+    return rows;
+}
+
+// Sets `column` of every row of a table that `selection` shows (every row
+// when empty) to `value`.
+inline void Overwrite(const QString &folder, const QString &file, const QString &column, const QString &value,
+                      const QString &selection = {})
+{
+    const QList<int> rows = LoadReadTable(folder, file, selection).recordNumbers;
+    QString path;
+    dbase::DbfFile table = dbase::DbfFile::loadFromFolder(folder, file, path);
+    const int field = table.fieldIndex(column);
+    for (int row : rows)
+        table.setText(row, field, value);
+    table.save(path);
+}
+
+struct ReadBench {
+    QTemporaryDir root;
+    TSite_Bd bd;
+    std::unique_ptr<ModemCall> call; // the modem carrier only
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
+    FakeLinkEnvironment environment;
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<ReadSequencer> sequencer;
+    SiteFixture fixture;
+    ReadingSite site;
+    QString folder;
+    QList<ReadResult> results;
+
+    ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
+        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
+        , fixture(LargestSite(refCent, extra))
+    {
+        fixture.code = Code;
+        fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
+        CopyFixtureDataRoot(root.path(), {fixture});
+        folder = QDir(root.path()).filePath(QStringLiteral("sites/") + Code);
+        dbase::Query siteRow;
+        siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
+        siteRow.setSql(SiteRowSelection(Code));
+        siteRow.open();
+        site = {ModelCodeFromRefCent(refCent), fixture.version, BuildSelectionLists(RowReader(siteRow))};
+
+        if (carrier != Carrier::Modem)
+            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
+        if (carrier == Carrier::EncipheredTcp) {
+            environment.lan->valEncryp = QStringLiteral("O");
+            environment.lan->cleEncryp = PassPhrase;
+            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
+        }
+        SessionProfile profile = SessionProfiles::ReadBack();
+        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = Pause;
+        link = std::make_unique<SessionLink>(environment, profile);
+        link->AttachSerialReader();
+        sequencer = std::make_unique<ReadSequencer>(*link, ReplyTimeout);
+        QObject::connect(sequencer.get(), &ReadSequencer::finished,
+                         [this](const ReadResult &result) { results.append(result); });
+    }
+
+    // The central holds what a send of these blocks of the site would have
+    // left in it.
+    void holdSite(const QStringList &blocks)
+    {
+        const SendPlan plan = BuildSendPlan(bd, folder, {site.modelCode, site.version}, site.lists, blocks);
+        QList<QByteArray> payloads;
+        for (const PlannedBlock &block : plan.blocks)
+            for (const PlannedFrame &frame : block.frames)
+                payloads << frame.payload;
+        central.holdConfiguration(payloads);
+    }
+
+    ReadPlan plan(const QStringList &chosen, const ReadBuilders &builders) const
+    {
+        return ReadPlan(folder, site, chosen, builders);
+    }
+
+    // Connects, reads the plan once access is granted, and waits for the end.
+    bool read(const ReadPlan &plan)
+    {
+        QObject::connect(link.get(), &SessionLink::accessGranted, sequencer.get(),
+                         [this, plan] { sequencer->start(plan); });
+        QObject::connect(link.get(), &SessionLink::linkFailed, sequencer.get(), &ReadSequencer::linkLost);
+        QObject::connect(link.get(), &SessionLink::remoteSessionEnded, sequencer.get(), &ReadSequencer::linkLost);
+        if (!link->Connect({site.version.toLatin1(), site.modelCode, "123456"}))
+            return false;
+        // An event loop of its own: QTest::qWaitFor sleeps between its turns,
+        // which would slow every exchange.
+        QEventLoop loop;
+        QObject::connect(sequencer.get(), &ReadSequencer::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        if (results.isEmpty())
+            loop.exec();
+        return !results.isEmpty();
+    }
+
+    // The read requests the central received, in order (access request left out).
+    QList<QByteArray> requests() const
+    {
+        QList<QByteArray> frames;
+        for (const QByteArray &frame : central.receivedFrames())
+            if (SimulatedCentral::isReadRequest(frame.mid(4, frame.size() - 7)))
+                frames << frame.mid(4, frame.size() - 7);
+        return frames;
+    }
+};
+
+} // namespace read_bench

@@ -1,0 +1,126 @@
+// Which reception answers a block request: the frame's own checks, then
+// items of the read command that each begin as one of the request's items.
+
+#include "link/link_frame.h"
+#include "sim/simulated_central.h"
+#include "transfer/read/read_reply.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ReplyVerdict)
+
+namespace {
+
+// Sector 2's request: its name and its state.
+const QByteArray Request = QByteArray("\n\x7A\x11"
+                                      "d\n\x7A\x11"
+                                      "v");
+
+QByteArray Reply(const QByteArray &payload, quint8 address = LocalFrameAddress)
+{
+    return SimulatedCentral::frame(0x06, address, payload);
+}
+
+} // namespace
+
+class TestReadReply : public QObject {
+    Q_OBJECT
+private slots:
+    void judge_data();
+    void judge();
+    void itemsEndAtTheFrameEnd();
+};
+
+void TestReadReply::judge_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<ReplyVerdict>("verdict");
+    QTest::addColumn<QList<QByteArray>>("items");
+    using V = ReplyVerdict;
+    const QByteArray answer("\n\x7A\x11"
+                            "dGarage\n\x7A\x11"
+                            "vO");
+    QTest::newRow("answer") << Reply(answer) << V::Answer
+                            << QList<QByteArray>{"\x11"
+                                                 "dGarage",
+                                                 "\x11"
+                                                 "vO"};
+    QTest::newRow("answer, one item missing") << Reply("\n\x7A\x11"
+                                                       "vO")
+                                              << V::Answer
+                                              << QList<QByteArray>{"\x11"
+                                                                   "vO"};
+    QTest::newRow("another command's items left aside") << Reply("\n\x16\x12"
+                                                                 "vN" +
+                                                                 answer)
+                                                        << V::Answer
+                                                        << QList<QByteArray>{"\x11"
+                                                                             "dGarage",
+                                                                             "\x11"
+                                                                             "vO"};
+    QTest::newRow("answer followed by a modem's line end") << Reply(answer) + '\r' << V::Answer
+                                                           << QList<QByteArray>{"\x11"
+                                                                                "dGarage",
+                                                                                "\x11"
+                                                                                "vO"};
+    QTest::newRow("item without value") << Reply("\n\x7A\x11"
+                                                 "v")
+                                        << V::Answer
+                                        << QList<QByteArray>{"\x11"
+                                                             "v"};
+    QTest::newRow("previous record") << Reply("\n\x7A\x10"
+                                              "dBureau\n\x7A\x10"
+                                              "vO")
+                                     << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("one item of another record") << Reply("\n\x7A\x11"
+                                                         "dGarage\n\x7A\x12"
+                                                         "vO")
+                                                << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("letter not asked") << Reply("\n\x7A\x11"
+                                               "eX")
+                                      << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("only the write command's items") << Reply("\n\x16\x11"
+                                                             "dGarage")
+                                                    << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("empty frame") << Reply({}) << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("index byte alone") << Reply("\n\x7A") << V::Unrelated << QList<QByteArray>{};
+    QTest::newRow("nothing") << QByteArray() << V::Garbled << QList<QByteArray>{};
+    QTest::newRow("header only") << QByteArray("\x01\x06\x10\x02") << V::Garbled << QList<QByteArray>{};
+    QByteArray badCheck = Reply(answer);
+    badCheck[badCheck.size() - 2] = char(badCheck[badCheck.size() - 2] + 1);
+    QTest::newRow("bad check byte") << badCheck << V::Garbled << QList<QByteArray>{};
+    QTest::newRow("modem address") << Reply(answer, ModemFrameAddress) << V::Garbled << QList<QByteArray>{};
+    QTest::newRow("no start byte") << Reply(answer).mid(1) << V::Garbled << QList<QByteArray>{};
+    QTest::newRow("cut before the check byte") << Reply(answer).chopped(2) << V::Garbled << QList<QByteArray>{};
+}
+
+void TestReadReply::judge()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(ReplyVerdict, verdict);
+    QFETCH(QList<QByteArray>, items);
+    const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request);
+    QCOMPARE(judged.verdict, verdict);
+    QCOMPARE(judged.items, items);
+}
+
+// An item ends at the next item, at the frame's end byte or at a NUL; the
+// scan stops at the first end byte.
+void TestReadReply::itemsEndAtTheFrameEnd()
+{
+    const QByteArray frame = QByteArray("\x01\x06\x10\x02\n\x7C"
+                                        "bAB\n\x7C"
+                                        "tC\x03\n\x7C"
+                                        "bZ",
+                                        17);
+    QCOMPARE(ExtractReplyItems(frame, 0x7C), (QList<QByteArray>{"bAB", "tC"}));
+    const QByteArray withNul = QByteArray("\x01\x06\x10\x02\n\x7C"
+                                          "bA\0B\n\x7C"
+                                          "tC",
+                                          15);
+    QCOMPARE(ExtractReplyItems(withNul, 0x7C), QList<QByteArray>{"bA"});
+    QCOMPARE(ExtractReplyItems(QByteArray("\x01\x06\x10\x02\n\x7C", 6), 0x7C), QList<QByteArray>{""});
+}
+
+QTEST_GUILESS_MAIN(TestReadReply)
+#include "test_read_reply.moc"

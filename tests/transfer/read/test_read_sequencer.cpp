@@ -1,0 +1,385 @@
+// Reads from the simulated central, which holds what a send of the fixture
+// site left in it, over a pseudo-terminal, TCP (plain and enciphered) and a
+// modem session, with the faults of the line: a reply is taken only for the
+// request it answers, a block is written whole or not at all, and only a
+// complete read ends with "Fin de transmission".
+
+#include "read_bench.h"
+#include "support/program_globals.h"
+#include "test_builders.h"
+
+#include <QSignalSpy>
+
+using namespace read_bench;
+using Misbehaviour = SimulatedCentral::Misbehaviour;
+using Faults = QList<std::pair<int, int>>; // request number (from 1), misbehaviour
+using Tables = QList<QMap<QString, QString>>;
+
+Q_DECLARE_METATYPE(ReadOutcome)
+
+namespace {
+
+const QString Sectors = QStringLiteral("SECTEUR.DBF");
+const QString Parameters = QStringLiteral("PARAMETR.DBF");
+
+// The columns the test decoders read, emptied on the site's rows that a
+// read fetches.
+void EmptyReadColumns(const QString &folder, int modelCode)
+{
+    Overwrite(folder, Sectors, QStringLiteral("NOM"), QString(), SecteurSelection(modelCode));
+    Overwrite(folder, Sectors, QStringLiteral("VAL_SECT"), QString(), SecteurSelection(modelCode));
+    Overwrite(folder, Parameters, QStringLiteral("BANNIERE"), QString());
+}
+
+// Sector and parameter rows of a small central's site, read back: sectors
+// 1-4 are requests 1-4, the parameters request 5.
+struct SmallRead {
+    ReadBench bench;
+    Tables sectors;
+    Tables parameters;
+    Tables emptiedSectors;
+
+    explicit SmallRead(Carrier carrier, const QString &refCent = QStringLiteral("7410"))
+        : bench(refCent, carrier)
+    {
+        bench.holdSite({QStringLiteral("Secteurs"), QStringLiteral("Paramétres")});
+        sectors = Cells(bench.folder, Sectors);
+        parameters = Cells(bench.folder, Parameters);
+        EmptyReadColumns(bench.folder, bench.site.modelCode);
+        emptiedSectors = Cells(bench.folder, Sectors);
+    }
+
+    bool read()
+    {
+        return bench.read(
+            bench.plan({QStringLiteral("Paramétres"), QStringLiteral("Secteurs")}, test_builders::Builders()));
+    }
+};
+
+QByteArray SectorRequest(int sector)
+{
+    const char i = char(0x10 + sector - 1);
+    return QByteArray("\n\x7A") + i + "d" + "\n\x7A" + i + "v";
+}
+
+const QByteArray ParameterRequest = QByteArray("\n\x7C"
+                                               "b");
+
+} // namespace
+
+class TestReadSequencer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_globals.emplace(); }
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        ModemResult = ModemNone;
+        m_globals.reset();
+    }
+    void readsBack_data();
+    void readsBack();
+    void faults_data();
+    void faults();
+    void droppedConnection();
+    void stopMidBlock();
+    void lostSerialLine();
+    void blockWithoutRowsIsSkippedAndNamed();
+    void unopenableTableEndsTheRead();
+    void valueThatDoesNotFitWritesNothing();
+    void inputsRewriteTheTransmitterFunctions();
+
+private:
+    std::optional<ProgramGlobalsGuard> m_globals;
+};
+
+void TestReadSequencer::readsBack_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<QString>("refCent");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal) << QStringLiteral("7410");
+    QTest::newRow("TCP") << int(Carrier::Tcp) << QStringLiteral("7440");
+    QTest::newRow("enciphered TCP") << int(Carrier::EncipheredTcp) << QStringLiteral("7441");
+    QTest::newRow("modem session") << int(Carrier::Modem) << QStringLiteral("7410");
+}
+
+// The chosen blocks in step order, each request once, the site's rows as
+// the central holds them, and the form told of each step and its progress.
+void TestReadSequencer::readsBack()
+{
+    QFETCH(int, carrier);
+    QFETCH(QString, refCent);
+    SmallRead small(Carrier(carrier), refCent);
+    ReadBench &bench = small.bench;
+    QSignalSpy steps(bench.sequencer.get(), &ReadSequencer::stepStarted);
+    QSignalSpy progress(bench.sequencer.get(), &ReadSequencer::progressed);
+
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Completed);
+    QCOMPARE(result.written, (QStringList{"Secteurs", "Paramétres"}));
+    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission"));
+    QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+    QCOMPARE(Cells(bench.folder, Parameters), small.parameters);
+
+    const int sectors = LimitsOfModel(bench.site.modelCode).sectors;
+    QList<QByteArray> expected;
+    for (int n = 1; n <= sectors; ++n)
+        expected << SectorRequest(n);
+    expected << ParameterRequest;
+    QCOMPARE(bench.requests(), expected);
+    QCOMPARE(steps.size(), 2);
+    QCOMPARE(steps[0][0].value<ReadStep>().progressLabel, QStringLiteral("Transfert des secteurs."));
+    QCOMPARE(steps[0][1].toInt(), sectors);
+    QCOMPARE(steps[1][0].value<ReadStep>().progressLabel, QStringLiteral("Transfert des paramétres."));
+    QCOMPARE(progress.size(), sectors + 1);
+    QCOMPARE(progress[sectors - 1][0].toInt(), sectors);
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+}
+
+void TestReadSequencer::faults_data()
+{
+    QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("replyDelay");
+    QTest::addColumn<ReadOutcome>("outcome");
+    QTest::addColumn<QList<int>>("sent"); // the requests the central received, by sector (5: parameters)
+    using M = Misbehaviour;
+    const auto f = [](M m) { return int(m); };
+    const ReadOutcome completed = ReadOutcome::Completed;
+    QTest::newRow("dropped reply resent unchanged")
+        << Faults{{2, f(M::Silence)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("three drops") << Faults{{2, f(M::Silence)}, {3, f(M::Silence)}, {4, f(M::Silence)}} << 0
+                                 << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
+    QTest::newRow("request lost on the line")
+        << Faults{{3, f(M::DropFrame)}} << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
+    QTest::newRow("bad check byte") << Faults{{2, f(M::BadCheckByte)}} << 0 << completed
+                                    << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("wrong address") << Faults{{2, f(M::WrongAddress)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("split in two writes") << Faults{{2, f(M::SplitWrites)}} << 0 << completed
+                                         << QList<int>{1, 2, 3, 4, 5};
+    // Past the time-out the request goes again; the late reply is taken for
+    // it, and the resend's reply, coming during the next request, is not.
+    QTest::newRow("late") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << completed
+                          << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("late, then the next reply lost")
+        << Faults{{2, f(M::LateReply)}, {4, f(M::Silence)}} << ReplyTimeout * 3 / 2 << completed
+        << QList<int>{1, 2, 2, 3, 3, 4, 5};
+    QTest::newRow("duplicate reply") << Faults{{2, f(M::DuplicateReply)}} << ReplyTimeout / 2 << completed
+                                     << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("stale: the previous record's reply")
+        << Faults{{3, f(M::PreviousReply)}} << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
+    QTest::newRow("stale three times") << Faults{{3, f(M::PreviousReply)},
+                                                 {4, f(M::PreviousReply)},
+                                                 {5, f(M::PreviousReply)}}
+                                       << 0 << ReadOutcome::Failed << QList<int>{1, 2, 3, 3, 3};
+    QTest::newRow("another record's items")
+        << Faults{{2, f(M::OtherRecord)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("another command's items")
+        << Faults{{5, f(M::ForeignItems)}} << 0 << completed << QList<int>{1, 2, 3, 4, 5, 5};
+    QTest::newRow("malformed items") << Faults{{1, f(M::TruncatedItems)}} << 0 << completed
+                                     << QList<int>{1, 1, 2, 3, 4, 5};
+    QTest::newRow("malformed three times")
+        << Faults{{2, f(M::TruncatedItems)}, {3, f(M::TruncatedItems)}, {4, f(M::TruncatedItems)}} << 0
+        << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
+}
+
+// Whatever the line does, no row gets another record's values, the block
+// being read is written whole or not at all, and a failure names its step
+// and record, never "Fin de transmission".
+void TestReadSequencer::faults()
+{
+    QFETCH(Faults, faults);
+    QFETCH(int, replyDelay);
+    QFETCH(ReadOutcome, outcome);
+    QFETCH(QList<int>, sent);
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    for (const auto &[request, misbehaviour] : faults)
+        bench.central.setMisbehaviourAt(request, Misbehaviour(misbehaviour));
+    bench.central.setReplyDelayMs(replyDelay);
+
+    QVERIFY(small.read());
+    // Nothing goes after the end, late replies or not.
+    QTest::qWait(replyDelay + 2 * ReplyTimeout);
+    QCOMPARE(bench.results.size(), 1);
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, outcome);
+    QList<QByteArray> expected;
+    for (int n : sent)
+        expected << (n == 5 ? ParameterRequest : SectorRequest(n));
+    QCOMPARE(bench.requests(), expected);
+    const QString text = ReadEndText(result);
+    if (outcome == ReadOutcome::Completed) {
+        QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+        QCOMPARE(Cells(bench.folder, Parameters), small.parameters);
+        QCOMPARE(text, QStringLiteral("Fin de transmission"));
+        return;
+    }
+    QVERIFY2(!text.contains(QStringLiteral("Fin de transmission")), qPrintable(text));
+    const bool inSectors = sent.last() != 5;
+    const QString block = inSectors ? QStringLiteral("Secteurs") : QStringLiteral("Paramétres");
+    QCOMPARE(result.block, block);
+    QVERIFY2(text.startsWith(QStringLiteral("Erreur transfert ") + block), qPrintable(text));
+    QCOMPARE(result.record, inSectors ? QStringLiteral("SECTEUR %1").arg(sent.last()) : QString());
+    if (inSectors) {
+        QCOMPARE(result.written, QStringList());
+        QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    } else {
+        QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
+        QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+    }
+    QCOMPARE(Cells(bench.folder, Parameters).first().value(QStringLiteral("BANNIERE")), QString());
+}
+
+// The central closes the connection in the middle of the sectors: the read
+// ends on the lost link naming the block, whose table stays as it was.
+void TestReadSequencer::droppedConnection()
+{
+    SmallRead small(Carrier::Tcp);
+    ReadBench &bench = small.bench;
+    bench.central.setMisbehaviourAt(3, Misbehaviour::DropConnection);
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::LinkLost);
+    QCOMPARE(result.block, QStringLiteral("Secteurs"));
+    QCOMPARE(bench.environment.messages, QStringList{QStringLiteral("Erreur TCP/IP|Erreur connexion centrale")});
+    QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    QVERIFY(!ReadEndText(result).contains(QStringLiteral("Fin de transmission")));
+    QCOMPARE(bench.link->state(), SessionLink::State::Idle);
+}
+
+// Stop after the third sector: nothing more is sent and the sectors stay
+// as they were.
+void TestReadSequencer::stopMidBlock()
+{
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    QObject::connect(bench.sequencer.get(), &ReadSequencer::progressed, bench.sequencer.get(), [&](int position) {
+        if (position == 3)
+            bench.sequencer->stop();
+    });
+    QVERIFY(small.read());
+    QCOMPARE(bench.results.first().outcome, ReadOutcome::Stopped);
+    QCOMPARE(bench.results.first().block, QStringLiteral("Secteurs"));
+    QTest::qWait(2 * ReplyTimeout);
+    QCOMPARE(bench.requests().size(), 3);
+    QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    QVERIFY(!bench.link->Timer_txd().isActive());
+}
+
+// The serial line goes dead in the middle of the parameters: the sectors
+// read before it are written, the parameters are not, and the read fails.
+void TestReadSequencer::lostSerialLine()
+{
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    QObject::connect(bench.sequencer.get(), &ReadSequencer::progressed, &bench.central, [&](int position) {
+        if (position == 4)
+            bench.central.dropConnection();
+    });
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Failed);
+    QCOMPARE(result.block, QStringLiteral("Paramétres"));
+    QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
+    QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+    QCOMPARE(Cells(bench.folder, Parameters).first().value(QStringLiteral("BANNIERE")), QString());
+}
+
+// Chosen without a keypad fitted, the keypads block has no row: it is
+// skipped and named, and the block after it is still read.
+void TestReadSequencer::blockWithoutRowsIsSkippedAndNamed()
+{
+    QHash<QString, QString> noKeypad;
+    for (int k = 0; k < 8; ++k)
+        noKeypad.insert(KeypadField(k), QStringLiteral("N"));
+    ReadBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, noKeypad);
+    bench.holdSite({QStringLiteral("Paramétres")});
+    const Tables parameters = Cells(bench.folder, Parameters);
+    EmptyReadColumns(bench.folder, bench.site.modelCode);
+    QVERIFY(
+        bench.read(bench.plan({QStringLiteral("Claviers"), QStringLiteral("Paramétres")}, test_builders::Builders())));
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Completed);
+    QCOMPARE(result.skipped, QStringList{QStringLiteral("Claviers")});
+    QCOMPARE(result.written, QStringList{QStringLiteral("Paramétres")});
+    QCOMPARE(Cells(bench.folder, Parameters), parameters);
+    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission\n\nNon lu, aucun enregistrement : Claviers."));
+}
+
+// A table that cannot be read ends the read with the step's message; the
+// blocks before it stay written.
+void TestReadSequencer::unopenableTableEndsTheRead()
+{
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    QVERIFY(QFile::remove(QDir(bench.folder).filePath(Parameters)));
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::OpenFailed);
+    QCOMPARE(result.block, QStringLiteral("Paramétres"));
+    QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
+    QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+    const QString text = ReadEndText(result);
+    QVERIFY2(text.startsWith(QStringLiteral("Erreur ouverture fichier paramétres")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Lus et enregistrés : Secteurs.")));
+    QVERIFY(!text.contains(QStringLiteral("Fin de transmission")));
+}
+
+// A value wider than its column refuses the whole block: none of its rows
+// is written, and the read ends saying why.
+void TestReadSequencer::valueThatDoesNotFitWritesNothing()
+{
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    ReadBuilders builders = test_builders::Builders();
+    const ReadRequestBuilder sectors = builders.value(BlockStep::Secteurs);
+    builders.insert(BlockStep::Secteurs, [sectors](const ReadingSite &site, const ReadTables &tables) {
+        QList<ReadRequest> requests = sectors(site, tables);
+        const auto decode = requests[2].decode;
+        requests[2].decode = [decode](const ReplyItems &items, ReadTables &tables) {
+            const auto refusal = decode(items, tables);
+            tables[Sectors].rows[2][QStringLiteral("NOM")] = QStringLiteral("Un nom bien trop long");
+            return refusal;
+        };
+        return requests;
+    });
+    QVERIFY(bench.read(bench.plan({QStringLiteral("Secteurs"), QStringLiteral("Paramétres")}, builders)));
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::WriteFailed);
+    QCOMPARE(result.block, QStringLiteral("Secteurs"));
+    QVERIFY2(result.reason.startsWith(QStringLiteral("SECTEUR.DBF, ligne 3, NOM")), qPrintable(result.reason));
+    QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    QCOMPARE(bench.requests().size(), 4);
+}
+
+// Once the inputs are written, each transmitter input's function follows
+// the input's main sector and function, in the same change.
+void TestReadSequencer::inputsRewriteTheTransmitterFunctions()
+{
+    ReadBench bench(QStringLiteral("7440"), Carrier::PseudoTerminal);
+    bench.holdSite({QStringLiteral("Entrées")});
+    const Tables inputs = Cells(bench.folder, QStringLiteral("ENTREE.DBF"));
+    Overwrite(bench.folder, QStringLiteral("ENTREE.DBF"), QStringLiteral("DESCRIPTIF"), QStringLiteral("?"));
+    Overwrite(bench.folder, QStringLiteral("COD_ENT.DBF"), QStringLiteral("FONCTION"), QStringLiteral("?"));
+    int rewrites = 0;
+    dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep step) {
+        rewrites += step == dbase::DbfFile::SaveStep::TableCommitted;
+    });
+    const auto observer = qScopeGuard([] { dbase::DbfFile::setSaveObserver({}); });
+    QVERIFY(bench.read(bench.plan({QStringLiteral("Entrées")}, test_builders::Builders())));
+    QCOMPARE(bench.results.first().outcome, ReadOutcome::Completed);
+    QCOMPARE(Cells(bench.folder, QStringLiteral("ENTREE.DBF")), inputs);
+    QCOMPARE(rewrites, 2); // ENTREE.DBF and COD_ENT.DBF, once each
+    const Tables codes = Cells(bench.folder, QStringLiteral("COD_ENT.DBF"));
+    QCOMPARE(codes.size(), inputs.size());
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString expected = (QStringLiteral("S") + inputs[i].value(QStringLiteral("SP")) +
+                                  inputs[i].value(QStringLiteral("FONCTION")).mid(2))
+                                     .left(16);
+        QCOMPARE(codes[i].value(QStringLiteral("FONCTION")), expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestReadSequencer)
+#include "test_read_sequencer.moc"
