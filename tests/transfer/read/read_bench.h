@@ -50,37 +50,36 @@ inline QList<QMap<QString, QString>> Cells(const QString &folder, const QString 
 }
 
 // Sets `column` of every row of a table that `selection` shows (every row
-// when empty) to `value`.
-inline void Overwrite(const QString &folder, const QString &file, const QString &column, const QString &value,
-                      const QString &selection = {})
+// when empty) to the value for the row's place in the selection.
+inline void Overwrite(const QString &folder, const QString &file, const QString &column,
+                      const std::function<QString(int place)> &value, const QString &selection = {})
 {
     const QList<int> rows = LoadReadTable(folder, file, selection).recordNumbers;
     QString path;
     dbase::DbfFile table = dbase::DbfFile::loadFromFolder(folder, file, path);
     const int field = table.fieldIndex(column);
-    for (int row : rows)
-        table.setText(row, field, value);
+    for (int place = 0; place < rows.size(); ++place)
+        table.setText(rows[place], field, value(place));
     table.save(path);
 }
 
-struct ReadBench {
-    QTemporaryDir root;
-    TSite_Bd bd;
-    std::unique_ptr<ModemCall> call; // the modem carrier only
-    SimulatedCentral ownCentral;
-    SimulatedCentral &central;
-    FakeLinkEnvironment environment;
-    std::unique_ptr<SessionLink> link;
-    std::unique_ptr<ReadSequencer> sequencer;
-    SiteFixture fixture;
-    ReadingSite site;
-    QString folder;
-    QList<ReadResult> results;
+inline void Overwrite(const QString &folder, const QString &file, const QString &column, const QString &value,
+                      const QString &selection = {})
+{
+    Overwrite(
+        folder, file, column, [&value](int) { return value; }, selection);
+}
 
-    ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
-        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
-        , fixture(LargestSite(refCent, extra))
+// A fixture site: the largest equipment of its model, `extra` overriding
+// columns of its SITE.DBF row.
+struct ReadSite {
+    QTemporaryDir root;
+    SiteFixture fixture;
+    QString folder;
+    ReadingSite site;
+
+    explicit ReadSite(const QString &refCent, const QHash<QString, QString> &extra = {})
+        : fixture(LargestSite(refCent, extra))
     {
         fixture.code = Code;
         fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
@@ -91,7 +90,29 @@ struct ReadBench {
         siteRow.setSql(SiteRowSelection(Code));
         siteRow.open();
         site = {ModelCodeFromRefCent(refCent), fixture.version, BuildSelectionLists(RowReader(siteRow))};
+    }
+};
 
+struct ReadBench {
+    ReadSite fixtureSite;
+    TSite_Bd bd;
+    std::unique_ptr<ModemCall> call; // the modem carrier only
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
+    FakeLinkEnvironment environment;
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<ReadSequencer> sequencer;
+    const QString &folder;
+    const ReadingSite &site;
+    QList<ReadResult> results;
+
+    ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
+        : fixtureSite(refCent, extra)
+        , call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
+        , folder(fixtureSite.folder)
+        , site(fixtureSite.site)
+    {
         if (carrier != Carrier::Modem)
             ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
         if (carrier == Carrier::EncipheredTcp) {

@@ -31,6 +31,16 @@ void EmptyReadColumns(const QString &folder, int modelCode)
     Overwrite(folder, Parameters, QStringLiteral("BANNIERE"), QString());
 }
 
+// A name and a state of its own for every sector, so that a row written
+// with another's values shows.
+void VarySectors(const QString &folder)
+{
+    Overwrite(folder, Sectors, QStringLiteral("NOM"),
+              [](int place) { return QStringLiteral("Zone n°%1").arg(place + 1); });
+    Overwrite(folder, Sectors, QStringLiteral("VAL_SECT"),
+              [](int place) { return place % 2 ? QStringLiteral("N") : QStringLiteral("O"); });
+}
+
 // Sector and parameter rows of a small central's site, read back: sectors
 // 1-4 are requests 1-4, the parameters request 5.
 struct SmallRead {
@@ -42,6 +52,8 @@ struct SmallRead {
     explicit SmallRead(Carrier carrier, const QString &refCent = QStringLiteral("7410"))
         : bench(refCent, carrier)
     {
+        VarySectors(bench.folder);
+        Overwrite(bench.folder, Parameters, QStringLiteral("BANNIERE"), QStringLiteral("VARNELIS Sécu"));
         bench.holdSite({QStringLiteral("Secteurs"), QStringLiteral("Paramétres")});
         sectors = Cells(bench.folder, Sectors);
         parameters = Cells(bench.folder, Parameters);
