@@ -2,9 +2,11 @@
 // items of the read command that each begin as one of the request's items.
 
 #include "link/link_frame.h"
+#include "read_reply_oracle.h"
 #include "sim/simulated_central.h"
 #include "transfer/read/read_reply.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ReplyVerdict)
@@ -29,6 +31,7 @@ private slots:
     void judge_data();
     void judge();
     void itemsEndAtTheFrameEnd();
+    void oracleAgreesOnMutatedReplies();
 };
 
 void TestReadReply::judge_data()
@@ -120,6 +123,45 @@ void TestReadReply::itemsEndAtTheFrameEnd()
                                           15);
     QCOMPARE(ExtractReplyItems(withNul, 0x7C), QList<QByteArray>{"bA"});
     QCOMPARE(ExtractReplyItems(QByteArray("\x01\x06\x10\x02\n\x7C", 6), 0x7C), QList<QByteArray>{""});
+}
+
+// The long fuzz run's comparison on mutated replies, in every build: the
+// program's scan and an oracle written apart agree on the items and on
+// whether they answer the request.
+void TestReadReply::oracleAgreesOnMutatedReplies()
+{
+    QRandomGenerator random(28);
+    const QByteArray answer = Reply("\n\x7A\x11"
+                                    "dGarage\n\x7A\x11"
+                                    "vO");
+    for (int run = 0; run < 50000; ++run) {
+        QByteArray received = answer;
+        const int changes = int(random.bounded(1, 4));
+        for (int n = 0; n < changes; ++n) {
+            const qsizetype at = random.bounded(received.size());
+            switch (random.bounded(3)) {
+            case 0:
+                received[at] = char(random.bounded(256));
+                break;
+            case 1:
+                received.remove(at, 1);
+                break;
+            default:
+                received.insert(at, char(QByteArrayView("\n\x7A\x11\x10\x03\x00dv", 8)[random.bounded(8)]));
+            }
+        }
+        // Keep the check byte right half of the time, so that most replies
+        // get past the frame's own checks.
+        if (run % 2 && received.size() > 7 && received.indexOf('\x03', 4) == received.size() - 3)
+            received = Reply(received.mid(4, received.size() - 7));
+        const QList<QByteArray> items = read_reply_oracle::Items(received, 0x7A);
+        QCOMPARE(ExtractReplyItems(received, 0x7A), items);
+        const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request);
+        const bool valid = received.size() >= 4 && received[0] == '\x01' && quint8(received[2]) == LocalFrameAddress &&
+                           CheckReplyChecksum(received, LocalFrameAddress);
+        QCOMPARE(judged.verdict == ReplyVerdict::Garbled, !valid);
+        QCOMPARE(judged.verdict == ReplyVerdict::Answer, valid && read_reply_oracle::Answers(items, Request, 0x7A));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReadReply)

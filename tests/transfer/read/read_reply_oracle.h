@@ -1,0 +1,54 @@
+#pragma once
+
+// The items of a block's read command in a reply and whether they answer a
+// request, written apart from the program's scan: the frame's payload is cut
+// at its end byte and split at every 0x0A.
+
+#include <QByteArray>
+#include <QList>
+
+namespace read_reply_oracle {
+
+// Bytes from the payload's start (after SOH, second byte, address, STX) to
+// the first 0x03 or NUL.
+inline QByteArray PayloadRegion(const QByteArray &received)
+{
+    QByteArray region = received.mid(4);
+    for (qsizetype i = 0; i < region.size(); ++i)
+        if (region[i] == '\x03' || region[i] == '\0')
+            return region.left(i);
+    return region;
+}
+
+inline QList<QByteArray> Items(const QByteArray &received, quint8 command)
+{
+    QList<QByteArray> items;
+    const QList<QByteArray> parts = PayloadRegion(received).split('\n');
+    for (qsizetype n = 1; n < parts.size(); ++n)
+        if (!parts[n].isEmpty() && quint8(parts[n][0]) == command)
+            items << parts[n].mid(1);
+    return items;
+}
+
+// Every item begins as one of the request's items does after its command,
+// and there is at least one.
+inline bool Answers(const QList<QByteArray> &items, const QByteArray &request, quint8 command)
+{
+    QList<QByteArray> headings;
+    const QList<QByteArray> parts = request.split('\n');
+    for (qsizetype n = 1; n < parts.size(); ++n)
+        if (!parts[n].isEmpty() && quint8(parts[n][0]) == command)
+            headings << parts[n].mid(1);
+    if (items.isEmpty())
+        return false;
+    for (const QByteArray &item : items) {
+        bool found = false;
+        for (const QByteArray &heading : headings)
+            found = found || item.left(heading.size()) == heading;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+} // namespace read_reply_oracle
