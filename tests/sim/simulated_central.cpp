@@ -498,6 +498,7 @@ void SimulatedCentral::write(const QByteArray &bytes)
 
 void SimulatedCentral::writeNow(const QByteArray &bytes)
 {
+    m_bytesWritten += bytes.size();
     if (!m_timings.isEmpty() && m_timings.last().replyNs < 0)
         m_timings.last().replyNs = m_clock.nsecsElapsed();
     if (m_lineWriter) {

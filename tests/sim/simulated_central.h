@@ -111,6 +111,8 @@ public:
     const QList<QByteArray> &receivedFrames() const { return m_frames; }
     // The bytes of every write the program made, as they came off the line.
     const QList<QByteArray> &rawWrites() const { return m_rawWrites; }
+    // The bytes the central has written, as they went on the line.
+    qint64 bytesWritten() const { return m_bytesWritten; }
     void clearRecords();
 
     // Block reads: a request of items 0x0A, read command (the write command
@@ -197,6 +199,7 @@ private:
     QByteArray m_pending; // bytes of the frame being gathered
     QList<QByteArray> m_frames;
     QList<QByteArray> m_rawWrites;
+    qint64 m_bytesWritten = 0;
 
     PseudoTerminal m_pty;
     std::function<void(const QByteArray &)> m_lineWriter;
