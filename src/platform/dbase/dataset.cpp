@@ -331,13 +331,18 @@ void Dataset::checkPostedRow(const DbfFile &, const DbfRecord &) const {}
 
 // Re-reads the file so that a change posted meanwhile through another dataset
 // is kept; refuses when the file no longer has the layout this dataset read.
-DbfFile Dataset::reloadForChange() const
+DbfFile Dataset::reloadForChange()
 {
-    DbfFile fresh = DbfFile::load(m_path);
+    // Another program's save replaces the file by a rename, and may spell
+    // its name otherwise: the table is looked for again as when it opened.
+    const QFileInfo table(m_path);
+    QString found;
+    DbfFile fresh = DbfFile::loadFromFolder(table.path(), table.fileName(), found);
     if (fresh.fields() != m_file.fields() || fresh.recordCount() < m_file.recordCount())
         throw DbError(DbError::Kind::TableChanged,
                       QStringLiteral("La table %1 a été modifiée par ailleurs ; fermez-la et rouvrez-la")
                           .arg(QFileInfo(m_path).fileName()));
+    m_path = found;
     return fresh;
 }
 

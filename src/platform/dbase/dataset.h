@@ -153,7 +153,7 @@ private:
     const DbfRecord *currentRecord() const;
     void checkActive() const;
     void setState(State state);
-    DbfFile reloadForChange() const;
+    DbfFile reloadForChange();
     void checkWritable(const char *what) const;
     void beginInsert(int viewIndex);
     void applyIndex();

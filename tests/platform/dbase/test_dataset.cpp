@@ -116,6 +116,7 @@ private slots:
     void killDuringBatchLeavesOldOrNewTable_data();
     void killDuringBatchLeavesOldOrNewTable();
     void openWhileAnotherProgramSavesFindsTheTable();
+    void twoProgramsPostingToOneTable();
 
 private:
     QTemporaryDir m_dir;
@@ -755,6 +756,50 @@ void TestDataset::openWhileAnotherProgramSavesFindsTheTable()
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QVERIFY(opened > 0);
     QCOMPARE(failures, QStringList());
+}
+
+// Two programs posting to one table (a second instance, another dBase tool):
+// a save that finds the file just replaced by the other's rename reads it
+// again rather than report it missing.
+void TestDataset::twoProgramsPostingToOneTable()
+{
+    writeNumberedTable(m_folder->path());
+    constexpr int Posts = 2000;
+    const auto postRounds = [this](int row, QStringList &failures) {
+        Table table;
+        table.setDatabaseName(m_folder->path());
+        table.setTableName(QStringLiteral("numbered.dbf"));
+        table.open();
+        for (int round = 0; round < Posts; ++round) {
+            try {
+                table.moveTo(row);
+                table.edit();
+                table.fieldByName(QStringLiteral("ZS")).setAsString(QString::number(round % 100));
+                table.post();
+            } catch (const DbError &error) {
+                table.cancel();
+                failures << error.message();
+            }
+        }
+    };
+    const pid_t other = ::fork();
+    if (other == 0) {
+        QStringList failures;
+        postRounds(2, failures);
+        ::_exit(failures.isEmpty() ? 0 : 1);
+    }
+    QStringList failures;
+    postRounds(1, failures);
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    QCOMPARE(failures.mid(0, 3), QStringList());
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other program had a post refused");
+
+    Table table;
+    table.setDatabaseName(m_folder->path());
+    table.setTableName(QStringLiteral("NUMBERED.DBF"));
+    table.open();
+    QCOMPARE(table.recordCount(), 128);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
