@@ -3,7 +3,9 @@
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -106,6 +108,64 @@ void BM_PostOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PostOneRow)->Unit(benchmark::kMicrosecond);
+
+// A table whose rows all point at one memo block of 1 MiB, written byte by
+// byte in the dBase III+ layout (the table layer itself would give every row
+// a block of its own): reading every value must not decode the block again
+// for each row.
+constexpr int kSharedMemoRows = 20000;
+constexpr int kSharedMemoSize = 1024 * 1024;
+
+void writeSharedMemoTable(const QString &folder)
+{
+    constexpr int headerLength = 32 + 2 * 32 + 1;
+    constexpr int recordLength = 1 + 5 + 10;
+    QByteArray table(32, '\0');
+    table[0] = char(0x83);
+    qToLittleEndian<quint32>(kSharedMemoRows, table.data() + 4);
+    qToLittleEndian<quint16>(headerLength, table.data() + 8);
+    qToLittleEndian<quint16>(recordLength, table.data() + 10);
+    const auto descriptor = [](const char *name, char type, int width) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(name)), name);
+        d[11] = type;
+        d[16] = char(width);
+        return d;
+    };
+    table += descriptor("NUM", 'C', 5) + descriptor("TEXTE", 'M', 10) + char(0x0D);
+    for (int row = 0; row < kSharedMemoRows; ++row)
+        table += ' ' + QByteArray::number(row).rightJustified(5, '0') + QByteArray("         1");
+    table += char(0x1A);
+
+    QByteArray memo(512, '\0');
+    QByteArray text(kSharedMemoSize, 'e');
+    text += QByteArray(2, char(0x1A));
+    text.resize((text.size() + 511) / 512 * 512, '\0');
+    memo += text;
+    qToLittleEndian<quint32>(quint32(memo.size() / 512), memo.data());
+
+    QFile tableFile(folder + QStringLiteral("/NOTES.DBF"));
+    QFile memoFile(folder + QStringLiteral("/NOTES.DBT"));
+    if (!tableFile.open(QIODevice::WriteOnly) || !memoFile.open(QIODevice::WriteOnly))
+        qFatal("cannot write the shared-memo table");
+    tableFile.write(table);
+    memoFile.write(memo);
+}
+
+void BM_ReadEveryValueOfRowsSharingOneMemoBlock(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeSharedMemoTable(dir.path());
+    for (auto _ : state) {
+        dbase::Table table;
+        table.setDatabaseName(dir.path());
+        table.setTableName(QStringLiteral("NOTES.DBF"));
+        table.open();
+        benchmark::DoNotOptimize(readEveryField(table));
+        table.close();
+    }
+}
+BENCHMARK(BM_ReadEveryValueOfRowsSharingOneMemoBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

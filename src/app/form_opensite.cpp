@@ -19,6 +19,7 @@ OpenedSite OpenSelectedSite(SiteStore &store, const SiteListEntry &site)
     // The folder is named only by a code of eight digits, checked before any
     // file is touched.
     const QString folder = store.siteFolder(site.code);
+    store.finishInterruptedSaves(site.code);
     store.upgradeSiteFolder(site.code);
     return {site.code, folder, site.name, site.version, ModelCodeFromRefCent(site.reference)};
 }

@@ -342,8 +342,14 @@ void SiteStore::forgetPendingRow(const QString &code)
 {
     const QString folder = siteFolder(code);
     QFile::remove(QDir(folder).filePath(PendingRowTable));
+    SiteFiles::reachStep(folder);
     QFile::remove(QDir(folder).filePath(PendingRowMemo));
     SiteFiles::reachStep(folder);
+}
+
+void SiteStore::finishInterruptedSaves(const QString &code)
+{
+    dbase::DbfFile::finishInterruptedSaves(siteFolder(code));
 }
 
 void SiteStore::finishInterruptedImports()
@@ -363,13 +369,21 @@ void SiteStore::finishInterruptedImports()
             SiteFiles::renameEntry(siteFolder(code) + ReplacedSuffix, siteFolder(code));
     }
     for (const QString &entry : QDir(m_sitesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (SiteFiles::isSiteCode(entry) && QFileInfo::exists(QDir(siteFolder(entry)).filePath(PendingRowTable))) {
+        if (!SiteFiles::isSiteCode(entry))
+            continue;
+        const QDir folder(siteFolder(entry));
+        if (QFileInfo::exists(folder.filePath(PendingRowTable))) {
             storePendingRow(entry);
             forgetPendingRow(entry);
         }
+        // The row's table goes first: its memo file alone is what a crash
+        // between the two removals left.
+        QFile::remove(folder.filePath(PendingRowMemo));
+        finishInterruptedSaves(entry);
     }
     for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
         removeFolder(siteFolder(code) + ReplacedSuffix);
+    dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
 }
 
 QString SiteStore::createSite(const SiteRecord &record)
@@ -393,6 +407,10 @@ void SiteStore::deleteSite(const QString &code)
     if (findRow(table, QStringLiteral("SITE"), code))
         table.deleteRecord();
     table.close();
+    // What a save or an import staged in the folder goes with the site's files.
+    dbase::DbfFile::finishInterruptedSaves(folder);
+    QFile::remove(QDir(folder).filePath(PendingRowTable));
+    QFile::remove(QDir(folder).filePath(PendingRowMemo));
     SiteFiles::deleteFolderFiles(folder, SiteFileNames());
 }
 

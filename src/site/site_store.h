@@ -66,8 +66,8 @@ public:
     QString createSite(const SiteRecord &record);
     // Stores every column of the record into the site's row; the code stays.
     void updateSite(const QString &code, const SiteRecord &record);
-    // Deletes the site's row, then its 32 files and its folder when nothing
-    // else is left in it.
+    // Deletes the site's row, then its 32 files and what a save or an import
+    // staged in its folder, and the folder when nothing else is left in it.
     void deleteSite(const QString &code);
 
     // SITE.DBF of 67 columns gains GSM, "N" on every row.
@@ -99,6 +99,10 @@ public:
     // by renames, and its row is stored last. After a crash, this finishes
     // what took its place and removes what did not; run at start-up.
     void finishInterruptedImports();
+    // A save of several tables of the site that a crash cut short is undone,
+    // and what the save staged is removed; run when the site is opened (the
+    // start-up runs it for every site through finishInterruptedImports).
+    void finishInterruptedSaves(const QString &code);
 
 private:
     QString m_sitesDir;

@@ -283,6 +283,30 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("RELEVE.DOC")});
     }
 
+    // A crash between two steps of a save or an import leaves files that
+    // only the program makes: the next start removes them, and a deletion
+    // does not leave the folder behind because of them.
+    void leftoversOfACrashAreRemoved()
+    {
+        setSiteCounter(m_sites, 0);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QMap<QString, QByteArray> whole = folderBytes(folder);
+        const QStringList leftovers{QStringLiteral("PENDING.DBT"), QStringLiteral("ENTREE.DBT.a1B2c3"),
+                                    QStringLiteral("DEST.DBF.Zx9Yq0"), QStringLiteral("GENER.DBF.undo~")};
+        for (const QString &name : leftovers)
+            writeFile(QDir(folder).filePath(name), "left by a crash");
+        writeFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.k3J8w2")), "left by a crash");
+        store().finishInterruptedImports();
+        QCOMPARE(folderBytes(folder), whole);
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.k3J8w2"))));
+
+        for (const QString &name : leftovers + QStringList{QStringLiteral("PENDING.DBF")})
+            writeFile(QDir(folder).filePath(name), "left by a crash");
+        store().deleteSite(code);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     void deleteRefusesWhatIsNoSiteCode_data()
     {
         QTest::addColumn<QString>("code");

@@ -30,6 +30,8 @@ constexpr int kLanguageDriverOffset = 29;
 constexpr char kLanguageDriverWindowsAnsi = 0x03;
 constexpr int kMemoBlockSize = 512;
 constexpr int kMemoFieldWidth = 10;
+// Memo texts from this size on are decoded once per table (see text()).
+constexpr qsizetype kDecodedMemoFloor = 4096;
 constexpr int kMaxCharWidth = 254;
 constexpr int kMaxNumericWidth = 20;
 // A dBase IV memo block starts with this marker, then the length of the
@@ -483,43 +485,165 @@ void DbfFile::save(const QString &path)
         record.memoChanged.fill(false);
 }
 
+namespace {
+
+// The journal of a save of several tables: one line a file, its name in the
+// folder, a tab, and the name of the copy of its former bytes ("-" when the
+// file did not exist before the save).
+const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
+const QString UndoSuffix = QStringLiteral(".undo~");
+const QString AbsentFile = QStringLiteral("-");
+
+// What a save leaves of a file it was writing when the program died: the
+// name of a table of the folder or of its memo file, a dot and six letters
+// or digits.
+bool isStagedTemporary(const QString &name, const QStringList &folderNames)
+{
+    static const QRegularExpression staged(QStringLiteral("^(.+)\\.(dbf|dbt)\\.[A-Za-z0-9]{6}$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = staged.match(name);
+    return match.hasMatch() && folderNames.contains(match.captured(1) + QStringLiteral(".DBF"), Qt::CaseInsensitive);
+}
+
+void writeFileNow(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file;
+    writeWholeFile(path, bytes, file);
+    commit(file);
+}
+
+void removeFile(const QString &path)
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QStringLiteral("Suppression impossible : %1").arg(fileLabel(path)));
+}
+
+} // namespace
+
 void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
 {
+    if (tables.isEmpty())
+        return;
+    const QDir folder = QFileInfo(tables.first().second).dir();
+    const QString journalPath = folder.filePath(SaveJournal);
+
     // A save points the rows at the memo blocks it wrote: tables whose files
     // are put back must forget them too.
     QList<DbfFile> objects;
-    for (const auto &[table, path] : tables)
+    QList<std::pair<QString, std::optional<QByteArray>>> before; // every file, as it was
+    for (const auto &[table, path] : tables) {
         objects << *table;
-    QList<std::pair<QString, QByteArray>> written; // the files saved so far, as they were
+        for (const QString &file : {path, memoPathFor(path)}) {
+            if (QFile::exists(file))
+                before.append({file, readWholeFile(file, QStringLiteral("Table introuvable : %1"))});
+            else
+                before.append({file, std::nullopt});
+        }
+    }
+
+    // The journal names files of its own folder only, so that what a
+    // journal found in a site folder undoes stays in that folder: tables of
+    // several folders are put back only while the program runs.
+    const bool journaled = std::all_of(before.cbegin(), before.cend(), [&](const auto &file) {
+        return QFileInfo(file.first).dir() == folder;
+    });
+    if (journaled) {
+        QStringList journal;
+        for (const auto &[file, bytes] : std::as_const(before)) {
+            const QString name = QFileInfo(file).fileName();
+            if (bytes) {
+                writeFileNow(file + UndoSuffix, *bytes);
+                reachStep(file, SaveStep::UndoKept);
+            }
+            journal << name + u'\t' + (bytes ? name + UndoSuffix : AbsentFile);
+        }
+        writeFileNow(journalPath, journal.join(u'\n').toUtf8());
+        reachStep(journalPath, SaveStep::JournalWritten);
+    }
+
+    // Without its journal the change is done (or undone); the copies go after it.
+    const auto dropJournal = [&] {
+        if (!journaled)
+            return;
+        removeFile(journalPath);
+        reachStep(journalPath, SaveStep::JournalRemoved);
+        for (const auto &[file, bytes] : std::as_const(before)) {
+            if (bytes) {
+                removeFile(file + UndoSuffix);
+                reachStep(file, SaveStep::UndoRemoved);
+            }
+        }
+    };
     int attempted = 0;
     try {
         for (const auto &[table, path] : tables) {
-            QList<std::pair<QString, QByteArray>> before;
-            for (const QString &file : {path, memoPathFor(path)}) {
-                if (QFile::exists(file))
-                    before.append({file, readWholeFile(file, QStringLiteral("Table introuvable : %1"))});
-            }
             ++attempted;
             table->save(path);
-            written += before;
         }
     } catch (const DbError &error) {
         for (int i = 0; i < attempted; ++i)
             *tables.at(i).first = objects.at(i);
         QStringList unrestored;
-        for (const auto &[path, bytes] : std::as_const(written)) {
+        for (const auto &[path, bytes] : std::as_const(before)) {
             try {
-                QSaveFile file;
-                writeWholeFile(path, bytes, file);
-                commit(file);
+                if (bytes)
+                    writeFileNow(path, *bytes);
+                else
+                    removeFile(path);
             } catch (const DbError &) {
                 unrestored << fileLabel(path);
             }
         }
-        if (unrestored.isEmpty())
+        // With a file not put back, the journal stays: the next start puts it back.
+        if (unrestored.isEmpty()) {
+            try {
+                dropJournal();
+            } catch (const DbError &) {
+                // Left for the next start, which finds every file as it was.
+            }
             throw;
+        }
         throw DbError(error.kind(), QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
                                         .arg(error.message(), unrestored.join(QStringLiteral(", "))));
+    }
+    dropJournal();
+}
+
+void DbfFile::finishInterruptedSaves(const QString &folderPath)
+{
+    const QDir folder(folderPath);
+    const QString journalPath = folder.filePath(SaveJournal);
+    if (QFile::exists(journalPath)) {
+        // The journal is written whole (renamed into place) before any table
+        // changes: each line names a file of this folder and its copy.
+        const QByteArray journal = readWholeFile(journalPath, QStringLiteral("Journal introuvable : %1"));
+        QList<QStringList> entries;
+        const auto inFolder = [](const QString &name) {
+            return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+        };
+        for (const QString &line : QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(u'\t');
+            if (parts.size() != 2 || !inFolder(parts[0]) || (parts[1] != AbsentFile && !inFolder(parts[1])))
+                throw DbError(DbError::Kind::Damaged,
+                              QStringLiteral("Journal de sauvegarde endommagé : %1").arg(fileLabel(journalPath)));
+            entries << parts;
+        }
+        for (const QStringList &parts : std::as_const(entries)) {
+            const QString target = folder.filePath(parts[0]);
+            if (parts[1] == AbsentFile) {
+                removeFile(target);
+                continue;
+            }
+            // Every copy is written before the journal and removed after it.
+            writeFileNow(target, readWholeFile(folder.filePath(parts[1]), QStringLiteral("Copie introuvable : %1")));
+        }
+        removeFile(journalPath);
+    }
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (name.endsWith(UndoSuffix) || isStagedTemporary(name, names))
+            removeFile(folder.filePath(name));
     }
 }
 
@@ -661,8 +785,15 @@ QString DbfFile::text(const DbfRecord &record, int field) const
         default:
             return {};
         }
-    case FieldType::Memo:
-        return fromWindows1252(record.memos.at(field));
+    case FieldType::Memo: {
+        const QByteArray &memo = record.memos.at(field);
+        if (memo.size() < kDecodedMemoFloor)
+            return fromWindows1252(memo);
+        auto decoded = m_decodedMemos.constFind(memo.constData());
+        if (decoded == m_decodedMemos.cend())
+            decoded = m_decodedMemos.insert(memo.constData(), {memo, fromWindows1252(memo)});
+        return decoded->second;
+    }
     }
     return {};
 }

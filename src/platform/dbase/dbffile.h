@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -64,15 +65,36 @@ public:
     // a 0x1A, which the dBase III layout cannot store.
     void save(const QString &path);
 
-    // Saves tables that change together, in order: when one cannot be
-    // written, those saved before it get their files' bytes back, every
-    // table is as it was before the call and the error is thrown, so that
-    // the files hold every change or none.
+    // Saves tables of one folder that change together, in order: when one
+    // cannot be written, those saved before it get their files' bytes back,
+    // every table is as it was before the call and the error is thrown, so
+    // that the files hold every change or none. Against a crash, a copy of
+    // every file and a journal naming them are written beside the tables
+    // before the first of them is replaced; finishInterruptedSaves puts the
+    // copies back when the journal is still there.
     static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
+
+    // What a crash left in a folder of tables: a journaled save of several
+    // tables is undone (each table as it was before), and the files that a
+    // save stages (temporary copies, journal) are removed. Run when the
+    // program starts and when it opens a site.
+    static void finishInterruptedSaves(const QString &folder);
 
     // The steps of a save, in their order: each file is written under a
     // temporary name (staged), then renamed over its target (committed).
-    enum class SaveStep { MemoStaged, TableStaged, MemoCommitted, TableCommitted };
+    // A save of several tables first keeps a copy of each file (UndoKept)
+    // and writes its journal (JournalWritten); it removes the journal
+    // (JournalRemoved), then each copy (UndoRemoved), once every table is saved.
+    enum class SaveStep {
+        MemoStaged,
+        TableStaged,
+        MemoCommitted,
+        TableCommitted,
+        UndoKept,
+        JournalWritten,
+        JournalRemoved,
+        UndoRemoved,
+    };
     using SaveObserver = std::function<void(const QString &tablePath, SaveStep step)>;
     // Called at every step of every save; tests count rewrites with it and
     // stop the program between two steps. An empty observer removes it.
@@ -116,6 +138,10 @@ private:
     // The memo file whose dBase III blocks the rows point at (absolute);
     // empty when they point at none: every text is then written anew.
     QString m_memoFile;
+    // Rows often point at one memo block and share its bytes: a large text
+    // is decoded once, keyed by those shared bytes (held here, so the key
+    // stays theirs).
+    mutable QHash<const char *, std::pair<QByteArray, QString>> m_decodedMemos;
 
     void layout();
 };

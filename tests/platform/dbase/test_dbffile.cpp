@@ -69,6 +69,8 @@ private slots:
     void killDuringSaveLeavesRowsWithTheirOwnMemos();
     void memoEndMarkInsideADbase4MemoIsRefused();
     void tablesSavedTogetherChangeAllOrNone();
+    void journalReachesOnlyItsOwnFolder_data();
+    void journalReachesOnlyItsOwnFolder();
     void sizesReadFromFilesAreBoundedByTheirLength();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
@@ -482,6 +484,30 @@ void TestDbfFile::tablesSavedTogetherChangeAllOrNone()
     DbfFile::saveTogether({{&tables[0], paths[0]}, {&tables[1], paths[1]}});
     for (const QString &path : paths)
         QCOMPARE(DbfFile::load(path).text(0, 1), memoText(0, QStringLiteral("new")));
+}
+
+void TestDbfFile::journalReachesOnlyItsOwnFolder_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::newRow("parent target") << QByteArray("../OUTSIDE.DBF\t-");
+    QTest::newRow("parent copy") << QByteArray("NOTES.DBF\t../OUTSIDE.DBF");
+    QTest::newRow("absolute target") << QByteArray("/tmp/OUTSIDE.DBF\t-");
+    QTest::newRow("no tab") << QByteArray("NOTES.DBF");
+}
+
+// A journal found in a folder (a crash, or a copied site) puts back or
+// removes files of that folder only; any other line refuses it whole.
+void TestDbfFile::journalReachesOnlyItsOwnFolder()
+{
+    QFETCH(QByteArray, journal);
+    QTemporaryDir root;
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString outside = QDir(root.path()).filePath(QStringLiteral("OUTSIDE.DBF"));
+    writeBytes(outside, "keep");
+    writeBytes(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), journal);
+    QVERIFY_THROWS_EXCEPTION(DbError, DbfFile::finishInterruptedSaves(folder));
+    QCOMPARE(readBytes(outside), QByteArray("keep"));
 }
 
 void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
