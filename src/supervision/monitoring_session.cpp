@@ -25,6 +25,14 @@ MonitoringSession::MonitoringSession(MonitoringDelays delays, QObject *parent)
     connect(&m_keepAlive, &QTimer::timeout, this, [this] { sendEvent(PeriodicTest); });
 }
 
+MonitoringSession::~MonitoringSession()
+{
+    // The socket outlives the timers (members go in reverse order) and would
+    // report its closing to handlers that use them.
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
 void MonitoringSession::open(const QString &host, quint16 port)
 {
     endConnection();

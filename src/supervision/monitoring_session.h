@@ -22,6 +22,7 @@ public:
     enum SubForm { NoSubForm = 0, InputDisplay = 101, ModuleStates = 102, SectorCommands = 103, OutputTests = 104 };
 
     explicit MonitoringSession(MonitoringDelays delays = {}, QObject *parent = nullptr);
+    ~MonitoringSession() override;
 
     // The account typed in the form and the site's remote access code, as
     // the lines carry them.

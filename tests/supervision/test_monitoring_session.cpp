@@ -64,6 +64,7 @@ private slots:
     void centralClosing();
     void noCentral();
     void eventLinesOnlyWhileConnected();
+    void destroyedWhileConnected();
 };
 
 void TestMonitoringSession::loginThenKeepAlive()
@@ -227,6 +228,28 @@ void TestMonitoringSession::eventLinesOnlyWhileConnected()
     session.setAccount("1234");
     session.sendEvent("18150000000"); // dropped: no connection, no failure
     QVERIFY(!session.isOpen());
+}
+
+
+// Destroying a logged-in session closes its socket without running its own
+// end-of-connection handlers on members already gone.
+void TestMonitoringSession::destroyedWhileConnected()
+{
+    SimulatedCentral central;
+    QVERIFY(central.listenTcp());
+    auto *session = new MonitoringSession(ShortDelays);
+    session->setAccount("1234");
+    session->setRemoteAccessCode("123");
+    session->open(u"127.0.0.1"_s, central.tcpPort());
+    QTRY_VERIFY(Written(central).contains("1234003123000001"));
+    central.writeRaw(LoginAccepted);
+    QTRY_VERIFY(session->loggedIn());
+
+    QObject watcher;
+    bool reportedWhileDying = false;
+    connect(session, &MonitoringSession::disconnected, &watcher, [&] { reportedWhileDying = true; });
+    delete session;
+    QVERIFY(!reportedWhileDying);
 }
 
 QTEST_GUILESS_MAIN(TestMonitoringSession)
