@@ -295,10 +295,10 @@ QWidget *TForm_reseau::messagingPage()
         layout->addWidget(new QLabel(QStringLiteral("Dest. 2 "), grid), 0, 3);
         const int rows = canal->isActive() ? canal->recordCount() : 0;
         for (int row = 1; row <= rows; ++row) {
-            layout->addWidget(new QLabel(canal->displayTextAt(row, canal->fieldByName("NUM").position()), grid), row,
-                              0);
-            layout->addWidget(new QLabel(canal->displayTextAt(row, canal->fieldByName("DESCRIPTIF").position()), grid),
-                              row, 1);
+            layout->addWidget(ui::OutsideText(canal->displayTextAt(row, canal->fieldByName("NUM").position()), grid),
+                              row, 0);
+            layout->addWidget(
+                ui::OutsideText(canal->displayTextAt(row, canal->fieldByName("DESCRIPTIF").position()), grid), row, 1);
             int column = 2;
             for (const QString field : {QStringLiteral("DEST_1"), QStringLiteral("DEST_2")}) {
                 auto *pick = Named(new QComboBox(grid), QStringLiteral("%1_%2").arg(field).arg(row));

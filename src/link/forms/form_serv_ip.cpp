@@ -35,7 +35,7 @@ TForm_Serv_IP::TForm_Serv_IP(QWidget *owner)
     , Edit_Site(Entry(this, QStringLiteral("Edit_Site"), SiteLength))
     , CheckBox_Profil(ui::Named(new QCheckBox(QStringLiteral("Mémoriser le profil utilisateur"), this),
                                 QStringLiteral("CheckBox_Profil")))
-    , Label_Message(ui::Named(new QLabel(this), QStringLiteral("Label_Message")))
+    , Label_Message(ui::Named(ui::OutsideText({}, this), QStringLiteral("Label_Message")))
     , BitBtn_Connexion(
           ui::Named(new QPushButton(QStringLiteral("&Connexion au service"), this), QStringLiteral("BitBtn_Connexion")))
     , m_client(this)

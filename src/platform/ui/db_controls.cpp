@@ -76,6 +76,7 @@ void DbEdit::showValue()
 DbText::DbText(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)
     : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText);
     auto *link = new FieldLink(dataset, fieldName, this);
     connect(link, &FieldLink::changed, this, [this, link] { setText(link->value()); });
     setText(link->value());

@@ -21,6 +21,14 @@ QLabel *Caption(const QString &text, QWidget *parent)
     return new QLabel(text, parent);
 }
 
+QLabel *OutsideText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
 QLabel *AsTitle(QLabel *label)
 {
     QFont font = label->font();

@@ -20,6 +20,10 @@ Widget *Named(Widget *widget, const QString &name)
 // A plain caption.
 QLabel *Caption(const QString &text, QWidget *parent);
 
+// A label for a text that comes from outside the program (a table, the
+// central, a web service): shown as it is, never read as markup.
+QLabel *OutsideText(const QString &text, QWidget *parent);
+
 // The record's name shown at the top of a record form.
 QLabel *AsTitle(QLabel *label);
 

@@ -18,6 +18,8 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(message.title.isEmpty() ? MessageTitle(message.kind) : message.title);
+        // Messages carry stored values and what the central or a service sent.
+        box.setTextFormat(Qt::PlainText);
         box.setText(message.text);
         box.setIcon(icon(message.kind));
         QPushButton *yes = box.addButton(

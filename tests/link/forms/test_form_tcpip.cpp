@@ -193,6 +193,7 @@ void TestFormTcpIp::serviceAnswerIsStored()
         dialog->BitBtn_Connexion->click();
         QTRY_COMPARE_WITH_TIMEOUT(dialog->Label_Message->text(), QStringLiteral("IP address 198.51.100.7, port 10001"),
                                   5000);
+        QCOMPARE(dialog->Label_Message->textFormat(), Qt::PlainText); // the service's words, never markup
         QVERIFY(dialog->BitBtn_Connexion->isEnabled());
         dialog->close();
     });

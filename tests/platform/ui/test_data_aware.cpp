@@ -33,6 +33,7 @@ private slots:
         QCOMPARE(edit.maxLength(), 16);
         QCOMPARE(edit.text(), QStringLiteral("Entrée"));
         QCOMPARE(title.text(), QStringLiteral("Entrée"));
+        QCOMPARE(title.textFormat(), Qt::PlainText); // a stored text is never read as markup
         QVERIFY(check.isChecked());
         QCOMPARE(radio.buttons()->checkedId(), 0);
         QCOMPARE(combo.currentText(), QStringLiteral("Marche"));

@@ -100,10 +100,12 @@ void TestToolkit::messageBoxLooksFrench()
     QString shownTitle;
     QStringList shownCaptions;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    Qt::TextFormat shownFormat = Qt::AutoText;
     WhenModalShown([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
         shownTitle = box->windowTitle();
+        shownFormat = box->textFormat();
         shownIcon = box->icon();
         QPushButton *yes = nullptr;
         for (QAbstractButton *b : box->buttons()) {
@@ -117,7 +119,8 @@ void TestToolkit::messageBoxLooksFrench()
         else
             yes->click();
     });
-    const ui::Answer answer = ui::ShowMessage(kind, QStringLiteral("Texte"), buttons);
+    // A message may carry what the central or a table holds: never markup.
+    const ui::Answer answer = ui::ShowMessage(kind, QStringLiteral("<b>Texte</b>"), buttons);
 
     QFETCH(QString, title);
     QFETCH(QStringList, captions);
@@ -126,6 +129,7 @@ void TestToolkit::messageBoxLooksFrench()
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownCaptions, captions);
     QCOMPARE(shownIcon, icon);
+    QCOMPARE(shownFormat, Qt::PlainText);
     QTEST(answer, "answer");
 }
 
