@@ -39,6 +39,7 @@
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_emul_clavier.h"
 #include "supervision/form_monitoring.h"
 #include "transfer/send/form_pc_cent.h"
 
@@ -267,7 +268,10 @@ void TSDIAppForm::Menu_Transfert_HistoriquePCClick() {}
 
 void TSDIAppForm::Menu_Transfert_ControleurenregPCClick() {}
 
-void TSDIAppForm::Menu_Transfert_Emul_ClavierClick() {}
+void TSDIAppForm::Menu_Transfert_Emul_ClavierClick()
+{
+    ui::RunModalForm(Form_Emul_Clavier, ProgramLinkEnvironment());
+}
 
 void TSDIAppForm::Menu_Transfert_MonitoringClick()
 {
