@@ -51,6 +51,9 @@ void LanConnection::send(QByteArrayView frame)
 {
     m_gatherer.reset();
     m_socket.write(m_encryption.isOn() ? m_encryption.encipherFrame(frame) : frame.toByteArray());
+    // Handed to the system at once: a frame sent just before the link closes
+    // (the keypad's release) still reaches the central.
+    m_socket.flush();
 }
 
 void LanConnection::onReadyRead()
