@@ -9,6 +9,7 @@
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_emul_clavier.h"
 #include "supervision/form_monitoring.h"
 #include "support/fake_link_environment.h"
 #include "support/fixture_data_root.h"
@@ -159,6 +160,7 @@ private slots:
     void helpCommandsOpenTheirForms();
     void printCommandOpensTheChooser();
     void sendCommandOpensTheSendingForm();
+    void keypadCommandOpensItsForm();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
     void automatonCommandOpensTheEditor();
@@ -545,6 +547,32 @@ void TestMainWindow::sendCommandOpensTheSendingForm()
     QCOMPARE(offered.count(QStringLiteral("Initialise centrale")), 1);
     QVERIFY(networkButton);
     QVERIFY(!Form_PC_Cent);
+    QVERIFY(!SerialReader);
+}
+
+// "Emulation clavier" opens the keypad emulation over the open site, owned
+// by the main window; closing it lets go of its serial reader.
+void TestMainWindow::keypadCommandOpensItsForm()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    bool networkButton = false;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        networkButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton_IP"))->isEnabled();
+        form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    QVERIFY(w.Menu_Transfert_Emul_Clavier->isEnabled());
+    w.Menu_Transfert_Emul_Clavier->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("Emulation clavier centrale"));
+    QCOMPARE(owner, &w);
+    QVERIFY(networkButton);
+    QVERIFY(!Form_Emul_Clavier);
     QVERIFY(!SerialReader);
 }
 
