@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -232,11 +233,14 @@ TForm_Emul_Clavier::TForm_Emul_Clavier(QWidget *owner, LinkEnvironment &environm
         Button_connect->hide();
     });
     connect(m_poll.get(), &KeypadPoll::displayChanged, this, &TForm_Emul_Clavier::ShowDisplay);
-    connect(m_poll.get(), &KeypadPoll::replyProcessed, this, [this] { unsetCursor(); });
+    connect(m_poll.get(), &KeypadPoll::replyProcessed, this, [this] { ShowBusy(false); });
     connect(m_poll.get(), &KeypadPoll::finished, this, &TForm_Emul_Clavier::onFinished);
 }
 
-TForm_Emul_Clavier::~TForm_Emul_Clavier() = default;
+TForm_Emul_Clavier::~TForm_Emul_Clavier()
+{
+    ShowBusy(false);
+}
 
 void TForm_Emul_Clavier::buildPicture()
 {
@@ -394,7 +398,7 @@ void TForm_Emul_Clavier::ReturnToIdle()
     CancelBtn->setEnabled(true);
     ComboBox_Choix_Clavier->setEnabled(true);
     // No reply will come to give the cursor back.
-    unsetCursor();
+    ShowBusy(false);
 }
 
 void TForm_Emul_Clavier::KeyPressed(char key)
@@ -409,7 +413,20 @@ void TForm_Emul_Clavier::KeyPressed(char key)
     if (CheckBox_PC_Beep->isChecked())
         ui::Beep();
     if (m_poll->running())
-        setCursor(Qt::WaitCursor);
+        ShowBusy(true);
+}
+
+// The hourglass while a key waits for the keypad's answer, over the whole
+// program as the keys themselves show a hand.
+void TForm_Emul_Clavier::ShowBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TForm_Emul_Clavier::KeyReleased(char key)

@@ -118,12 +118,14 @@ private:
     void onFinished(KeypadPoll::Outcome outcome);
     void ShowDisplay();
     void ReturnToIdle();
+    void ShowBusy(bool busy);
 
     LinkEnvironment &m_environment;
     TSite_Bd &m_bd;
     std::unique_ptr<SessionLink> m_link;
     std::unique_ptr<KeypadPoll> m_poll;
     bool m_activated = false;
+    bool m_busy = false;
 
     // Copies of the site row.
     QString m_password;

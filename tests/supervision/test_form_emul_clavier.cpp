@@ -15,6 +15,7 @@
 #include "link/link_globals.h"
 #include "supervision/form_emul_clavier.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -216,7 +217,10 @@ void TestFormEmulClavier::session()
     QCOMPARE(bench.shown(1), QStringLiteral("1234"));
     bench.waitForPolls(3);
     QCOMPARE(bench.form->poll().pollDelay(), 420);
+    // The hourglass until the keypad has answered.
     bench.click('1');
+    QVERIFY(QApplication::overrideCursor());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), Patience);
     bench.click('2');
     QTest::keyClick(bench.form.get(), Qt::Key_Period, Qt::KeypadModifier);
     QTest::keyClick(bench.form.get(), Qt::Key_0, Qt::KeypadModifier);
@@ -230,6 +234,7 @@ void TestFormEmulClavier::session()
     QVERIFY(bench.form->CancelBtn->isEnabled());
     QVERIFY(bench.form->ComboBox_Choix_Clavier->isEnabled());
     QCOMPARE(bench.form->Gauge_progression->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
     QTRY_COMPARE_WITH_TIMEOUT(bench.keypad.polls().last().kind, Kind::Release, Patience);
     QVERIFY(bench.messages.texts().isEmpty());
 
