@@ -137,6 +137,7 @@ private slots:
     }
     void keypadsOfTheSite();
     void noKeypadNoConnexion();
+    void refusedAccessPollsNothing();
     void session_data();
     void session();
     void blinkingLine();
@@ -175,6 +176,24 @@ void TestFormEmulClavier::noKeypadNoConnexion()
     KeypadBench bench(Carrier::PseudoTerminal, false);
     QCOMPARE(bench.form->ComboBox_Choix_Clavier->count(), 0);
     QVERIFY(!bench.form->Button_connect->isEnabled());
+}
+
+// A wrong remote-access code: the link says so, no poll goes, and the form
+// is ready for another try.
+void TestFormEmulClavier::refusedAccessPollsNothing()
+{
+    KeypadBench bench(Carrier::PseudoTerminal);
+    bench.keypad.setAccessReply('f');
+    QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(bench.form->CancelBtn->isEnabled(), Patience);
+    QCOMPARE(bench.environment.messages.size(), 1);
+    QVERIFY(bench.environment.messages.first().startsWith(QStringLiteral("Erreur|")));
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Attente de connexion."));
+    QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
+    QVERIFY(bench.form->Button_connect->isEnabled());
+    QTest::qWait(200);
+    QVERIFY(bench.keypad.polls().isEmpty());
+    QVERIFY(!bench.form->poll().running());
 }
 
 // A whole session: the first poll asks for the keypad, the second for the
