@@ -25,3 +25,32 @@ function(varnelis_add_test name)
     add_dependencies(parser_tests ${name})
   endif()
 endfunction()
+
+# varnelis_add_fuzz_target(<name> SOURCES <files...> [CORPUS <folder>] [LIBS <targets...>]
+#                          [COMPILE_OPTIONS <clang options of the fuzzer build...>])
+# A libFuzzer target over the sources, whose entry point is
+# LLVMFuzzerTestOneInput, built with clang only (HACKING.md, Fuzzing). With a
+# CORPUS folder, every build also gets the test <name>_corpus: the same entry
+# point run once on each file of the corpus, so that an input a long fuzz run
+# found and kept in the corpus is checked by the normal suite ever after.
+add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
+
+function(varnelis_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;COMPILE_OPTIONS" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined ${ARG_COMPILE_OPTIONS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
+  endif()
+  if(ARG_CORPUS)
+    add_executable(${name}_corpus ${ARG_SOURCES})
+    target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+    set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300 LABELS parser)
+    add_dependencies(parser_tests ${name}_corpus)
+  endif()
+endfunction()
