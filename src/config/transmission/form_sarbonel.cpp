@@ -38,6 +38,7 @@ TForm_sarbonel::TForm_sarbonel(QWidget *owner, TSite_Bd &bd)
     SpinEdit_retard = Named(new SpinEdit(this), QStringLiteral("SpinEdit_retard"));
     SpinEdit_retard->setMinimum(MinFaultDelay);
     SpinEdit_retard->setMaximum(MaxFaultDelay);
+    SpinEdit_retard->setOutOfRange(SpinEdit::OutOfRange::Clamped);
     auto *delayGroup = Group(QStringLiteral(" &Retard défaut GSM"), this,
                              {SpinEdit_retard, Caption(QStringLiteral("Valeur de 1..3600s"), this)}, Qt::Horizontal);
 
@@ -90,7 +91,7 @@ void TForm_sarbonel::setUp()
     table.setDatabaseName(SiteDir);
     table.open();
     table.edit();
-    SpinEdit_retard->showStoredNumber(table.fieldByName(QStringLiteral("RET_GSM")).asString());
+    SpinEdit_retard->showStored(table.fieldByName(QStringLiteral("RET_GSM")).asString());
     m_cyclicTest->applyPeriodChoice();
 }
 
@@ -110,7 +111,7 @@ void TForm_sarbonel::formClose()
     if (table.isActive()) {
         if (table.state() == dbase::Dataset::State::Browse)
             table.edit();
-        table.fieldByName(QStringLiteral("RET_GSM")).setAsString(SpinEdit_retard->boundedText());
+        table.fieldByName(QStringLiteral("RET_GSM")).setAsString(SpinEdit_retard->committedText());
     }
     EditorForm::formClose();
 }

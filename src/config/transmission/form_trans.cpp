@@ -256,6 +256,7 @@ QWidget *TForm_Trans::buildGeneralPage()
     SpinEdit_retard = Named(new SpinEdit(page), QStringLiteral("SpinEdit_retard"));
     SpinEdit_retard->setMinimum(MinLineDelay);
     SpinEdit_retard->setMaximum(MaxLineDelay);
+    SpinEdit_retard->setOutOfRange(SpinEdit::OutOfRange::Clamped);
     auto *delay = Group(QStringLiteral(" &Retard RTC "), page,
                         {SpinEdit_retard, Caption(QStringLiteral("Valeur de 1..3600s"), page)}, Qt::Horizontal);
 
@@ -322,7 +323,7 @@ void TForm_Trans::setUp()
         table->open();
         table->edit();
     }
-    SpinEdit_retard->showStoredNumber(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
+    SpinEdit_retard->showStored(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
     m_bd.Table_CodCent.setDatabaseName(SiteDir);
     m_codes->setSiteVersion(m_siteVersion);
     m_cyclicTest->applyPeriodChoice();
@@ -525,6 +526,6 @@ void TForm_Trans::done(int result)
 void TForm_Trans::formClose()
 {
     if (m_bd.Table_Gener.isActive())
-        WriteField(m_bd.Table_Gener, QStringLiteral("RET_RTC"), SpinEdit_retard->boundedText());
+        WriteField(m_bd.Table_Gener, QStringLiteral("RET_RTC"), SpinEdit_retard->committedText());
     EditorForm::formClose();
 }

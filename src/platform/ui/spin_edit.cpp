@@ -39,20 +39,6 @@ void SpinEdit::setText(const QString &text)
     lineEdit()->setText(text);
 }
 
-void SpinEdit::showStoredNumber(const QString &stored)
-{
-    QString text = stored;
-    fixup(text);
-    setText(text);
-}
-
-QString SpinEdit::boundedText() const
-{
-    QString text = lineEdit()->text();
-    fixup(text);
-    return text;
-}
-
 int SpinEdit::value() const
 {
     return ParseWholeNumber(lineEdit()->text()).value_or(m_min);
@@ -60,6 +46,12 @@ int SpinEdit::value() const
 
 void SpinEdit::showStored(const QString &stored)
 {
+    if (m_outOfRange == OutOfRange::Clamped) {
+        QString text = stored;
+        fixup(text);
+        setText(text);
+        return;
+    }
     const std::optional<int> number = ParseWholeNumber(stored);
     const bool shown = number && *number >= m_min && *number <= m_max;
     setText(shown ? QString::number(*number) : QString());
@@ -68,7 +60,7 @@ void SpinEdit::showStored(const QString &stored)
 QString SpinEdit::committedText() const
 {
     QString text = lineEdit()->text();
-    if (text.trimmed().isEmpty())
+    if (m_outOfRange == OutOfRange::Emptied && text.trimmed().isEmpty())
         return {};
     fixup(text);
     return text;

@@ -22,23 +22,27 @@ public:
     void setMaximum(int max);
 
     void setText(const QString &text);
-    // Shows a number read from a table, brought into the range; a text that
-    // is no number shows the minimum, so a damaged row never stops a form's
-    // set-up.
-    void showStoredNumber(const QString &stored);
-    // The text brought into the range, as the field shows it once left:
-    // what a form stores, however it is closed.
-    QString boundedText() const;
     // The value as the arrows read it: the text's number, or the minimum.
     int value() const;
 
-    // Shows a stored value: a whole number within the range as a number;
-    // anything else empties the edit, so that a value the edit cannot hold
-    // is written back only once the user enters one.
+    // What the edit makes of a stored value it cannot hold (out of the
+    // range, or no number).
+    enum class OutOfRange {
+        // Shown empty, so that it is written back only once the user enters
+        // a value; an empty edit stores an empty text.
+        Emptied,
+        // Brought into the range (no number: the minimum), so that a damaged
+        // row never stops a form's set-up; an empty edit stores the minimum.
+        Clamped,
+    };
+    void setOutOfRange(OutOfRange outOfRange) { m_outOfRange = outOfRange; }
+
+    // Shows a stored value: a whole number within the range as a number, any
+    // other as setOutOfRange chose.
     void showStored(const QString &stored);
     // The text to store: the value the edit settles on when the focus leaves
     // (the range restored, a text that is no number giving the minimum),
-    // never the raw text; empty while the edit is empty.
+    // never the raw text, whichever way the form is closed.
     QString committedText() const;
 
     // Where a form refuses the Enter key, it only beeps.
@@ -66,6 +70,7 @@ private:
     int m_min = 0;
     int m_max = 100;
     bool m_enterRefused = false;
+    OutOfRange m_outOfRange = OutOfRange::Emptied;
 };
 
 } // namespace ui

@@ -135,6 +135,51 @@ private slots:
         QCOMPARE(spin.committedText(), committed);
     }
 
+    // Where a form must always store a number (a delay of the transmitter or
+    // the GSM interface), a value the range cannot hold is brought into it.
+    void clampedStoredValues_data()
+    {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("committed");
+        QTest::newRow("in range") << "3"
+                                  << "3"
+                                  << ""
+                                  << "3";
+        QTest::newRow("above max") << "7"
+                                   << "4"
+                                   << ""
+                                   << "4";
+        QTest::newRow("below min") << "0"
+                                   << "1"
+                                   << ""
+                                   << "1";
+        QTest::newRow("not a number") << "x"
+                                      << "1"
+                                      << ""
+                                      << "1";
+        QTest::newRow("emptied by the user") << "3"
+                                             << "3"
+                                             << " "
+                                             << "1";
+    }
+
+    void clampedStoredValues()
+    {
+        QFETCH(QString, loaded);
+        QFETCH(QString, typed);
+        ui::SpinEdit spin;
+        spin.setMinimum(1);
+        spin.setMaximum(4);
+        spin.setOutOfRange(ui::SpinEdit::OutOfRange::Clamped);
+        spin.showStored(loaded);
+        QTEST(spin.text(), "shown");
+        if (!typed.isEmpty())
+            spin.setText(typed);
+        QTEST(spin.committedText(), "committed");
+    }
+
     void enterRefused()
     {
         QDialog dialog;
