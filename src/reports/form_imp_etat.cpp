@@ -1,5 +1,6 @@
 #include "reports/form_imp_etat.h"
 
+#include "platform/dbase/user_error.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
@@ -65,8 +66,10 @@ TForm_Imp_Etat::TForm_Imp_Etat(QWidget *owner, TSite_Bd &bd)
     connect(Chooser, &ui::ListChooser::listsChanged, this, &TForm_Imp_Etat::SetButtons);
     connect(SrcList, &QListWidget::itemSelectionChanged, this, &TForm_Imp_Etat::SrcListClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button_previsualise, &QPushButton::clicked, this, &TForm_Imp_Etat::Button_previsualiseClick);
-    connect(Button_impression, &QPushButton::clicked, this, &TForm_Imp_Etat::Button_impressionClick);
+    connect(Button_previsualise, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_previsualiseClick(); }); });
+    connect(Button_impression, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_impressionClick(); }); });
 
     FormCreate();
 }
@@ -120,7 +123,7 @@ void TForm_Imp_Etat::Button_impressionClick()
     if (output.hasPrinter()) {
         RunReports(functions, [](Report &report) {
             if (!report.Print())
-                throw ReportError(PrinterRefusedText.toStdString());
+                throw UserError(PrinterRefusedText);
         });
         return;
     }

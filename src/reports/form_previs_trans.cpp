@@ -1,6 +1,7 @@
 #include "reports/form_previs_trans.h"
 
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 #include "reports/etat_transcent.h"
 #include "reports/etat_transdest.h"
 #include "reports/etat_transent.h"
@@ -44,10 +45,13 @@ TForm_Previs_Trans::TForm_Previs_Trans(QWidget *owner, TSite_Bd &bd)
     layout->addStretch();
     layout->addLayout(ui::ButtonRow({CancelBtn, Button_aide}));
 
-    connect(Button_destinataire, &QPushButton::clicked, this, &TForm_Previs_Trans::Button_destinataireClick);
-    connect(Button_centrale, &QPushButton::clicked, this, &TForm_Previs_Trans::Button_centraleClick);
-    connect(Button_entrees, &QPushButton::clicked, this, &TForm_Previs_Trans::Button_entreesClick);
-    connect(Button_generaux, &QPushButton::clicked, this, &TForm_Previs_Trans::Button_generauxClick);
+    connect(Button_destinataire, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_destinataireClick(); }); });
+    connect(Button_centrale, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_centraleClick(); }); });
+    connect(Button_entrees, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { Button_entreesClick(); }); });
+    connect(Button_generaux, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_generauxClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -33,10 +33,8 @@ QString RunReport(const ReportFactory &make, QWidget *owner, TSite_Bd &bd, const
         const std::unique_ptr<Report> report = make(owner, bd);
         deliver(*report);
         return {};
-    } catch (const std::exception &e) {
-        return name + QStringLiteral(" : ") + QString::fromUtf8(e.what());
     } catch (...) {
-        return name;
+        return name + QStringLiteral(" : ") + ui::CurrentExceptionText();
     }
 }
 

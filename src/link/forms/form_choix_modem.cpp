@@ -3,6 +3,7 @@
 #include "link/link_environment.h"
 #include "link/modem_test.h"
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,8 @@ TForm_choix_modem::TForm_choix_modem(QWidget *owner, LinkEnvironment &environmen
 
     Button_Test_Dialogue = new QPushButton(QStringLiteral("TEST DIALOGUE"), this);
     Button_Test_Dialogue->setEnabled(false);
-    connect(Button_Test_Dialogue, &QPushButton::clicked, this, &TForm_choix_modem::Button_Test_DialogueClick);
+    connect(Button_Test_Dialogue, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_Test_DialogueClick(); }); });
     OKBtn = new QPushButton(QStringLiteral("&Fermer"), this);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_test, &ModemTest::finished, this, [this] { Button_Test_Dialogue->setEnabled(!ModemPort.isEmpty()); });

@@ -4,6 +4,7 @@
 #include "link/forms/form_tcpip.h"
 #include "link/link_environment.h"
 #include "link/link_test.h"
+#include "platform/ui/messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,12 +48,13 @@ TForm_com::TForm_com(QWidget *owner, LinkEnvironment &environment, LinkTest *tes
 
     Button_Test_Dialogue = new QPushButton(QStringLiteral("TEST DIALOGUE"), this);
     Button_Test_Dialogue->setEnabled(false);
-    connect(Button_Test_Dialogue, &QPushButton::clicked, this, &TForm_com::Button_Test_DialogueClick);
+    connect(Button_Test_Dialogue, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { Button_Test_DialogueClick(); }); });
 
     SpeedButton_IP = new QToolButton(this);
     SpeedButton_IP->setText(QStringLiteral("TCP/IP"));
     auto *Label_IP = new QLabel(QStringLiteral("Propriétés réseaux"), this);
-    connect(SpeedButton_IP, &QToolButton::clicked, this, [] { RunTcpIpSettings(); });
+    connect(SpeedButton_IP, &QToolButton::clicked, this, [] { ui::RunCommand([] { RunTcpIpSettings(); }); });
 
     OKBtn = new QPushButton(QStringLiteral("&Fermer"), this);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,6 +1,7 @@
 #include "link/forms/form_serv_ip.h"
 
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +51,8 @@ TForm_Serv_IP::TForm_Serv_IP(QWidget *owner)
 
     for (QLineEdit *edit : {Edit_Service, Edit_Utilisateur, Edit_Passe, Edit_Site})
         connect(edit, &QLineEdit::textChanged, this, &TForm_Serv_IP::Edit_ServiceChange);
-    connect(BitBtn_Connexion, &QPushButton::clicked, this, &TForm_Serv_IP::BitBtn_ConnexionClick);
+    connect(BitBtn_Connexion, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { BitBtn_ConnexionClick(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_client, &DynamicAddressClient::finished, this, &TForm_Serv_IP::requestFinished);
 

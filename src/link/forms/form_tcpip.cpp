@@ -142,14 +142,19 @@ TForm_TCPIP::TForm_TCPIP(QWidget *owner, TSite_Bd &bd)
     }
 
     connect(DBRadioGroup_Connexion->buttons(), &QButtonGroup::idClicked, this, &TForm_TCPIP::applyEnabling);
-    connect(BitBtn_Encryptag, &QPushButton::clicked, this, &TForm_TCPIP::BitBtn_EncryptagClick);
+    connect(BitBtn_Encryptag, &QPushButton::clicked, this,
+            [this] { ui::RunCommand([this] { BitBtn_EncryptagClick(); }); });
     connect(BitBtn_Wan_Dynam, &QPushButton::clicked, this, [this] {
-        runService({QStringLiteral("UTIL_EXT"), QStringLiteral("PASS_EXT"), QStringLiteral("SITE_EXT"), DBEdit_IP_Wan,
-                    DBEdit_Port_Wan});
+        ui::RunCommand([this] {
+            runService({QStringLiteral("UTIL_EXT"), QStringLiteral("PASS_EXT"), QStringLiteral("SITE_EXT"),
+                        DBEdit_IP_Wan, DBEdit_Port_Wan});
+        });
     });
     connect(BitBtn_Gprs_Dynam, &QPushButton::clicked, this, [this] {
-        runService({QStringLiteral("UTIL_GPRS"), QStringLiteral("PASS_GPRS"), QStringLiteral("SITE_GPRS"),
-                    DBEdit_IP_Gprs, DBEdit_Port_Gprs});
+        ui::RunCommand([this] {
+            runService({QStringLiteral("UTIL_GPRS"), QStringLiteral("PASS_GPRS"), QStringLiteral("SITE_GPRS"),
+                        DBEdit_IP_Gprs, DBEdit_Port_Gprs});
+        });
     });
     connect(BitBtn_Ok, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,6 +1,7 @@
 #include "link/forms/password_dlg_distant.h"
 
 #include "link/link_frame.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/password_prompt.h"
 
 #include <QLineEdit>
@@ -18,7 +19,7 @@ TPasswordDlg_distant::TPasswordDlg_distant(QWidget *owner, const QString &expect
     const ui::PasswordPromptButtons buttons = ui::LayOutPasswordPrompt(*this, Password);
     OKBtn = buttons.ok;
     CancelBtn = buttons.cancel;
-    connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg_distant::OKBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
 }
 
 void TPasswordDlg_distant::OKBtnClick()

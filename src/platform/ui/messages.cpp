@@ -130,17 +130,20 @@ QString UnexpectedFailureText()
     return QStringLiteral("Erreur inattendue : l'opération est interrompue.");
 }
 
-void ReportCurrentException()
+QString CurrentExceptionText()
 {
-    QString text;
     try {
         throw;
     } catch (const UserError &error) {
-        text = error.message();
+        return error.message();
     } catch (...) {
-        text = UnexpectedFailureText();
+        return UnexpectedFailureText();
     }
-    ErrorBox(text);
+}
+
+void ReportCurrentException()
+{
+    ErrorBox(CurrentExceptionText());
 }
 
 void RunCommand(const std::function<void()> &command)

@@ -52,9 +52,12 @@ void NoticeBox(MessageKind kind, const QString &title, const QString &text);
 // A question: beep, "&Oui" and "&Non"; only "&Oui" goes on.
 bool ConfirmBox(const QString &text);
 
-// Shows the exception being handled (call it inside a catch block) in an
-// error box: a UserError's French text; any other exception, whose text is
-// not meant for the user, the same general French text.
+// The text of the exception being handled (call it inside a catch block): a
+// UserError's French text; for any other exception, whose text is not meant
+// for the user, the same general French text.
+QString CurrentExceptionText();
+
+// Shows CurrentExceptionText() in an error box.
 void ReportCurrentException();
 
 // The text shown for a failure that carries no French text of its own.
