@@ -128,6 +128,12 @@ int main(int argc, char *argv[])
     for (qsizetype i = 0; i + 1 < timings.size(); ++i)
         reactions << (timings[i + 1].firstByteNs - timings[i].replyNs) / 1e6 - LinkDelays::ReplyRead;
     std::sort(reactions.begin(), reactions.end());
+    // The simulated line's own lateness: from a request's first byte read to
+    // its reply written, less the wire time of both.
+    double centralLateMs = 0;
+    for (qsizetype i = 0; i < timings.size() && i < frames.size(); ++i)
+        centralLateMs +=
+            (timings[i].replyNs - timings[i].firstByteNs) / 1e6 - WireMs(frames[i].size() + timings[i].replyBytes);
     double reactionSum = 0;
     for (double r : reactions)
         reactionSum += r;
@@ -144,6 +150,8 @@ int main(int argc, char *argv[])
                 totalMs / (wireMs + pausesMs));
     std::printf("overhead per request       %.3f ms (total - wire - pauses) / requests\n",
                 overheadMs / std::max(1, requests));
+    std::printf("simulated line's lateness  %.3f ms per request (in the overhead above)\n",
+                centralLateMs / std::max(1, requests));
     if (!reactions.isEmpty())
         std::printf("program's reaction         mean %.3f ms, median %.3f ms, max %.3f ms per request\n",
                     reactionSum / reactions.size(), reactions[reactions.size() / 2], reactions.last());

@@ -499,8 +499,10 @@ void SimulatedCentral::write(const QByteArray &bytes)
 void SimulatedCentral::writeNow(const QByteArray &bytes)
 {
     m_bytesWritten += bytes.size();
-    if (!m_timings.isEmpty() && m_timings.last().replyNs < 0)
+    if (!m_timings.isEmpty() && m_timings.last().replyNs < 0) {
         m_timings.last().replyNs = m_clock.nsecsElapsed();
+        m_timings.last().replyBytes = bytes.size();
+    }
     if (m_lineWriter) {
         m_lineWriter(bytes);
     } else if (m_client) {

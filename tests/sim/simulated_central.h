@@ -63,6 +63,7 @@ public:
     struct FrameTiming {
         qint64 firstByteNs = -1;
         qint64 replyNs = -1;
+        qint64 replyBytes = 0; // the reply's bytes on the line
     };
 
     // Reply payload for one received frame (the bytes between STX and ETX),
