@@ -100,6 +100,7 @@ bool Com_rs232::openPort(const QString &deviceName, int baudRate, char eventChar
     m_carrierTimer.stop();
     if (!OpenSerialPort(m_port, deviceName, baudRate))
         return false;
+    m_deviceName = deviceName;
     m_eventChar = eventChar;
     m_port.clear(QSerialPort::AllDirections);
     m_port.clearError();

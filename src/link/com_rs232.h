@@ -70,7 +70,8 @@ public:
     void clearReceived();
 
     bool isPortOpen() const { return m_port.isOpen(); }
-    QString portName() const { return m_port.portName(); }
+    // The device of the port last opened, as named to open it ("/dev/ttyUSB0").
+    QString portName() const { return m_deviceName; }
 
     // Form to wake: 0 none, 1 sending, 2 reading, 3 history, 4 recorder,
     // 5 keypad emulation.
@@ -98,6 +99,7 @@ private:
 
     LinkEnvironment &m_environment;
     QSerialPort m_port;
+    QString m_deviceName;
     char m_eventChar = CentraleEventChar;
     QTimer m_carrierTimer;
     CarrierProbe m_carrierProbe;

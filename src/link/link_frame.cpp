@@ -65,11 +65,9 @@ QByteArray AckFrame(quint8 frameAddress)
 
 bool IsAckFrame(QByteArrayView received, quint8 frameAddress)
 {
-    const QByteArray ack = AckFrame(frameAddress);
-    if (!received.startsWith(ack))
-        return false;
-    const QByteArrayView rest = received.sliced(ack.size());
-    return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n'; });
+    constexpr qsizetype CheckByteIndex = 5;
+    return received.size() > CheckByteIndex && quint8(received[0]) == FrameSoh && quint8(received[2]) == frameAddress &&
+           quint8(received[CheckByteIndex]) == frameAddress;
 }
 
 FrameBuilder::FrameBuilder(quint8 frameAddress)

@@ -56,10 +56,14 @@ QByteArray EmptyFrame(quint8 frameAddress);
 // address byte first.
 bool CheckReplyChecksum(QByteArrayView received, quint8 frameAddress);
 
-// The central's acknowledgement of a configuration frame: exactly the empty
-// frame 01 06 address 02 03 address 04, followed at most by the line end a
-// modem adds. Anything else, a frame with a payload whose fifth byte happens
-// to equal the address among them, is no acknowledgement.
+// The central's acknowledgement of a configuration frame, the empty frame
+// 01 06 address 02 03 address 04. It is recognised as the centrals expect
+// it to be: SOH at byte 0 and the session's address at byte 2 and at byte
+// 5, where an empty frame has its check byte. Byte 1, the rest and the
+// check of a longer frame are not looked at: a central that answers in
+// another shape must still see its frames taken. A late duplicate of an
+// earlier send's acknowledgement is no concern of this test; the sending
+// sequencer guards against it.
 QByteArray AckFrame(quint8 frameAddress);
 bool IsAckFrame(QByteArrayView received, quint8 frameAddress);
 

@@ -25,6 +25,17 @@ SerialTransport::SerialTransport(Com_rs232 &reader, int ownerCode, QObject *pare
     , m_reader(&reader)
 {
     ForwardWakeUps(*this, m_reader, ownerCode);
+    // A pulled adapter or a closed far end ends the session at once, rather
+    // than after every resend has waited out its reply time-out.
+    connect(m_reader, &Com_rs232::portLost, this, [this] {
+        emit failed(QStringLiteral("Liaison perdue avec la centrale : le port %1 ne répond plus.")
+                        .arg(m_reader ? m_reader->portName() : QString()));
+    });
+}
+
+QString SerialTransport::failureTitle() const
+{
+    return QStringLiteral("Erreur liaison série");
 }
 
 bool SerialTransport::open()
@@ -81,6 +92,11 @@ QByteArrayView ModemTransport::received() const
     return SerialReader ? SerialReader->receivedBytes() : QByteArrayView();
 }
 
+QString ModemTransport::failureTitle() const
+{
+    return QStringLiteral("Erreur modem");
+}
+
 TcpTransport::TcpTransport(LinkEnvironment &environment, int connectLimitMs, QObject *parent)
     : LinkTransport(parent)
     , m_environment(environment)
@@ -107,6 +123,11 @@ bool TcpTransport::open()
         return false;
     m_overInternet = endpoint->overInternet;
     return true;
+}
+
+QString TcpTransport::failureTitle() const
+{
+    return QStringLiteral("Erreur TCP/IP");
 }
 
 void TcpTransport::close()

@@ -36,13 +36,16 @@ public:
     virtual bool encrypted() const { return false; }
     // A carrier on which the central answers the access request slowly.
     virtual bool slowAccess() const { return false; }
+    // The title of the box that reports a failure of this carrier.
+    virtual QString failureTitle() const = 0;
 
 signals:
     // The link is open: the access request may go.
     void connected();
     // A reply (or part of one) has come in.
     void replyArrived();
-    // The link failed under the session; `text` is the user's message.
+    // The link failed under the session (a connection refused or closed, a
+    // serial port gone); `text` is the user's message.
     void failed(const QString &text);
 };
 
@@ -57,6 +60,7 @@ public:
     void release() override;
     void send(QByteArrayView frame) override;
     QByteArrayView received() const override;
+    QString failureTitle() const override;
 
 private:
     QPointer<Com_rs232> m_reader;
@@ -74,6 +78,7 @@ public:
     void send(QByteArrayView frame) override;
     QByteArrayView received() const override;
     bool slowAccess() const override { return true; }
+    QString failureTitle() const override;
 };
 
 // TCP/IP to the site's chosen address (ADR_IP.DBF), enciphered when asked.
@@ -88,6 +93,7 @@ public:
     QByteArrayView received() const override { return m_reply; }
     bool encrypted() const override { return m_socket.encrypted(); }
     bool slowAccess() const override { return m_overInternet; }
+    QString failureTitle() const override;
 
 private:
     LinkEnvironment &m_environment;

@@ -229,8 +229,9 @@ void SessionLink::onConnected()
 
 void SessionLink::onLinkFailed(const QString &text)
 {
+    const QString title = m_transport->failureTitle();
     Disconnect();
-    m_environment.showMessage(QStringLiteral("Erreur TCP/IP"), text, true);
+    m_environment.showMessage(title, text, true);
     emit linkFailed();
 }
 
@@ -241,6 +242,16 @@ void SessionLink::onReplyArrived()
         HastenTimer(m_txd, timings.readTxdMs);
     if (timings.readAccessMs >= 0)
         HastenTimer(m_access, timings.readAccessMs);
+    // A whole access reply is judged as it comes, as the acknowledgements
+    // are; the access wait is only its time limit. Anything else (a stale
+    // frame, a garbled one) leaves the judgement to that limit.
+    if (m_state == State::Connecting) {
+        const AccessReply reply = ParseAccessReply(received(), FrameAddress());
+        if (reply != AccessReply::NoAnswer) {
+            judgeAccess(reply);
+            return;
+        }
+    }
     emit replyArrived();
 }
 
@@ -250,8 +261,12 @@ void SessionLink::onAccessTimer()
         emit accessTick();
         return;
     }
+    judgeAccess(ParseAccessReply(received(), FrameAddress()));
+}
+
+void SessionLink::judgeAccess(AccessReply reply)
+{
     m_access.stop();
-    const AccessReply reply = ParseAccessReply(received(), FrameAddress());
     if (reply == AccessReply::Granted) {
         m_state = State::Accepted;
         emit accessGranted();

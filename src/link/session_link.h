@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/access_request.h"
 #include "link/link_delays.h"
 #include "link/link_frame.h"
 #include "link/link_transport.h"
@@ -102,11 +103,14 @@ signals:
     void accessGranted();
     // The central refused, or gave no valid answer; the message has been shown.
     void accessRefused();
-    // The socket failed or was closed by the central; the message has been
-    // shown and the link is idle. The form adds its own clean-up.
+    // The link failed under the session (the socket failed or was closed by
+    // the central, the serial port went away); the message, titled after the
+    // carrier, has been shown and the link is idle. The form adds its own
+    // clean-up.
     void linkFailed();
     // A reply has come in whole (a frame end on the serial line, a gathered
-    // socket reply); Timer_txd has been brought forward.
+    // socket reply); Timer_txd has been brought forward. The access reply,
+    // judged as it comes, is not passed on.
     void replyArrived();
     // Timer_txd fired: a reply is there to read, or its time is up.
     void transferTick();
@@ -123,6 +127,7 @@ private:
     void onLinkFailed(const QString &text);
     void onReplyArrived();
     void onAccessTimer();
+    void judgeAccess(AccessReply reply);
     void onRemoteSessionEnded();
     void sendAccessRequest();
     std::unique_ptr<LinkTransport> chooseTransport();

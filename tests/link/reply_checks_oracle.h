@@ -95,10 +95,8 @@ inline AccessReply accessReply(const std::vector<quint8> &f, quint8 frameAddress
 
 inline bool isAck(const std::vector<quint8> &f, quint8 frameAddress)
 {
-    const std::vector<quint8> ack{0x01, 0x06, frameAddress, 0x02, 0x03, frameAddress, 0x04};
-    if (f.size() < ack.size() || !std::equal(ack.begin(), ack.end(), f.begin()))
-        return false;
-    return std::all_of(f.begin() + ack.size(), f.end(), [](quint8 b) { return b == 0x0D || b == 0x0A; });
+    // SOH, then the address at bytes 2 and 5; nothing else is looked at.
+    return f.size() >= 6 && f[0] == 0x01 && f[2] == frameAddress && f[5] == frameAddress;
 }
 
 } // namespace oracle

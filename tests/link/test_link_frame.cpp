@@ -181,12 +181,20 @@ void TestLinkFrame::ackFrame_data()
     QTest::newRow("other address") << hex("01069e02039e04") << 0x10 << false;
     QTest::newRow("frame with a payload") << hex("010510020ad11003fb04") << 0x10 << false;
     QTest::newRow("no SOH") << hex("02061002031004") << 0x10 << false;
-    QTest::newRow("cut before the check byte") << hex("0106100203") << 0x10 << false;
-    QTest::newRow("cut before the EOT") << hex("010610020310") << 0x10 << false;
+    QTest::newRow("cut before byte 5") << hex("0106100203") << 0x10 << false;
+    QTest::newRow("wrong check byte") << hex("01061002031104") << 0x10 << false;
+    QTest::newRow("address at byte 5, the rest cut") << hex("010610020310") << 0x10 << true;
     QTest::newRow("modem acknowledgement and its line end") << hex("01069e02039e040d0a") << 0x9E << true;
-    QTest::newRow("bytes after the EOT") << hex("0106100203100401") << 0x10 << false;
-    QTest::newRow("program's own frame echoed") << hex("01051002031004") << 0x10 << false;
-    QTest::newRow("payload frame with byte 5 the address") << hex("010610020a10031a04") << 0x10 << false;
+    QTest::newRow("bytes after the EOT") << hex("0106100203100401") << 0x10 << true;
+    // The bytes a central of another shape may answer with: only SOH and the
+    // address at bytes 2 and 5 are tested.
+    QTest::newRow("byte 1 not ACK") << hex("01051002031004") << 0x10 << true;
+    QTest::newRow("byte 3 not STX") << hex("01061000031004") << 0x10 << true;
+    QTest::newRow("byte 4 not ETX") << hex("01061002001004") << 0x10 << true;
+    QTest::newRow("no EOT") << hex("01061002031000") << 0x10 << true;
+    QTest::newRow("payload frame with byte 5 the address, wrong check byte")
+        << hex("010610020a10031a04") << 0x10 << true;
+    QTest::newRow("address at byte 5 only") << hex("01061102031004") << 0x10 << false;
 }
 
 void TestLinkFrame::ackFrame()

@@ -100,8 +100,11 @@ private slots:
     void accessReplyLetters();
     void faultyReplies_data();
     void faultyReplies();
+    void accessJudgedWhenWhole_data();
+    void accessJudgedWhenWhole();
     void frameAcknowledged_data();
     void frameAcknowledged();
+    void droppedConnectionIsReported_data();
     void droppedConnectionIsReported();
     void connectionNeverMade();
     void linkThatCannotOpen();
@@ -218,6 +221,34 @@ void TestSessionLink::faultyReplies()
     QCOMPARE(bench.central.receivedFrames().size(), 1);
 }
 
+void TestSessionLink::accessJudgedWhenWhole_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<char>("letter");
+    for (const char letter : {'a', 'f'})
+        addCarrierRows(QByteArray(1, letter).constData(), [&](QTestData &row) { row << letter; });
+    QTest::newRow("a, WAN") << int(Carrier::Wan) << 'a';
+}
+
+// A whole access reply is judged as it comes: the access wait, long here, is
+// only the time limit of a central that does not answer.
+void TestSessionLink::accessJudgedWhenWhole()
+{
+    QFETCH(int, carrier);
+    QFETCH(char, letter);
+    Bench bench{Carrier(carrier)};
+    bench.central.setAccessReply(letter);
+    QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
+    QSignalSpy refused(bench.link.get(), &SessionLink::accessRefused);
+    QSignalSpy replies(bench.link.get(), &SessionLink::replyArrived);
+    QVERIFY(bench.link->Connect(site()));
+    QTRY_COMPARE_WITH_TIMEOUT(granted.size() + refused.size(), 1, Patience);
+    QCOMPARE(granted.size(), letter == 'a' ? 1 : 0);
+    QVERIFY(!bench.link->Timer_acces_distant().isActive());
+    // The access reply is not passed on as a reply to the form's first frame.
+    QCOMPARE(replies.size(), 0);
+}
+
 void TestSessionLink::frameAcknowledged_data()
 {
     QTest::addColumn<int>("carrier");
@@ -251,9 +282,24 @@ void TestSessionLink::frameAcknowledged()
                                                                             "A1"));
 }
 
+void TestSessionLink::droppedConnectionIsReported_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("TCP") << int(Carrier::Lan) << QStringLiteral("Erreur TCP/IP|Erreur connexion centrale");
+    // The far end of a pseudo-terminal closed, as a pulled USB adapter.
+    QTest::newRow("serial port") << int(Carrier::PseudoTerminal)
+                                 << QStringLiteral("Erreur liaison série|Liaison perdue avec la centrale : "
+                                                   "le port %1 ne répond plus.");
+}
+
+// The link's end goes under an open session: it is reported at once, titled
+// after its carrier, and the link is idle.
 void TestSessionLink::droppedConnectionIsReported()
 {
-    Bench bench(Carrier::Lan);
+    QFETCH(int, carrier);
+    QFETCH(QString, message);
+    Bench bench{Carrier(carrier)};
     QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
     QSignalSpy failed(bench.link.get(), &SessionLink::linkFailed);
     QVERIFY(bench.link->Connect(site()));
@@ -262,7 +308,7 @@ void TestSessionLink::droppedConnectionIsReported()
 
     bench.central.dropConnection();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Patience);
-    QCOMPARE(bench.environment.messages, QStringList{"Erreur TCP/IP|Erreur connexion centrale"});
+    QCOMPARE(bench.environment.messages, QStringList{message.arg(bench.environment.com)});
     QCOMPARE(bench.link->state(), SessionLink::State::Idle);
     QVERIFY(!bench.link->Timer_txd().isActive());
 }

@@ -445,6 +445,11 @@ void SimulatedCentral::reply(const QByteArray &payload, Misbehaviour misbehaviou
     QByteArray f = frame(0x06, address, payload);
     if (misbehaviour == Misbehaviour::BadCheckByte)
         f[f.size() - 2] = char(quint8(f[f.size() - 2]) == 0xFF ? 0x10 : quint8(f[f.size() - 2]) + 1);
+    if (misbehaviour == Misbehaviour::OtherShape) {
+        f[1] = 0x15;
+        f[3] = 0x00;
+        f[4] = 0x00;
+    }
 
     switch (misbehaviour) {
     case Misbehaviour::Silence:

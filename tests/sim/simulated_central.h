@@ -37,6 +37,7 @@ public:
         DropConnection,      // close the line instead of replying
         DuplicateReply,      // reply, then the same reply again after replyDelayMs()
         DropFrame,           // the frame is lost on the line: not taken, no reply
+        OtherShape,          // reply whose bytes 1, 3 and 4 are not the usual ACK, STX, ETX
         // Block reads only:
         PreviousReply,  // the answer to the previous read request (resends aside), instead of this one's
         ForeignItems,   // the reply's items under the write command instead of the read command

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Records every message and beep while it lives, and answers the questions
 // from a script, so that no test waits on a modal box.
 class MessageRecorder final : public ui::MessageSink {
@@ -24,6 +26,8 @@ public:
     ui::Answer show(const ui::Message &message) override
     {
         messages.append(message);
+        if (whileShown)
+            whileShown(message);
         if (!answers.isEmpty())
             return answers.takeFirst();
         switch (message.buttons) {
@@ -55,6 +59,8 @@ public:
 
     QList<ui::Answer> answers;
     QList<ui::Message> messages;
+    // Runs while each box is up, to look at what the user sees behind it.
+    std::function<void(const ui::Message &)> whileShown;
     int beeps = 0;
 
 private:

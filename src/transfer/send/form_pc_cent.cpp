@@ -58,8 +58,7 @@ TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite
     , m_environment(environment)
     , m_bd(bd)
     , m_link(std::make_unique<SessionLink>(environment, Profile))
-    , m_sequencer(std::make_unique<SendSequencer>(*m_link,
-                                                  std::max(Profile.serialReplyTimeoutMs, Profile.socketReplyTimeoutMs)))
+    , m_sequencer(std::make_unique<SendSequencer>(*m_link))
 {
     setObjectName(QStringLiteral("Form_PC_Cent"));
     setWindowTitle(QStringLiteral("PC -> Centrale."));
@@ -252,18 +251,20 @@ void TForm_PC_Cent::onBlockStarted(const ConfigBlock &block, int gaugeMaximum)
     Gauge_progression->setValue(0);
 }
 
+// The box comes first, over the session's last state; the form goes back to
+// idle once it is closed.
 void TForm_PC_Cent::onFinished(SendSequencer::Outcome outcome, const QString &block)
 {
     using Outcome = SendSequencer::Outcome;
     const QString failure = QStringLiteral("Erreur transfert ") + block;
     switch (outcome) {
     case Outcome::Completed:
-        ReturnToIdle(WaitingText);
         ui::ShowMessage(ui::MessageKind::Information, EndText(m_plan));
+        ReturnToIdle(WaitingText);
         break;
     case Outcome::Failed:
-        ReturnToIdle(failure);
         ui::ShowMessage(ui::MessageKind::Error, failure);
+        ReturnToIdle(failure);
         break;
     case Outcome::Stopped:
         ReturnToIdle(QStringLiteral("Transmission arrêtée."));

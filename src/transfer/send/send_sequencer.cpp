@@ -3,10 +3,9 @@
 #include "link/session_link.h"
 #include "transfer/send/config_frame.h"
 
-SendSequencer::SendSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent)
+SendSequencer::SendSequencer(SessionLink &link, QObject *parent)
     : QObject(parent)
     , m_link(link)
-    , m_replyTimeoutMs(replyTimeoutMs)
 {
     connect(&m_link, &SessionLink::replyArrived, this, &SendSequencer::onReplyArrived);
     connect(&m_link, &SessionLink::transferTick, this, &SendSequencer::onTick);
@@ -19,7 +18,6 @@ void SendSequencer::start(SendPlan plan)
     m_block = 0;
     m_frame = -1;
     m_state = FrameState::None;
-    m_lateAcks = 0;
     m_link.resetSendCount();
     // The reception of the access reply set the pause before the first frame.
     m_link.Timer_txd().start();
@@ -45,47 +43,29 @@ const PlannedBlock *SendSequencer::currentBlock() const
 }
 
 // Judged as soon as a whole reply is in, before anything later can take
-// its place in the receive buffer.
+// its place in the receive buffer. Only an acknowledgement of the frame in
+// flight counts; one in the pause after it is a duplicate.
 void SendSequencer::onReplyArrived()
 {
-    if (!m_running || !IsAckFrame(m_link.received(), m_link.FrameAddress()))
+    if (!m_running || m_state != FrameState::InFlight || !IsAckFrame(m_link.received(), m_link.FrameAddress()))
         return;
-    if (m_state == FrameState::InFlight) {
-        m_lateAcks = m_link.SendCount() - 1;
-        m_link.resetSendCount();
-        m_state = FrameState::Acknowledged;
-        m_sinceAck.start();
-        emit progressed(currentBlock()->frames[m_frame].progress);
-    } else if (m_state == FrameState::Acknowledged && m_lateAcks > 0) {
-        --m_lateAcks;
-    }
+    m_link.resetSendCount();
+    m_state = FrameState::Acknowledged;
+    emit progressed(currentBlock()->frames[m_frame].progress);
 }
 
+// A reply has come and the pause after it is over, or the reply time-out has
+// passed: the frame in flight goes again, or the next one goes.
 void SendSequencer::onTick()
 {
     if (!m_running)
         return;
-    switch (m_state) {
-    case FrameState::InFlight:
-        if (m_link.SendCount() >= MaxSends)
-            end(Outcome::Failed);
-        else
-            m_link.SendFrame(m_wire);
-        return;
-    case FrameState::Acknowledged:
-        if (m_lateAcks > 0) {
-            const qint64 left = m_replyTimeoutMs - m_sinceAck.elapsed();
-            if (left > 0) {
-                RearmTimer(m_link.Timer_txd(), int(left));
-                return;
-            }
-        }
+    if (m_state != FrameState::InFlight)
         sendNextFrame();
-        return;
-    case FrameState::None:
-        sendNextFrame();
-        return;
-    }
+    else if (m_link.SendCount() >= MaxSends)
+        end(Outcome::Failed);
+    else
+        m_link.SendFrame(m_wire);
 }
 
 void SendSequencer::sendNextFrame()

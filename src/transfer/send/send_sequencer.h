@@ -6,15 +6,18 @@
 // reception. A frame without acknowledgement is sent again with the same
 // bytes, and the fifth send without one ends the send in failure.
 //
-// Acknowledgements carry no sequence number, so a late one is told apart
-// by counting: a frame sent k times may still draw k - 1 late
-// acknowledgements once one has come. The next frame waits until they have
-// come or a reply time-out has passed quietly, so none of them is taken
-// for the next frame's.
+// Acknowledgements carry no sequence number. A frame goes again only after
+// a reply that was no acknowledgement (the central answered that send) or
+// after a whole reply time-out without one, so an earlier send of it is owed
+// nothing: the acknowledgement that comes next is the frame's, and the next
+// frame follows after the link's pause. An acknowledgement that comes in
+// that pause, the late duplicate of an earlier send, is dropped rather than
+// taken for the next frame's. One later still cannot be told from the next
+// frame's own: waiting a whole time-out for it after every resend would
+// make each lost acknowledgement cost two.
 
 #include "transfer/send/send_plan.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 
 class SessionLink;
@@ -30,8 +33,7 @@ public:
     };
     static constexpr int MaxSends = 5;
 
-    // `replyTimeoutMs` is how long late acknowledgements are waited for.
-    SendSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent = nullptr);
+    explicit SendSequencer(SessionLink &link, QObject *parent = nullptr);
 
     // The access has been granted: the first frame goes at the link's next
     // transfer tick, which this starts.
@@ -64,13 +66,10 @@ private:
     void end(Outcome outcome);
 
     SessionLink &m_link;
-    int m_replyTimeoutMs;
     SendPlan m_plan;
     bool m_running = false;
     int m_block = 0;
     int m_frame = -1;  // index in the current block; -1 before its first frame
     QByteArray m_wire; // the frame as sent, for identical resends
     FrameState m_state = FrameState::None;
-    int m_lateAcks = 0; // acknowledgements still owed to the frame acknowledged
-    QElapsedTimer m_sinceAck;
 };

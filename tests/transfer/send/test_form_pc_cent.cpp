@@ -11,6 +11,7 @@
 #include "platform/ui/list_chooser.h"
 #include "transfer/send/form_pc_cent.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,14 +48,14 @@ struct FormBench {
     std::unique_ptr<TForm_PC_Cent> form;
 
     FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values,
-              bool overTheCentralsLine = true)
+              bool overTheCentralsLine = true, int replyTimeout = 200)
         : site(refCent, version, values)
     {
         if (overTheCentralsLine)
             ListenForTheProgram(central, environment);
         SessionProfile profile = SessionProfiles::Sending();
         profile.accessCheckMs = profile.slowAccessCheckMs = 100;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = replyTimeout;
         profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
         TForm_PC_Cent::Profile = profile;
         form = std::make_unique<TForm_PC_Cent>(nullptr, environment);
@@ -105,6 +106,7 @@ private slots:
     void connectFollowsTheChosenList();
     void completeSend();
     void failedSendNamesItsBlock();
+    void lostPortEndsTheSession();
     void stopIsReportedAsStopped();
     void refusedValueOpensNoLink();
     void modemSession();
@@ -200,6 +202,13 @@ void TestFormPcCent::completeSend()
     bench.choose({"Secteurs", "Sorties", "Claviers"});
     QList<int> gauge;
     QStringList selected;
+    // The end box is shown over the finished session; the form goes idle
+    // once it is closed.
+    QStringList behindTheBox;
+    bench.messages.whileShown = [&](const ui::Message &) {
+        behindTheBox << bench.form->Label_progression->text() << bench.form->Button_connect->text();
+        behindTheBox << QString::number(bench.form->CancelBtn->isEnabled());
+    };
     QObject::connect(&bench.form->sequencer(), &SendSequencer::progressed, bench.form.get(), [&](int) {
         gauge << bench.form->Gauge_progression->value();
         selected << bench.form->DstList->currentItem()->text();
@@ -213,6 +222,8 @@ void TestFormPcCent::completeSend()
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
     QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Information);
+    QCOMPARE(behindTheBox, (QStringList{"Transfert des claviers.", "&Stop", "0"}));
+    bench.messages.whileShown = nullptr;
     // One move per acknowledged frame: 4 sectors, the outputs, 2 keypads.
     const int frames = bench.central.configurationFrames();
     QCOMPARE(gauge.size(), frames);
@@ -250,6 +261,26 @@ void TestFormPcCent::failedSendNamesItsBlock()
     QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Erreur transfert Claviers"));
     QTest::qWait(500);
     QCOMPARE(bench.messages.texts(), QStringList{"Erreur transfert Claviers"});
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+// The far end of the serial line goes in the middle of a block (a pulled
+// adapter): the session ends at once with the link's own message, not after
+// the resends have waited out their time-outs.
+void TestFormPcCent::lostPortEndsTheSession()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true), true, Patience);
+    bench.choose({"Secteurs", "Claviers"});
+    bench.central.setMisbehaviourAt(3, SimulatedCentral::Misbehaviour::DropConnection);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(bench.connectAndWait());
+    QVERIFY(elapsed.elapsed() < Patience);
+    QCOMPARE(bench.environment.messages,
+             QStringList{"Erreur liaison série|Liaison perdue avec la centrale : le port " + bench.environment.com +
+                         " ne répond plus."});
+    QVERIFY(bench.messages.texts().isEmpty());
+    QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
     QVERIFY(bench.form->CancelBtn->isEnabled());
 }
 

@@ -15,6 +15,7 @@
 #include "support/program_globals.h"
 #include "transfer/send/send_sequencer.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,7 +55,8 @@ struct SendBench {
     QString folder;
     QList<std::pair<Outcome, QString>> outcomes;
 
-    SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
+    SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {},
+              int replyTimeout = ReplyTimeout, int pause = Pause)
         : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
         , central(call ? call->central : ownCentral)
         , fixture(LargestSite(refCent, extra))
@@ -79,11 +81,11 @@ struct SendBench {
         }
         SessionProfile profile = SessionProfiles::Sending();
         profile.accessCheckMs = profile.slowAccessCheckMs = 200;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
-        profile.serialReadTxdMs = profile.socketReadTxdMs = Pause;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = replyTimeout;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = pause;
         link = std::make_unique<SessionLink>(environment, profile);
         link->AttachSerialReader();
-        sequencer = std::make_unique<SendSequencer>(*link, ReplyTimeout);
+        sequencer = std::make_unique<SendSequencer>(*link);
         QObject::connect(sequencer.get(), &SendSequencer::finished, [this](Outcome outcome, const QString &block) {
             outcomes.append({outcome, block});
         });
@@ -156,6 +158,9 @@ private slots:
     void wholeSite();
     void faults_data();
     void faults();
+    void resendCosts_data();
+    void resendCosts();
+    void droppedConnection_data();
     void droppedConnection();
     void stopMidBlock();
     void refusedValueSendsNothing();
@@ -204,43 +209,54 @@ void TestSendSequencer::faults_data()
 {
     QTest::addColumn<Faults>("faults");
     QTest::addColumn<int>("replyDelay");
+    QTest::addColumn<int>("pause");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QList<int>>("sent"); // plan frames in the order the central received them (from 0)
     using M = Misbehaviour;
     const auto f = [](M m) { return int(m); };
     // Secteurs and Claviers of a small central: frames 0-3 and 4-7.
     QTest::newRow("acknowledgement dropped")
-        << Faults{{2, f(M::Silence)}} << 0 << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+        << Faults{{2, f(M::Silence)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("five acknowledgements dropped")
         << Faults{{2, f(M::Silence)}, {3, f(M::Silence)}, {4, f(M::Silence)}, {5, f(M::Silence)}, {6, f(M::Silence)}}
-        << 0 << Outcome::Failed << QList<int>{0, 1, 1, 1, 1, 1};
+        << 0 << Pause << Outcome::Failed << QList<int>{0, 1, 1, 1, 1, 1};
     QTest::newRow("frame lost on the line")
-        << Faults{{5, f(M::DropFrame)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 4, 5, 6, 7};
-    QTest::newRow("wrong bytes for an acknowledgement")
-        << Faults{{2, f(M::BadCheckByte)}} << 0 << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+        << Faults{{5, f(M::DropFrame)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 4, 5, 6, 7};
+    QTest::newRow("wrong check byte for an acknowledgement")
+        << Faults{{2, f(M::BadCheckByte)}} << 0 << Pause << Outcome::Completed
+        << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("acknowledgement from the other address")
+        << Faults{{2, f(M::WrongAddress)}} << 0 << Pause << Outcome::Completed
+        << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    // Only bytes 0, 2 and 5 make an acknowledgement: one of another shape is
+    // taken at once.
+    QTest::newRow("acknowledgement of another shape")
+        << Faults{{2, f(M::OtherShape)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("acknowledgement split in two writes")
-        << Faults{{2, f(M::SplitWrites)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        << Faults{{2, f(M::SplitWrites)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("stale acknowledgement before the reply")
-        << Faults{{2, f(M::TwoFramesInOneWrite)}} << 0 << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
-    // Past the time-out the frame goes again; the late acknowledgement and
-    // the resend's both come, and the next frame waits for the second.
-    QTest::newRow("late acknowledgement") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << Outcome::Completed
-                                          << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
-    // The late acknowledgement comes while a program that took it for the
-    // next frame's would wait on that frame, which the line loses: taken
-    // for it, the frame would never reach the central.
+        << Faults{{2, f(M::TwoFramesInOneWrite)}} << 0 << Pause << Outcome::Completed
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    // Past the time-out the frame goes again; the resend's acknowledgement
+    // is taken and the late one comes after the end.
+    QTest::newRow("late acknowledgement") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << Pause
+                                          << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    // The late acknowledgement comes in the pause after the resend's, while
+    // the next frame, which the line loses, is due: taken for that frame's,
+    // the frame would never reach the central.
     QTest::newRow("late duplicate never taken for the next frame's")
-        << Faults{{2, f(M::LateReply)}, {4, f(M::DropFrame)}} << ReplyTimeout * 3 / 2 << Outcome::Completed
-        << QList<int>{0, 1, 1, 2, 2, 3, 4, 5, 6, 7};
+        << Faults{{2, f(M::LateReply)}, {4, f(M::DropFrame)}} << ReplyTimeout * 4 / 3 << ReplyTimeout * 2 / 3
+        << Outcome::Completed << QList<int>{0, 1, 1, 2, 2, 3, 4, 5, 6, 7};
 }
 
 void TestSendSequencer::faults()
 {
     QFETCH(Faults, faults);
     QFETCH(int, replyDelay);
+    QFETCH(int, pause);
     QFETCH(Outcome, outcome);
     QFETCH(QList<int>, sent);
-    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal);
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, {}, ReplyTimeout, pause);
     const QStringList blocks{QStringLiteral("Claviers"), QStringLiteral("Secteurs")};
     const SendPlan plan = bench.plan(blocks);
     QCOMPARE(plan.frameCount(), 8);
@@ -265,16 +281,58 @@ void TestSendSequencer::faults()
     QCOMPARE(bench.outcomes.size(), 1);
 }
 
-// The central closes the connection in the middle of a block: the send
-// ends on the lost link, naming its block, never as complete.
+void TestSendSequencer::resendCosts_data()
+{
+    QTest::addColumn<int>("misbehaviour");
+    QTest::addColumn<int>("timeOuts"); // reply time-outs the send may wait out
+    QTest::newRow("corrupted acknowledgement") << int(Misbehaviour::BadCheckByte) << 0;
+    QTest::newRow("acknowledgement from the other address") << int(Misbehaviour::WrongAddress) << 0;
+    QTest::newRow("lost acknowledgement") << int(Misbehaviour::Silence) << 1;
+}
+
+// A refused acknowledgement answered its send: the frame goes again after
+// the pause and its acknowledgement lets the next one go at once. A lost
+// one costs the one reply time-out that notices it. The reply time-out is
+// long here, so a send that waits out one more cannot finish in time.
+void TestSendSequencer::resendCosts()
+{
+    QFETCH(int, misbehaviour);
+    QFETCH(int, timeOuts);
+    constexpr int LongTimeout = 3000;
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, {}, LongTimeout);
+    const SendPlan plan = bench.plan({QStringLiteral("Secteurs"), QStringLiteral("Claviers")});
+    bench.central.setMisbehaviourAt(2, Misbehaviour(misbehaviour));
+    QElapsedTimer elapsed;
+    QObject::connect(bench.link.get(), &SessionLink::accessGranted, [&elapsed] { elapsed.start(); });
+    QVERIFY(bench.send(plan));
+    QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::Completed, QString()}}));
+    QCOMPARE(bench.configurationFrames().size(), plan.frameCount() + 1);
+    QVERIFY2(elapsed.elapsed() < (timeOuts + 1) * LongTimeout, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void TestSendSequencer::droppedConnection_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("TCP") << int(Carrier::Tcp) << QStringLiteral("Erreur TCP/IP|Erreur connexion centrale");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal)
+                                     << QStringLiteral("Erreur liaison série|Liaison perdue avec la centrale : "
+                                                       "le port %1 ne répond plus.");
+}
+
+// The central's end of the line goes in the middle of a block: the send
+// ends at once on the lost link, naming its block, never as complete and
+// never after waiting out the resends.
 void TestSendSequencer::droppedConnection()
 {
-    SendBench bench(QStringLiteral("7410"), Carrier::Tcp);
+    QFETCH(int, carrier);
+    QFETCH(QString, message);
+    SendBench bench(QStringLiteral("7410"), Carrier(carrier), {}, 60000);
     const SendPlan plan = bench.plan({QStringLiteral("Secteurs"), QStringLiteral("Claviers")});
     bench.central.setMisbehaviourAt(3, Misbehaviour::DropConnection);
     QVERIFY(bench.send(plan));
     QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::LinkLost, QStringLiteral("Secteurs")}}));
-    QCOMPARE(bench.environment.messages, QStringList{QStringLiteral("Erreur TCP/IP|Erreur connexion centrale")});
+    QCOMPARE(bench.environment.messages, QStringList{message.arg(bench.environment.com)});
     QCOMPARE(bench.link->state(), SessionLink::State::Idle);
 }
 
