@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  # Qt's own dialogs and buttons in French.
+  qt6-translations-l10n
   libbenchmark-dev
   # Independent peers and oracles used by the tests only.
   libssl-dev python3 python3-dbf python3-dbfread poppler-utils

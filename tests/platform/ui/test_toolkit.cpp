@@ -5,6 +5,7 @@
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,6 +59,7 @@ class TestToolkit : public QObject {
 private slots:
     void messageBoxLooksFrench_data();
     void messageBoxLooksFrench();
+    void qtDialogsSpeakFrench();
     void errorAndConfirmationBoxes();
     void exceptionReport_data();
     void exceptionReport();
@@ -131,6 +133,16 @@ void TestToolkit::messageBoxLooksFrench()
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownFormat, Qt::PlainText);
     QTEST(answer, "answer");
+}
+
+// Qt's own dialogs (print, preview, files) and standard buttons are in
+// French from the start, as the program's own boxes are.
+void TestToolkit::qtDialogsSpeakFrench()
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Close)->text(), QStringLiteral("Fermer"));
+    QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QStringLiteral("Imprimer"));
 }
 
 void TestToolkit::errorAndConfirmationBoxes()
