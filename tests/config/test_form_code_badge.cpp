@@ -73,6 +73,33 @@ private slots:
         QVERIFY(family->currentIndex() >= 0);
     }
 
+    // Crossing into the master slots hides controls, yet the dialog keeps its
+    // size and its buttons their places.
+    void masterSlotsKeepTheLayout()
+    {
+        DetectionSite site(QStringLiteral("7420"));
+        TForm_code form(nullptr);
+        ShowForm(form);
+        const auto places = [&form] {
+            QStringList seen{QStringLiteral("%1x%2").arg(form.width()).arg(form.height())};
+            for (QPushButton *button : form.findChildren<QPushButton *>())
+                if (button->isVisible())
+                    seen << button->text() + QStringLiteral("@%1,%2").arg(button->mapTo(&form, QPoint()).x())
+                                                 .arg(button->mapTo(&form, QPoint()).y());
+            return seen;
+        };
+        form.grid()->selectRow(0);
+        QApplication::processEvents();
+        const QStringList userSlot = places();
+        form.grid()->selectRow(19);
+        QApplication::processEvents();
+        QVERIFY(!Child<ui::ChoiceGroup>(form, "Radio_droits")->isVisibleTo(&form));
+        QCOMPARE(places(), userSlot);
+        form.grid()->selectRow(1);
+        QApplication::processEvents();
+        QCOMPARE(places(), userSlot);
+    }
+
     // Each check of "&Valider", in order: its message, where the focus
     // goes, and the table unchanged after a refusal.
     void codeValidation_data()
@@ -320,6 +347,39 @@ private slots:
             QCOMPARE(site.bytes("BADG_20.DBF"), before);
         QCOMPARE(site.stored("BADG_20.DBF", row, "BADGE"), storedBadge);
         QCOMPARE(site.stored("BADG_20.DBF", row, "EXPIRE"), storedExpiry);
+    }
+
+    // A stored date reads back as itself through the two-digit year, in any
+    // century; a two-digit year the user types is 20yy.
+    void badgeDateCentury_data()
+    {
+        QTest::addColumn<QString>("storedBefore");
+        QTest::addColumn<QString>("typed"); // empty: the date left as shown
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("2150 left as shown") << "21500301" << QString() << "21500301";
+        QTest::newRow("2080 left as shown") << "20800301" << QString() << "20800301";
+        QTest::newRow("1998 left as shown") << "19981231" << QString() << "19981231";
+        QTest::newRow("99 typed") << "20250101" << "31/12/99" << "20991231";
+        QTest::newRow("80 typed") << "20250101" << "01/03/80" << "20800301";
+        QTest::newRow("same text typed over 2150") << "21500301" << "01/03/50" << "21500301";
+        QTest::newRow("other day typed over 2150") << "21500301" << "02/03/50" << "20500302";
+    }
+
+    void badgeDateCentury()
+    {
+        QFETCH(QString, storedBefore);
+        QFETCH(QString, typed);
+        QFETCH(QString, storedAfter);
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("BADG_20.DBF", 0, "BADGE", "1234");
+        site.store("BADG_20.DBF", 0, "EXPIRE", storedBefore);
+        TForm_Badge form(nullptr);
+        ShowForm(form);
+        Load(form, 0);
+        if (!typed.isEmpty())
+            Child<QLineEdit>(form, "MaskEdit_Expire")->setText(typed);
+        Validate(form);
+        QCOMPARE(site.stored("BADG_20.DBF", 0, "EXPIRE"), storedAfter);
     }
 
     // A stored date reads back as itself through the two-digit year.

@@ -30,10 +30,12 @@ private slots:
     void addressModeRoundTrip();
     void fixedAddressForcesGivenDns();
     void wifiKeyFollowsMode();
+    void longTextsKeepTheirLimit();
     void monitoringIsRewritten();
     void destinationsKeepTheirOwnMode();
     void closeChecks_data();
     void closeChecks();
+    void storedFaultsDoNotHoldALookingUser();
     void refusedKeysAreSilent();
     void messageGridIgnoresKeys();
     void portalCannotBeChanged();
@@ -189,6 +191,38 @@ void TestFormReseau::destinationsKeepTheirOwnMode()
     QCOMPARE(site.stored("DEST_IP.DBF", 1, "MODE_TLS"), QStringLiteral("F"));
 }
 
+// The central takes 32 characters of these columns, which are wider in the
+// table: the edits hold the limit whatever opens the table, and no more is
+// stored.
+void TestFormReseau::longTextsKeepTheirLimit()
+{
+    DetectionSite site;
+    StoreRow("RESEAU.DBF", 1, {{"MODE_WIFI", "I"}});
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    const QString typed(42, QLatin1Char('k'));
+    const QStringList names{"DBEdit_Reseau_Wifi", "DBEdit_Cle_Wifi", "DBEdit_APN_Gprs", "DBEdit_Encrypt"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString &name : names) {
+            auto *edit = form.findChild<ui::DbEdit *>(name);
+            QVERIFY2(edit, qPrintable(name));
+            QCOMPARE(edit->maxLength(), 32);
+        }
+        // Opened again, the table gives its widths to the edits once more.
+        Site_Bd->Table_reseau.close();
+        Site_Bd->Table_reseau.open();
+    }
+    for (const QString &name : names) {
+        auto *edit = form.findChild<ui::DbEdit *>(name);
+        edit->setEnabled(true);
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+    }
+    form.close();
+    for (const char *column : {"RES_WIFI", "CLE_WIFI", "APN_GPRS", "ENCRYPT"})
+        QCOMPARE(site.stored("RESEAU.DBF", 0, column).size(), 32);
+}
+
 void TestFormReseau::closeChecks_data()
 {
     QTest::addColumn<QString>("field");
@@ -243,6 +277,41 @@ void TestFormReseau::closeChecks()
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.first().text, message);
     QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), QStringLiteral("N"));
+}
+
+// Values stored out of range are not refused while the user leaves them as
+// shown: a close without a change, and a look at another destination, never
+// hold the form. Once changed they are checked as any other.
+void TestFormReseau::storedFaultsDoNotHoldALookingUser()
+{
+    DetectionSite site;
+    StoreRow("RESEAU.DBF", 1, {{"DHCP", "N"}, {"PORT_IP", "0"}, {"ADRESSE_IP", "1.2.3"}});
+    StoreRow("DEST_IP.DBF", 2, {{"PORT_TLS", "99999"}});
+    MessageRecorder recorder;
+    {
+        TForm_reseau form(nullptr);
+        ShowForm(form);
+        auto *tabs = form.findChild<QTabBar *>(QStringLiteral("TabSet_Dest"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+        form.close();
+        QVERIFY(!form.isVisible());
+        QVERIFY(recorder.messages.isEmpty());
+    }
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "PORT_IP"), QStringLiteral("0"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "PORT_TLS"), QStringLiteral("99999"));
+
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    auto *port = form.findChild<QLineEdit *>(QStringLiteral("DBEdit_Reseau_Port"));
+    port->setText(QStringLiteral("00"));
+    form.close();
+    QVERIFY(form.isVisible());
+    QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Port non valide (1 à 65535).")});
+    port->setText(QStringLiteral("8080"));
+    form.close();
+    QVERIFY(!form.isVisible());
 }
 
 void TestFormReseau::refusedKeysAreSilent()

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -118,6 +120,31 @@ private slots:
         auto *failing = Child<QLineEdit>(form, emptied);
         QTRY_VERIFY(failing->hasFocus());
         QVERIFY(failing->displayText().remove(u'.').remove(u'h').isEmpty());
+    }
+
+    // Every edit of the general page is wide enough for its whole stored
+    // text: the 23 characters of a call-back number in pairs among them.
+    void generalPageShowsWholeTexts()
+    {
+        DetectionSite site(QStringLiteral("7420"), QStringLiteral("307/xxx"));
+        StoreRow("GENER.DBF", 1, {{"REAPPEL", "1234567890123456"}, {"PREFIXE", "0000"}});
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        auto *notebook = Child<QTabWidget>(form, "TabbedNotebook_Trans");
+        notebook->setCurrentIndex(1);
+        QApplication::processEvents();
+        QCOMPARE(Child<QLineEdit>(form, "DBEdit_ReappelGen")->displayText(), QStringLiteral("12 34 56 78 90 12 34 56"));
+        for (QLineEdit *edit : notebook->currentWidget()->findChildren<QLineEdit *>()) {
+            if (!edit->isVisible() || edit->displayText().isEmpty())
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            const int room = contents.width() - edit->textMargins().left() - edit->textMargins().right() - 2 * 2;
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->displayText()) <= room,
+                     qPrintable(edit->objectName() + QLatin1Char(' ') + edit->displayText()));
+        }
     }
 
     // Counts below 10 gain their leading zero at close; more than 16 rings

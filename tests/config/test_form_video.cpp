@@ -87,6 +87,47 @@ private slots:
         QCOMPARE(recorder.texts(), refused ? QStringList{ZoneError} : QStringList());
     }
 
+    // What is typed in the cell is stored however the cell is left: the
+    // arrow keys move to another row as elsewhere in the grid, and never step
+    // through the zone list.
+    void leavingTheCellStoresWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leaveBy");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("7, Down") << "7" << int(Qt::Key_Down) << "7";
+        QTest::newRow("7, Up") << "7" << int(Qt::Key_Up) << "7";
+        QTest::newRow("7, Tab") << "7" << int(Qt::Key_Tab) << "7";
+        QTest::newRow("7, Return") << "7" << int(Qt::Key_Return) << "7";
+        QTest::newRow("7, click on another row") << "7" << 0 << "7";
+        QTest::newRow("a05, Down") << "a05" << int(Qt::Key_Down) << "05";
+        QTest::newRow("12, Down") << "12" << int(Qt::Key_Down) << "12";
+        QTest::newRow("33, Down") << "33" << int(Qt::Key_Down) << "0";
+    }
+
+    void leavingTheCellStoresWhatWasTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, leaveBy);
+        QFETCH(QString, stored);
+        DetectionSite site(QStringLiteral("7420"));
+        site.store("ENTREE.DBF", 3, "ZV", "0");
+        MessageRecorder recorder;
+        TForm_Video form(nullptr);
+        ShowForm(form);
+        ui::DbGrid *grid = form.grid();
+        grid->setCurrentIndex(grid->gridModel()->index(3, ZoneColumn));
+        QTest::keyClicks(grid, typed.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+        if (leaveBy == 0)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->gridModel()->index(6, 1)).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(leaveBy));
+        QTRY_COMPARE(site.stored("ENTREE.DBF", 3, "ZV"), stored);
+        QCOMPARE(recorder.texts(), stored == typed.right(stored.size()) ? QStringList() : QStringList{ZoneError});
+    }
+
     // Only the zone can change: typed in its cell through the grid.
     void onlyTheZoneIsEditable()
     {

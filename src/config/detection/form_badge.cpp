@@ -24,7 +24,7 @@ constexpr int LongestBadge = 16;
 // Day, month and two-digit year, each digit optional, the separators kept.
 const QString ExpiryMask = QStringLiteral("00/00/00;_");
 const QString ExpiryFormat = QStringLiteral("dd/MM/yy");
-constexpr int CenturyWindow = 50;
+constexpr int Century = 2000;
 
 } // namespace
 
@@ -40,10 +40,7 @@ std::optional<QDate> TForm_Badge::ExpiryDate(const QString &text)
     const std::optional<int> year = ParseWholeNumber(parts.at(2));
     if (!day || !month || !year || *year < 0 || *year > 99)
         return std::nullopt;
-    int fullYear = 2000 + *year;
-    if (fullYear > QDate::currentDate().year() + CenturyWindow)
-        fullYear -= 100;
-    const QDate date(fullYear, *month, *day);
+    const QDate date(Century + *year, *month, *day);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
@@ -95,8 +92,9 @@ void TForm_Badge::loadZone(dbase::Dataset &row)
 {
     m_badge->setText(ColumnText(row, QStringLiteral("BADGE")));
     m_name->setText(ColumnText(row, QStringLiteral("NOM")));
-    const QDate expiry = row.fieldByName(QStringLiteral("EXPIRE")).asDate();
-    m_expiry->setText(expiry.isValid() ? expiry.toString(ExpiryFormat) : QString());
+    m_loadedExpiry = row.fieldByName(QStringLiteral("EXPIRE")).asDate();
+    m_expiry->setText(m_loadedExpiry.isValid() ? m_loadedExpiry.toString(ExpiryFormat) : QString());
+    m_loadedExpiryText = m_expiry->text();
     // A family the list does not hold selects none.
     const int family = ParseWholeNumber(ColumnText(row, QStringLiteral("FAMILLE"))).value_or(-1);
     m_family->setCurrentIndex(family >= 0 && family < m_family->count() ? family : -1);
@@ -123,5 +121,6 @@ void TForm_Badge::storeZone(dbase::Dataset &row)
     row.fieldByName(QStringLiteral("NOM")).setAsString(m_name->text());
     if (m_family->currentIndex() >= 0)
         row.fieldByName(QStringLiteral("FAMILLE")).setAsString(QString::number(m_family->currentIndex()));
-    row.fieldByName(QStringLiteral("EXPIRE")).setAsDate(*ExpiryDate(m_expiry->text()));
+    const bool expiryUnchanged = m_expiry->text() == m_loadedExpiryText;
+    row.fieldByName(QStringLiteral("EXPIRE")).setAsDate(expiryUnchanged ? m_loadedExpiry : *ExpiryDate(m_expiry->text()));
 }

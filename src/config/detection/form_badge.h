@@ -17,9 +17,9 @@ class TForm_Badge : public ui::GridEditForm {
 public:
     explicit TForm_Badge(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
-    // The date of an expiry text "dd/mm/yy": a null date for the empty mask,
-    // nothing for a text that is no date. A two-digit year is taken within
-    // fifty years from now (a stored 1998 reads back as 1998).
+    // The date of an expiry text "dd/mm/yy" typed by the user: a null date
+    // for the empty mask, nothing for a text that is no date. A badge
+    // expires in the future, so the two-digit year is 20yy ("99" is 2099).
     static std::optional<QDate> ExpiryDate(const QString &text);
 
 protected:
@@ -34,6 +34,10 @@ private:
     QLineEdit *m_name;
     QComboBox *m_family;
     QLineEdit *m_expiry;
+    // The stored expiry and the text it showed as: the two-digit year cannot
+    // tell the century, so an expiry left as shown keeps the stored date.
+    QDate m_loadedExpiry;
+    QString m_loadedExpiryText;
 };
 
 extern TForm_Badge *Form_Badge;

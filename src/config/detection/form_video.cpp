@@ -8,6 +8,7 @@
 #include "site/site_state.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -24,20 +25,42 @@ const QString NoZone = QStringLiteral("0");
 const QString ZoneError = QStringLiteral("Erreur n° zone");
 
 // The zone cell's editor: up to two digits typed, or a zone picked from the
-// list "0" to "32".
+// list "0" to "32". What is typed stays as typed: the list completes
+// nothing, and the arrow keys leave the cell (storing the text) as in the
+// rest of the grid instead of stepping through the list; Alt+Down opens it.
+class ZoneEditor : public QComboBox {
+public:
+    explicit ZoneEditor(QWidget *parent)
+        : QComboBox(parent)
+    {
+        setEditable(true);
+        for (int zone = 0; zone <= LastZone; ++zone)
+            addItem(QString::number(zone));
+        setCompleter(nullptr);
+        setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this));
+        setInsertPolicy(QComboBox::NoInsert);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+                          event->key() == Qt::Key_PageDown;
+        if (step && !(event->modifiers() & Qt::AltModifier)) {
+            event->ignore(); // the grid moves, and commits the cell
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+};
+
 class ZoneDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        auto *list = new QComboBox(parent);
-        list->setEditable(true);
-        for (int zone = 0; zone <= LastZone; ++zone)
-            list->addItem(QString::number(zone));
-        list->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), list));
-        list->setInsertPolicy(QComboBox::NoInsert);
-        return list;
+        return new ZoneEditor(parent);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -50,7 +73,7 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+        model->setData(index, static_cast<QComboBox *>(editor)->lineEdit()->text(), Qt::EditRole);
     }
 };
 

@@ -141,7 +141,7 @@ QWidget *TForm_reseau::networksPage()
     DBEdit_Reseau_Port = portEdit(QStringLiteral("DBEdit_Reseau_Port"), QStringLiteral("PORT_IP"));
     DBEdit_Reseau_Gprs = portEdit(QStringLiteral("DBEdit_Reseau_Gprs"), QStringLiteral("PORT_GPRS"));
     auto *apn = Named(new DbEdit(reseau, QStringLiteral("APN_GPRS"), page), QStringLiteral("DBEdit_APN_Gprs"));
-    apn->setMaxLength(ShortTextLength);
+    apn->limitLength(ShortTextLength);
 
     GroupBox_Reseau_Adresse_Ip =
         Named(RowsGroup(QString(), page,
@@ -191,9 +191,9 @@ QWidget *TForm_reseau::securityPage()
     incoming->layout()->addWidget(maintenanceOnly);
 
     auto *wifiName = Named(new DbEdit(reseau, QStringLiteral("RES_WIFI"), page), QStringLiteral("DBEdit_Reseau_Wifi"));
-    wifiName->setMaxLength(ShortTextLength);
+    wifiName->limitLength(ShortTextLength);
     DBEdit_Cle_Wifi = Named(new DbEdit(reseau, QStringLiteral("CLE_WIFI"), page), QStringLiteral("DBEdit_Cle_Wifi"));
-    DBEdit_Cle_Wifi->setMaxLength(ShortTextLength);
+    DBEdit_Cle_Wifi->limitLength(ShortTextLength);
     DBEdit_Cle_Wifi->setEchoMode(QLineEdit::Password);
     ComboBox_Mode_Wifi = Named(new QComboBox(page), QStringLiteral("ComboBox_Mode_Wifi"));
     ComboBox_Mode_Wifi->addItems(WifiModeCaptions());
@@ -206,7 +206,7 @@ QWidget *TForm_reseau::securityPage()
                    {QStringLiteral("Mode de connexion (Point à point ou Infrastructure)"), ComboBox_Mode_Wifi}});
 
     DBEdit_Encrypt = Named(new DbEdit(reseau, QStringLiteral("ENCRYPT"), page), QStringLiteral("DBEdit_Encrypt"));
-    DBEdit_Encrypt->setMaxLength(ShortTextLength);
+    DBEdit_Encrypt->limitLength(ShortTextLength);
     DBEdit_Encrypt->setEchoMode(QLineEdit::Password);
     auto *encryption =
         Group(QStringLiteral(" Encryptage des paramétres centrale en LAN/WAN "), page,
@@ -518,6 +518,7 @@ void TForm_reseau::setUp()
     Edit_Monit_Client->setText(monitoring.siteCode);
     dest.first();
     applyMonitoringMode();
+    rememberShownTexts();
 }
 
 void TForm_reseau::formClose()
@@ -615,18 +616,37 @@ void TForm_reseau::TabSet_DestClick(int tab)
     dest.first();
     for (int i = 0; i < tab; ++i)
         dest.next();
+    rememberShownTexts();
 }
 
+// A value is refused only once the user has changed it: one stored out of
+// range (by another program, or an older release) must not hold in the form
+// a user who only looked; it stays as it was stored.
 void TForm_reseau::checkAddress(QLineEdit *edit)
 {
-    addFieldCheck(edit,
-                  [edit] { return edit->text().isEmpty() || IsDottedQuad(edit->text()) ? QString() : AddressProblem; });
+    addFieldCheck(edit, [this, edit] {
+        return leftAsShown(edit) || edit->text().isEmpty() || IsDottedQuad(edit->text()) ? QString() : AddressProblem;
+    });
 }
 
 void TForm_reseau::checkPort(QLineEdit *edit)
 {
-    addFieldCheck(edit,
-                  [edit] { return edit->text().isEmpty() || IsPortNumber(edit->text()) ? QString() : PortProblem; });
+    addFieldCheck(edit, [this, edit] {
+        return leftAsShown(edit) || edit->text().isEmpty() || IsPortNumber(edit->text()) ? QString() : PortProblem;
+    });
+}
+
+bool TForm_reseau::leftAsShown(const QLineEdit *edit) const
+{
+    const auto shown = m_shownTexts.constFind(edit);
+    return shown != m_shownTexts.cend() && *shown == edit->text();
+}
+
+void TForm_reseau::rememberShownTexts()
+{
+    m_shownTexts.clear();
+    for (const QLineEdit *edit : findChildren<QLineEdit *>())
+        m_shownTexts.insert(edit, edit->text());
 }
 
 QString TForm_reseau::destText(const QString &field) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "platform/ui/editor_form.h"
 #include "site/site_bd.h"
 
@@ -82,10 +84,15 @@ private:
     void TabSet_DestClick(int tab);
     void checkAddress(QLineEdit *edit);
     void checkPort(QLineEdit *edit);
+    // The texts as the form showed them (after set-up and after each change
+    // of destination), and whether an edit still holds its own.
+    void rememberShownTexts();
+    bool leftAsShown(const QLineEdit *edit) const;
     QString destText(const QString &field) const;
 
     TSite_Bd &m_bd;
     QButtonGroup *m_monitoringModes = nullptr;
+    QHash<const QLineEdit *, QString> m_shownTexts;
 };
 
 extern TForm_reseau *Form_reseau;

@@ -179,6 +179,16 @@ void TForm_TCPIP::formClose()
     table.close();
 }
 
+// ADR_IP.DBF cannot be written: the user may leave without the changes
+// rather than be held by the same error at every try.
+bool TForm_TCPIP::mayCloseUnsaved()
+{
+    if (!ConfirmCloseUnsaved())
+        return false;
+    m_bd.Table_adr_ip.close();
+    return true;
+}
+
 void TForm_TCPIP::applyEnabling()
 {
     const TcpIpEnabling enabling =

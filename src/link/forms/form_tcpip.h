@@ -60,6 +60,7 @@ public:
 
 protected:
     void formClose() override;
+    bool mayCloseUnsaved() override;
 
 private:
     // The service fields of one network, and its address and port entries.

@@ -6,10 +6,17 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace ui {
 
 namespace {
+
+// QLineEdit keeps this many pixels between its frame and its text on each side.
+constexpr int FrameTextMargin = 2;
 
 // Runs `show` with `showing` set, so that what it puts into the control is
 // not written back to the row.
@@ -39,12 +46,51 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
         if (!f)
             return;
         if (f->type() == dbase::FieldType::Character) {
-            ShowQuietly(m_showing, [&] { setMaxLength(f->width()); });
+            applyLengthLimit();
         } else if (!m_numberFilter && f->type() == dbase::FieldType::Numeric) {
             m_numberFilter = new KeyFilter(KeySet::Integer, this);
         }
     });
     showValue();
+}
+
+void DbEdit::limitLength(int characters)
+{
+    m_lengthLimit = characters;
+    applyLengthLimit();
+}
+
+void DbEdit::applyLengthLimit()
+{
+    dbase::Dataset *dataset = m_link->dataset();
+    const dbase::Field *f = dataset && dataset->isActive() ? dataset->findField(m_link->fieldName()) : nullptr;
+    int length = f && f->type() == dbase::FieldType::Character ? f->width() : maxLength();
+    if (m_lengthLimit >= 0)
+        length = std::min(length, m_lengthLimit);
+    ShowQuietly(m_showing, [&] { setMaxLength(length); });
+}
+
+QSize DbEdit::minimumSizeHint() const
+{
+    QSize hint = QLineEdit::minimumSizeHint();
+    if (inputMask().isEmpty())
+        return hint;
+    // Room for every position of the mask and the cursor after the last.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    const int text = fontMetrics().horizontalAdvance(QString(displayText().size() + 1, QLatin1Char('0'))) +
+                     margins.left() + margins.right() + 2 * FrameTextMargin;
+    const QSize needed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, hint.height()), this);
+    hint.setWidth(std::max(hint.width(), needed.width()));
+    return hint;
+}
+
+QSize DbEdit::sizeHint() const
+{
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), minimumSizeHint().width()));
+    return hint;
 }
 
 void DbEdit::restrictToDigits()

@@ -38,14 +38,24 @@ public:
     // The row takes the text without its blanks: for masks that show the
     // digits of a telephone number in pairs.
     void storeWithoutBlanks();
+    // At most `characters` may be typed, fewer when the column is narrower.
+    // The column's width is only known once its table is open, and the limit
+    // then follows it; this one holds whatever opens the table.
+    void limitLength(int characters);
+
+    // A masked edit is wide enough for its whole mask.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 private:
     void showValue();
+    void applyLengthLimit();
     FieldLink *m_link;
     QString storedText() const;
     KeyFilter *m_numberFilter = nullptr;
     bool m_showing = false;
     bool m_withoutBlanks = false;
+    int m_lengthLimit = -1; // none
 };
 
 // A read-only title showing a column (a record's name).

@@ -109,8 +109,7 @@ void EditorForm::formClose()
 
 bool EditorForm::mayCloseUnsaved()
 {
-    if (!ConfirmBox(QStringLiteral("Les modifications ne peuvent pas être enregistrées.\n"
-                                   "Fermer sans les enregistrer ?")))
+    if (!ConfirmCloseUnsaved())
         return false;
     // Closing drops whatever is still pending.
     for (dbase::Dataset *dataset : std::as_const(m_datasets))

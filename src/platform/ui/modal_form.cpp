@@ -31,6 +31,12 @@ void ModalForm::done(int result)
     QDialog::done(result);
 }
 
+bool ModalForm::ConfirmCloseUnsaved()
+{
+    return ConfirmBox(QStringLiteral("Les modifications ne peuvent pas être enregistrées.\n"
+                                     "Fermer sans les enregistrer ?"));
+}
+
 namespace detail {
 
 int RunModal(const std::function<QDialog *()> &create, const std::function<void()> &forget)

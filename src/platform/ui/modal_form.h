@@ -26,6 +26,9 @@ protected:
     // Called once a failed close handling has been reported: true closes
     // the form all the same, its unsaved edits dropped.
     virtual bool mayCloseUnsaved() { return false; }
+    // The question of a form whose changes cannot be saved: true when the
+    // user chooses to close without them.
+    static bool ConfirmCloseUnsaved();
 };
 
 namespace detail {

@@ -2,6 +2,7 @@
 #include "link/forms/form_serv_ip.h"
 #include "link/forms/form_tcpip.h"
 #include "platform/ui/db_controls.h"
+#include "site/site_state.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
@@ -10,6 +11,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QTcpSocket>
 
 Q_DECLARE_METATYPE(TcpIpEnabling)
+Q_DECLARE_METATYPE(ui::Answer)
 
 namespace {
 
@@ -59,6 +63,8 @@ private slots:
     void enablingRules();
     void portEntriesShareTheirValue();
     void keyFilters();
+    void unwritableTableLetsTheUserLeave_data();
+    void unwritableTableLetsTheUserLeave();
     void encryptionIsStoredWhenClosed_data();
     void encryptionIsStoredWhenClosed();
     void serviceAnswerIsStored();
@@ -131,6 +137,33 @@ void TestFormTcpIp::keyFilters()
     QCOMPARE(form.DBEdit_IP_Lan->text(), QStringLiteral("10.0.0.1"));
     Retype(form.DBEdit_Port_Lan, QStringLiteral("8a0.1"));
     QCOMPARE(form.DBEdit_Port_Lan->text(), QStringLiteral("801"));
+}
+
+void TestFormTcpIp::unwritableTableLetsTheUserLeave_data()
+{
+    QTest::addColumn<ui::Answer>("answer");
+    QTest::newRow("Non: stays") << ui::Answer::No;
+    QTest::newRow("Oui: closes unsaved") << ui::Answer::Yes;
+}
+
+// ADR_IP.DBF cannot be written when the dialog closes: the failure is shown,
+// then the user may close without the changes instead of being held.
+void TestFormTcpIp::unwritableTableLetsTheUserLeave()
+{
+    QFETCH(ui::Answer, answer);
+    DetectionSite site;
+    TForm_TCPIP form(nullptr);
+    ShowForm(form);
+    form.findChild<QLineEdit *>(QStringLiteral("DBEdit_IP_Lan"))->setText(QStringLiteral("10.0.0.9"));
+    const QString table = QDir(SiteDir).filePath(QStringLiteral("ADR_IP.DBF"));
+    QVERIFY(QFile::remove(table));
+    MessageRecorder recorder;
+    recorder.answers << ui::Answer::Yes << answer; // the error box, then the question
+    form.close();
+    QCOMPARE(recorder.messages.size(), 2);
+    QCOMPARE(recorder.messages[1].kind, ui::MessageKind::Confirmation);
+    QCOMPARE(form.isVisible(), answer == ui::Answer::No);
+    QVERIFY(!QFile::exists(table));
 }
 
 void TestFormTcpIp::encryptionIsStoredWhenClosed_data()
