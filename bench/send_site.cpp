@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,6 +37,51 @@ constexpr int AckBytes = 7;
 double WireMs(qint64 bytes)
 {
     return bytes * BitsPerByte * 1000.0 / Baud;
+}
+
+// The acknowledgement spoilt in the faulty sends: a frame of the first block.
+constexpr int ResentFrame = 3;
+
+// Sends the plan once to a fresh central paced at the line's speed, whose
+// acknowledgement of frame ResentFrame (counted from 0, the access request
+// left out) misbehaves as asked. The time from the access granted to the
+// end; nothing when the send did not complete.
+std::optional<double> SendOnce(const SendPlan &plan, const SendingSite &sending,
+                               SimulatedCentral::Misbehaviour misbehaviour,
+                               QList<SimulatedCentral::FrameTiming> *timings)
+{
+    CentralThread central([misbehaviour](SimulatedCentral &c) {
+        c.listenPty();
+        c.setBaudRate(Baud);
+        c.setMisbehaviourAt(ResentFrame + 1, misbehaviour);
+    });
+    FakeLinkEnvironment environment;
+    environment.com = central.central().devicePath();
+    SessionLink link(environment, SessionProfiles::Sending());
+    link.AttachSerialReader();
+    SendSequencer sequencer(link);
+
+    QElapsedTimer elapsed;
+    QEventLoop loop;
+    SendSequencer::Outcome outcome = SendSequencer::Outcome::Failed;
+    QObject::connect(&link, &SessionLink::accessGranted, [&] {
+        elapsed.start();
+        sequencer.start(plan);
+    });
+    QObject::connect(&link, &SessionLink::accessRefused, &loop, &QEventLoop::quit);
+    QObject::connect(&sequencer, &SendSequencer::finished, [&](SendSequencer::Outcome o) {
+        outcome = o;
+        loop.quit();
+    });
+    if (!link.Connect({sending.version.toLatin1(), sending.modelCode, "123456"}))
+        return std::nullopt;
+    loop.exec();
+    if (outcome != SendSequencer::Outcome::Completed)
+        return std::nullopt;
+    const double ms = elapsed.nsecsElapsed() / 1e6;
+    if (timings)
+        central.run([&] { *timings = central.central().timings(); });
+    return ms;
 }
 
 } // namespace
@@ -66,41 +112,12 @@ int main(int argc, char *argv[])
         BuildSendPlan(bd, folder, sending, lists, OfferedSendBlocks({sending.version, sending.modelCode, lists}));
     const qint64 preparingMs = preparing.elapsed();
 
-    CentralThread central([](SimulatedCentral &c) {
-        c.listenPty();
-        c.setBaudRate(Baud);
-    });
-    FakeLinkEnvironment environment;
-    environment.com = central.central().devicePath();
-    SessionLink link(environment, SessionProfiles::Sending());
-    link.AttachSerialReader();
-    SendSequencer sequencer(link, LinkDelays::ReplyTimeout);
-
-    QElapsedTimer sending_;
-    QEventLoop loop;
-    SendSequencer::Outcome outcome = SendSequencer::Outcome::Failed;
-    QObject::connect(&link, &SessionLink::accessGranted, [&] {
-        sending_.start();
-        sequencer.start(plan);
-    });
-    QObject::connect(&link, &SessionLink::accessRefused, &loop, &QEventLoop::quit);
-    QObject::connect(&sequencer, &SendSequencer::finished, [&](SendSequencer::Outcome o) {
-        outcome = o;
-        loop.quit();
-    });
-    if (!link.Connect({sending.version.toLatin1(), sending.modelCode, "123456"})) {
-        std::fprintf(stderr, "the link did not open\n");
-        return 1;
-    }
-    loop.exec();
-    const double totalMs = sending_.nsecsElapsed() / 1e6;
-    if (outcome != SendSequencer::Outcome::Completed) {
+    QList<SimulatedCentral::FrameTiming> timings;
+    const std::optional<double> totalMs = SendOnce(plan, sending, SimulatedCentral::Misbehaviour::None, &timings);
+    if (!totalMs) {
         std::fprintf(stderr, "the send did not complete\n");
         return 1;
     }
-
-    QList<SimulatedCentral::FrameTiming> timings;
-    central.run([&] { timings = central.central().timings(); });
     const int frames = plan.frameCount();
     qint64 bytesSent = 0;
     for (const PlannedBlock &block : plan.blocks)
@@ -110,7 +127,7 @@ int main(int argc, char *argv[])
     const double wireMs = WireMs(bytesSent + bytesReceived);
     // A pause after the access reply and after each acknowledgement.
     const double pausesMs = double(frames + 1) * LinkDelays::ReplyRead;
-    const double overheadMs = totalMs - wireMs - pausesMs;
+    const double overheadMs = *totalMs - wireMs - pausesMs;
 
     // The program's reaction: from the acknowledgement written to the next
     // frame's first byte, less the pause.
@@ -139,13 +156,31 @@ int main(int argc, char *argv[])
     std::printf("preparation (before link)  %lld ms\n", qlonglong(preparingMs));
     std::printf("wire time at %d 8N1     %.1f ms\n", Baud, wireMs);
     std::printf("documented pauses          %.1f ms (%d x %d ms)\n", pausesMs, frames + 1, LinkDelays::ReplyRead);
-    std::printf("total                      %.1f ms = %.4f x (wire + pauses)\n", totalMs,
-                totalMs / (wireMs + pausesMs));
+    std::printf("total                      %.1f ms = %.4f x (wire + pauses)\n", *totalMs,
+                *totalMs / (wireMs + pausesMs));
     std::printf("overhead per frame         %.3f ms (total - wire - pauses) / frames\n", overheadMs / frames);
     std::printf("simulated line's lateness  %.3f ms per frame (in the overhead above)\n",
                 centralLateMs / std::max(1, frames));
     if (!reactions.isEmpty())
         std::printf("program's reaction         mean %.3f ms, median %.3f ms, max %.3f ms per frame\n",
                     reactionSum / reactions.size(), reactions[reactions.size() / 2], reactions.last());
+
+    // One frame's acknowledgement spoilt, then lost: what each costs beyond
+    // the clean send, whose wire time and pauses it shares. The frame sent
+    // again adds its own wire time and one pause.
+    const qint64 resentBytes = frameBytes[ResentFrame] + AckBytes;
+    const double resendMs = WireMs(resentBytes) + LinkDelays::ReplyRead;
+    for (const auto &[name, misbehaviour] :
+         {std::pair{"one corrupted acknowledgement", SimulatedCentral::Misbehaviour::BadCheckByte},
+          std::pair{"one lost acknowledgement", SimulatedCentral::Misbehaviour::Silence}}) {
+        const std::optional<double> faultyMs = SendOnce(plan, sending, misbehaviour, nullptr);
+        if (!faultyMs) {
+            std::fprintf(stderr, "the send with %s did not complete\n", name);
+            return 1;
+        }
+        std::printf("%-26s %.1f ms more than the clean send, %.1f ms beyond the resend's wire and pause\n", name,
+                    *faultyMs - *totalMs, *faultyMs - *totalMs - resendMs);
+    }
+    std::printf("reply time-out             %d ms\n", LinkDelays::ReplyTimeout);
     return 0;
 }
