@@ -8,6 +8,10 @@
 #include "platform/ui/messages.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_cde_secteur.h"
+#include "supervision/form_cde_sorties.h"
+#include "supervision/form_exm.h"
+#include "supervision/form_module.h"
 
 #include <QFontDialog>
 #include <QLineEdit>
@@ -174,6 +178,10 @@ void TForm_Monitoring::buildForm()
     connect(Button_connect, &QPushButton::clicked, this,
             [this] { ui::RunCommand([this] { Button_connectClick(); }); });
     connect(SpeedButton_IP, &QToolButton::clicked, this, [this] { ui::RunCommand([this] { SpeedButton_IPClick(); }); });
+    connect(SpeedButton_Entrees, &QToolButton::clicked, this, &TForm_Monitoring::SpeedButton_EntreesClick);
+    connect(SpeedButton_Modules, &QToolButton::clicked, this, &TForm_Monitoring::SpeedButton_ModulesClick);
+    connect(SpeedButton_Cde_Secteur, &QToolButton::clicked, this, &TForm_Monitoring::SpeedButton_Cde_SecteurClick);
+    connect(SpeedButton_Sorties, &QToolButton::clicked, this, &TForm_Monitoring::SpeedButton_SortiesClick);
 }
 
 void TForm_Monitoring::buildMenu()
@@ -346,6 +354,41 @@ void TForm_Monitoring::ShowSubForm(int number, QDialog *subForm)
     m_session.setActiveSubForm(MonitoringSession::NoSubForm);
     delete subForm;
     UpdateMonitoringControls();
+}
+
+// Creates the sub-form into its global and shows it; a failure to build it
+// only beeps, as a failure while it is shown does.
+template <class SubForm>
+void TForm_Monitoring::RunSubForm(int number, SubForm *&instance)
+{
+    try {
+        instance = new SubForm(this, *this, m_displayDelays);
+    } catch (...) {
+        ui::Beep();
+        return;
+    }
+    ShowSubForm(number, instance);
+    instance = nullptr;
+}
+
+void TForm_Monitoring::SpeedButton_EntreesClick()
+{
+    RunSubForm(MonitoringSession::InputDisplay, Form_EXM);
+}
+
+void TForm_Monitoring::SpeedButton_ModulesClick()
+{
+    RunSubForm(MonitoringSession::ModuleStates, Form_Module);
+}
+
+void TForm_Monitoring::SpeedButton_Cde_SecteurClick()
+{
+    RunSubForm(MonitoringSession::SectorCommands, Form_Cde_Secteur);
+}
+
+void TForm_Monitoring::SpeedButton_SortiesClick()
+{
+    RunSubForm(MonitoringSession::OutputTests, Form_Cde_Sorties);
 }
 
 void TForm_Monitoring::Copier_historiqueClick()

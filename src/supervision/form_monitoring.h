@@ -5,6 +5,7 @@
 // sub-forms, to which it routes the central's replies.
 
 #include "platform/ui/modal_form.h"
+#include "supervision/monitoring_poll.h"
 #include "supervision/monitoring_session.h"
 
 class QAction;
@@ -33,6 +34,13 @@ public:
     // Shows a supervision sub-form modally: the replies go to it and the
     // keep-alive pauses meanwhile.
     void ShowSubForm(int number, QDialog *subForm);
+    // The four sub-forms: input display, module states, sector commands, output tests.
+    void SpeedButton_EntreesClick();
+    void SpeedButton_ModulesClick();
+    void SpeedButton_Cde_SecteurClick();
+    void SpeedButton_SortiesClick();
+    // The pace of the sub-forms' request cycles; tests shorten it.
+    void setDisplayDelays(MonitoringPollDelays delays) { m_displayDelays = delays; }
 
     // The find dialog's search: case-sensitive, down from the selection.
     void FindDialog_MonitoringFind(const QString &word);
@@ -86,9 +94,12 @@ private:
     void ShowIdle();
     void onLoginDeadlinePassed(bool loggedIn);
     void onFailed(const QString &text);
+    template <class SubForm>
+    void RunSubForm(int number, SubForm *&instance);
 
     TSite_Bd &m_bd;
     MonitoringSession m_session;
+    MonitoringPollDelays m_displayDelays;
     quint8 m_frameAddress = 0x10;
     QString m_sitePassword;
 };

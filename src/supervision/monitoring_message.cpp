@@ -134,6 +134,7 @@ std::optional<IdentReply> DecodeIdentReply(QByteArrayView payload)
     if (!index)
         return std::nullopt;
     IdentReply reply;
+    reply.modelIndex = *index;
     reply.model = *index < int(models.size()) ? QString::fromLatin1(models[*index]) : QString();
     reply.version = dbase::fromWindows1252(payload.sliced(3, 3)) + '/' + dbase::fromWindows1252(payload.sliced(6, 3));
     return reply;
@@ -157,7 +158,10 @@ std::optional<QList<int>> DecodeModuleStateReply(QByteArrayView payload)
         state = state || IsMonitoringReply(payload, MonitoringReply::ModuleStates, subType);
     if (!rate && !state)
         return std::nullopt;
-    return Numbers(payload, 3, BusPositions);
+    QList<int> values;
+    for (qsizetype i = 3; i < payload.size() && values.size() < BusPositions; ++i)
+        values << Byte(payload, i) - NumberOffset;
+    return values;
 }
 
 std::optional<InputDescription> DecodeInputDescriptionReply(QByteArrayView payload)
@@ -169,7 +173,7 @@ std::optional<InputDescription> DecodeInputDescriptionReply(QByteArrayView paylo
         return std::nullopt;
     InputDescription reply{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3],
                            dbase::fromWindows1252(payload.sliced(6))};
-    if (reply.input > 127 || reply.function < 1 || reply.function > 19 || reply.wiring < 1 || reply.wiring > 4)
+    if (reply.input > 127)
         return std::nullopt;
     return reply;
 }
@@ -210,9 +214,9 @@ std::optional<SectorState> DecodeSectorStateReply(QByteArrayView payload)
     reply.name = dbase::fromWindows1252(name);
     const std::optional<int> state = Number(payload, StateByte);
     const std::optional<int> open = Number(payload, OpenByte);
-    if (!state || *state < 1 || *state > 4 || !open)
+    if (!open)
         return std::nullopt;
-    reply.state = *state;
+    reply.state = state.value_or(0);
     reply.pointsOpen = *open == 1;
     QByteArrayView alarm = payload.sliced(AlarmStart);
     if (const qsizetype end = alarm.indexOf('\x03'); end >= 0)

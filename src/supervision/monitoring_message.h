@@ -65,6 +65,7 @@ bool IsMonitoringReply(QByteArrayView payload, MonitoringReply type, char subTyp
 bool IsLoginAccepted(QByteArrayView payload);
 
 struct IdentReply {
+    int modelIndex = 0; // 0 7410, 1 7420, 2 7440, 3 7411, 4 7421, 5 7441, 7 7450
     QString model;   // "7410" ... "7450", empty when the index names none
     QString version; // "307/xxx"
 };
@@ -75,13 +76,16 @@ std::optional<QList<bool>> DecodePresenceReply(QByteArrayView payload);
 
 // One value per bus position reported (at most BusPositions), of the
 // dialogue-rate reply (0xCC 't') or a state reply (0xCD 't', 'a', 's', 'b').
+// A byte below the offset gives a negative value, which reads as a fault.
 std::optional<QList<int>> DecodeModuleStateReply(QByteArrayView payload);
 
+// The index must be 0-127; the function (1-19), the wiring (1-4) and the
+// label are given as the central sent them, for the display to judge.
 struct InputDescription {
-    int input = 0;    // 0-127
+    int input = 0; // 0-127
     int sector = 0;
-    int function = 0; // 1-19
-    int wiring = 0;   // 1-4
+    int function = 0;
+    int wiring = 0;
     QString label;
 };
 std::optional<InputDescription> DecodeInputDescriptionReply(QByteArrayView payload);
@@ -96,7 +100,7 @@ std::optional<InputStates> DecodeInputStatesReply(QByteArrayView payload);
 struct SectorState {
     std::optional<int> sector; // 0-7; none when the reply names no sector
     QString name;
-    int state = 0; // 1 disarmed, 2 armed total, 3 armed partial, 4 armed with exclusion
+    int state = 0; // 1 disarmed, 2 armed total, 3 armed partial, 4 armed with exclusion; others unknown
     bool pointsOpen = false;
     QString alarm;
 };

@@ -102,12 +102,15 @@ void MonitoringSession::dispatch(const QByteArray &line, qsizetype payload)
     const QByteArray text = line.sliced(payload);
     switch (MonitoringMarker(line, payload)) {
     case 'H':
+        // An input-change notice is the input display's cue; with no
+        // display shown it is not kept, with one it joins the history too.
         if (text.startsWith('#') && text.contains("#event input")) {
             if (m_activeSubForm == InputDisplay)
                 emit inputChanged();
-        } else {
-            emit historyLine(dbase::fromWindows1252(text));
+            if (m_activeSubForm == NoSubForm)
+                break;
         }
+        emit historyLine(dbase::fromWindows1252(text));
         break;
     case 'C':
         if (m_activeSubForm != NoSubForm)

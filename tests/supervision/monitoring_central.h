@@ -17,3 +17,178 @@ inline QByteArray Written(const SimulatedCentral &central)
         all += write;
     return all;
 }
+
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+// The central's monitoring side, written from the line layouts apart from the
+// program's decoders: it reads the program's command lines off the simulated
+// central, checks their check digit and answers each request as a central
+// with the state below would. Every reply goes in a write of its own.
+class MonitoringCentralSide : public QObject {
+public:
+    struct Input {
+        QByteArray label;
+        int sector = 1;
+        int function = 1;
+        int wiring = 3;
+        std::array<int, 3> nibbles{}; // states, alarms, tamper
+    };
+    struct Sector {
+        QByteArray name; // at most 16 characters
+        int state = 1;
+        bool pointsOpen = false;
+        QByteArray alarm;
+    };
+
+    explicit MonitoringCentralSide(SimulatedCentral &central)
+        : m_central(central)
+    {
+        present.fill(false);
+        present[8] = true;
+        for (auto &kind : states)
+            kind.fill(1);
+        states[0].fill(100); // dialogue rate
+        m_poll.setInterval(1);
+        connect(&m_poll, &QTimer::timeout, this, [this] { readLines(); });
+        m_poll.start();
+    }
+
+    // What the central answers.
+    int modelIndex = 2; // 7440
+    QByteArray version = "307xxx";
+    std::array<bool, 35> present;
+    // By request: 0 dialogue rate (204 't'), 1 tamper, 2 supply, 3 mains, 4 battery (205 't', 'a', 's', 'b').
+    std::array<std::array<int, 35>, 5> states;
+    std::array<Input, 128> inputs;
+    QList<Sector> sectors; // sectors 1..n; the others are answered with no sector
+    bool answerCommands = false; // a reply line after each output command
+
+    // Bodies left unanswered, and replies put in the place of the right ones.
+    QSet<QByteArray> silentTo;
+    QHash<QByteArray, QByteArrayList> replacedReplies;
+
+    // Every body received, in order, and the lines whose check digit failed.
+    QByteArrayList bodies;
+    int badLines = 0;
+
+    void setModulePresent(int module, bool on = true) { present[size_t(8 + module)] = on; }
+
+    // Writes a reply line for the account 1234, as its own write.
+    void reply(const QByteArray &payload) { m_central.writeRaw("1234 C " + payload); }
+
+    static QByteArray Number(int value) { return QByteArray(1, char(value + 0x10)); }
+
+private:
+    static bool CheckDigitHolds(const QByteArray &line)
+    {
+        int sum = 0;
+        for (char c : line)
+            sum += c == '0' ? 10 : (c >= 'B' && c <= 'F') ? c - 'B' + 11 : c - '0';
+        return sum % 15 == 0;
+    }
+
+    void readLines()
+    {
+        const QList<QByteArray> &writes = m_central.rawWrites();
+        if (writes.size() < m_seenWrites) // the records were cleared
+            m_seenWrites = 0;
+        while (m_seenWrites < writes.size())
+            m_pending += writes[m_seenWrites++];
+        while (m_pending.size() >= 16) {
+            const QByteArray line = m_pending.first(16);
+            m_pending.remove(0, 16);
+            if (!CheckDigitHolds(line)) {
+                ++badLines;
+                continue;
+            }
+            const QByteArray body = line.mid(4, 11);
+            if (line.startsWith("123400")) // the login
+                continue;
+            bodies << body;
+            answer(body);
+        }
+    }
+
+    void answer(const QByteArray &body)
+    {
+        if (silentTo.contains(body))
+            return;
+        if (replacedReplies.contains(body)) {
+            for (const QByteArray &payload : replacedReplies.value(body))
+                send(payload);
+            return;
+        }
+        for (const QByteArray &payload : replies(body))
+            send(payload);
+    }
+
+    // Each reply a little apart, so that the program reads it as one line.
+    void send(const QByteArray &payload)
+    {
+        QTimer::singleShot(5, this, [this, payload] { reply(payload); });
+    }
+
+    QByteArrayList replies(const QByteArray &body)
+    {
+        if (body == "18150000000")
+            return {"0\xd0" + Number(modelIndex) + version};
+        if (body == "18153101001") {
+            QByteArray flags;
+            for (bool on : present)
+                flags += on ? 'O' : 'N';
+            return {"0\xcc" "p" + flags};
+        }
+        static const QByteArrayList stateBodies{"18153201001", "18153301001", "18153401001", "18153501001",
+                                                "18153601001"};
+        if (const qsizetype kind = stateBodies.indexOf(body); kind >= 0) {
+            QByteArray payload = kind == 0 ? QByteArray("0\xcc" "t") : "0\xcd" + QByteArray(1, "tasb"[kind - 1]);
+            for (int value : states[size_t(kind)])
+                payload += Number(value);
+            return {payload};
+        }
+        if (body.startsWith("18161000")) {
+            const int index = body.mid(8).toInt();
+            const Input &input = inputs[size_t(index)];
+            return {"0\xda" + Number(index) + Number(input.sector) + Number(input.function) + Number(input.wiring)
+                    + input.label};
+        }
+        static const QByteArrayList views{"05", "06", "07"}; // states, alarms, tamper
+        if (body.startsWith("1816") && views.contains(body.mid(4, 2)) && body.mid(6, 4) == "0100") {
+            const qsizetype view = views.indexOf(body.mid(4, 2));
+            const bool page2 = body.endsWith("002");
+            QByteArray payload = QByteArray("0") + char(page2 ? 0xc9 : 0xc8) + "eat"[view] + "??";
+            for (int i = 0; i < 64; ++i)
+                payload += char(0x30 | inputs[size_t((page2 ? 64 : 0) + i)].nibbles[size_t(view)]);
+            return {payload};
+        }
+        if (body.startsWith("1814070") && body.endsWith("000")) {
+            const int index = body.mid(7, 1).toInt();
+            if (index >= sectors.size())
+                return {"0\xd4\xff" + QByteArray(16, '\x10') + Number(0) + Number(0) + "\x03"};
+            const Sector &s = sectors[index];
+            return {"0\xd4" + Number(index) + s.name.leftJustified(16, '\x10', true) + Number(s.state)
+                    + Number(s.pointsOpen ? 1 : 0) + s.alarm + "\x03"};
+        }
+        static const QHash<QByteArray, int> sectorCommands{
+            {"181402", 1}, {"183402", 2}, {"183456", 3}, {"183408", 4}};
+        if (sectorCommands.contains(body.first(6)) && body.endsWith("000")) {
+            const int index = body.mid(6, 2).toInt();
+            if (index < sectors.size())
+                sectors[index].state = sectorCommands.value(body.first(6));
+            return {};
+        }
+        if ((body.startsWith("18152000") || body.startsWith("18352000")) && answerCommands)
+            return {"0\xd1" "ok"};
+        return {};
+    }
+
+    SimulatedCentral &m_central;
+    QTimer m_poll;
+    qsizetype m_seenWrites = 0;
+    QByteArray m_pending;
+};

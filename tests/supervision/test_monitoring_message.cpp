@@ -197,6 +197,7 @@ void TestMonitoringMessage::identReply()
     const std::optional<IdentReply> reply = DecodeIdentReply(payload);
     QCOMPARE(reply.has_value(), valid);
     if (valid) {
+        QCOMPARE(reply->modelIndex, int(quint8(payload[2])) - 0x10);
         QTEST(reply->model, "model");
         QTEST(reply->version, "version");
     }
@@ -218,8 +219,8 @@ void TestMonitoringMessage::busReplies()
     QCOMPARE(DecodeModuleStateReply(Payload(0xCD, 'a' + QByteArray(50, '\x12')))->size(), BusPositions);
     QVERIFY(!DecodeModuleStateReply(Payload(0xCD, "x\x11")));
     QVERIFY(!DecodeModuleStateReply(Payload(0xCC, "p\x11")));
-    // A byte below the offset is no number: the reply is garbled.
-    QVERIFY(!DecodeModuleStateReply(Payload(0xCD, "s\x11\x05")));
+    // A byte below the offset reads as a negative value, a fault to show.
+    QCOMPARE(*DecodeModuleStateReply(Payload(0xCD, "s\x11\x05")), (QList<int>{1, -11}));
     QCOMPARE(DecodeModuleStateReply(Payload(0xCD, "s"))->size(), 0);
 }
 
@@ -230,9 +231,10 @@ void TestMonitoringMessage::inputDescriptionReply_data()
     QTest::newRow("input 127") << Payload(0xDA, Numbers({127, 3, 19, 4}) + "Porte entr\xe9" "e") << true;
     QTest::newRow("no label") << Payload(0xDA, Numbers({0, 0, 1, 1})) << true;
     QTest::newRow("input 128") << Payload(0xDA, Numbers({128, 3, 1, 1})) << false;
-    QTest::newRow("function 0") << Payload(0xDA, Numbers({1, 3, 0, 1})) << false;
-    QTest::newRow("function 20") << Payload(0xDA, Numbers({1, 3, 20, 1})) << false;
-    QTest::newRow("wiring 5") << Payload(0xDA, Numbers({1, 3, 1, 5})) << false;
+    // Out of the tables: the display shows them as unknown.
+    QTest::newRow("function 0") << Payload(0xDA, Numbers({1, 3, 0, 1})) << true;
+    QTest::newRow("function 20") << Payload(0xDA, Numbers({1, 3, 20, 1})) << true;
+    QTest::newRow("wiring 5") << Payload(0xDA, Numbers({1, 3, 1, 5})) << true;
     QTest::newRow("short") << Payload(0xDA, Numbers({1, 3, 1})) << false;
     QTest::newRow("garbled sector") << Payload(0xDA, Numbers({1}) + '\x01' + Numbers({1, 1})) << false;
 }
@@ -288,8 +290,9 @@ void TestMonitoringMessage::sectorStateReply_data()
         << u"ABCDEFGHIJKLMNOP"_s << 4 << false << QString(16, 'Z');
     QTest::newRow("sector 8 out of range") << Payload(0xD4, Numbers({8}) + bureaux + Numbers({1, 0})) << false << 0
                                            << QString() << 0 << false << QString();
-    QTest::newRow("state 5") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({5, 0})) << false << 0 << QString() << 0
-                             << false << QString();
+    // An unknown state is shown as such, with no command offered.
+    QTest::newRow("state 5") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({5, 0})) << true << 0 << u"Bureaux"_s
+                             << 5 << false << QString();
     QTest::newRow("short") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({1})) << false << 0 << QString() << 0
                            << false << QString();
 }

@@ -125,6 +125,11 @@ bool ConfirmBox(const QString &text)
     return ShowMessage(MessageKind::Confirmation, text, Buttons::YesNo) == Answer::Yes;
 }
 
+bool QuestionBox(const QString &title, const QString &text)
+{
+    return currentSink->show({MessageKind::Confirmation, text, Buttons::YesNo, title}) == Answer::Yes;
+}
+
 QString UnexpectedFailureText()
 {
     return QStringLiteral("Erreur inattendue : l'opération est interrompue.");

@@ -52,6 +52,10 @@ void NoticeBox(MessageKind kind, const QString &title, const QString &text);
 // A question: beep, "&Oui" and "&Non"; only "&Oui" goes on.
 bool ConfirmBox(const QString &text);
 
+// A question with a title of its own, the question icon, "&Oui" and "&Non";
+// true for "&Oui".
+bool QuestionBox(const QString &title, const QString &text);
+
 // The text of the exception being handled (call it inside a catch block): a
 // UserError's French text; for any other exception, whose text is not meant
 // for the user, the same general French text.

@@ -1,0 +1,48 @@
+#pragma once
+
+// "Affichage des entrées.": the inputs of the central and of its EXM
+// modules as coloured dots, each with its label and description, as the
+// input display learns them from the central.
+
+#include "platform/ui/modal_form.h"
+#include "supervision/input_display.h"
+
+#include <array>
+
+class QLabel;
+class QRadioButton;
+class QToolButton;
+class StateDot;
+class TForm_Monitoring;
+
+class TForm_EXM : public ui::ModalForm {
+    Q_OBJECT
+public:
+    TForm_EXM(QWidget *owner, TForm_Monitoring &monitoring, MonitoringPollDelays delays = {});
+
+    InputDisplay &display() { return m_display; }
+
+    QToolButton *ExitBtn;
+    QToolButton *SpeedButton_Rafraichir;
+    QRadioButton *RadioButton_Etat;
+    QRadioButton *RadioButton_Tamper;
+    QRadioButton *RadioButton_Alarme;
+    QLabel *Label_Progress;
+    QLabel *Label_NoAnswer; // the central has stopped answering
+    QWidget *Panel_CENT;
+    std::array<QWidget *, 16> Panel_EXM{}; // by module number 1-15; entry 0 unused
+    std::array<QLabel *, InputDisplay::Inputs> Label_E{};
+    std::array<StateDot *, InputDisplay::Inputs> Shape_E{};
+
+protected:
+    void formClose() override;
+
+private:
+    void buildForm();
+    void ShowDisplay();
+    QWidget *panelOf(int module) const { return module == 0 ? Panel_CENT : Panel_EXM[size_t(module)]; }
+
+    InputDisplay m_display;
+};
+
+extern TForm_EXM *Form_EXM;

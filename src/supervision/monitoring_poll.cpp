@@ -1,0 +1,83 @@
+#include "supervision/monitoring_poll.h"
+
+#include "supervision/monitoring_session.h"
+
+MonitoringChannel SessionChannel(MonitoringSession &session)
+{
+    return {[&session](const QByteArray &body) { session.sendEvent(body); },
+            [&session] { return session.loggedIn(); }};
+}
+
+MonitoringPoll::MonitoringPoll(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent)
+    : QObject(parent)
+    , m_channel(std::move(channel))
+    , m_delays(delays)
+{
+    Timer_Demande.setInterval(m_delays.tick);
+    connect(&Timer_Demande, &QTimer::timeout, this, &MonitoringPoll::Timer_DemandeTimer);
+}
+
+void MonitoringPoll::start()
+{
+    Timer_Demande.start(m_delays.tick);
+}
+
+void MonitoringPoll::restart()
+{
+    m_awaiting = Awaiting::Nothing;
+    m_unanswered = 0;
+    m_silent = false;
+    Timer_Demande.start(m_delays.tick);
+    emit changed();
+}
+
+void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
+{
+    m_channel.sendEvent(body);
+    m_awaiting = awaiting;
+    Timer_Demande.setInterval(m_delays.replyTimeout);
+}
+
+void MonitoringPoll::OnReply(QByteArrayView payload)
+{
+    if (m_silent)
+        return;
+    if (m_awaiting != Awaiting::Nothing) {
+        // A reply for another request, or out of its range, is no reply:
+        // the time-out runs on and the request goes again.
+        if (!takeReply(payload))
+            return;
+        m_awaiting = Awaiting::Nothing;
+        m_unanswered = 0;
+        emit changed();
+    }
+    // The next line goes a tick after a reply.
+    Timer_Demande.start(m_delays.tick);
+}
+
+void MonitoringPoll::Timer_DemandeTimer()
+{
+    Timer_Demande.stop();
+    if (!m_channel.loggedIn())
+        return; // stays stopped: the session has ended
+    switch (m_awaiting) {
+    case Awaiting::Reply:
+        if (++m_unanswered >= MaxUnanswered) {
+            m_awaiting = Awaiting::Nothing;
+            m_silent = true;
+            emit changed();
+            return;
+        }
+        break;
+    case Awaiting::Confirmation:
+        commandUnconfirmed();
+        emit changed();
+        break;
+    case Awaiting::Nothing:
+        break;
+    }
+    m_awaiting = Awaiting::Nothing;
+    Timer_Demande.setInterval(m_delays.tick);
+    step();
+    Timer_Demande.start();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The request cycle shared by the supervision displays (inputs, module
+// states, sector commands, output tests): one line out at a time, sent by
+// the display's tick, its reply awaited for a time-out. A polling request
+// left without its reply goes out again at the next tick; after three
+// unanswered in a row the display stops and says that the central does not
+// answer, until the user asks again. Nothing here draws: each display's form
+// binds its controls to the display and redraws on changed().
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class MonitoringSession;
+
+// How a display reaches the central: through the monitoring session in the
+// program, through a stand-in where no connection is wanted.
+struct MonitoringChannel {
+    std::function<void(const QByteArray &body)> sendEvent;
+    std::function<bool()> loggedIn;
+};
+MonitoringChannel SessionChannel(MonitoringSession &session);
+
+// In milliseconds; tests shorten them.
+struct MonitoringPollDelays {
+    int tick = 100;           // the pace of the cycle once a reply has come
+    int replyTimeout = 5000;  // how long a line's reply is awaited
+};
+
+class MonitoringPoll : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxUnanswered = 3;
+    static constexpr int PauseTicks = 50;
+
+    MonitoringPoll(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent = nullptr);
+
+    // Starts the cycle (the form is shown) and stops it (the form closes).
+    virtual void start();
+    void stop() { Timer_Demande.stop(); }
+
+    // A reply line's payload, from its byte 0.
+    void OnReply(QByteArrayView payload);
+    // The display's tick: `Timer_Demande` runs it.
+    void Timer_DemandeTimer();
+
+    // Three polling requests in a row went unanswered: the cycle has stopped.
+    bool centralSilent() const { return m_silent; }
+    bool running() const { return Timer_Demande.isActive(); }
+
+    QTimer Timer_Demande;
+
+signals:
+    // What the display shows has changed.
+    void changed();
+
+protected:
+    // What the line out awaits.
+    enum class Awaiting {
+        Nothing,      // no line out, or one that draws no reply (test lines, sector commands)
+        Reply,        // a polling request: its own reply
+        Confirmation, // a command that the central's next reply confirms
+    };
+
+    // The tick's work: sends the next line, or counts a pause.
+    virtual void step() = 0;
+    // A reply while a line awaits one: true when it answers that line (and
+    // has been taken); anything else changes nothing.
+    virtual bool takeReply(QByteArrayView payload) = 0;
+    // A command's confirmation did not come within the time-out.
+    virtual void commandUnconfirmed() {}
+
+    void sendRequest(const QByteArray &body) { send(body, Awaiting::Reply); }
+    void sendCommand(const QByteArray &body, Awaiting awaiting) { send(body, awaiting); }
+    void sendUnawaited(const QByteArray &body) { send(body, Awaiting::Nothing); }
+    Awaiting awaiting() const { return m_awaiting; }
+    // The user's "Rafraîchir": the cycle runs again, from the start that the
+    // display has set, after a silence too.
+    void restart();
+
+private:
+    void send(const QByteArray &body, Awaiting awaiting);
+
+    MonitoringChannel m_channel;
+    MonitoringPollDelays m_delays;
+    Awaiting m_awaiting = Awaiting::Nothing;
+    int m_unanswered = 0;
+    bool m_silent = false;
+};

@@ -1,0 +1,114 @@
+#include "supervision/output_display.h"
+
+#include "site/table_catalogue.h"
+#include "supervision/monitoring_message.h"
+
+namespace {
+
+constexpr int FirstModulePosition = 9; // EXM module 1 on the bus
+constexpr int Modules = 15;
+constexpr int RelayCardPresent = 2;
+
+const QByteArray RelayCardRequest = QByteArrayLiteral("18153401001");
+const QByteArray PeriodicTest = QByteArrayLiteral("18160201001");
+
+} // namespace
+
+int OutputDisplay::OutputPosition(int module, int output)
+{
+    return module == 0 ? output : CentralOutputs + OutputsPerModule * (module - 1) + output;
+}
+
+QString OutputDisplay::OutputCode(int position)
+{
+    return OutputKeys()[position - 1];
+}
+
+OutputDisplay::OutputDisplay(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent)
+    : MonitoringPoll(std::move(channel), delays, parent)
+{
+}
+
+void OutputDisplay::start()
+{
+    m_idleTicks = 0;
+    MonitoringPoll::start();
+}
+
+bool OutputDisplay::mayCommand(int position) const
+{
+    if (!m_laidOut || position < 1 || position > Outputs)
+        return false;
+    const CommandStage stage = output(position).stage;
+    return stage != CommandStage::Queued && stage != CommandStage::Sent;
+}
+
+void OutputDisplay::queueCommand(int position, bool on)
+{
+    if (!mayCommand(position))
+        return;
+    Output &o = m_outputs[size_t(position - 1)];
+    o.stage = CommandStage::Queued;
+    o.wantedOn = on;
+    m_queue << position;
+    emit changed();
+}
+
+void OutputDisplay::step()
+{
+    if (!m_laidOut) {
+        sendRequest(RelayCardRequest);
+    } else if (!m_queue.isEmpty()) {
+        m_sent = m_queue.takeFirst();
+        Output &o = m_outputs[size_t(m_sent - 1)];
+        // "18152000" switches on, "18352000" off, then the position in three digits.
+        sendCommand((o.wantedOn ? "18152000" : "18352000") + QByteArray::number(m_sent).rightJustified(3, '0'),
+                    Awaiting::Confirmation);
+        o.stage = CommandStage::Sent;
+        m_idleTicks = 0;
+        emit changed();
+    } else if (++m_idleTicks >= PauseTicks) {
+        m_idleTicks = 0;
+        sendUnawaited(PeriodicTest);
+    }
+}
+
+bool OutputDisplay::takeReply(QByteArrayView payload)
+{
+    if (!m_laidOut)
+        return LayoutOutputPanels(payload);
+    if (awaiting() != Awaiting::Confirmation || m_sent == 0)
+        return false;
+    // The central's answer to the command line.
+    Output &o = m_outputs[size_t(m_sent - 1)];
+    o.on = o.wantedOn;
+    o.stage = CommandStage::None;
+    m_sent = 0;
+    return true;
+}
+
+void OutputDisplay::commandUnconfirmed()
+{
+    if (m_sent == 0)
+        return;
+    m_outputs[size_t(m_sent - 1)].stage = CommandStage::Unconfirmed;
+    m_sent = 0;
+}
+
+bool OutputDisplay::LayoutOutputPanels(QByteArrayView payload)
+{
+    if (!IsMonitoringReply(payload, MonitoringReply::ModuleStates, 'a'))
+        return false;
+    const std::optional<QList<int>> values = DecodeModuleStateReply(payload);
+    // Every EXM module's position must be in the reply.
+    if (!values || values->size() < FirstModulePosition + Modules)
+        return false;
+    m_panels = {Panel{}};
+    for (int module = 1; module <= Modules; ++module) {
+        const int value = (*values)[FirstModulePosition + module - 1];
+        if (value != 0)
+            m_panels << Panel{module, value == RelayCardPresent};
+    }
+    m_laidOut = true;
+    return true;
+}

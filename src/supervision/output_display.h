@@ -1,0 +1,70 @@
+#pragma once
+
+// The output tests' logic: learns from the supply reply which EXM modules
+// are present and which carry their relay card, then sends the output
+// commands the installer has confirmed, one at a time and in order. An
+// output shows as switched only once the central has answered its command;
+// a command left without an answer shows as unconfirmed and is not sent
+// again. Its form (TForm_Cde_Sorties) draws what it holds and asks the
+// confirmations.
+
+#include "supervision/monitoring_poll.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class OutputDisplay : public MonitoringPoll {
+    Q_OBJECT
+public:
+    static constexpr int Outputs = 126;
+    static constexpr int CentralOutputs = 6;
+    static constexpr int OutputsPerModule = 8;
+
+    enum class CommandStage { None, Queued, Sent, Unconfirmed };
+
+    struct Output {
+        bool on = false; // as the installer last switched it, confirmed by the central
+        CommandStage stage = CommandStage::None;
+        bool wantedOn = false; // what the command queued or sent asks
+    };
+    struct Panel {
+        int module = 0;         // 0 the central, else the EXM module 1-15
+        bool relayCard = false; // the module carries its relay card: outputs 5-8
+    };
+
+    // Position 1-126 of output o (1-8) of module m (0 the central).
+    static int OutputPosition(int module, int output);
+    // "011": the output's code, as its label shows it.
+    static QString OutputCode(int position);
+
+    explicit OutputDisplay(MonitoringChannel channel, MonitoringPollDelays delays = {}, QObject *parent = nullptr);
+
+    void start() override;
+
+    // A command the installer has confirmed for the output at `position`
+    // (1-126); none while one of its commands is on its way.
+    bool mayCommand(int position) const;
+    void queueCommand(int position, bool on);
+
+    // The central has told which modules are present.
+    bool laidOut() const { return m_laidOut; }
+    const QList<Panel> &PanelList() const { return m_panels; }
+    const Output &output(int position) const { return m_outputs[size_t(position - 1)]; }
+
+protected:
+    void step() override;
+    bool takeReply(QByteArrayView payload) override;
+    void commandUnconfirmed() override;
+
+private:
+    bool LayoutOutputPanels(QByteArrayView payload);
+
+    bool m_laidOut = false;
+    QList<Panel> m_panels;
+    std::array<Output, Outputs> m_outputs;
+    QList<int> m_queue;  // positions whose commands wait, in the order confirmed
+    int m_sent = 0;      // the position whose command awaits its answer
+    int m_idleTicks = 0;
+};

@@ -1,0 +1,138 @@
+#include "supervision/sector_display.h"
+
+#include "supervision/monitoring_message.h"
+
+QString SectorDisplay::CommandText(int command)
+{
+    switch (command) {
+    case Disarm:
+        return QStringLiteral("Arrêt");
+    case ArmTotal:
+        return QStringLiteral("Marche totale");
+    case ArmPartial:
+        return QStringLiteral("Marche partielle");
+    case ArmExclusion:
+        return QStringLiteral("Marche avec exclusion");
+    }
+    return {};
+}
+
+QString SectorDisplay::StateHint(int state)
+{
+    switch (state) {
+    case Disarmed:
+        return QStringLiteral("Secteur à l'arrêt.");
+    case ArmedTotal:
+        return QStringLiteral("Secteur en marche total.");
+    case ArmedPartial:
+        return QStringLiteral("Secteur en marche partiel.");
+    case ArmedExclusion:
+        return QStringLiteral("Secteur en marche avec exclus.");
+    }
+    return {};
+}
+
+SectorDisplay::SectorDisplay(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent)
+    : MonitoringPoll(std::move(channel), delays, parent)
+{
+}
+
+void SectorDisplay::start()
+{
+    m_idleTicks = 0;
+    m_pollStep = 1;
+    MonitoringPoll::start();
+}
+
+void SectorDisplay::SpeedButton_RafraichirClick()
+{
+    m_pollStep = 1;
+    restart();
+}
+
+QString SectorDisplay::sectorName(int index) const
+{
+    const QString &name = m_sectors[size_t(index)].name;
+    return name.isEmpty() ? QStringLiteral("Secteur %1").arg(index + 1) : name;
+}
+
+bool SectorDisplay::anyReported() const
+{
+    return std::any_of(m_sectors.begin(), m_sectors.end(), [](const Sector &s) { return s.reported; });
+}
+
+int SectorDisplay::ChooseSectorCommand(int sector, Arming arming) const
+{
+    const Sector &s = m_sectors[size_t(sector)];
+    if (!s.reported || s.stage == CommandStage::Queued || s.stage == CommandStage::Sent)
+        return NoCommand;
+    switch (s.state) {
+    case Disarmed:
+        return arming == Arming::Total ? ArmTotal : arming == Arming::Partial ? ArmPartial : ArmExclusion;
+    case ArmedTotal:
+    case ArmedPartial:
+    case ArmedExclusion:
+        return Disarm;
+    }
+    return NoCommand;
+}
+
+void SectorDisplay::queueCommand(int sector, int command)
+{
+    Sector &s = m_sectors[size_t(sector)];
+    if (command < Disarm || command > ArmExclusion || s.stage == CommandStage::Queued
+        || s.stage == CommandStage::Sent)
+        return;
+    s.command = command;
+    s.stage = CommandStage::Queued;
+    m_queue << sector;
+    emit changed();
+}
+
+void SectorDisplay::step()
+{
+    if (m_pollStep < AllAsked) {
+        // "18140700000" to "18140707000": the group is the sector index.
+        sendRequest("1814070" + QByteArray::number(m_pollStep - 1) + "000");
+    } else if (!m_queue.isEmpty()) {
+        SendSectorCommand();
+    } else if (++m_idleTicks >= PauseTicks) {
+        m_idleTicks = 0;
+        m_pollStep = 1;
+    }
+}
+
+// The central draws no reply to a command: the next round tells whether
+// the sector's state has changed.
+void SectorDisplay::SendSectorCommand()
+{
+    static const QByteArray events[] = {"", "181402", "183402", "183456", "183408"};
+    const int index = m_queue.takeFirst();
+    Sector &s = m_sectors[size_t(index)];
+    sendUnawaited(events[s.command] + '0' + QByteArray::number(index) + "000");
+    s.stage = CommandStage::Sent;
+    emit changed();
+}
+
+bool SectorDisplay::takeReply(QByteArrayView payload)
+{
+    const std::optional<SectorState> reply = DecodeSectorStateReply(payload);
+    // A reply naming no sector answers any request: the central has none there.
+    if (!reply || (reply->sector && *reply->sector != m_pollStep - 1))
+        return false;
+    if (reply->sector) {
+        Sector &s = m_sectors[size_t(*reply->sector)];
+        s.reported = true;
+        s.name = reply->name;
+        s.state = reply->state;
+        s.pointsOpen = reply->pointsOpen;
+        s.alarm = reply->alarm;
+        if (s.stage == CommandStage::Sent) {
+            s.stage = s.state == s.command ? CommandStage::None : CommandStage::WithoutEffect;
+            if (s.stage == CommandStage::None)
+                s.command = NoCommand;
+        }
+    }
+    ++m_pollStep;
+    return true;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// The sector commands' logic: asks the state of sectors 1 to 8 in turn, then
+// sends the commands the installer has confirmed, in order, then pauses
+// before the next round. A command shows as done only once the sector's
+// state has changed to what it asked; a round that reports the sector
+// unchanged shows it as without effect. Its form (TForm_Cde_Secteur) draws
+// what it holds and asks the confirmations.
+
+#include "supervision/monitoring_poll.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class SectorDisplay : public MonitoringPoll {
+    Q_OBJECT
+public:
+    static constexpr int Sectors = 8;
+    static constexpr int AllAsked = 9;
+
+    // The states a central reports, and the commands that lead to them (a
+    // command has the number of the state it asks for).
+    enum State { Unknown = 0, Disarmed = 1, ArmedTotal = 2, ArmedPartial = 3, ArmedExclusion = 4 };
+    enum Command { NoCommand = 0, Disarm = 1, ArmTotal = 2, ArmPartial = 3, ArmExclusion = 4 };
+    // The radio buttons "Marche totale", "Marche partielle", "Marche avec exclusion".
+    enum class Arming { Total, Partial, Exclusion };
+    // Where a sector's command stands.
+    enum class CommandStage { None, Queued, Sent, WithoutEffect };
+
+    struct Sector {
+        bool reported = false; // a reply has named it since the display opened
+        QString name;
+        int state = Unknown;
+        bool pointsOpen = false;
+        QString alarm;
+        int command = NoCommand; // the command queued or sent
+        CommandStage stage = CommandStage::None;
+    };
+
+    static QString CommandText(int command); // "Arrêt", "Marche totale", ...
+    static QString StateHint(int state);     // "Secteur à l'arrêt.", ...; empty for an unknown state
+
+    explicit SectorDisplay(MonitoringChannel channel, MonitoringPollDelays delays = {}, QObject *parent = nullptr);
+
+    void start() override;
+    // "Rafraîchir": a new round at once.
+    void SpeedButton_RafraichirClick();
+
+    // The command its box offers for the sector (0-7): disarm an armed
+    // sector, arm a disarmed one as chosen; none for an unknown state or
+    // while one of its commands is on its way.
+    int ChooseSectorCommand(int sector, Arming arming) const;
+    // A command the installer has confirmed: it goes once the round has
+    // asked every sector, after those confirmed before it.
+    void queueCommand(int sector, int command);
+
+    int PollStep() const { return m_pollStep; }
+    const Sector &sector(int index) const { return m_sectors[size_t(index)]; }
+    // The name shown: the central's, or "Secteur 1" to "Secteur 8".
+    QString sectorName(int index) const;
+    bool anyReported() const;
+
+protected:
+    void step() override;
+    bool takeReply(QByteArrayView payload) override;
+
+private:
+    void SendSectorCommand();
+
+    int m_pollStep = 1;
+    int m_idleTicks = 0;
+    std::array<Sector, Sectors> m_sectors;
+    QList<int> m_queue; // sectors whose commands wait, in the order confirmed
+};

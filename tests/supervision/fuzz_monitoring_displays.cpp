@@ -1,0 +1,144 @@
+// libFuzzer entry for the four supervision displays' handling of the
+// central's replies (built only with clang; see CMakeLists.txt). The input is
+// a run of records: an action byte, a length byte and that many bytes of a
+// reply payload. The action byte chooses ticks and the installer's commands
+// between the replies. After every step each display must hold only what
+// its ranges allow.
+
+#include "supervision/input_display.h"
+#include "supervision/module_display.h"
+#include "supervision/output_display.h"
+#include "supervision/sector_display.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+template <class List>
+bool Rising(const List &list)
+{
+    for (qsizetype i = 1; i < list.size(); ++i)
+        if (!(list[i - 1] < list[i]))
+            return false;
+    return true;
+}
+
+void Check(const InputDisplay &d)
+{
+    Require(d.PollStep() >= InputDisplay::Identify && d.PollStep() <= InputDisplay::Idle);
+    const QList<int> &panels = d.PanelList();
+    Require(panels.isEmpty() || (panels.first() == 0 && panels.last() <= 15 && Rising(panels)));
+    Require(d.InputList().size() == panels.size() * InputDisplay::InputsPerPanel);
+    for (int input : d.InputList())
+        Require(input >= 0 && input < InputDisplay::Inputs);
+    for (int i = 0; i < InputDisplay::Inputs; ++i) {
+        const InputDisplay::Input &input = d.input(i);
+        Require(input.stateClass >= 0 && input.stateClass <= InputDisplay::Tamper);
+        Require(input.wiring >= 0 && input.wiring <= 4);
+        Require(input.label.size() <= 19 && !d.caption(i).isEmpty());
+        // The description's four lines; the central's label may hold line breaks of its own.
+        Require(input.hint.isEmpty() || input.hint.count('\n') >= 3);
+        (void)InputDisplay::StateName(input.stateClass);
+    }
+}
+
+void Check(const ModuleDisplay &d)
+{
+    Require(d.PollStep() >= ModuleDisplay::Identify && d.PollStep() <= ModuleDisplay::Pause);
+    Require(d.ModuleSubStep() >= 1 && d.ModuleSubStep() <= 5);
+    const QList<int> &panels = d.PanelList();
+    Require(panels.isEmpty() || (panels.contains(ModuleDisplay::CentralPosition) && panels.first() >= 0
+                                 && panels.last() < 35 && Rising(panels)));
+}
+
+void Check(const SectorDisplay &d)
+{
+    Require(d.PollStep() >= 1 && d.PollStep() <= SectorDisplay::AllAsked);
+    for (int s = 0; s < SectorDisplay::Sectors; ++s) {
+        Require(d.sector(s).name.size() <= 16 && d.sector(s).alarm.size() <= 16);
+        Require(d.sectorName(s).size() <= 16);
+        const int command = d.ChooseSectorCommand(s, SectorDisplay::Arming::Partial);
+        Require(command >= SectorDisplay::NoCommand && command <= SectorDisplay::ArmExclusion);
+    }
+}
+
+void Check(const OutputDisplay &d)
+{
+    QList<int> modules;
+    for (const OutputDisplay::Panel &panel : d.PanelList())
+        modules << panel.module;
+    Require(modules.isEmpty() || (modules.first() == 0 && modules.last() <= 15 && Rising(modules)));
+    Require(d.laidOut() == !modules.isEmpty());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
+{
+    // The displays' timers need an application object.
+    static int argc = 1;
+    static char name[] = "fuzz_monitoring_displays";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    int sent = 0;
+    const MonitoringChannel channel{[&sent](const QByteArray &) { ++sent; }, [] { return true; }};
+    InputDisplay inputs(channel);
+    ModuleDisplay modules(channel);
+    SectorDisplay sectors(channel);
+    OutputDisplay outputs(channel);
+    const std::array<MonitoringPoll *, 4> displays{&inputs, &modules, &sectors, &outputs};
+    for (MonitoringPoll *display : displays)
+        display->start();
+
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const quint8 action = data[at];
+        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
+        // The session cuts a line at its first NUL.
+        QByteArray payload(reinterpret_cast<const char *>(data) + at + 2, qsizetype(length));
+        if (const qsizetype nul = payload.indexOf('\0'); nul >= 0)
+            payload.truncate(nul);
+        at += 2 + length;
+
+        for (int tick = 0; tick < (action & 0x03); ++tick)
+            for (MonitoringPoll *display : displays)
+                display->Timer_DemandeTimer();
+        switch (action >> 5) {
+        case 1:
+            inputs.setView(InputDisplay::View((action >> 2) % 3));
+            break;
+        case 2:
+            inputs.requestRefresh();
+            break;
+        case 3: {
+            const int sector = (action >> 2) & 0x07;
+            sectors.queueCommand(sector, sectors.ChooseSectorCommand(sector, SectorDisplay::Arming::Total));
+            break;
+        }
+        case 4:
+            outputs.queueCommand(1 + (action >> 2) % OutputDisplay::Outputs, action & 0x04);
+            break;
+        case 5:
+            modules.SpeedButton_RafraichirClick();
+            sectors.SpeedButton_RafraichirClick();
+            break;
+        default:
+            break;
+        }
+        for (MonitoringPoll *display : displays)
+            display->OnReply(payload);
+        Check(inputs);
+        Check(modules);
+        Check(sectors);
+        Check(outputs);
+    }
+    return 0;
+}

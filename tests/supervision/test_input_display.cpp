@@ -1,0 +1,349 @@
+// The input display: its cycle against the simulated central's monitoring
+// side, and, driven by hand, the state tables and the replies it refuses.
+
+#include "supervision/display_peer.h"
+#include "supervision/input_display.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The central has answered the identification and the presence (central only)
+// and the display awaits the first description.
+void ToDescriptions(InputDisplay &display, StandInChannel &channel, int model = 2)
+{
+    display.start();
+    display.Timer_DemandeTimer();
+    display.OnReply("0\xd0" + Num(model) + "307xxx");
+    display.Timer_DemandeTimer();
+    display.OnReply("0\xcc" "p" + QByteArray(35, 'N'));
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18161000000"_ba);
+}
+
+QByteArray Description(int input, int sector, int function, int wiring, const QByteArray &label = {})
+{
+    return "0\xda" + Num(input) + Num(sector) + Num(function) + Num(wiring) + label;
+}
+
+// The 8 central inputs described with `wiring`, the display awaiting page 1.
+void ToStates(InputDisplay &display, StandInChannel &channel, int wiring, int model = 2)
+{
+    ToDescriptions(display, channel, model);
+    for (int i = 0; i < 8; ++i) {
+        display.OnReply(Description(i, 1, 1, wiring));
+        display.Timer_DemandeTimer();
+    }
+    display.Timer_DemandeTimer(); // all described: the states come next
+    QCOMPARE(display.PollStep(), int(InputDisplay::StatesPage1));
+}
+
+QByteArray Page(int type, char kind, const QList<int> &nibbles, int count = 64)
+{
+    QByteArray payload = QByteArray("0") + char(type) + kind + "??";
+    for (int i = 0; i < count; ++i)
+        payload += char(0x30 | (i < nibbles.size() ? nibbles[i] : 0));
+    return payload;
+}
+
+} // namespace
+
+class TestInputDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void cycleAgainstTheCentral_data();
+    void cycleAgainstTheCentral();
+    void stateClasses_data();
+    void stateClasses();
+    void tamperAndAlarmViews();
+    void descriptionsOutOfTheTables();
+    void repliesThatAnswerNothing_data();
+    void repliesThatAnswerNothing();
+    void unknownModelAsksAgain();
+    void silentCentral();
+    void inputChangeAsksTheStatesAgain();
+    void stopsOnceLoggedOut();
+};
+
+void TestInputDisplay::cycleAgainstTheCentral_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<bool>("page2");
+    QTest::addColumn<int>("statesOfPage1");
+    QTest::newRow("7440: two pages") << 2 << u"Varnelis 7440 307/xxx"_s << true << 64;
+    QTest::newRow("7441: two pages") << 5 << u"Varnelis 7441 307/xxx"_s << true << 64;
+    QTest::newRow("7421: one page of 64") << 4 << u"Varnelis 7421 307/xxx"_s << false << 64;
+    QTest::newRow("7410: 24 inputs") << 0 << u"Varnelis 7410 307/xxx"_s << false << 24;
+    QTest::newRow("7450: 24 inputs") << 7 << u"Varnelis 7450 307/xxx"_s << false << 24;
+}
+
+void TestInputDisplay::cycleAgainstTheCentral()
+{
+    QFETCH(int, model);
+    QFETCH(bool, page2);
+    QFETCH(int, statesOfPage1);
+    LoggedInCentral peer(MonitoringSession::InputDisplay);
+    MonitoringCentralSide &side = *peer.side;
+    side.modelIndex = model;
+    side.setModulePresent(3);
+    side.setModulePresent(5);
+    side.inputs[0] = {"Porte entr\xe9" "e", 2, 2, 1, {2, 0, 0}}; // balanced, open
+    side.inputs[1] = {"", 1, 15, 4, {3, 1, 0}};            // normally open, closed
+    side.inputs[25] = {"Garage", 3, 1, 3, {4, 0, 1}};
+    side.inputs[40] = {"Cave", 3, 1, 3, {4, 0, 1}};
+    side.inputs[70].nibbles = {4, 0, 0}; // never described: inaccessible
+    InputDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
+
+    QTEST(display.identText(), "ident");
+    QCOMPARE(display.PanelList(), (QList<int>{0, 3, 5}));
+    QList<int> inputs;
+    for (int panel : {0, 3, 5})
+        for (int j = 0; j < 8; ++j)
+            inputs << panel * 8 + j;
+    QCOMPARE(display.InputList(), inputs);
+
+    QByteArrayList expected{"18150000000", "18153101001"};
+    for (int i : inputs)
+        expected << "18161000" + QByteArray::number(i).rightJustified(3, '0');
+    expected << "18160501001";
+    if (page2)
+        expected << "18160501002";
+    QCOMPARE(side.bodies, expected);
+    QCOMPARE(side.badLines, 0);
+
+    QCOMPARE(display.caption(0), u"Porte entrée"_s);
+    QCOMPARE(display.input(0).hint, u"Porte entrée\nSECTEUR 2\n02 TEMPORISEE\nEquilibrée Fermée"_s);
+    QCOMPARE(display.input(0).stateClass, 5);
+    QCOMPARE(InputDisplay::StateName(5), u"Equilibrée Ouverte"_s);
+    // An empty label keeps the input's code.
+    QCOMPARE(display.caption(1), u"Entrée 002"_s);
+    QCOMPARE(display.input(1).hint, u"Entrée 002\nSECTEUR 1\n15 INCENDIE\nNormal. Ouverte"_s);
+    QCOMPARE(display.input(1).stateClass, 4);
+    QCOMPARE(display.caption(25), u"Garage"_s);
+    QCOMPARE(display.input(25).stateClass, statesOfPage1 > 25 ? 3 : 0);
+    QCOMPARE(display.input(40).stateClass, statesOfPage1 > 40 ? 3 : 0);
+    QCOMPARE(display.input(70).stateClass, 0);
+    QCOMPARE(display.caption(70), u"Entrée 087"_s);
+    QVERIFY(display.progressText().isEmpty());
+}
+
+void TestInputDisplay::stateClasses_data()
+{
+    QTest::addColumn<int>("wiring");
+    QTest::addColumn<int>("nibble");
+    QTest::addColumn<int>("stateClass");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QColor>("colour");
+    const QColor purple(0x80, 0x00, 0x80), lime(0x00, 0xFF, 0x00), silver(0xC0, 0xC0, 0xC0),
+        fuchsia(0xFF, 0x00, 0xFF), white(0xFF, 0xFF, 0xFF);
+    QTest::newRow("balanced, 0") << 1 << 0 << 0 << u"Inaccessible"_s << white;
+    QTest::newRow("balanced, 1") << 1 << 1 << 6 << u"Equilibrée Fermée"_s << silver;
+    QTest::newRow("balanced, 2") << 2 << 2 << 5 << u"Equilibrée Ouverte"_s << lime;
+    QTest::newRow("balanced, 3") << 1 << 3 << 1 << u"Court-Circuit"_s << purple;
+    QTest::newRow("balanced, 4") << 2 << 4 << 2 << u"Coupée"_s << purple;
+    QTest::newRow("balanced, 5") << 1 << 5 << 7 << u"Basse Resistance"_s << fuchsia;
+    QTest::newRow("balanced, 6") << 1 << 6 << 8 << u"Haute Resistance"_s << fuchsia;
+    QTest::newRow("balanced, 14") << 2 << 14 << 8 << u"Haute Resistance"_s << fuchsia;
+    QTest::newRow("balanced, 15") << 1 << 15 << 0 << u"Inaccessible"_s << white;
+    QTest::newRow("normal, 4") << 3 << 4 << 3 << u"Ouverte"_s << lime;
+    QTest::newRow("normal, 3") << 4 << 3 << 4 << u"Fermée"_s << silver;
+    QTest::newRow("normal, 1") << 3 << 1 << 9 << u"Resistante"_s << fuchsia;
+    QTest::newRow("normal, 14") << 4 << 14 << 9 << u"Resistante"_s << fuchsia;
+    QTest::newRow("normal, 15") << 4 << 15 << 0 << u"Inaccessible"_s << white;
+    QTest::newRow("wiring unknown") << 7 << 4 << 0 << u"Inaccessible"_s << white;
+}
+
+void TestInputDisplay::stateClasses()
+{
+    QFETCH(int, wiring);
+    QFETCH(int, nibble);
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    ToStates(display, channel, wiring);
+    display.OnReply(Page(0xC8, 'e', QList<int>(8, nibble)));
+    QTEST(display.input(7).stateClass, "stateClass");
+    QTEST(InputDisplay::StateName(display.input(7).stateClass), "hint");
+    QTEST(InputDisplay::StateColour(display.input(7).stateClass), "colour");
+    // Beyond the central's panel nothing was described: inaccessible.
+    QCOMPARE(display.input(8).stateClass, 0);
+}
+
+void TestInputDisplay::tamperAndAlarmViews()
+{
+    for (const auto &[view, body, kind, faultClass] :
+         {std::tuple{InputDisplay::View::Tamper, "18160701001"_ba, 't', 12},
+          std::tuple{InputDisplay::View::Alarms, "18160601001"_ba, 'a', 11}}) {
+        StandInChannel channel;
+        InputDisplay display(channel.channel());
+        display.setView(view);
+        ToStates(display, channel, 7); // a wiring out of the table plays no part here
+        display.Timer_DemandeTimer();
+        QCOMPARE(channel.last(), body);
+        display.OnReply(Page(0xC8, kind, {0, 3}));
+        QCOMPARE(display.input(0).stateClass, 10);
+        QCOMPARE(InputDisplay::StateName(10), u"Pas de défaut"_s);
+        QCOMPARE(InputDisplay::StateColour(10), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(display.input(1).stateClass, faultClass);
+        QCOMPARE(InputDisplay::StateColour(faultClass), QColor(0xFF, 0x00, 0x00));
+        // Another view: all back to inaccessible, from the identification.
+        display.setView(InputDisplay::View::States);
+        QCOMPARE(display.input(1).stateClass, 0);
+        QCOMPARE(display.PollStep(), int(InputDisplay::Identify));
+    }
+    QCOMPARE(InputDisplay::StateName(12), u"Autoprotection"_s);
+    QCOMPARE(InputDisplay::StateName(11), u"Alarme"_s);
+}
+
+void TestInputDisplay::descriptionsOutOfTheTables()
+{
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    ToDescriptions(display, channel);
+    display.OnReply(Description(0, 2, 0, 5, "Une \xe9tiquette de 20c"));
+    QCOMPARE(display.caption(0), u"Entrée 001"_s);
+    QCOMPARE(display.input(0).hint, u"Libellé inconnu\nSECTEUR 2\nFonction inconnue\nCâblage inconnu"_s);
+    QCOMPARE(display.input(0).wiring, 0);
+    QCOMPARE(display.progressText(), u"Scrutation Entrée 001"_s);
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18161000001"_ba);
+    display.OnReply(Description(1, 0, 20, 0, QByteArray(19, 'X')));
+    QCOMPARE(display.caption(1), QString(19, 'X'));
+    QCOMPARE(display.input(1).hint, QString(19, 'X') + u"\nSECTEUR 0\nFonction inconnue\nCâblage inconnu"_s);
+    display.Timer_DemandeTimer();
+    display.OnReply(Description(2, 0, 19, 4, "Fin"));
+    QCOMPARE(display.input(2).hint, u"Fin\nSECTEUR 0\n19 INUTILISEE\nNormal. Ouverte"_s);
+    QCOMPARE(display.progressText(), u"Scrutation Entrée 003"_s);
+}
+
+void TestInputDisplay::repliesThatAnswerNothing_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("identification: presence") << 1 << "0\xcc" "pOOO"_ba;
+    QTest::newRow("identification: short") << 1 << "0\xd0\x12" "307"_ba;
+    QTest::newRow("presence: dialogue rates") << 2 << "0\xcc" "tOOOOOOOOOOOO"_ba;
+    QTest::newRow("description: another input") << 3 << Description(1, 1, 1, 1);
+    QTest::newRow("description: input 128") << 3 << Description(128, 1, 1, 1);
+    QTest::newRow("description: short") << 3 << "0\xda\x10\x11\x11"_ba;
+    QTest::newRow("page 1: page 2") << 4 << Page(0xC9, 'e', {});
+    QTest::newRow("page 1: tamper view") << 4 << Page(0xC8, 't', {});
+    QTest::newRow("page 1: 63 inputs") << 4 << Page(0xC8, 'e', {}, 63);
+    QTest::newRow("page 1: sector state") << 4 << "0\xd4\x10"_ba + QByteArray(20, '\x11');
+}
+
+// A reply that is not the one awaited changes nothing; the request goes
+// again at the time-out.
+void TestInputDisplay::repliesThatAnswerNothing()
+{
+    QFETCH(int, step);
+    QFETCH(QByteArray, reply);
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    display.start();
+    display.Timer_DemandeTimer();
+    if (step >= 2) {
+        display.OnReply("0\xd0" + Num(2) + "307xxx");
+        display.Timer_DemandeTimer();
+    }
+    if (step >= 3) {
+        display.OnReply("0\xcc" "p" + QByteArray(35, 'N'));
+        display.Timer_DemandeTimer();
+    }
+    if (step >= 4) {
+        for (int i = 0; i < 8; ++i) {
+            display.OnReply(Description(i, 1, 1, 3));
+            display.Timer_DemandeTimer();
+        }
+        display.Timer_DemandeTimer();
+        display.Timer_DemandeTimer();
+    }
+    const QByteArray asked = channel.last();
+    const QString caption = display.caption(0);
+    const QList<int> panels = display.PanelList();
+    QSignalSpy changed(&display, &InputDisplay::changed);
+    display.OnReply(reply);
+    QCOMPARE(display.PollStep(), step);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(display.caption(0), caption);
+    QCOMPARE(display.PanelList(), panels);
+    QCOMPARE(display.input(0).stateClass, 0);
+    display.Timer_DemandeTimer(); // the time-out
+    QCOMPARE(channel.last(), asked);
+}
+
+void TestInputDisplay::unknownModelAsksAgain()
+{
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    display.start();
+    display.Timer_DemandeTimer();
+    display.OnReply("0\xd0" + Num(6) + "307xxx");
+    QCOMPARE(display.identText(), u"Modèle inconnu"_s);
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies, (QByteArrayList{"18150000000", "18150000000"}));
+    display.OnReply("0\xd0" + Num(1) + "206abc");
+    QCOMPARE(display.identText(), u"Varnelis 7420 206/abc"_s);
+    QCOMPARE(display.PollStep(), int(InputDisplay::Presence));
+}
+
+void TestInputDisplay::silentCentral()
+{
+    LoggedInCentral peer(MonitoringSession::InputDisplay);
+    peer.side->silentTo.insert("18153101001");
+    InputDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    QSignalSpy changed(&display, &InputDisplay::changed);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
+    QVERIFY(!display.running());
+    QCOMPARE(peer.side->bodies, (QByteArrayList{"18150000000", "18153101001", "18153101001", "18153101001"}));
+    QTest::qWait(2 * FastPoll.replyTimeout);
+    QCOMPARE(peer.side->bodies.size(), 4);
+    // "Rafraîchir" asks again, from the identification.
+    peer.side->silentTo.clear();
+    display.SpeedButton_RafraichirClick();
+    QVERIFY(!display.centralSilent());
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
+    QCOMPARE(peer.side->bodies.mid(4, 2), (QByteArrayList{"18150000000", "18153101001"}));
+}
+
+void TestInputDisplay::inputChangeAsksTheStatesAgain()
+{
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    ToStates(display, channel, 3, 4);
+    display.Timer_DemandeTimer();
+    // A notice before the round's last page is cleared by that page.
+    display.requestRefresh();
+    display.OnReply(Page(0xC8, 'e', {}));
+    QCOMPARE(display.PollStep(), int(InputDisplay::Idle));
+    const qsizetype sent = channel.bodies.size();
+    for (int i = 0; i < 49; ++i)
+        display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies.size(), sent);
+    display.Timer_DemandeTimer(); // the 50th idle tick: a test line
+    QCOMPARE(channel.last(), "18160201001"_ba);
+    // A notice while idle: page 1 at the next tick but one.
+    display.requestRefresh();
+    display.Timer_DemandeTimer();
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18160501001"_ba);
+}
+
+void TestInputDisplay::stopsOnceLoggedOut()
+{
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    display.start();
+    channel.loggedIn = false;
+    display.Timer_DemandeTimer();
+    QVERIFY(channel.bodies.isEmpty());
+    QVERIFY(!display.running());
+}
+
+QTEST_GUILESS_MAIN(TestInputDisplay)
+#include "test_input_display.moc"

@@ -1,0 +1,219 @@
+// The sector commands: their round against the simulated central's
+// monitoring side, the commands with the central following them or not, and
+// the replies that answer nothing.
+
+#include "supervision/display_peer.h"
+#include "supervision/sector_display.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Arming = SectorDisplay::Arming;
+using Stage = SectorDisplay::CommandStage;
+
+QByteArray SectorReply(int sector, const QByteArray &name, int state, int open = 0, const QByteArray &alarm = {})
+{
+    return "0\xd4" + (sector < 0 ? QByteArray("\xff") : Num(sector)) + name.leftJustified(16, '\x10', true)
+        + Num(state) + Num(open) + alarm + "\x03";
+}
+
+} // namespace
+
+class TestSectorDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void roundAgainstTheCentral();
+    void commandFollowedOrNot_data();
+    void commandFollowedOrNot();
+    void commandsGoInOrder();
+    void commandChoice_data();
+    void commandChoice();
+    void repliesThatAnswerNothing_data();
+    void repliesThatAnswerNothing();
+    void silentCentral();
+};
+
+void TestSectorDisplay::roundAgainstTheCentral()
+{
+    LoggedInCentral peer(MonitoringSession::SectorCommands);
+    peer.side->sectors = {{"Bureaux", 1, true, {}},
+                          {"", 2, false, "Intrusion"},
+                          {"ABCDEFGHIJKLMNOP", 3, false, QByteArray(20, 'Z')},
+                          {"Atelier", 4, false, {}}};
+    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), SectorDisplay::AllAsked, 10000);
+    QByteArrayList asked;
+    for (int g = 0; g < 8; ++g)
+        asked << "1814070" + QByteArray::number(g) + "000";
+    QCOMPARE(peer.side->bodies, asked);
+    QVERIFY(display.sector(0).reported);
+    QCOMPARE(display.sectorName(0), u"Bureaux"_s);
+    QVERIFY(display.sector(0).pointsOpen);
+    QCOMPARE(display.sectorName(1), u"Secteur 2"_s);
+    QCOMPARE(display.sector(1).alarm, u"Intrusion"_s);
+    QCOMPARE(display.sectorName(2), u"ABCDEFGHIJKLMNOP"_s);
+    QCOMPARE(display.sector(2).alarm, QString(16, 'Z'));
+    QCOMPARE(display.sector(3).state, 4);
+    // The central names no sector past its fourth: those rows stay hidden.
+    QVERIFY(!display.sector(4).reported);
+    QVERIFY(!display.sector(7).reported);
+    QCOMPARE(SectorDisplay::StateHint(1), u"Secteur à l'arrêt."_s);
+    QCOMPARE(SectorDisplay::StateHint(2), u"Secteur en marche total."_s);
+    QCOMPARE(SectorDisplay::StateHint(3), u"Secteur en marche partiel."_s);
+    QCOMPARE(SectorDisplay::StateHint(4), u"Secteur en marche avec exclus."_s);
+    // After the pause, a new round.
+    QTRY_COMPARE_WITH_TIMEOUT(peer.side->bodies.size(), 16, 10000);
+}
+
+void TestSectorDisplay::commandFollowedOrNot_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("arming");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("centralFollows");
+    QTest::addColumn<int>("stateAfter");
+    QTest::newRow("partial, done") << 1 << int(Arming::Partial) << "18345601000"_ba << true << 3;
+    QTest::newRow("total, done") << 1 << int(Arming::Total) << "18340201000"_ba << true << 2;
+    QTest::newRow("exclusion, done") << 1 << int(Arming::Exclusion) << "18340801000"_ba << true << 4;
+    QTest::newRow("disarm whatever the arming, done") << 3 << int(Arming::Total) << "18140201000"_ba << true << 1;
+    QTest::newRow("partial, without effect") << 1 << int(Arming::Partial) << "18345601000"_ba << false << 1;
+    QTest::newRow("disarm, without effect") << 2 << int(Arming::Partial) << "18140201000"_ba << false << 2;
+}
+
+void TestSectorDisplay::commandFollowedOrNot()
+{
+    QFETCH(int, state);
+    QFETCH(int, arming);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, centralFollows);
+    LoggedInCentral peer(MonitoringSession::SectorCommands);
+    peer.side->sectors = {{"Accueil", 1, false, {}}, {"Stock", state, false, {}}};
+    if (!centralFollows)
+        peer.side->silentTo.insert(body); // a central that takes the line and does nothing
+    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.sector(1).reported, 10000);
+    const int command = display.ChooseSectorCommand(1, Arming(arming));
+    display.queueCommand(1, command);
+    QCOMPARE(display.sector(1).stage, Stage::Queued);
+    QCOMPARE(display.ChooseSectorCommand(1, Arming(arming)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::Sent, 10000);
+    // The command goes once the round has asked the eight sectors.
+    QTRY_VERIFY(peer.side->bodies.contains(body));
+    const qsizetype at = peer.side->bodies.indexOf(body);
+    QCOMPARE(peer.side->bodies[at - 1], "18140707000"_ba);
+    // The next round tells.
+    QTRY_VERIFY_WITH_TIMEOUT(display.sector(1).stage != Stage::Sent, 10000);
+    QCOMPARE(display.sector(1).stage, centralFollows ? Stage::None : Stage::WithoutEffect);
+    QTEST(display.sector(1).state, "stateAfter");
+    // Either way the sector offers its command again; the line was not repeated.
+    QVERIFY(display.ChooseSectorCommand(1, Arming::Total) != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.size() > at + 10, 10000);
+    QCOMPARE(peer.side->bodies.count(body), 1);
+}
+
+void TestSectorDisplay::commandsGoInOrder()
+{
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    display.start();
+    for (int g = 0; g < 8; ++g) {
+        display.Timer_DemandeTimer();
+        display.OnReply(SectorReply(g, "S", g % 2 ? 2 : 1));
+    }
+    display.queueCommand(3, SectorDisplay::Disarm);
+    display.queueCommand(0, SectorDisplay::ArmTotal);
+    display.queueCommand(3, SectorDisplay::ArmTotal); // one on its way already: refused
+    display.Timer_DemandeTimer();
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies.mid(8), (QByteArrayList{"18140203000", "18340200000"}));
+    // Then the pause: nothing more.
+    for (int i = 0; i < 49; ++i)
+        display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies.size(), 10);
+    display.Timer_DemandeTimer();
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18140700000"_ba);
+}
+
+void TestSectorDisplay::commandChoice_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("arming");
+    QTest::addColumn<int>("command");
+    QTest::newRow("disarmed, total") << 1 << int(Arming::Total) << int(SectorDisplay::ArmTotal);
+    QTest::newRow("disarmed, partial") << 1 << int(Arming::Partial) << int(SectorDisplay::ArmPartial);
+    QTest::newRow("disarmed, exclusion") << 1 << int(Arming::Exclusion) << int(SectorDisplay::ArmExclusion);
+    QTest::newRow("armed total") << 2 << int(Arming::Partial) << int(SectorDisplay::Disarm);
+    QTest::newRow("armed partial") << 3 << int(Arming::Total) << int(SectorDisplay::Disarm);
+    QTest::newRow("armed with exclusion") << 4 << int(Arming::Exclusion) << int(SectorDisplay::Disarm);
+    QTest::newRow("state 0: none") << 0 << int(Arming::Total) << int(SectorDisplay::NoCommand);
+    QTest::newRow("state 5: none") << 5 << int(Arming::Total) << int(SectorDisplay::NoCommand);
+}
+
+void TestSectorDisplay::commandChoice()
+{
+    QFETCH(int, state);
+    QFETCH(int, arming);
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    display.start();
+    QCOMPARE(display.ChooseSectorCommand(0, Arming(arming)), 0); // not reported yet
+    display.Timer_DemandeTimer();
+    display.OnReply(SectorReply(0, "S", state));
+    QCOMPARE(display.PollStep(), 2);
+    QTEST(display.ChooseSectorCommand(0, Arming(arming)), "command");
+    QCOMPARE(SectorDisplay::StateHint(state).isEmpty(), state < 1 || state > 4);
+}
+
+void TestSectorDisplay::repliesThatAnswerNothing_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("pollStep");
+    QTest::newRow("another sector") << SectorReply(3, "X", 2) << 3;
+    QTest::newRow("sector 8") << SectorReply(8, "X", 2) << 3;
+    QTest::newRow("short") << SectorReply(2, "X", 2).first(20) << 3;
+    QTest::newRow("identification") << "0\xd0\x12" "307xxx"_ba << 3;
+    // A reply naming no sector answers: that sector is not there.
+    QTest::newRow("no sector") << SectorReply(-1, "", 0) << 4;
+}
+
+void TestSectorDisplay::repliesThatAnswerNothing()
+{
+    QFETCH(QByteArray, reply);
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    display.start();
+    for (int g = 0; g < 2; ++g) {
+        display.Timer_DemandeTimer();
+        display.OnReply(SectorReply(g, "S", 1));
+    }
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18140702000"_ba);
+    display.OnReply(reply);
+    QTEST(display.PollStep(), "pollStep");
+    for (int s = 2; s < 8; ++s)
+        QVERIFY(!display.sector(s).reported);
+}
+
+void TestSectorDisplay::silentCentral()
+{
+    LoggedInCentral peer(MonitoringSession::SectorCommands);
+    peer.side->sectors = {{"A", 1, false, {}}};
+    peer.side->silentTo.insert("18140701000");
+    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
+    QCOMPARE(peer.side->bodies, (QByteArrayList{"18140700000", "18140701000", "18140701000", "18140701000"}));
+    peer.side->silentTo.clear();
+    display.SpeedButton_RafraichirClick();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), SectorDisplay::AllAsked, 10000);
+}
+
+QTEST_GUILESS_MAIN(TestSectorDisplay)
+#include "test_sector_display.moc"

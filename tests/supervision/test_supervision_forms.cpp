@@ -1,0 +1,336 @@
+// The four sub-forms of the monitoring form, opened by its buttons on the
+// largest site, against the simulated central's monitoring side: what each
+// draws, the confirmations of the commands, and the history meanwhile.
+// With SUPERVISION_SCREENSHOTS naming a folder, each form is saved there.
+
+#include "link/link_globals.h"
+#include "supervision/display_peer.h"
+#include "supervision/display_widgets.h"
+#include "supervision/form_cde_secteur.h"
+#include "supervision/form_cde_sorties.h"
+#include "supervision/form_exm.h"
+#include "supervision/form_module.h"
+#include "supervision/form_monitoring.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/largest_site.h"
+#include "support/message_recorder.h"
+#include "support/modal_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
+{
+    dbase::Table table;
+    table.setDatabaseName(SitesFolder());
+    table.setTableName(file);
+    table.open();
+    table.edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        table.fieldByName(it.key()).setAsString(it.value());
+    table.post();
+    table.close();
+}
+
+// The largest site, its central on a loopback port with every module,
+// keypad and reader on its bus and eight sectors, and the monitoring form
+// logged in to it.
+struct MonitoredCentral {
+    DetectionSite site{u"7441"_s, u"307/xxx"_s, LargestSite(u"7441"_s).values};
+    SimulatedCentral central;
+    MonitoringCentralSide side{central};
+    MessageRecorder recorder;
+    std::unique_ptr<TForm_Monitoring> form;
+
+    MonitoredCentral()
+    {
+        QVERIFY(central.listenTcp());
+        StoreSitesRow(u"INI.DBF"_s, {{"COM", "LAN"}});
+        StoreSitesRow(u"SITE.DBF"_s, {{"CODE_DIST", "123"}, {"MOT_PASSE", ""}});
+        StoreRow(u"ADR_IP.DBF"_s, 1,
+                 {{"CONNEXION", "L"},
+                  {"IP_LOCAL", "127.0.0.1"},
+                  {"PORT_MONIT", QString::number(central.tcpPort())},
+                  {"CMPT_MONIT", "1234"}});
+        side.modelIndex = 5; // 7441
+        side.present.fill(true);
+        for (int i = 0; i < 128; ++i) {
+            const int wiring = 1 + i % 4;
+            side.inputs[size_t(i)] = {"Zone " + QByteArray::number(i + 1), 1 + i % 8, 1 + i % 19, wiring,
+                                      {wiring <= 2 ? 1 + i % 6 : 3 + i % 2, i % 5 == 0, i % 7 == 0}};
+        }
+        side.states[0][3] = 60;
+        side.states[1][12] = 0;
+        side.states[2].fill(2);
+        side.states[2][14] = 1;
+        side.states[3][8] = 0;
+        side.states[4][33] = 0;
+        for (int s = 0; s < 8; ++s)
+            side.sectors << MonitoringCentralSide::Sector{s == 2 ? QByteArray() : "Secteur " + QByteArray("ABCDEFGH").mid(s, 1),
+                                                          1 + s % 4, s == 0, s == 5 ? "Intrusion" : ""};
+        form = std::make_unique<TForm_Monitoring>(nullptr, *Site_Bd, MonitoringDelays{2000, 100});
+        form->setDisplayDelays(FastPoll);
+        form->show();
+        form->Button_connect->click();
+        QTRY_VERIFY(central.hasClient());
+        central.writeRaw(LoginAccepted);
+        QTRY_VERIFY(form->MonitoringLoggedIn());
+    }
+};
+
+void Screenshot(QWidget *form, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("SUPERVISION_SCREENSHOTS");
+    if (!folder.isEmpty())
+        QVERIFY(form->grab().save(folder + '/' + name + u".png"_s));
+}
+
+} // namespace
+
+class TestSupervisionForms : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { RemoteSessionFlag = 0; }
+    void inputDisplay();
+    void inputPanelsOfTwoModules();
+    void moduleStates();
+    void sectorCommands_data();
+    void sectorCommands();
+    void outputTests();
+    void silenceIsShown();
+};
+
+void TestSupervisionForms::inputDisplay()
+{
+    MonitoredCentral monitored;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_EXM *>(modal);
+        QVERIFY(form);
+        QCOMPARE(form, Form_EXM);
+        QCOMPARE(monitored.form->ActiveSubForm(), 101);
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(InputDisplay::Idle), 20000);
+        QCOMPARE(form->windowTitle(), u"Affichage des entrées, Varnelis 7441 307/xxx"_s);
+        // Sixteen panels, four to a row: the form grows by three rows.
+        QCOMPARE(form->height(), 3 * 160 + 234);
+        QCOMPARE(form->Panel_EXM[15]->pos(), QPoint(8 + 112 * 3, 40 + 160 * 3));
+        QCOMPARE(form->Label_E[9]->text(), u"Zone 10"_s);
+        QVERIFY(form->Label_E[9]->toolTip().contains(u"SECTEUR 2"_s));
+        QCOMPARE(form->Shape_E[0]->colour(), InputDisplay::StateColour(form->display().input(0).stateClass));
+        QCOMPARE(form->Shape_E[0]->colour(), QColor(0xC0, 0xC0, 0xC0)); // balanced, nibble 1: closed
+        QVERIFY(!form->Label_Progress->isVisible());
+        Screenshot(form, u"inputs"_s);
+        // The central's lines meanwhile reach the history; an input change
+        // asks the states again.
+        const qsizetype asked = monitored.side.bodies.size();
+        monitored.central.writeRaw("1234 H #event input 12");
+        QTRY_VERIFY(monitored.side.bodies.size() > asked);
+        QCOMPARE(monitored.side.bodies[asked], "18160501001"_ba);
+        monitored.central.writeRaw("1234 H 14/12 10:05 Arret secteur 1");
+        QTRY_COMPARE(monitored.form->RichEdit_Monitoring->toPlainText(),
+                     u"#event input 12\n14/12 10:05 Arret secteur 1"_s);
+        // The tamper view: repainted, from the identification.
+        form->RadioButton_Tamper->click();
+        QCOMPARE(form->Shape_E[0]->colour(), QColor(Qt::white));
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(InputDisplay::Idle), 20000);
+        QCOMPARE(form->Shape_E[0]->colour(), QColor(0xFF, 0x00, 0x00));
+        QVERIFY(monitored.side.bodies.contains("18160701002"_ba));
+        shown = true;
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Entrees->click();
+    QVERIFY(shown);
+    QCOMPARE(Form_EXM, nullptr);
+    QCOMPARE(monitored.form->ActiveSubForm(), 0);
+}
+
+void TestSupervisionForms::inputPanelsOfTwoModules()
+{
+    MonitoredCentral monitored;
+    monitored.side.present.fill(false);
+    monitored.side.setModulePresent(3);
+    monitored.side.setModulePresent(5);
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_EXM *>(modal);
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(InputDisplay::Idle), 20000);
+        QCOMPARE(form->height(), 234);
+        QCOMPARE(form->Panel_CENT->pos(), QPoint(8, 40));
+        QCOMPARE(form->Panel_EXM[3]->pos(), QPoint(120, 40));
+        QCOMPARE(form->Panel_EXM[5]->pos(), QPoint(232, 40));
+        QVERIFY(form->Panel_EXM[3]->isVisible() && !form->Panel_EXM[4]->isVisible());
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Entrees->click();
+}
+
+void TestSupervisionForms::moduleStates()
+{
+    MonitoredCentral monitored;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Module *>(modal);
+        QVERIFY(form);
+        QCOMPARE(monitored.form->ActiveSubForm(), 102);
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(ModuleDisplay::Pause), 20000);
+        QCOMPARE(form->windowTitle(), u"Affichage états des modules, Varnelis 7441 307/xxx"_s);
+        // 35 panels, eight to a row.
+        QCOMPARE(form->height(), 4 * 112 + 186);
+        QCOMPARE(form->panel(8)->pos(), QPoint(8, 152));
+        QCOMPARE(form->panel(34)->pos(), QPoint(8 + 80 * 2, 40 + 112 * 4));
+        QCOMPARE(form->shape(3, ModuleDisplay::Dialogue)->colour(), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(form->shape(3, ModuleDisplay::Dialogue)->objectName(), u"Shape_Clav3_TX"_s);
+        QCOMPARE(form->shape(12, ModuleDisplay::Tamper)->objectName(), u"Shape_EXM04_AS"_s);
+        QVERIFY(form->shape(12, ModuleDisplay::Tamper)->toolTip().contains(u"Autoprotection"_s));
+        QCOMPARE(form->shape(14, ModuleDisplay::Supply)->colour(), QColor(Qt::white));
+        QCOMPARE(form->shape(15, ModuleDisplay::Supply)->colour(), QColor(0x00, 0x00, 0xFF));
+        QCOMPARE(form->shape(33, ModuleDisplay::Supply)->objectName(), u"Shape_GSM_Reseau"_s);
+        QCOMPARE(form->shape(8, ModuleDisplay::Mains)->colour(), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(form->shape(0, ModuleDisplay::Mains), nullptr);
+        Screenshot(form, u"modules"_s);
+        shown = true;
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Modules->click();
+    QVERIFY(shown);
+    QCOMPARE(Form_Module, nullptr);
+}
+
+void TestSupervisionForms::sectorCommands_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<ui::Answer>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("disarmed, partial, yes") << 4 << u"RadioButton_M_Partielle"_s << ui::Answer::Yes
+                                            << u"Marche partielle\nSecteur 5"_s << "18345604000"_ba;
+    QTest::newRow("armed, whatever the arming, yes") << 1 << u"RadioButton_M_Exclus"_s << ui::Answer::Yes
+                                                     << u"Arrêt\nSecteur 2"_s << "18140201000"_ba;
+    QTest::newRow("no") << 0 << u"RadioButton_M_Totale"_s << ui::Answer::No << u"Marche totale\nSecteur 1"_s
+                        << QByteArray();
+}
+
+void TestSupervisionForms::sectorCommands()
+{
+    QFETCH(int, row);
+    QFETCH(QString, radio);
+    QFETCH(ui::Answer, answer);
+    QFETCH(QByteArray, body);
+    MonitoredCentral monitored;
+    monitored.recorder.answers = {answer};
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Secteur *>(modal);
+        QVERIFY(form);
+        QCOMPARE(monitored.form->ActiveSubForm(), 103);
+        QVERIFY(form->Label_CmdInd_Etat_Secteur->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().sector(7).reported, 20000);
+        QVERIFY(!form->Label_CmdInd_Etat_Secteur->isVisible());
+        QCOMPARE(form->rows[0].Label_CmdIndS->text(), u"Secteur A"_s);
+        QCOMPARE(form->rows[2].Label_CmdIndS->text(), u"Secteur 3"_s);
+        QVERIFY(form->rows[0].Image_PtOuvert->isVisible());
+        QVERIFY(form->rows[5].Image_Alarme->toolTip().contains(u"Alarme Intrusion"_s));
+        QCOMPARE(form->rows[0].Image_EtatCent->toolTip(), u"Secteur à l'arrêt."_s);
+        // A disarmed sector's box under "Marche", an armed one's under "Arrêt".
+        QCOMPARE(form->rows[0].CheckBox_MES->x(), 320);
+        QCOMPARE(form->rows[1].CheckBox_MES->x(), 360);
+        if (QTest::currentDataTag() == "no"_L1)
+            Screenshot(form, u"sectors"_s);
+
+        form->findChild<QRadioButton *>(radio)->click();
+        form->rows[size_t(row)].CheckBox_MES->click();
+        QCOMPARE(monitored.recorder.messages.size(), 1);
+        QCOMPARE(monitored.recorder.messages.first().title, u"Confirmation commande"_s);
+        QTEST(monitored.recorder.messages.first().text, "question");
+        QVERIFY(!form->rows[size_t(row)].CheckBox_MES->isChecked());
+        if (body.isEmpty()) {
+            QVERIFY(form->rows[size_t(row)].CheckBox_MES->isVisible());
+            QCOMPARE(form->display().sector(row).stage, SectorDisplay::CommandStage::None);
+        } else {
+            // On its way: no box, the row says so; done once the state has changed.
+            QVERIFY(!form->rows[size_t(row)].CheckBox_MES->isVisible());
+            QVERIFY(form->rows[size_t(row)].Label_Commande->text().endsWith(u"commande en cours"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains(body), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(form->display().sector(row).stage, SectorDisplay::CommandStage::None, 20000);
+            QVERIFY(!form->rows[size_t(row)].Label_Commande->isVisible());
+            QVERIFY(form->rows[size_t(row)].CheckBox_MES->isVisible());
+        }
+        shown = true;
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Cde_Secteur->click();
+    QVERIFY(shown);
+}
+
+void TestSupervisionForms::outputTests()
+{
+    MonitoredCentral monitored;
+    monitored.side.states[2].fill(0);
+    monitored.side.states[2][9] = 2;  // module 1 with its relay card
+    monitored.side.states[2][10] = 1; // module 2 without
+    for (int m = 3; m <= 15; ++m)
+        monitored.side.states[2][size_t(8 + m)] = 2;
+    monitored.side.answerCommands = true;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
+        QVERIFY(form);
+        QCOMPARE(monitored.form->ActiveSubForm(), 104);
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().laidOut(), 20000);
+        QCOMPARE(form->height(), 3 * 160 + 234);
+        QCOMPARE(form->Panel_EXM[2]->pos(), QPoint(232, 40));
+        QVERIFY(form->Shape_S[OutputDisplay::OutputPosition(1, 8)]->isVisible());
+        QVERIFY(form->Shape_S[OutputDisplay::OutputPosition(2, 4)]->isVisible());
+        QVERIFY(!form->Shape_S[OutputDisplay::OutputPosition(2, 5)]->isVisible());
+        QCOMPARE(form->Label_S[7]->text(), u"Sortie 011"_s);
+        // Module 1, output 1: no, then yes; red once the central has answered.
+        monitored.recorder.answers = {ui::Answer::No, ui::Answer::Yes};
+        emit form->Shape_S[7]->pressed();
+        QCOMPARE(monitored.recorder.texts(), QStringList{u"Activer sortie 011"_s});
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
+        emit form->Shape_S[7]->pressed();
+        QCOMPARE(monitored.recorder.messages.last().title, u"Confirmation commande"_s);
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0xD7, 0x00));
+        QTRY_COMPARE_WITH_TIMEOUT(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00), 20000);
+        QVERIFY(monitored.side.bodies.contains("18152000007"_ba));
+        Screenshot(form, u"outputs"_s);
+        monitored.recorder.answers = {ui::Answer::Yes};
+        emit form->Shape_S[7]->pressed();
+        QCOMPARE(monitored.recorder.texts().last(), u"Désactiver sortie 011"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Shape_S[7]->colour(), QColor(Qt::white), 20000);
+        QVERIFY(monitored.side.bodies.contains("18352000007"_ba));
+        shown = true;
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Sorties->click();
+    QVERIFY(shown);
+    QCOMPARE(Form_Cde_Sorties, nullptr);
+}
+
+void TestSupervisionForms::silenceIsShown()
+{
+    MonitoredCentral monitored;
+    monitored.side.silentTo.insert("18150000000");
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Module *>(modal);
+        QVERIFY(!form->Label_NoAnswer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(form->Label_NoAnswer->isVisible(), 20000);
+        QCOMPARE(form->Label_NoAnswer->text(), u"La centrale ne répond pas."_s);
+        monitored.side.silentTo.clear();
+        form->SpeedButton_Rafraichir->click();
+        QVERIFY(!form->Label_NoAnswer->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(ModuleDisplay::Pause), 20000);
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Modules->click();
+}
+
+VARNELIS_UI_TEST_MAIN(TestSupervisionForms)
+#include "test_supervision_forms.moc"
