@@ -45,6 +45,15 @@ quint8 bcdByte(QChar tens, QChar units)
     return quint8(0x80 + (tens.unicode() - '0') * 16 + (units.unicode() - '0'));
 }
 
+// The days of a schedule slot, Monday first.
+const QStringList &dayNames()
+{
+    static const QStringList days{QStringLiteral("Lundi"),   QStringLiteral("Mardi"),    QStringLiteral("Mercredi"),
+                                  QStringLiteral("Jeudi"),   QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
+                                  QStringLiteral("Dimanche")};
+    return days;
+}
+
 } // namespace
 
 std::optional<quint8> IndexByte(int index)
@@ -218,10 +227,7 @@ StateWords HorlogeStateWords()
 
 quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words)
 {
-    static const QStringList days{QStringLiteral("Lundi"),   QStringLiteral("Mardi"),    QStringLiteral("Mercredi"),
-                                  QStringLiteral("Jeudi"),   QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
-                                  QStringLiteral("Dimanche")};
-    const qsizetype dayPosition = days.indexOf(day);
+    const qsizetype dayPosition = dayNames().indexOf(day);
     const int high = dayPosition < 0 ? 0xF : int(dayPosition) + 1;
     const int low = state == words.first ? 1 : state == words.second ? 2 : 0xF;
     return quint8(high * 16 + low);
@@ -260,4 +266,138 @@ std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys,
     if (position < 0 || position >= searched)
         return std::nullopt;
     return int(position);
+}
+
+// ---- Read back: the inverse rules ------------------------------------------
+
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+// A packed decimal byte of two digits, the top bit dropped as the central's
+// clock bytes carry it; nothing when a nibble is no digit.
+std::optional<int> bcdValue(quint8 byte)
+{
+    const int tens = (byte >> 4) & 7;
+    const int units = byte & 0xF;
+    if ((byte >> 4) == 0xF || units > 9)
+        return std::nullopt;
+    return tens * 10 + units;
+}
+
+} // namespace
+
+std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, quint8 base)
+{
+    const int position = int(byte) - base;
+    if (position < 0 || position >= list.size())
+        return std::nullopt;
+    return list.at(position);
+}
+
+std::optional<QString> CharacterOfByte(quint8 byte)
+{
+    const char bytes[1] = {char(byte)};
+    const QString text = dbase::fromWindows1252(QByteArrayView(bytes, 1));
+    if (isControl(text.front()))
+        return std::nullopt;
+    return text;
+}
+
+QString YesNoOfByte(quint8 byte)
+{
+    return byte == 'O' ? QStringLiteral("OUI") : QStringLiteral("NON");
+}
+
+std::optional<QString> LetterOfIndexByte(quint8 byte)
+{
+    if (byte < 0x10 || byte > 0x13)
+        return std::nullopt;
+    return QString(QChar(byte + 0x3E));
+}
+
+std::optional<QString> NumberOfByte(quint8 byte)
+{
+    if (byte < 0x10)
+        return std::nullopt;
+    return QString::number(byte - 0x10);
+}
+
+std::optional<QString> DelayOfByte(quint8 byte)
+{
+    if (byte < 0x0F)
+        return std::nullopt;
+    return QString::number(byte - 0x0F);
+}
+
+std::optional<QString> TextOfBytes(QByteArrayView bytes, int width)
+{
+    const QString text = dbase::fromWindows1252(bytes);
+    if (std::any_of(text.cbegin(), text.cend(), isControl))
+        return std::nullopt;
+    return text.left(width);
+}
+
+std::optional<QString> ChoiceOfByte(quint8 byte)
+{
+    switch (byte) {
+    case 0x10:
+        return QString();
+    case 0x11:
+        return QStringLiteral("Marche");
+    case 0x12:
+        return QStringLiteral("Arrêt");
+    case 0x13:
+    case 'I':
+        return QStringLiteral("Indifférent");
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> HourOfBytes(quint8 hour, quint8 minute)
+{
+    if (hour == 0xFF)
+        return QString();
+    const std::optional<int> hours = bcdValue(hour);
+    const std::optional<int> minutes = bcdValue(minute);
+    if (!hours || !minutes || *hours > 23 || *minutes > 59)
+        return std::nullopt;
+    return QStringLiteral("%1h%2").arg(*hours, 2, 10, QLatin1Char('0')).arg(*minutes, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const StateWords &words)
+{
+    if (slot.size() != 3)
+        return std::nullopt;
+    const quint8 dayState = quint8(slot[0]);
+    const int day = dayState >> 4;
+    const int state = dayState & 0xF;
+    if (day != 0xF && (day < 1 || day > 7))
+        return std::nullopt;
+    const std::optional<QString> time = HourOfBytes(quint8(slot[1]), quint8(slot[2]));
+    if (!time)
+        return std::nullopt;
+    return ScheduleSlotTexts{
+        day == 0xF ? QString() : dayNames().at(day - 1),
+        state == 1 ? words.first : state == 2 ? words.second : QString(),
+        *time,
+    };
+}
+
+std::optional<QString> DateOfBytes(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    const QString digits = QString::fromLatin1(bytes);
+    if (digits.size() != 6 || !allDigits(digits))
+        return std::nullopt;
+    // Two digits of year: the century is the one the central runs in.
+    const QDate date(2000 + digits.mid(4, 2).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
 }

@@ -8,6 +8,7 @@
 // naming the field. The reading side decodes with the inverse rules.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -109,3 +110,58 @@ std::optional<int> NumberedRecordIndex(const QString &text, int count);
 // The position of `key` among the first `searched` entries of `keys`;
 // nothing when it is not among them.
 std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys, int searched);
+
+// ---- Read back: the inverse rules ------------------------------------------
+//
+// How the value bytes of a central's reply become the stored text again.
+// Each answers nothing for bytes that its counterpart above never makes (a
+// byte outside its table or range, a control character, a time or date that
+// is none): the reading side then refuses the whole reply rather than store a
+// wrong value.
+
+// The entry of `list` at byte - `base`; nothing outside the list.
+std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, quint8 base);
+
+// The byte as a one-character text in Windows-1252 (the inverse of FlagByte
+// and FirstCharacter for a column stored as one letter); nothing for a
+// control character.
+std::optional<QString> CharacterOfByte(quint8 byte);
+
+// A flag stored "OUI"/"NON": 'O' gives "OUI", any other byte "NON".
+QString YesNoOfByte(quint8 byte);
+
+// The inverse of LetterIndexByte: 0x10 "N" .. 0x13 "Q".
+std::optional<QString> LetterOfIndexByte(quint8 byte);
+
+// The inverse of NumberByte: byte - 0x10 in decimal, from 0x10.
+std::optional<QString> NumberOfByte(quint8 byte);
+
+// The inverse of DelayByte: byte - 0x0F in decimal, from 0x0F.
+std::optional<QString> DelayOfByte(quint8 byte);
+
+// Windows-1252 text, cut to `width` characters (a column holds no more);
+// nothing when it holds a control character.
+std::optional<QString> TextOfBytes(QByteArrayView bytes, int width);
+
+// A condition of a sector: 0x10 the empty text, 0x11 "Marche", 0x12
+// "Arrêt", 0x13 and 'I' (what ChoiceByte sends) "Indifférent".
+std::optional<QString> ChoiceOfByte(quint8 byte);
+
+// The inverse of HourBytes: "HHhMM" from 0x80 + BCD(HH), 0x80 + BCD(MM)
+// (the top bit is not looked at); an hour byte 0xFF gives the empty time.
+// Nothing for any other byte that is not a digit pair, or past 23h59.
+std::optional<QString> HourOfBytes(quint8 hour, quint8 minute);
+
+// One schedule slot read back: the inverse of ScheduleSlot. The day nibble
+// must be 1-7 or 0xF (no day); a state nibble other than 1 and 2 gives the
+// empty state.
+struct ScheduleSlotTexts {
+    QString day;
+    QString state;
+    QString time;
+};
+std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const StateWords &words);
+
+// The inverse of DateBytes: six digits DDMMYY as "dd/MM/yyyy" in 2000-2099;
+// no byte gives the empty date.
+std::optional<QString> DateOfBytes(QByteArrayView bytes);

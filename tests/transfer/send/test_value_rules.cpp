@@ -3,9 +3,11 @@
 
 #include "transfer/send/value_rules.h"
 
+#include <QDate>
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -58,6 +60,13 @@ private slots:
     void dayStateByte();
     void scheduleSlot();
     void recordIndexes();
+
+    // Read back: the inverse rules.
+    void readBack_data();
+    void readBack();
+    void readBackUndoesTheSend();
+    void scheduleSlotReadBack_data();
+    void scheduleSlotReadBack();
 };
 
 void TestValueRules::rules_data()
@@ -257,6 +266,206 @@ void TestValueRules::recordIndexes()
     QCOMPARE(NumberedRecordIndex("000", 20), std::nullopt);
     QCOMPARE(NumberedRecordIndex("", 20), std::nullopt);
     QCOMPARE(NumberedRecordIndex("1a", 20), std::nullopt);
+}
+
+// ---- Read back: the inverse rules ------------------------------------------
+
+namespace {
+
+// What an inverse rule makes of bytes: the text, or nothing when it refuses.
+using ReadRule = std::function<std::optional<QString>(const QByteArray &)>;
+
+template <typename ByteRule>
+ReadRule ofOneByte(ByteRule rule)
+{
+    return [rule](const QByteArray &bytes) -> std::optional<QString> {
+        if (bytes.size() != 1)
+            throw std::logic_error("a one-byte rule takes one byte");
+        return rule(quint8(bytes[0]));
+    };
+}
+
+ReadRule readRuleNamed(const QString &name)
+{
+    static const QStringList functions{"01 ARRET", "02 TEMPO E/S"};
+    static const QHash<QString, ReadRule> rules{
+        {"list", ofOneByte([](quint8 b) { return ListEntryOfByte(b, functions, 0x11); })},
+        {"character", ofOneByte(CharacterOfByte)},
+        {"yes no", ofOneByte([](quint8 b) { return std::optional(YesNoOfByte(b)); })},
+        {"letter index", ofOneByte(LetterOfIndexByte)},
+        {"number", ofOneByte(NumberOfByte)},
+        {"delay", ofOneByte(DelayOfByte)},
+        {"choice", ofOneByte(ChoiceOfByte)},
+        {"text 16", [](const QByteArray &b) { return TextOfBytes(b, 16); }},
+        {"text 4", [](const QByteArray &b) { return TextOfBytes(b, 4); }},
+        {"hour", [](const QByteArray &b) { return HourOfBytes(quint8(b[0]), quint8(b[1])); }},
+        {"date", [](const QByteArray &b) { return DateOfBytes(b); }},
+    };
+    return rules.value(name);
+}
+
+} // namespace
+
+void TestValueRules::readBack_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decoded");
+    QTest::addColumn<QString>("text");
+
+    const auto reads = [](const char *name, const char *rule, const QByteArray &bytes, const QString &text) {
+        QTest::newRow(name) << QString::fromLatin1(rule) << bytes << true << text;
+    };
+    const auto refuses = [](const char *name, const char *rule, const QByteArray &bytes) {
+        QTest::newRow(name) << QString::fromLatin1(rule) << bytes << false << QString();
+    };
+
+    reads("list first", "list", hex("11"), "01 ARRET");
+    reads("list last", "list", hex("12"), "02 TEMPO E/S");
+    refuses("list below", "list", hex("10"));
+    refuses("list one past", "list", hex("13"));
+    refuses("list far past", "list", hex("ff"));
+
+    reads("character O", "character", "O", "O");
+    reads("character digit", "character", "7", "7");
+    reads("character Windows-1252", "character", hex("e9"), QStringLiteral("é"));
+    refuses("character control", "character", hex("15"));
+    refuses("character DEL", "character", hex("7f"));
+    refuses("character undefined in Windows-1252", "character", hex("81"));
+
+    reads("yes", "yes no", "O", "OUI");
+    reads("no", "yes no", "N", "NON");
+    reads("other byte is no", "yes no", hex("11"), "NON");
+
+    reads("letter N", "letter index", hex("10"), "N");
+    reads("letter O", "letter index", hex("11"), "O");
+    reads("letter Q", "letter index", hex("13"), "Q");
+    refuses("letter past Q", "letter index", hex("14"));
+    refuses("letter below N", "letter index", hex("0f"));
+
+    reads("number 0", "number", hex("10"), "0");
+    reads("number 239", "number", hex("ff"), "239");
+    refuses("number below", "number", hex("0f"));
+
+    reads("delay 0", "delay", hex("0f"), "0");
+    reads("delay 1", "delay", hex("10"), "1");
+    reads("delay 240", "delay", hex("ff"), "240");
+    refuses("delay below", "delay", hex("0e"));
+
+    reads("choice none", "choice", hex("10"), "");
+    reads("choice Marche", "choice", hex("11"), "Marche");
+    reads("choice Arrêt", "choice", hex("12"), QStringLiteral("Arrêt"));
+    reads("choice 0x13", "choice", hex("13"), QStringLiteral("Indifférent"));
+    reads("choice I", "choice", "I", QStringLiteral("Indifférent"));
+    refuses("choice 0x14", "choice", hex("14"));
+    refuses("choice M as a letter", "choice", "M");
+
+    reads("text", "text 16", "GARDE", "GARDE");
+    reads("text empty", "text 16", "", "");
+    reads("text Windows-1252", "text 16", hex("456e7472e9652080"), QStringLiteral("Entrée €"));
+    reads("text cut to its column", "text 16", QByteArray(20, 'x'), QString(16, 'x'));
+    reads("text of four digits", "text 4", "0600", "0600");
+    refuses("text with a control byte", "text 16", hex("410742"));
+    refuses("text with 0x10", "text 16", hex("4110"));
+    refuses("text with DEL", "text 16", hex("417f"));
+    refuses("text with a C1 control", "text 16", hex("419d"));
+    // A control byte past the column's width still makes the text no text.
+    refuses("control byte past the width", "text 4", hex("3036303030303007"));
+
+    reads("hour 08h30", "hour", hex("88b0"), "08h30");
+    reads("hour 23h59", "hour", hex("a3d9"), "23h59");
+    reads("hour 00h45", "hour", hex("80c5"), "00h45");
+    reads("hour without the top bit", "hour", hex("0830"), "08h30");
+    reads("no hour", "hour", hex("ffff"), "");
+    reads("no hour, any minute byte", "hour", hex("ff85"), "");
+    refuses("hour 24h00", "hour", hex("a480"));
+    refuses("hour tens past 2", "hour", hex("c080"));
+    refuses("minute 60", "hour", hex("88e0"));
+    refuses("hour units not a digit", "hour", hex("8a80"));
+    refuses("hour without minute", "hour", hex("88ff"));
+    refuses("minute without hour units", "hour", hex("8f80"));
+
+    reads("date", "date", "311224", "31/12/2024");
+    reads("date of another century", "date", "010299", "01/02/2099");
+    reads("no date", "date", "", "");
+    refuses("date 31 February", "date", "310224");
+    refuses("date month 13", "date", "011324");
+    refuses("date five digits", "date", "31122");
+    refuses("date seven digits", "date", "3112245");
+    refuses("date with a letter", "date", "31122a");
+}
+
+void TestValueRules::readBack()
+{
+    QFETCH(QString, rule);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decoded);
+    QFETCH(QString, text);
+    const std::optional<QString> result = readRuleNamed(rule)(bytes);
+    QCOMPARE(result.has_value(), decoded);
+    if (decoded)
+        QCOMPARE(*result, text);
+}
+
+// Every value a byte rule sends comes back as sent.
+void TestValueRules::readBackUndoesTheSend()
+{
+    for (int n = 0; n <= 239; ++n)
+        QCOMPARE(NumberOfByte(*NumberByte(QString::number(n))), QString::number(n));
+    for (int n = 0; n <= 240; ++n)
+        QCOMPARE(DelayOfByte(*DelayByte(QString::number(n))), QString::number(n));
+    for (const QString letter : {"N", "O", "P", "Q"})
+        QCOMPARE(LetterOfIndexByte(*LetterIndexByte(letter)), letter);
+    for (const QString flag : {"O", "N"})
+        QCOMPARE(CharacterOfByte(*FlagByte(flag)), flag);
+    for (const QString flag : {"OUI", "NON"})
+        QCOMPARE(YesNoOfByte(*FlagByte(flag)), flag);
+    for (const QString choice : {"Marche", "Arrêt", "Indifférent"})
+        QCOMPARE(ChoiceOfByte(*ChoiceByte(choice)), choice);
+    for (int hour = 0; hour < 24; ++hour) {
+        for (int minute = 0; minute < 60; ++minute) {
+            const QString time = QStringLiteral("%1h%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
+            const QByteArray bytes = *HourBytes(time);
+            QCOMPARE(HourOfBytes(quint8(bytes[0]), quint8(bytes[1])), time);
+        }
+    }
+    const QString text = QStringLiteral("Entrée € Œuvre");
+    QCOMPARE(TextOfBytes(*TextBytes(text, 16), 16), text);
+    for (QDate date(2000, 1, 1); date.year() < 2100; date = date.addDays(17)) {
+        const QString shown = date.toString("dd/MM/yyyy");
+        QCOMPARE(DateOfBytes(*DateBytes(shown)), shown);
+    }
+}
+
+void TestValueRules::scheduleSlotReadBack_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<int>("words"); // 0 families, 1 automatic arming, 2 clocks
+    QTest::addColumn<QStringList>("texts"); // day, state, time; empty list: refused
+    QTest::newRow("Lundi OUI 00h45") << hex("1280c5") << 0 << QStringList{"Lundi", "OUI", "00h45"};
+    QTest::newRow("Lundi Arrêt 00h45") << hex("1280c5") << 1 << QStringList{"Lundi", "Arrêt", "00h45"};
+    QTest::newRow("Lundi ON 08h30") << hex("1188b0") << 2 << QStringList{"Lundi", "ON", "08h30"};
+    QTest::newRow("Dimanche OFF 12h00") << hex("729280") << 2 << QStringList{"Dimanche", "OFF", "12h00"};
+    QTest::newRow("no day, state 3") << hex("f3ffff") << 0 << QStringList{"", "", ""};
+    QTest::newRow("nothing") << hex("f0ffff") << 2 << QStringList{"", "", ""};
+    QTest::newRow("a day without state or time") << hex("5fffff") << 1 << QStringList{"Vendredi", "", ""};
+    QTest::newRow("day 0") << hex("01ffff") << 0 << QStringList{};
+    QTest::newRow("day 8") << hex("81ffff") << 0 << QStringList{};
+    QTest::newRow("day 14") << hex("e1ffff") << 0 << QStringList{};
+    QTest::newRow("no time") << hex("11a480") << 2 << QStringList{};
+    QTest::newRow("two bytes") << hex("11ff") << 2 << QStringList{};
+}
+
+void TestValueRules::scheduleSlotReadBack()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(int, words);
+    QFETCH(QStringList, texts);
+    const StateWords all[] = {FamilleStateWords(), MesAutoStateWords(), HorlogeStateWords()};
+    const std::optional<ScheduleSlotTexts> result = ScheduleSlotOfBytes(slot, all[words]);
+    QCOMPARE(result.has_value(), !texts.isEmpty());
+    if (result)
+        QCOMPARE((QStringList{result->day, result->state, result->time}), texts);
 }
 
 QTEST_GUILESS_MAIN(TestValueRules)
