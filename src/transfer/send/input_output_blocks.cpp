@@ -7,21 +7,19 @@ namespace {
 const QString kEntree = QStringLiteral("ENTREE.DBF");
 const QString kSortie = QStringLiteral("SORTIE.DBF");
 
-// The input's wiring: balanced closed, balanced open, normally closed,
-// normally open.
-const QStringList &inputStates()
-{
-    static const QStringList states{QStringLiteral("EF"), QStringLiteral("EO"), QStringLiteral("NF"),
-                                    QStringLiteral("NO")};
-    return states;
-}
-
 int sectorsOf(const SendingSite &site)
 {
     return LimitsOfModel(site.modelCode).sectors;
 }
 
 } // namespace
+
+const QStringList &InputStateNames()
+{
+    static const QStringList states{QStringLiteral("EF"), QStringLiteral("EO"), QStringLiteral("NF"),
+                                    QStringLiteral("NO")};
+    return states;
+}
 
 const QStringList &InputFunctionNames()
 {
@@ -73,7 +71,7 @@ QByteArray EncodeEntreeFrame(const SiteRowReader &row, const SendingSite &site)
     // The delay in seconds as four digits.
     p.item('r').zeroPad4(QStringLiteral("RET"));
     p.item('g').flags(QStringLiteral("S"), sectorsOf(site));
-    p.item('t').listByte(QStringLiteral("ETAT"), inputStates(), 0x11);
+    p.item('t').listByte(QStringLiteral("ETAT"), InputStateNames(), 0x11);
     return p.payload();
 }
 

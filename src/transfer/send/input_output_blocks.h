@@ -5,6 +5,9 @@
 
 #include "transfer/send/block_payload.h"
 
+// The input's wiring: balanced closed, balanced open, normally closed,
+// normally open; sent as position + 0x11.
+const QStringList &InputStateNames();
 // The input functions as the inputs editor stores them, sent as position + 0x11.
 const QStringList &InputFunctionNames();
 // The output functions as the outputs editor stores them, sent as position + 0x11.

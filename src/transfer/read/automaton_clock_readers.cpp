@@ -1,0 +1,91 @@
+#include "transfer/read/automaton_clock_readers.h"
+
+#include "transfer/read/record_reply.h"
+#include "transfer/send/automaton_clock_blocks.h"
+
+using namespace read_items;
+
+namespace {
+
+// The event codes and action codes whose number names an input or output.
+constexpr int kEventInput = 1;
+constexpr int kEventOutput = 2;
+constexpr int kActionOutput = 1;
+constexpr int kActionInput = 4;
+
+ByteRule entryOf(const QStringList &table)
+{
+    return [&table](quint8 byte) { return ListEntryOfByte(byte, table, 0x10); };
+}
+
+// The number that goes with an event or action: an input or output by its
+// position, else the number itself in three digits. A number 0 leaves the
+// stored one as it is.
+std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, quint8 byte, const QStringList *list)
+{
+    if (list)
+        return WriteByte(row, column, byte, entryOf(*list));
+    if (byte < 0x10)
+        return FieldError{column, FieldFault::OutOfTable};
+    if (byte > 0x10)
+        row.insert(column, QStringLiteral("%1").arg(byte - 0x10, 3, 10, QLatin1Char('0')));
+    return std::nullopt;
+}
+
+// Event, its number, condition, action, its number, mode, then the delay
+// as the three digits stored.
+std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
+{
+    if (value.size() < 6)
+        return FieldError{QStringLiteral("EVENEMENT..MODE"), FieldFault::Length};
+    const auto byteAt = [&value](int n) { return quint8(value[n]); };
+    const int event = byteAt(0) - 0x10;
+    const int action = byteAt(3) - 0x10;
+    const QStringList *eventNumbers = event == kEventInput    ? &AutomateInputList()
+                                      : event == kEventOutput ? &AutomateOutputList()
+                                                              : nullptr;
+    const QStringList *actionNumbers = action == kActionOutput  ? &AutomateOutputList()
+                                       : action == kActionInput ? &AutomateInputList()
+                                                                : nullptr;
+    if (auto error = WriteByte(row, QStringLiteral("EVENEMENT"), byteAt(0), entryOf(AutomateEventTable())))
+        return error;
+    if (auto error = writeStepNumber(row, QStringLiteral("NUM_EV"), byteAt(1), eventNumbers))
+        return error;
+    if (auto error = WriteByte(row, QStringLiteral("CONDITION"), byteAt(2), entryOf(AutomateConditionTable())))
+        return error;
+    if (auto error = WriteByte(row, QStringLiteral("ACTION"), byteAt(3), entryOf(AutomateActionTable())))
+        return error;
+    if (auto error = writeStepNumber(row, QStringLiteral("NUM_ACT"), byteAt(4), actionNumbers))
+        return error;
+    if (auto error = WriteByte(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable())))
+        return error;
+    return WriteText(row, QStringLiteral("TEMPO"), value.sliced(6), 3);
+}
+
+// The clock's validity, then its 20 slots.
+std::optional<FieldError> decodeClock(QByteArrayView value, ReadRow &row)
+{
+    if (value.isEmpty())
+        return FieldError{QStringLiteral("VAL_HOR"), FieldFault::Length};
+    if (auto error = WriteCharacter(row, QStringLiteral("VAL_HOR"), quint8(value[0])))
+        return error;
+    return WriteSchedule(row, value.sliced(1), HorlogeStateWords());
+}
+
+} // namespace
+
+QList<ReadRequest> AutomateReadRequests(const ReadingSite &, const ReadTables &tables)
+{
+    const QString file = QStringLiteral("AUTOMATE.DBF");
+    return RecordRequests(PositionedRecords(BlockStep::Automate, file, QStringLiteral("PAS"), tables), {},
+                          {ItemRule{0, decodeStep}});
+}
+
+QList<ReadRequest> HorlogeReadRequests(const ReadingSite &, const ReadTables &tables)
+{
+    // Asked by row; the send numbers the clocks by their name, which gives
+    // the same bytes for the two rows of the table.
+    const QString file = QStringLiteral("HORLOGE.DBF");
+    return RecordRequests(PositionedRecords(BlockStep::Horloges, file, QStringLiteral("HORLOGE"), tables), {},
+                          {ItemRule{0, decodeClock}});
+}

@@ -1,0 +1,88 @@
+#include "transfer/read/input_output_readers.h"
+
+#include "site/central_models.h"
+#include "transfer/read/record_reply.h"
+#include "transfer/send/input_output_blocks.h"
+
+using namespace read_items;
+
+namespace {
+
+const QString kEntree = QStringLiteral("ENTREE.DBF");
+const QString kSortie = QStringLiteral("SORTIE.DBF");
+
+// The main sector, then the surveillance zone when the central sends it.
+ItemRule mainSectorAndZone()
+{
+    return {'s', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
+                if (value.isEmpty() || value.size() > 2)
+                    return FieldError{QStringLiteral("SP"), FieldFault::Length};
+                if (auto error = WriteCharacter(row, QStringLiteral("SP"), quint8(value[0])))
+                    return error;
+                if (value.size() == 2)
+                    return WriteByte(row, QStringLiteral("ZS"), quint8(value[1]), NumberOfByte);
+                return std::nullopt;
+            }};
+}
+
+// Each condition as the outputs editor stores it: its first letter ("M",
+// "A", "I"), or empty.
+std::optional<QString> outputChoiceOfByte(quint8 byte)
+{
+    const std::optional<QString> choice = ChoiceOfByte(byte);
+    if (!choice)
+        return std::nullopt;
+    return choice->left(1);
+}
+
+std::optional<QString> outputModeOfByte(quint8 byte)
+{
+    if (byte == 'A')
+        return QStringLiteral("Asservie");
+    if (byte == 'M')
+        return QStringLiteral("Mémorisée");
+    return QStringLiteral("Temporisée");
+}
+
+std::optional<QString> outputStateOfByte(quint8 byte)
+{
+    return byte == 0x10 ? QStringLiteral("NEG") : QStringLiteral("POS");
+}
+
+} // namespace
+
+QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables &tables)
+{
+    const int sectors = LimitsOfModel(site.modelCode).sectors;
+    const QList<ItemRule> rules{
+        Byte('f', QStringLiteral("FONCTION"),
+             [](quint8 b) { return ListEntryOfByte(b, InputFunctionNames(), 0x11); }),
+        Text('d', QStringLiteral("DESCRIPTIF"), 16),
+        Character('c', QStringLiteral("CARIL")),
+        Character('e', QStringLiteral("EXCL")),
+        Character('p', QStringLiteral("PART")),
+        mainSectorAndZone(),
+        Characters('g', QStringLiteral("S"), sectors),
+        Byte('t', QStringLiteral("ETAT"), [](quint8 b) { return ListEntryOfByte(b, InputStateNames(), 0x11); }),
+        // The delay comes back as the four digits sent, "0600" for a stored 600.
+        Text('r', QStringLiteral("RET"), 4),
+    };
+    // The delay 'r' is asked last, where the send puts it before 'g' and 't'.
+    return RecordRequests(KeyedRecords(BlockStep::Entrees, kEntree, tables), "fdcepsgtr", rules);
+}
+
+QList<ReadRequest> SortieReadRequests(const ReadingSite &site, const ReadTables &tables)
+{
+    const int sectors = LimitsOfModel(site.modelCode).sectors;
+    const QList<ItemRule> rules{
+        Byte('f', QStringLiteral("FONCTION"),
+             [](quint8 b) { return ListEntryOfByte(b, OutputFunctionNames(), 0x11); }),
+        Byte('m', QStringLiteral("MODE"), outputModeOfByte),
+        Byte('t', QStringLiteral("TEMP"), DelayOfByte),
+        Byte('p', QStringLiteral("ETAT"), outputStateOfByte),
+        Characters('s', QStringLiteral("S"), sectors),
+        Bytes('c', QStringLiteral("C"), sectors, outputChoiceOfByte),
+    };
+    // The 'r' item that the 7411 and 7412 take on the send is not asked back.
+    return RecordRequests(KeyedRecords(BlockStep::Sorties, kSortie, tables), "fmtpsc", rules);
+}

@@ -1,0 +1,243 @@
+#include "transfer/read/record_reply.h"
+
+#include "link/link_frame.h"
+#include "site/table_catalogue.h"
+#include "site/weekly_schedule.h"
+
+namespace {
+
+QString faultText(FieldFault fault)
+{
+    switch (fault) {
+    case FieldFault::Length:
+        return QStringLiteral("le champ %1 n'a pas le nombre d'octets attendu");
+    case FieldFault::OutOfTable:
+        return QStringLiteral("la valeur reçue pour le champ %1 est hors de sa table");
+    case FieldFault::NotATime:
+        return QStringLiteral("le champ %1 ne reçoit pas un jour et une heure valides");
+    case FieldFault::NotADate:
+        return QStringLiteral("le champ %1 ne reçoit pas une date valide");
+    case FieldFault::ControlByte:
+        return QStringLiteral("le texte reçu pour le champ %1 contient un caractère de contrôle");
+    case FieldFault::TooWide:
+        return QStringLiteral("la valeur reçue pour le champ %1 dépasse la largeur de sa colonne");
+    }
+    return {};
+}
+
+// "Secteurs, enregistrement « SECTEUR 2 » : <what>." The values are never
+// named: a code is a secret, and the installer needs only the field.
+ReplyRefusal refusal(const ReadRecord &record, const QString &what)
+{
+    const QString where = record.name.isEmpty()
+                              ? record.block->listName
+                              : QStringLiteral("%1, enregistrement « %2 »").arg(record.block->listName, record.name);
+    return {QStringLiteral("%1 : %2.").arg(where, what)};
+}
+
+// The first column of the row whose new value is wider than the table's
+// column; dates are kept as "dd/MM/yyyy" and written as dates.
+std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, const QString &file)
+{
+    const CatalogueTable *table = FindCatalogueTable(file);
+    if (!table)
+        return std::nullopt;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) == it.value() || table->columnIndex(it.key()) < 0)
+            continue;
+        const CatalogueColumn &column = table->column(it.key());
+        if (column.type != ColumnType::Date && it.value().size() > column.width)
+            return FieldError{it.key(), FieldFault::TooWide};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
+                                              const QList<ItemRule> &rules, ReadTables &tables)
+{
+    ReadTable &table = tables[record.file];
+    if (record.row < 0 || record.row >= table.rows.size())
+        throw std::logic_error("no row to read a reply into");
+    const bool lettered = !rules.isEmpty() && rules.first().letter != 0;
+    const qsizetype head = (record.index ? 1 : 0) + (lettered ? 1 : 0);
+
+    ReadRow row = table.rows.at(record.row);
+    for (const QByteArray &item : items) {
+        if (item.size() < head)
+            return refusal(record, QStringLiteral("un élément de la réponse est incomplet"));
+        if (record.index && quint8(item.at(0)) != *record.index)
+            return refusal(record, QStringLiteral("la réponse porte sur un autre enregistrement"));
+        const char letter = lettered ? item.at(head - 1) : 0;
+        const auto rule =
+            std::find_if(rules.cbegin(), rules.cend(), [letter](const ItemRule &r) { return r.letter == letter; });
+        if (rule == rules.cend())
+            continue;
+        if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row))
+            return refusal(record, faultText(error->fault).arg(error->field));
+    }
+    if (const std::optional<FieldError> error = tooWide(table.rows.at(record.row), row, record.file))
+        return refusal(record, faultText(error->fault).arg(error->field));
+    table.rows[record.row] = row;
+    return std::nullopt;
+}
+
+ReadRequest RecordRequest(const ReadRecord &record, const QByteArray &letters, int progress, QList<ItemRule> rules)
+{
+    const auto item = [&record](QByteArray &payload) {
+        payload.append(char(ItemMarker));
+        payload.append(char(*record.block->readCommand));
+        if (record.index)
+            payload.append(char(*record.index));
+    };
+    QByteArray payload;
+    if (letters.isEmpty())
+        item(payload);
+    for (const char letter : letters) {
+        item(payload);
+        payload.append(letter);
+    }
+    ReadRequest request;
+    request.payload = payload;
+    request.record = record.name;
+    request.progress = progress;
+    request.decode = [record, rules = std::move(rules)](const ReplyItems &items, ReadTables &tables) {
+        return DecodeRecordReply(items, record, rules, tables);
+    };
+    return request;
+}
+
+QList<ReadRequest> RecordRequests(const QList<ReadRecord> &records, const QByteArray &letters,
+                                  const QList<ItemRule> &rules)
+{
+    QList<ReadRequest> requests;
+    for (const ReadRecord &record : records)
+        requests << RecordRequest(record, letters, record.row + 1, rules);
+    return requests;
+}
+
+QList<ReadRecord> KeyedRecords(BlockStep step, const QString &file, const ReadTables &tables)
+{
+    const CatalogueTable *catalogue = FindCatalogueTable(file);
+    const QStringList keys = catalogue->keys();
+    const QList<ReadRow> rows = tables.value(file).rows;
+    QList<ReadRecord> records;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString key = rows.at(r).value(catalogue->keyColumn);
+        records << ReadRecord{&ConfigBlockOf(step), file, r, key, ListByte(key, keys, 0x10)};
+    }
+    return records;
+}
+
+QList<ReadRecord> NumberedRecords(BlockStep step, const QString &file, const QString &column,
+                                  const ReadTables &tables)
+{
+    const QList<ReadRow> rows = tables.value(file).rows;
+    QList<ReadRecord> records;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString number = rows.at(r).value(column);
+        // Numbers past 240 would give an index byte that is no value byte.
+        const std::optional<int> index = NumberedRecordIndex(number, 0x100 - 0x10);
+        if (index)
+            records << ReadRecord{&ConfigBlockOf(step), file, r, number, IndexByte(*index)};
+    }
+    return records;
+}
+
+QList<ReadRecord> PositionedRecords(BlockStep step, const QString &file, const QString &nameColumn,
+                                    const ReadTables &tables)
+{
+    const QList<ReadRow> rows = tables.value(file).rows;
+    QList<ReadRecord> records;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (const std::optional<quint8> index = IndexByte(r))
+            records << ReadRecord{&ConfigBlockOf(step), file, r, rows.at(r).value(nameColumn), index};
+    }
+    return records;
+}
+
+namespace read_items {
+
+std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
+                                    FieldFault fault)
+{
+    const std::optional<QString> text = rule(byte);
+    if (!text)
+        return FieldError{column, fault};
+    row.insert(column, *text);
+    return std::nullopt;
+}
+
+std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte)
+{
+    return WriteByte(row, column, byte, CharacterOfByte, FieldFault::ControlByte);
+}
+
+std::optional<FieldError> WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width)
+{
+    const std::optional<QString> text = TextOfBytes(bytes, width);
+    if (!text)
+        return FieldError{column, FieldFault::ControlByte};
+    row.insert(column, *text);
+    return std::nullopt;
+}
+
+std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words)
+{
+    if (bytes.size() != 3 * ScheduleStepCount)
+        return FieldError{QStringLiteral("J1..H%1").arg(ScheduleStepCount), FieldFault::Length};
+    for (int n = 1; n <= ScheduleStepCount; ++n) {
+        const std::optional<ScheduleSlotTexts> slot = ScheduleSlotOfBytes(bytes.sliced(3 * (n - 1), 3), words);
+        if (!slot)
+            return FieldError{QStringLiteral("J%1/H%1").arg(n), FieldFault::NotATime};
+        row.insert(QStringLiteral("J%1").arg(n), slot->day);
+        row.insert(QStringLiteral("E%1").arg(n), slot->state);
+        row.insert(QStringLiteral("H%1").arg(n), slot->time);
+    }
+    return std::nullopt;
+}
+
+ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault)
+{
+    return {letter, [column, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
+                if (value.size() != 1)
+                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
+                return WriteByte(row, column, quint8(value[0]), rule, fault);
+            }};
+}
+
+ItemRule Character(char letter, const QString &column)
+{
+    return Byte(letter, column, CharacterOfByte, FieldFault::ControlByte);
+}
+
+ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, FieldFault fault)
+{
+    return {letter, [prefix, count, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
+                if (value.size() != count)
+                    return std::optional<FieldError>(
+                        FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
+                for (int n = 1; n <= count; ++n)
+                    if (auto error = WriteByte(row, prefix + QString::number(n), quint8(value[n - 1]), rule, fault))
+                        return error;
+                return std::optional<FieldError>();
+            }};
+}
+
+ItemRule Characters(char letter, const QString &prefix, int count)
+{
+    return Bytes(letter, prefix, count, CharacterOfByte, FieldFault::ControlByte);
+}
+
+ItemRule Text(char letter, const QString &column, int width)
+{
+    return {letter, [column, width](QByteArrayView value, ReadRow &row) { return WriteText(row, column, value, width); }};
+}
+
+ItemRule Schedule(char letter, const StateWords &words)
+{
+    return {letter, [words](QByteArrayView value, ReadRow &row) { return WriteSchedule(row, value, words); }};
+}
+
+} // namespace read_items
