@@ -3,6 +3,7 @@
 #include "site/central_models.h"
 #include "site/selection_lists.h"
 #include "transfer/read/record_reply.h"
+#include "transfer/send/access_blocks.h"
 
 using namespace read_items;
 
@@ -37,36 +38,6 @@ ItemRule passage()
             }};
 }
 
-// Free access by clock: any other value is "Aucune", as the send makes
-// any other text.
-QString freeAccessOfByte(quint8 byte)
-{
-    switch (byte) {
-    case 0x11:
-        return QStringLiteral("Horloge 1");
-    case 0x12:
-        return QStringLiteral("Horloge 2");
-    default:
-        return QStringLiteral("Aucune");
-    }
-}
-
-// The opening mode while the central is not answering; any other value is
-// "Badges compatibles".
-QString fallbackOfByte(quint8 byte)
-{
-    switch (byte) {
-    case 0x11:
-        return QStringLiteral("Accés libre");
-    case 0x12:
-        return QStringLiteral("Accés bloqué");
-    case 0x13:
-        return QStringLiteral("Badge mémorisé");
-    default:
-        return QStringLiteral("Badges compatibles");
-    }
-}
-
 } // namespace
 
 QList<ReadRequest> BadgeReadRequests(const ReadingSite &site, const ReadTables &tables)
@@ -86,8 +57,10 @@ QList<ReadRequest> ProxReadRequests(const ReadingSite &site, const ReadTables &t
     const QList<ItemRule> rules{
         passage(),
         Byte('r', QStringLiteral("RELAIS"), NumberOfByte),
-        Byte('l', QStringLiteral("LIBRE"), freeAccessOfByte),
-        Byte('s', QStringLiteral("SECOURS"), fallbackOfByte),
+        // Any other value reads as the first entry, as the send makes any
+        // other text.
+        Byte('l', QStringLiteral("LIBRE"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFreeAccessNames(), 0x10); }),
+        Byte('s', QStringLiteral("SECOURS"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFallbackNames(), 0x10); }),
         Text('b', QStringLiteral("BADGE"), 16),
         Byte('g', QStringLiteral("LG"), NumberOfByte),
         Byte('a', QStringLiteral("SAS"), YesNoOfByte),

@@ -3,36 +3,14 @@
 #include "site/central_models.h"
 #include "site/selection_lists.h"
 #include "transfer/read/record_reply.h"
+#include "transfer/send/user_blocks.h"
 
 using namespace read_items;
 
 namespace {
 
-std::optional<QString> familyRightOfByte(quint8 byte)
-{
-    static const QStringList rights{QStringLiteral("Aucun"), QStringLiteral("Armement"),
-                                    QStringLiteral("Consultation"), QStringLiteral("Modification")};
-    return ListEntryOfByte(byte, rights, 0x10);
-}
-
-// The arming restriction; any byte but these three is the stored "M/A"
-// (the send makes 0x10 of it).
-QString restrictionOfByte(quint8 byte)
-{
-    switch (byte) {
-    case 0x11:
-        return QStringLiteral("Marche");
-    case 0x12:
-        return QStringLiteral("Arrêt");
-    case 0x13:
-        return QStringLiteral("A.temp");
-    default:
-        return QStringLiteral("M/A");
-    }
-}
-
-// Pre-warning and deferral in minutes: 0 comes back as 1, the least the
-// central keeps.
+// Pre-warning and deferral in minutes; a byte 0x10 is taken as 0x11, so a
+// stored 0 comes back as 1.
 std::optional<QString> minutesOfByte(quint8 byte)
 {
     return NumberOfByte(byte == 0x10 ? 0x11 : byte);
@@ -71,8 +49,10 @@ QList<ReadRequest> FamilleReadRequests(const ReadingSite &site, const ReadTables
 {
     const QList<ItemRule> settings{
         Text('d', QStringLiteral("NOM"), 16),
-        Byte('t', QStringLiteral("DROIT"), familyRightOfByte),
-        Byte('r', QStringLiteral("REST_MES"), restrictionOfByte),
+        Byte('t', QStringLiteral("DROIT"), [](quint8 b) { return ListEntryOfByte(b, FamilleRightNames(), 0x10); }),
+        // Any byte but those of the last three restrictions reads "M/A".
+        Byte('r', QStringLiteral("REST_MES"),
+             [](quint8 b) { return ListEntryOrFirstOfByte(b, FamilleRestrictionNames(), 0x10); }),
         Character('c', QStringLiteral("CHOIX_SECT")),
         Characters('s', QStringLiteral("S"), LimitsOfModel(site.modelCode).sectors),
         Byte('v', QStringLiteral("VAL_HORL"), LetterOfIndexByte),

@@ -3,6 +3,19 @@
 #include "site/central_models.h"
 #include "site/selection_lists.h"
 
+const QStringList &ProxFreeAccessNames()
+{
+    static const QStringList names{QStringLiteral("Aucune"), QStringLiteral("Horloge 1"), QStringLiteral("Horloge 2")};
+    return names;
+}
+
+const QStringList &ProxFallbackNames()
+{
+    static const QStringList names{QStringLiteral("Badges compatibles"), QStringLiteral("Accés libre"),
+                                   QStringLiteral("Accés bloqué"), QStringLiteral("Badge mémorisé")};
+    return names;
+}
+
 QByteArray EncodeBadgeFrame(const SiteRowReader &row, const SendingSite &site)
 {
     BlockPayload p(BlockStep::Badges, row, BadgeTableFile(site.modelCode));
@@ -17,12 +30,6 @@ QByteArray EncodeBadgeFrame(const SiteRowReader &row, const SendingSite &site)
 
 QByteArray EncodeProxFrame(const SiteRowReader &row, const SendingSite &site)
 {
-    // Free access by clock, and the opening mode while the central is not
-    // answering; any other text gives the first entry's byte.
-    static const QStringList freeAccess{QStringLiteral("Aucune"), QStringLiteral("Horloge 1"),
-                                        QStringLiteral("Horloge 2")};
-    static const QStringList fallback{QStringLiteral("Badges compatibles"), QStringLiteral("Accés libre"),
-                                      QStringLiteral("Accés bloqué"), QStringLiteral("Badge mémorisé")};
     const ModelLimits limits = LimitsOfModel(site.modelCode);
     BlockPayload p(BlockStep::LecteursProx, row, QStringLiteral("PROX.DBF"));
     p.indexByKey(limits.lastReaderAddress + 1);
@@ -34,8 +41,8 @@ QByteArray EncodeProxFrame(const SiteRowReader &row, const SendingSite &site)
         .flag(QStringLiteral("FORCE"))
         .flag(QStringLiteral("BUZ_AL"));
     p.item('r').number(QStringLiteral("RELAIS"));
-    p.item('l').listByteOrFirst(QStringLiteral("LIBRE"), freeAccess);
-    p.item('s').listByteOrFirst(QStringLiteral("SECOURS"), fallback);
+    p.item('l').listByteOrFirst(QStringLiteral("LIBRE"), ProxFreeAccessNames());
+    p.item('s').listByteOrFirst(QStringLiteral("SECOURS"), ProxFallbackNames());
     p.item('b').text(QStringLiteral("BADGE"));
     // Badge number length.
     p.item('g').number(QStringLiteral("LG"));

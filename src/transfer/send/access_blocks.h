@@ -5,6 +5,12 @@
 
 #include "transfer/send/block_payload.h"
 
+// A reader's free access by clock, and its opening mode while the central
+// is not answering; each sent as position + 0x10, any other text as the
+// first.
+const QStringList &ProxFreeAccessNames();
+const QStringList &ProxFallbackNames();
+
 // One frame from a row of BADG_20.DBF or BADG_100.DBF.
 QByteArray EncodeBadgeFrame(const SiteRowReader &row, const SendingSite &site);
 // One frame from a row of PROX.DBF.

@@ -3,6 +3,20 @@
 #include "site/central_models.h"
 #include "site/selection_lists.h"
 
+const QStringList &FamilleRightNames()
+{
+    static const QStringList rights{QStringLiteral("Aucun"), QStringLiteral("Armement"), QStringLiteral("Consultation"),
+                                    QStringLiteral("Modification")};
+    return rights;
+}
+
+const QStringList &FamilleRestrictionNames()
+{
+    static const QStringList restrictions{QStringLiteral("M/A"), QStringLiteral("Marche"), QStringLiteral("Arrêt"),
+                                          QStringLiteral("A.temp")};
+    return restrictions;
+}
+
 QByteArray EncodeCodeFrame(const SiteRowReader &row, const SendingSite &site)
 {
     BlockPayload p(BlockStep::Codes, row, CodeTableFile(site.modelCode));
@@ -19,11 +33,6 @@ QByteArray EncodeCodeFrame(const SiteRowReader &row, const SendingSite &site)
 
 QByteArray EncodeFamilleFrame(const SiteRowReader &row, const SendingSite &site, FramePart part)
 {
-    static const QStringList rights{QStringLiteral("Aucun"), QStringLiteral("Armement"), QStringLiteral("Consultation"),
-                                    QStringLiteral("Modification")};
-    // Any other restriction, the stored "M/A" among them, gives 0x10.
-    static const QStringList restrictions{QStringLiteral("M/A"), QStringLiteral("Marche"), QStringLiteral("Arrêt"),
-                                          QStringLiteral("A.temp")};
     const ModelLimits limits = LimitsOfModel(site.modelCode);
     BlockPayload p(BlockStep::Familles, row, QStringLiteral("FAMILLE.DBF"));
     p.indexByKey(limits.families);
@@ -32,8 +41,8 @@ QByteArray EncodeFamilleFrame(const SiteRowReader &row, const SendingSite &site,
         return p.payload();
     }
     p.item('d').text(QStringLiteral("NOM"));
-    p.item('t').listByte(QStringLiteral("DROIT"), rights, 0x10);
-    p.item('r').listByteOrFirst(QStringLiteral("REST_MES"), restrictions);
+    p.item('t').listByte(QStringLiteral("DROIT"), FamilleRightNames(), 0x10);
+    p.item('r').listByteOrFirst(QStringLiteral("REST_MES"), FamilleRestrictionNames());
     p.item('c').flag(QStringLiteral("CHOIX_SECT"));
     p.item('s').flags(QStringLiteral("S"), limits.sectors);
     // The time restriction: none, badge, code, badge and code.

@@ -9,6 +9,12 @@
 
 enum class FramePart { A, B };
 
+// The rights of a family, sent as position + 0x10.
+const QStringList &FamilleRightNames();
+// The arming restrictions of a family, sent as position + 0x10; any other
+// text, the stored "M/A" among them, as the first.
+const QStringList &FamilleRestrictionNames();
+
 // One frame from a row of CODE_20.DBF or CODE_100.DBF.
 QByteArray EncodeCodeFrame(const SiteRowReader &row, const SendingSite &site);
 // Frame A or B from a row of FAMILLE.DBF.

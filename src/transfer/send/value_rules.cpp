@@ -298,6 +298,11 @@ std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, qui
     return list.at(position);
 }
 
+QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base)
+{
+    return ListEntryOfByte(byte, list, base).value_or(list.first());
+}
+
 std::optional<QString> CharacterOfByte(quint8 byte)
 {
     const char bytes[1] = {char(byte)};

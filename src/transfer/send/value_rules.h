@@ -122,6 +122,10 @@ std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys,
 // The entry of `list` at byte - `base`; nothing outside the list.
 std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, quint8 base);
 
+// The inverse of ListByteOrFirst: a byte outside the list reads as its
+// first entry.
+QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base);
+
 // The byte as a one-character text in Windows-1252 (the inverse of FlagByte
 // and FirstCharacter for a column stored as one letter); nothing for a
 // control character.

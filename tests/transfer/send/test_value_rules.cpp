@@ -290,6 +290,7 @@ ReadRule readRuleNamed(const QString &name)
     static const QStringList functions{"01 ARRET", "02 TEMPO E/S"};
     static const QHash<QString, ReadRule> rules{
         {"list", ofOneByte([](quint8 b) { return ListEntryOfByte(b, functions, 0x11); })},
+        {"list or first", ofOneByte([](quint8 b) { return std::optional(ListEntryOrFirstOfByte(b, functions, 0x11)); })},
         {"character", ofOneByte(CharacterOfByte)},
         {"yes no", ofOneByte([](quint8 b) { return std::optional(YesNoOfByte(b)); })},
         {"letter index", ofOneByte(LetterOfIndexByte)},
@@ -325,6 +326,9 @@ void TestValueRules::readBack_data()
     refuses("list below", "list", hex("10"));
     refuses("list one past", "list", hex("13"));
     refuses("list far past", "list", hex("ff"));
+    reads("list or first, in the list", "list or first", hex("12"), "02 TEMPO E/S");
+    reads("list or first, past it", "list or first", hex("13"), "01 ARRET");
+    reads("list or first, below it", "list or first", hex("10"), "01 ARRET");
 
     reads("character O", "character", "O", "O");
     reads("character digit", "character", "7", "7");
