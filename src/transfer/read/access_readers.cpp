@@ -9,14 +9,15 @@ using namespace read_items;
 
 namespace {
 
-// The expiry as six digits DDMMYY; no digit clears it.
+// The expiry as six digits DDMMYY; no digit clears it. The table keeps a
+// date as yyyyMMdd.
 ItemRule expiry()
 {
     return {'e', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
-                const std::optional<QString> date = DateOfBytes(value);
+                const std::optional<QDate> date = DateOfBytes(value);
                 if (!date)
                     return FieldError{QStringLiteral("EXPIRE"), FieldFault::NotADate};
-                row.insert(QStringLiteral("EXPIRE"), *date);
+                row.insert(QStringLiteral("EXPIRE"), date->toString(QStringLiteral("yyyyMMdd")));
                 return std::nullopt;
             }};
 }

@@ -3,6 +3,11 @@
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/localsql.h"
+#include "transfer/read/access_readers.h"
+#include "transfer/read/automaton_clock_readers.h"
+#include "transfer/read/input_output_readers.h"
+#include "transfer/read/sector_keypad_readers.h"
+#include "transfer/read/user_readers.h"
 #include "transfer/send/send_plan.h"
 
 #include <algorithm>
@@ -181,7 +186,16 @@ QStringList OfferedReadBlocks(const QString &version, int modelCode)
 
 const ReadBuilders &ReadRequestBuilders()
 {
-    static const ReadBuilders builders;
+    using S = BlockStep;
+    static const ReadBuilders builders{
+        {S::Secteurs, SecteurReadRequests},     {S::Codes, CodeReadRequests},
+        {S::Familles, FamilleReadRequests},     {S::MesAuto, MesAutoReadRequests},
+        {S::Entrees, EntreeReadRequests},       {S::Sorties, SortieReadRequests},
+        {S::Claviers, ClavierReadRequests},     {S::Parametres, ParametreReadRequests},
+        {S::Badges, BadgeReadRequests},         {S::LecteursProx, ProxReadRequests},
+        {S::ZonesVideo, ZoneVideoReadRequests}, {S::Automate, AutomateReadRequests},
+        {S::Horloges, HorlogeReadRequests},
+    };
     return builders;
 }
 

@@ -36,7 +36,7 @@ ReplyRefusal refusal(const ReadRecord &record, const QString &what)
 }
 
 // The first column of the row whose new value is wider than the table's
-// column; dates are kept as "dd/MM/yyyy" and written as dates.
+// column.
 std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, const QString &file)
 {
     const CatalogueTable *table = FindCatalogueTable(file);
@@ -46,7 +46,7 @@ std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, c
         if (before.value(it.key()) == it.value() || table->columnIndex(it.key()) < 0)
             continue;
         const CatalogueColumn &column = table->column(it.key());
-        if (column.type != ColumnType::Date && it.value().size() > column.width)
+        if (it.value().size() > column.width)
             return FieldError{it.key(), FieldFault::TooWide};
     }
     return std::nullopt;

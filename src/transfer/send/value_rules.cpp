@@ -393,10 +393,10 @@ std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const 
     };
 }
 
-std::optional<QString> DateOfBytes(QByteArrayView bytes)
+std::optional<QDate> DateOfBytes(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
-        return QString();
+        return QDate();
     const QString digits = QString::fromLatin1(bytes);
     if (digits.size() != 6 || !allDigits(digits))
         return std::nullopt;
@@ -404,5 +404,5 @@ std::optional<QString> DateOfBytes(QByteArrayView bytes)
     const QDate date(2000 + digits.mid(4, 2).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt());
     if (!date.isValid())
         return std::nullopt;
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return date;
 }

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -166,6 +167,6 @@ struct ScheduleSlotTexts {
 };
 std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const StateWords &words);
 
-// The inverse of DateBytes: six digits DDMMYY as "dd/MM/yyyy" in 2000-2099;
-// no byte gives the empty date.
-std::optional<QString> DateOfBytes(QByteArrayView bytes);
+// The inverse of DateBytes: six digits DDMMYY as a date in 2000-2099; no
+// byte gives the null date (no expiry).
+std::optional<QDate> DateOfBytes(QByteArrayView bytes);

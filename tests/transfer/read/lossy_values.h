@@ -5,8 +5,8 @@
 // blanks, a date's century), or the read gives the one form the central
 // keeps. One list for every test that sends a site and reads it back.
 //
-// Each entry gives the tables and columns it covers, what a stored text
-// reads back as, and why. `afterRead` answers nothing where the read does
+// Each entry gives the tables and columns it covers, what a stored text (as
+// the read step loads it: a date as yyyyMMdd) reads back as, and why. `afterRead` answers nothing where the read does
 // not write the value back at all (the row keeps what it had).
 
 #include "transfer/read/read_block.h"
@@ -186,10 +186,10 @@ inline const QList<LossyValue> &LossyValues()
         {{"BADG_20.DBF", "BADG_100.DBF"},
          {"EXPIRE"},
          [](const QString &s, const ReadRow &) -> std::optional<QString> {
-             const QDate date = QDate::fromString(s, "dd/MM/yyyy");
+             const QDate date = QDate::fromString(s, "yyyyMMdd");
              if (!date.isValid())
                  return s;
-             return QDate(2000 + date.year() % 100, date.month(), date.day()).toString("dd/MM/yyyy");
+             return QDate(2000 + date.year() % 100, date.month(), date.day()).toString("yyyyMMdd");
          },
          "an expiry is sent with a two-digit year and comes back in 2000-2099"},
         {{"AUTOMATE.DBF"},

@@ -49,7 +49,8 @@ inline const QList<Reader> &readers()
     return list;
 }
 
-// Every template row of a table, as a read step holds them.
+// Every template row of a table, as a read step holds them (a date as
+// yyyyMMdd).
 inline ReadTables templateTables(const QString &file)
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
@@ -59,7 +60,7 @@ inline ReadTables templateTables(const QString &file)
         for (const CatalogueColumn &column : catalogue->columns) {
             const QVariant value = catalogue->value(r, column.name);
             QString text = value.typeId() == QMetaType::QDate
-                               ? (value.toDate().isValid() ? value.toDate().toString("dd/MM/yyyy") : QString())
+                               ? (value.toDate().isValid() ? value.toDate().toString("yyyyMMdd") : QString())
                                : (value.isNull() ? QString() : value.toString());
             while (text.endsWith(QLatin1Char(' ')))
                 text.chop(1);
@@ -85,7 +86,7 @@ inline bool fitsColumn(const QString &file, const QString &column, const QString
         return false;
     const CatalogueColumn &c = table->column(column);
     if (c.type == ColumnType::Date)
-        return value.isEmpty() || QDate::fromString(value, "dd/MM/yyyy").isValid();
+        return value.isEmpty() || QDate::fromString(value, "yyyyMMdd").isValid();
     return value.size() <= c.width;
 }
 

@@ -8,12 +8,14 @@
 #include "lossy_values.h"
 
 #include "platform/dbase/query.h"
+#include "site/table_catalogue.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "support/largest_site.h"
 #include "transfer/read/access_readers.h"
 #include "transfer/read/automaton_clock_readers.h"
 #include "transfer/read/input_output_readers.h"
+#include "transfer/read/read_plan.h"
 #include "transfer/read/sector_keypad_readers.h"
 #include "transfer/read/user_readers.h"
 #include "transfer/send/access_blocks.h"
@@ -108,7 +110,7 @@ QList<Samples> samplesOf(const QString &file)
         return {{{"NOM"}, names},
                 {{"BADGE"}, {"", "0001234567", "FFFFFFFFFFFFFFFF"}},
                 {{"FAMILLE"}, {"1", "9"}},
-                {{"EXPIRE"}, {"", "31/12/2024", "01/01/1999", "29/02/2096"}}};
+                {{"EXPIRE"}, {"", "20241231", "19990101", "20960229"}}};
     if (file == u"PROX.DBF")
         return {{{"CP_RET"}, {"1", "10", "240"}},
                 {{"CP_AL", "RELAIS", "LG"}, {"0", "8", "30", "239"}},
@@ -221,24 +223,17 @@ QList<Block> blocksOf(int model, const SelectionLists &lists)
     };
 }
 
-// The rows of a table or selection of the site as the read step takes
-// them: every column, trailing blanks removed.
-ReadTable readTable(const QString &folder, const QString &file, const QString &selection)
+// A row as the sending side reads it through a dataset: a date as
+// dd/MM/yyyy where the read step holds yyyyMMdd.
+SiteRowReader sentRow(const QString &file, const ReadRow &row)
 {
-    dbase::Query query;
-    query.setDatabaseName(folder);
-    query.setSql(selection.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(file) : selection);
-    query.open();
-    ReadTable table{file, selection, {}};
-    const SiteRowReader current = RowReader(query);
-    for (query.first(); !query.eof(); query.next()) {
-        ReadRow row;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row.insert(query.field(i).name(), current(query.field(i).name()));
-        table.rows << row;
-    }
-    query.close();
-    return table;
+    const CatalogueTable *table = FindCatalogueTable(file);
+    return [table, row](const QString &column) {
+        const QString text = row.value(column);
+        if (table->column(column).type != ColumnType::Date || text.isEmpty())
+            return text;
+        return QDate::fromString(text, "yyyyMMdd").toString("dd/MM/yyyy");
+    };
 }
 
 // The reply a central holding `payload` gives: its items after the command
@@ -290,7 +285,7 @@ void TestReadRoundTrip::everyModel()
     const ReadingSite reading{model, site.version, lists};
 
     for (const Block &block : blocksOf(model, lists)) {
-        ReadTable stored = readTable(folder, block.file, block.selection);
+        ReadTable stored = LoadReadTable(folder, block.file, block.selection);
         QVERIFY2(!stored.rows.isEmpty(), block.name);
         vary(stored);
         if (QTest::currentTestFailed())
@@ -311,8 +306,7 @@ void TestReadRoundTrip::everyModel()
             const ReadRow &row = stored.rows.at(r);
             QByteArray payload;
             try {
-                payload = block.send([&row](const QString &column) { return row.value(column); }, r + 1,
-                                     k % block.framesPerRow);
+                payload = block.send(sentRow(block.file, row), r + 1, k % block.framesPerRow);
             } catch (const BlockRefusal &refusal) {
                 QFAIL(qPrintable(refusal.refusal().message()));
             }

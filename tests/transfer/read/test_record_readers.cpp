@@ -327,7 +327,7 @@ void TestRecordReaders::replies_data()
     // Badges (index 0x10 for "001").
     row("badge, whole reply", "Badges", 2, "001",
         items({"1064 4475706f6e74", "1062 3030303132333435", "1066 33", "1065 333131323234"}),
-        {"NOM=Dupont", "BADGE=00012345", "FAMILLE=3", "EXPIRE=31/12/2024"});
+        {"NOM=Dupont", "BADGE=00012345", "FAMILLE=3", "EXPIRE=20241231"});
     row("badge expiry 31 February", "Badges", 2, "001", items({"1065 333130323234"}),
         refused("EXPIRE ne reçoit pas une date"));
     row("badge expiry of five digits", "Badges", 2, "001", items({"1065 3331313232"}), refused("EXPIRE"));

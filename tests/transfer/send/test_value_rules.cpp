@@ -300,7 +300,13 @@ ReadRule readRuleNamed(const QString &name)
         {"text 16", [](const QByteArray &b) { return TextOfBytes(b, 16); }},
         {"text 4", [](const QByteArray &b) { return TextOfBytes(b, 4); }},
         {"hour", [](const QByteArray &b) { return HourOfBytes(quint8(b[0]), quint8(b[1])); }},
-        {"date", [](const QByteArray &b) { return DateOfBytes(b); }},
+        {"date",
+         [](const QByteArray &b) -> std::optional<QString> {
+             const std::optional<QDate> date = DateOfBytes(b);
+             if (!date)
+                 return std::nullopt;
+             return date->isNull() ? QString() : date->toString("dd/MM/yyyy");
+         }},
     };
     return rules.value(name);
 }
@@ -437,7 +443,7 @@ void TestValueRules::readBackUndoesTheSend()
     QCOMPARE(TextOfBytes(*TextBytes(text, 16), 16), text);
     for (QDate date(2000, 1, 1); date.year() < 2100; date = date.addDays(17)) {
         const QString shown = date.toString("dd/MM/yyyy");
-        QCOMPARE(DateOfBytes(*DateBytes(shown)), shown);
+        QCOMPARE(DateOfBytes(*DateBytes(shown)), date);
     }
 }
 
