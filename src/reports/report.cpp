@@ -2,6 +2,7 @@
 
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
+#include "platform/ui/messages.h"
 #include "reports/report_renderer.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
@@ -71,9 +72,16 @@ bool Report::Print()
     return CurrentReportOutput().print(Render());
 }
 
+// A report without a page has nothing to show: the user is told so rather
+// than left with a button that seems to do nothing.
 void Report::Preview()
 {
-    CurrentReportOutput().preview({Render()}, m_owner);
+    const ReportPages pages = Render();
+    if (pages.pages.isEmpty()) {
+        ui::ShowMessage(ui::MessageKind::Information, NothingToPreviewText);
+        return;
+    }
+    CurrentReportOutput().preview({pages}, m_owner);
 }
 
 ReportBand &Report::addPageHeader(const QString &dateText, const PageMarker &marker, double height)

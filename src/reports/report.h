@@ -20,6 +20,9 @@ class Table;
 
 namespace reports {
 
+// What "Prévisualiser" says of a report that has no page to show.
+inline const QString NothingToPreviewText = QStringLiteral("Aucune page à prévisualiser : l'état est vide.");
+
 // Opens a query over a table of the open site with its one statement.
 void OpenSiteQuery(dbase::Query &query, const QString &statement);
 // Opens a table of the open site, with the file chosen first when given.

@@ -18,6 +18,11 @@ constexpr double PenWidthMm = 0.25;
 // The gap between a frame's left edge and its title, and around the title.
 constexpr double TitleIndentMm = 3;
 constexpr double TitlePaddingMm = 0.8;
+// A text too wide for its box is set smaller, never below this share of its
+// size nor below the smallest size that still reads well on paper.
+constexpr double SmallestShare = 0.7;
+constexpr double SmallestPointSize = 6;
+constexpr double PointSizeStep = 0.25;
 
 // Millimetres to the painter's device units (the origin is the top left
 // corner of the printable area).
@@ -51,6 +56,18 @@ void DrawFrameTitle(QPainter &painter, const DeviceScale &scale, const PlacedIte
     painter.drawText(title, Qt::AlignCenter | Qt::TextSingleLine, item.text);
 }
 
+void DrawText(QPainter &painter, const QRectF &box, const PlacedItem &item)
+{
+    const FittedText fitted = FitText(item.text, item.font, item.alignment, box, painter.device());
+    painter.setFont(fitted.font);
+    // Clipped only where even the smallest wrapped text cannot fit, so it
+    // never runs into its neighbour.
+    painter.save();
+    painter.setClipRect(box);
+    painter.drawText(box, fitted.flags, item.text);
+    painter.restore();
+}
+
 void DrawItem(QPainter &painter, const DeviceScale &scale, const PlacedItem &item)
 {
     switch (item.kind) {
@@ -68,10 +85,7 @@ void DrawItem(QPainter &painter, const DeviceScale &scale, const PlacedItem &ite
     case ElementKind::PageNumber:
         if (item.text.isEmpty())
             return;
-        painter.setFont(item.font);
-        // drawText clips to the rectangle, so a long value never runs into
-        // its neighbour.
-        painter.drawText(scale(item.rect), int(item.alignment) | Qt::TextSingleLine, item.text);
+        DrawText(painter, scale(item.rect), item);
         return;
     }
 }
@@ -119,6 +133,39 @@ public:
 ReportOutput *InstalledOutput = nullptr;
 
 } // namespace
+
+FittedText FitText(const QString &text, const QFont &font, Qt::Alignment alignment, const QRectF &box,
+                   QPaintDevice *device)
+{
+    const int oneLine = int(alignment) | Qt::TextSingleLine;
+    const double size = font.pointSizeF();
+    if (QFontMetricsF(font, device).horizontalAdvance(text) <= box.width() || size <= 0)
+        return {font, oneLine, true};
+    const double smallest = std::min(size, std::max(SmallestPointSize, size * SmallestShare));
+    const auto sized = [&font](double points) {
+        QFont f = font;
+        f.setPointSizeF(points);
+        return f;
+    };
+    // Smaller on one line first: the box's line stays a line.
+    for (double points = size - PointSizeStep; points >= smallest - 1e-9; points -= PointSizeStep) {
+        const QFont f = sized(points);
+        if (QFontMetricsF(f, device).horizontalAdvance(text) <= box.width())
+            return {f, oneLine, true};
+    }
+    // Then wrapped at the word breaks, as large as the box's height allows.
+    const int horizontal = int(alignment & Qt::AlignHorizontal_Mask);
+    for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+        const int flags = horizontal | int(Qt::AlignVCenter) | wrap;
+        for (double points = size; points >= smallest - 1e-9; points -= PointSizeStep) {
+            const QFont f = sized(points);
+            const QRectF needed = QFontMetricsF(f, device).boundingRect(box, flags, text);
+            if (needed.width() <= box.width() + 1e-6 && needed.height() <= box.height() + 1e-6)
+                return {f, flags, true};
+        }
+    }
+    return {sized(smallest), horizontal | int(Qt::AlignTop) | int(Qt::TextWrapAnywhere), false};
+}
 
 void SetUpDevice(QPagedPaintDevice &device, const ReportPages &report)
 {

@@ -6,11 +6,26 @@
 
 #include "reports/report_layout.h"
 
+#include <QFont>
+
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QWidget;
 
 namespace reports {
+
+// How a text is set in its box: every stored text prints whole. One that is
+// too wide on one line is set smaller (down to a floor), then wrapped within
+// the box's height; `fits` is false when even that cannot hold it, and the
+// box then shows what it can of it.
+struct FittedText {
+    QFont font;
+    int flags; // Qt::AlignmentFlag and Qt::TextFlag for QPainter::drawText
+    bool fits;
+};
+FittedText FitText(const QString &text, const QFont &font, Qt::Alignment alignment, const QRectF &box,
+                   QPaintDevice *device);
 
 // Gives the device the pages' size and margins; call before painting.
 void SetUpDevice(QPagedPaintDevice &device, const ReportPages &report);

@@ -58,9 +58,9 @@ inline QString MissingInOrder(const QString &pageText, const QStringList &inOrde
     return {};
 }
 
-// The items that run past their box (a text wider than its place, which
-// the printer clips) or off the printable area, one line each with its
-// page; empty when all fit.
+// The items that run past their box (a text that cannot be set whole within
+// it, even smaller and wrapped) or off the printable area, one line each
+// with its page; empty when all fit.
 inline QString Overruns(const reports::ReportPages &report)
 {
     QPdfWriter device(QStringLiteral("/dev/null"));
@@ -77,11 +77,17 @@ inline QString Overruns(const reports::ReportPages &report)
                 faults << where + QStringLiteral(" off the page");
             const bool isText = item.kind != reports::ElementKind::Line && item.kind != reports::ElementKind::Frame;
             if (isText && !item.text.isEmpty()) {
-                const double widthMm = QFontMetricsF(item.font, &device).horizontalAdvance(item.text) / pixelsPerMm;
-                if (widthMm > item.rect.width())
-                    faults << where + QStringLiteral(" wider than its box (%1 > %2 mm)")
-                                          .arg(widthMm, 0, 'f', 1)
-                                          .arg(item.rect.width(), 0, 'f', 1);
+                const QRectF box(item.rect.x() * pixelsPerMm, item.rect.y() * pixelsPerMm,
+                                 item.rect.width() * pixelsPerMm, item.rect.height() * pixelsPerMm);
+                const reports::FittedText fitted =
+                    reports::FitText(item.text, item.font, item.alignment, box, &device);
+                const QRectF needed = QFontMetricsF(fitted.font, &device).boundingRect(box, fitted.flags, item.text);
+                if (needed.width() > box.width() + 0.5 || needed.height() > box.height() + 0.5)
+                    faults << where + QStringLiteral(" does not fit its box (%1 x %2 mm in %3 x %4 mm)")
+                                          .arg(needed.width() / pixelsPerMm, 0, 'f', 1)
+                                          .arg(needed.height() / pixelsPerMm, 0, 'f', 1)
+                                          .arg(item.rect.width(), 0, 'f', 1)
+                                          .arg(item.rect.height(), 0, 'f', 1);
             }
         }
     }

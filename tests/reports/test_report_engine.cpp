@@ -1,11 +1,12 @@
 // The report engine: pagination of a detail band over a dataset, the bands
 // that repeat, masked and hidden elements, and the PDF as poppler reads it.
-#include "reports/pdf_reader.h"
+#include "reports/report_checks.h"
 
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "reports/report.h"
 #include "reports/report_renderer.h"
+#include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
 #include <QDir>
@@ -19,7 +20,6 @@ using namespace reports;
 
 namespace {
 
-const QDate PrintDay(2026, 12, 14);
 
 // A table of `rows` users: NUM "001" upward, NOM, and CODE cycling through
 // empty, one digit and six digits.
@@ -161,6 +161,58 @@ private slots:
         const PdfWord footer = FindWord(words, QStringLiteral("Pied"), 2);
         QVERIFY(footer.box.bottom() > 841.89 - 16 * PointsPerMm);
         QVERIFY(footer.box.bottom() < 841.89 - 10 * PointsPerMm);
+    }
+
+    // A text too wide for its box prints whole and within the box: smaller
+    // first, then wrapped; a text that fits keeps its size.
+    void textsFitTheirBoxes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRectF>("box"); // millimetres
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("fits as it is") << "Secteur 1" << QRectF(20, 20, 40, 5) << false;
+        QTest::newRow("a little too wide: smaller") << "Enregistrement 1" << QRectF(20, 30, 24, 5) << true;
+        QTest::newRow("much too wide: wrapped")
+            << "Société de télésurveillance des Alpes" << QRectF(20, 40, 30, 10) << true;
+        QTest::newRow("right-aligned, smaller") << "Enregistrement 9" << QRectF(120, 60, 24, 5) << true;
+    }
+
+    void textsFitTheirBoxes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRectF, box);
+        QFETCH(bool, smaller);
+        ReportPages pages;
+        pages.title = QStringLiteral("Essai");
+        pages.margins = QMarginsF(10, 10, 10, 10);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(10);
+        const Qt::Alignment alignment = box.x() > 100 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        pages.pages.append(ReportPage{{PlacedItem{ElementKind::DataField, box, text, font, alignment}}});
+        QCOMPARE(Overruns(pages), QString());
+
+        QPdfWriter device(QStringLiteral("/dev/null"));
+        SetUpDevice(device, pages);
+        const double pixelsPerMm = device.logicalDpiX() / 25.4;
+        const QRectF pixels(box.x() * pixelsPerMm, box.y() * pixelsPerMm, box.width() * pixelsPerMm,
+                            box.height() * pixelsPerMm);
+        const FittedText fitted = FitText(text, font, alignment, pixels, &device);
+        QVERIFY(fitted.fits);
+        QCOMPARE(fitted.font.pointSizeF() < font.pointSizeF(), smaller);
+
+        // Read back from the PDF: every word, each inside the box.
+        QTemporaryDir dir;
+        const QString pdf = Pdf(dir, pages);
+        QVERIFY(!pdf.isEmpty());
+        const QList<PdfWord> words = PdfWords(pdf);
+        QStringList printed;
+        const QRectF onPage((box.x() + 10) * PointsPerMm, (box.y() + 10) * PointsPerMm, box.width() * PointsPerMm,
+                            box.height() * PointsPerMm);
+        for (const PdfWord &word : words) {
+            printed << word.text;
+            QVERIFY2(onPage.adjusted(-1, -1, 1, 1).contains(word.box), qPrintable(word.text));
+        }
+        QCOMPARE(printed.join(QLatin1Char(' ')), text);
     }
 
     // A masked column prints eight asterisks whatever the length of the
@@ -329,6 +381,13 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Liste des usagers"));
 
         CurrentReportOutput().preview({empty.Render(PrintDay)}, nullptr); // returns at once
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // Prévisualiser on a report without a page says so.
+        MessageRecorder messages;
+        empty.Preview();
+        QCOMPARE(messages.texts(), QStringList{NothingToPreviewText});
+        QCOMPARE(messages.messages.first().kind, ui::MessageKind::Information);
         QVERIFY(!QApplication::activeModalWidget());
     }
 
