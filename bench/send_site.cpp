@@ -165,21 +165,29 @@ int main(int argc, char *argv[])
         std::printf("program's reaction         mean %.3f ms, median %.3f ms, max %.3f ms per frame\n",
                     reactionSum / reactions.size(), reactions[reactions.size() / 2], reactions.last());
 
-    // One frame's acknowledgement spoilt, then lost: what each costs beyond
-    // the clean send, whose wire time and pauses it shares. The frame sent
-    // again adds its own wire time and one pause.
-    const qint64 resentBytes = frameBytes[ResentFrame] + AckBytes;
-    const double resendMs = WireMs(resentBytes) + LinkDelays::ReplyRead;
+    // One frame's acknowledgement spoilt, then lost: what each costs, read
+    // on the central's clock from that frame's first send to the next
+    // frame, against the same span of the clean send. Beyond the resend's
+    // own wire time and pause, a corrupted acknowledgement should cost
+    // nothing more and a lost one the reply time-out that notices it.
+    const double resendMs = WireMs(frameBytes[ResentFrame] + AckBytes) + LinkDelays::ReplyRead;
+    const auto span = [](const QList<SimulatedCentral::FrameTiming> &t, int from, int to) {
+        return (t[to].firstByteNs - t[from].firstByteNs) / 1e6;
+    };
+    const double cleanMs = span(timings, ResentFrame, ResentFrame + 1);
+    SendPlan firstBlock = plan; // the faulty sends stop after the first block
+    firstBlock.blocks.resize(1);
     for (const auto &[name, misbehaviour] :
          {std::pair{"one corrupted acknowledgement", SimulatedCentral::Misbehaviour::BadCheckByte},
           std::pair{"one lost acknowledgement", SimulatedCentral::Misbehaviour::Silence}}) {
-        const std::optional<double> faultyMs = SendOnce(plan, sending, misbehaviour, nullptr);
-        if (!faultyMs) {
+        QList<SimulatedCentral::FrameTiming> faulty;
+        if (!SendOnce(firstBlock, sending, misbehaviour, &faulty) || faulty.size() < ResentFrame + 3) {
             std::fprintf(stderr, "the send with %s did not complete\n", name);
             return 1;
         }
-        std::printf("%-26s %.1f ms more than the clean send, %.1f ms beyond the resend's wire and pause\n", name,
-                    *faultyMs - *totalMs, *faultyMs - *totalMs - resendMs);
+        const double extraMs = span(faulty, ResentFrame, ResentFrame + 2) - cleanMs;
+        std::printf("%-26s %.1f ms more for that frame; %.1f ms beyond the resend's wire and pause\n", name,
+                    extraMs, extraMs - resendMs);
     }
     std::printf("reply time-out             %d ms\n", LinkDelays::ReplyTimeout);
     return 0;
