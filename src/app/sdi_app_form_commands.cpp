@@ -36,11 +36,13 @@
 #include "link/modem_session.h"
 #include "platform/ui/modal_form.h"
 #include "reports/form_imp_etat.h"
+#include "reports/text_log_report.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "supervision/form_emul_clavier.h"
 #include "supervision/form_monitoring.h"
+#include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
 #include <QAction>
@@ -264,9 +266,16 @@ void TSDIAppForm::Menu_Transfert_PCCentraleClick()
 
 void TSDIAppForm::Menu_Transfert_CentralePCClick() {}
 
-void TSDIAppForm::Menu_Transfert_HistoriquePCClick() {}
+// The read-out forms print their logs through the report engine.
+void TSDIAppForm::Menu_Transfert_HistoriquePCClick()
+{
+    ui::RunModalForm(Form_historique, ProgramLinkEnvironment(), LogPrinter(&reports::PrintTextLog));
+}
 
-void TSDIAppForm::Menu_Transfert_ControleurenregPCClick() {}
+void TSDIAppForm::Menu_Transfert_ControleurenregPCClick()
+{
+    ui::RunModalForm(Form_cei, ProgramLinkEnvironment(), LogPrinter(&reports::PrintTextLog));
+}
 
 void TSDIAppForm::Menu_Transfert_Emul_ClavierClick()
 {

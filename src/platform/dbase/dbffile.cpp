@@ -1,6 +1,7 @@
 #include "dbffile.h"
 
 #include "dberror.h"
+#include "file_failure.h"
 #include "windows1252.h"
 
 #include <QDate>
@@ -64,39 +65,10 @@ QString fileLabel(const QString &path)
     throw DbError(DbError::Kind::Damaged, QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
 }
 
-// Why a file could not be read or written, in the user's words (the
-// system's own text is English). The plain causes are told from the file
-// system; the rest from the kind of failure.
-QString fileFailure(const QFileDevice &file, bool writing)
-{
-    const QFileInfo info(file.fileName());
-    if (info.isDir())
-        return QStringLiteral("un dossier porte ce nom");
-    if (writing) {
-        const QFileInfo folder(info.absolutePath());
-        if (!folder.isDir())
-            return QStringLiteral("dossier introuvable");
-        if (info.exists() && !info.isWritable())
-            return QStringLiteral("fichier en lecture seule");
-        if (!folder.isWritable())
-            return QStringLiteral("dossier protégé en écriture");
-    }
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return QStringLiteral("disque plein");
-    case QFileDevice::PermissionsError:
-    case QFileDevice::OpenError:
-        return QStringLiteral("accès refusé");
-    default:
-        return writing ? QStringLiteral("erreur d'écriture sur le disque")
-                       : QStringLiteral("erreur de lecture sur le disque");
-    }
-}
-
 [[noreturn]] void writeFailed(const QFileDevice &file)
 {
     throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
-                                                     .arg(fileLabel(file.fileName()), fileFailure(file, true)));
+                                                     .arg(fileLabel(file.fileName()), FileFailure(file, true)));
 }
 
 QByteArray readWholeFile(const QString &path, const QString &missingMessage)
@@ -106,7 +78,7 @@ QByteArray readWholeFile(const QString &path, const QString &missingMessage)
         throw DbError(DbError::Kind::FileMissing, missingMessage.arg(fileLabel(path)));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(DbError::Kind::FileUnreadable,
-                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), fileFailure(file, false)));
+                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), FileFailure(file, false)));
     return file.readAll();
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+namespace dbase {
+
+// Why a file could not be read or written, in the user's words (the
+// system's own text is English): "accès refusé", "disque plein", ...
+QString FileFailure(const QFileDevice &file, bool writing);
+
+} // namespace dbase

@@ -1,0 +1,460 @@
+#include "transfer/read/form_historique.h"
+
+#include "link/forms/form_tcpip.h"
+#include "link/forms/password_dlg_distant.h"
+#include "link/link_environment.h"
+#include "platform/ui/find_dialog.h"
+#include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
+#include "site/site_state.h"
+#include "transfer/read/readout_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using ui::Named;
+
+TForm_historique *Form_historique = nullptr;
+TForm_cei *Form_cei = nullptr;
+
+namespace {
+
+const QString WaitingText = QStringLiteral("Attente de connexion.");
+constexpr int GaugeMaximum = 500;
+constexpr int SmallGaugeMaximum = 100;
+
+} // namespace
+
+const ReadoutFormKind &HistoryReadout()
+{
+    static const ReadoutFormKind kind{
+        QStringLiteral("Form_historique"),
+        QStringLiteral("Relevé Historique"),
+        ReadoutLog::History,
+        QStringLiteral("Relevé historique du "),
+        QStringLiteral("Fin de Réception Historique"),
+        QStringLiteral("Erreur Réception Historique"),
+        QStringLiteral("Enregistrer Historique ?"),
+        QStringLiteral("HISTO.TXT"),
+        QStringLiteral("Impression relevé historique."),
+        true,
+        true,
+    };
+    return kind;
+}
+
+const ReadoutFormKind &RecorderReadout()
+{
+    static const ReadoutFormKind kind{
+        QStringLiteral("Form_cei"),
+        QStringLiteral("Relevé contrôleur enregistreur"),
+        ReadoutLog::Recorder,
+        QStringLiteral("Relevé contrôleur du "),
+        QStringLiteral("Fin de Réception contrôleur"),
+        QStringLiteral("Erreur Réception contrôleur"),
+        QStringLiteral("Enregistrer contrôleur enregistreur ?"),
+        QStringLiteral("CEI.TXT"),
+        QStringLiteral("Impression relevé contrôleur."),
+        false,
+        false,
+    };
+    return kind;
+}
+
+int ReadoutGaugeMaximum(const ReadoutFormKind &kind, const QString &version, int modelCode)
+{
+    if (kind.smallGaugeForOldModel4 && modelCode == 4 && version != QLatin1String("307/xxx"))
+        return SmallGaugeMaximum;
+    return GaugeMaximum;
+}
+
+TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionProfile profile,
+                           LinkEnvironment &environment, LogPrinter printer, TSite_Bd &bd)
+    : ModalForm(owner)
+    , m_kind(kind)
+    , m_environment(environment)
+    , m_printer(std::move(printer))
+    , m_bd(bd)
+    , m_link(std::make_unique<SessionLink>(environment, profile))
+    , m_readout(std::make_unique<Readout>(*m_link, kind.log,
+                                          std::max(profile.serialReplyTimeoutMs, profile.socketReplyTimeoutMs)))
+{
+    setObjectName(kind.objectName);
+    setWindowTitle(kind.caption);
+    // No border icons: the exit button and "&Quitter" are the ways out.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    resize(640, 480);
+
+    MainMenu = Named(new QMenuBar(this), QStringLiteral("MainMenu"));
+    Menu_Fichier = Named(MainMenu->addMenu(QStringLiteral("&Fichier")), QStringLiteral("Menu_Fichier"));
+    Ouvrir = Named(Menu_Fichier->addAction(QStringLiteral("&Ouvrir")), QStringLiteral("Ouvrir"));
+    Enregistrer = Named(Menu_Fichier->addAction(QStringLiteral("&Enregistrer")), QStringLiteral("Enregistrer"));
+    Imprimer = Named(Menu_Fichier->addAction(QStringLiteral("&Imprimer")), QStringLiteral("Imprimer"));
+    Menu_Fichier->addSeparator();
+    Quitter = Named(Menu_Fichier->addAction(QStringLiteral("&Quitter")), QStringLiteral("Quitter"));
+    Quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    Menu_Edition = Named(MainMenu->addMenu(QStringLiteral("&Edition")), QStringLiteral("Menu_Edition"));
+    Effacer = Named(Menu_Edition->addAction(QStringLiteral("&Effacer")), QStringLiteral("Effacer"));
+    Copier = Named(Menu_Edition->addAction(QStringLiteral("&Copier")), QStringLiteral("Copier"));
+    Rechercher = Named(Menu_Edition->addAction(QStringLiteral("&Rechercher")), QStringLiteral("Rechercher"));
+    Taillecaractres1 =
+        Named(Menu_Edition->addAction(QStringLiteral("&Taille caractéres")), QStringLiteral("Taillecaractres1"));
+    Menu_Reseaux = Named(MainMenu->addMenu(QStringLiteral("&Réseaux")), QStringLiteral("Menu_Reseaux"));
+    ProprietesTCPIP =
+        Named(Menu_Reseaux->addAction(QStringLiteral("&Propriétés TCP/IP")), QStringLiteral("ProprietesTCPIP"));
+    Menu_Reseaux->menuAction()->setEnabled(false);
+
+    auto speedButton = [this](const QString &name, QStyle::StandardPixmap icon, const QString &hint) {
+        auto *button = Named(new QToolButton(this), name);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(hint);
+        button->setAutoRaise(true);
+        return button;
+    };
+    ExitBtn = speedButton(QStringLiteral("ExitBtn"), QStyle::SP_DialogCloseButton, QStringLiteral("Abandon relevé"));
+    SpeedButton_ouvrir = speedButton(QStringLiteral("SpeedButton_ouvrir"), QStyle::SP_DialogOpenButton,
+                                     QStringLiteral("Ouvrir un relevé"));
+    SpeedButton_enregistre = speedButton(QStringLiteral("SpeedButton_enregistre"), QStyle::SP_DialogSaveButton,
+                                         QStringLiteral("Enregistrer le relevé"));
+    SpeedButton_imprime = speedButton(QStringLiteral("SpeedButton_imprime"), QStyle::SP_FileDialogDetailedView,
+                                      QStringLiteral("Imprimer le relevé"));
+    SpeedButton_Efface =
+        speedButton(QStringLiteral("SpeedButton_Efface"), QStyle::SP_TrashIcon, QStringLiteral("Effacer le relevé"));
+    SpeedButton_Police = speedButton(QStringLiteral("SpeedButton_Police"), QStyle::SP_FileDialogListView,
+                                     QStringLiteral("Changer la taille des caractéres"));
+    SpeedButton_recherche = speedButton(QStringLiteral("SpeedButton_recherche"), QStyle::SP_FileDialogContentsView,
+                                        QStringLiteral("Rechercher un mot"));
+    SpeedButton_IP =
+        speedButton(QStringLiteral("SpeedButton_IP"), QStyle::SP_DriveNetIcon, QStringLiteral("Propriétés TCP/IP"));
+    SpeedButton_IP->setEnabled(false);
+
+    RichEdit = Named(new QPlainTextEdit(this), QStringLiteral("RichEdit"));
+    RichEdit->setReadOnly(true);
+    RichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FindDialog = new ui::FindDialog(*RichEdit, this);
+
+    auto *panel = Named(new QWidget(this), QStringLiteral("Panel_Connexion"));
+    Radio_connexion = Named(new QGroupBox(QStringLiteral(" Connexion "), panel), QStringLiteral("Radio_connexion"));
+    Radio_local = Named(new QRadioButton(QStringLiteral(" En local"), Radio_connexion), QStringLiteral("Radio_local"));
+    Radio_distance =
+        Named(new QRadioButton(QStringLiteral(" A distance"), Radio_connexion), QStringLiteral("Radio_distance"));
+    Radio_local->setChecked(true);
+    Radio_connexion->setEnabled(false);
+    auto *radios = new QVBoxLayout(Radio_connexion);
+    radios->addWidget(Radio_local);
+    radios->addWidget(Radio_distance);
+
+    GroupBox_Progression = Named(new QGroupBox(QStringLiteral(" Progression de la transmission "), panel),
+                                 QStringLiteral("GroupBox_Progression"));
+    Label_progression = Named(new QLabel(QStringLiteral("Attente de connexion"), GroupBox_Progression),
+                              QStringLiteral("Label_progression"));
+    Gauge_progression = Named(new QProgressBar(GroupBox_Progression), QStringLiteral("Gauge_progression"));
+    Gauge_progression->setRange(0, GaugeMaximum);
+    Gauge_progression->setValue(0);
+    auto *progress = new QVBoxLayout(GroupBox_Progression);
+    progress->addWidget(Label_progression);
+    progress->addWidget(Gauge_progression);
+
+    Button_connect = Named(new QPushButton(QStringLiteral("&Connexion"), panel), QStringLiteral("Button_connect"));
+    Button_connect->setToolTip(QStringLiteral("Connexion à la centrale."));
+    Button_connect->setDefault(true);
+
+    auto *bottom = new QHBoxLayout(panel);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(Radio_connexion);
+    bottom->addWidget(GroupBox_Progression, 1);
+    bottom->addWidget(Button_connect);
+
+    auto *tools = new QHBoxLayout;
+    for (QToolButton *button : {ExitBtn, SpeedButton_ouvrir, SpeedButton_enregistre, SpeedButton_imprime,
+                                SpeedButton_Efface, SpeedButton_Police, SpeedButton_recherche, SpeedButton_IP})
+        tools->addWidget(button);
+    tools->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(MainMenu);
+    layout->addLayout(tools);
+    layout->addWidget(RichEdit, 1);
+    layout->addWidget(panel);
+
+    // Each speed button runs its menu item's command.
+    auto command = [this](QAction *action, QToolButton *button, void (TForm_releve::*handler)()) {
+        const auto run = [this, handler] { ui::RunCommand([this, handler] { (this->*handler)(); }); };
+        if (action)
+            connect(action, &QAction::triggered, this, run);
+        if (button)
+            connect(button, &QToolButton::clicked, this, run);
+    };
+    command(Quitter, ExitBtn, &TForm_releve::ExitBtnClick);
+    command(Ouvrir, SpeedButton_ouvrir, &TForm_releve::OuvrirClick);
+    command(Enregistrer, SpeedButton_enregistre, &TForm_releve::EnregistrerClick);
+    command(Imprimer, SpeedButton_imprime, &TForm_releve::ImprimerClick);
+    command(Effacer, SpeedButton_Efface, &TForm_releve::EffacerClick);
+    command(Copier, nullptr, &TForm_releve::CopierClick);
+    command(Rechercher, SpeedButton_recherche, &TForm_releve::RechercherClick);
+    command(Taillecaractres1, SpeedButton_Police, &TForm_releve::Taillecaractres1Click);
+    command(ProprietesTCPIP, SpeedButton_IP, &TForm_releve::SpeedButton_IPClick);
+    connect(Button_connect, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { Button_connectClick(); }); });
+
+    connect(RichEdit, &QPlainTextEdit::textChanged, this, &TForm_releve::UpdateCommands);
+    connect(RichEdit, &QPlainTextEdit::modificationChanged, this, &TForm_releve::UpdateCommands);
+
+    connect(m_link.get(), &SessionLink::accessGranted, this, &TForm_releve::onAccessGranted);
+    connect(m_link.get(), &SessionLink::accessRefused, this, &TForm_releve::ReturnToIdle);
+    connect(m_link.get(), &SessionLink::linkFailed, this, [this] {
+        m_readout->linkLost();
+        ReturnToIdle();
+    });
+    connect(m_link.get(), &SessionLink::remoteSessionEnded, this, &TForm_releve::onRemoteSessionEnded);
+    connect(m_readout.get(), &Readout::lineReceived, this, &TForm_releve::onLineReceived);
+    connect(m_readout.get(), &Readout::progressed, this, &TForm_releve::onProgressed);
+    connect(m_readout.get(), &Readout::finished, this, &TForm_releve::onFinished);
+
+    UpdateCommands();
+}
+
+TForm_releve::~TForm_releve() = default;
+
+void TForm_releve::showEvent(QShowEvent *event)
+{
+    ModalForm::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        ui::RunCommand([this] { FormActivate(); });
+    }
+}
+
+// Run once, when the form is first shown.
+void TForm_releve::FormActivate()
+{
+    RichEdit->document()->setModified(false);
+    m_link->AttachSerialReader();
+    if (m_link->FrameAddress() == ModemFrameAddress)
+        Radio_distance->setChecked(true);
+
+    dbase::Query &site = m_bd.Query_site;
+    {
+        const auto closeSite = qScopeGuard([&site] { site.close(); });
+        OpenSiteRow(site);
+        const SiteRowReader row = RowReader(site);
+        m_codeDist = row(QStringLiteral("CODE_DIST"));
+        m_password = row(QStringLiteral("MOT_PASSE"));
+        m_version = row(QStringLiteral("VERSION"));
+    }
+    Gauge_progression->setRange(0, ReadoutGaugeMaximum(m_kind, m_version, ModelCode));
+    const bool lan = m_environment.comPort().trimmed() == QLatin1String("LAN");
+    SpeedButton_IP->setEnabled(lan);
+    Menu_Reseaux->menuAction()->setEnabled(lan);
+}
+
+void TForm_releve::Button_connectClick()
+{
+    if (m_link->state() != SessionLink::State::Idle) {
+        if (m_readout->running())
+            m_readout->stop();
+        else
+            ReturnToIdle();
+        return;
+    }
+    if (!AskSitePassword(m_password, m_link->FrameAddress()))
+        return;
+    if (!m_link->Connect({m_version.toLatin1(), ModelCode, m_codeDist.toLatin1()}))
+        return;
+    Label_progression->setText(QStringLiteral("Vérification code accès distant."));
+    Button_connect->setText(QStringLiteral("&Stop"));
+    Button_connect->setEnabled(false);
+}
+
+void TForm_releve::onAccessGranted()
+{
+    Label_progression->setText(QStringLiteral("Connexion établie, transfert en cours"));
+    Button_connect->setEnabled(true);
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    setLines({QString(), m_kind.headerPrefix + today, QString()});
+    m_readout->start();
+}
+
+void TForm_releve::onLineReceived(const QString &line)
+{
+    RichEdit->appendPlainText(line);
+}
+
+// The count of valid replies, the final empty one included; a log longer
+// than the gauge leaves it full.
+void TForm_releve::onProgressed(int lineCount)
+{
+    Gauge_progression->setValue(std::min(lineCount, Gauge_progression->maximum()));
+}
+
+void TForm_releve::onFinished(Readout::Outcome outcome)
+{
+    ReturnToIdle();
+    switch (outcome) {
+    case Readout::Outcome::Completed:
+        ui::ShowMessage(ui::MessageKind::Information, m_kind.endMessage);
+        break;
+    case Readout::Outcome::Failed:
+        ui::ShowMessage(ui::MessageKind::Error, m_kind.failureMessage);
+        break;
+    case Readout::Outcome::Stopped:
+    case Readout::Outcome::LinkLost: // the link has shown why
+        break;
+    }
+}
+
+// The modem call has gone under the form.
+void TForm_releve::onRemoteSessionEnded()
+{
+    m_readout->linkLost();
+    ReturnToIdle();
+    if (m_kind.hidesConnectWhenCallEnds)
+        Button_connect->hide();
+}
+
+// Back to idle, the TCP/IP connection closed: at the end of the log, after
+// a failure, a refused access, a Stop or a lost link.
+void TForm_releve::ReturnToIdle()
+{
+    m_link->Disconnect();
+    Gauge_progression->setValue(0);
+    Label_progression->setText(WaitingText);
+    Button_connect->setText(QStringLiteral("&Connexion"));
+    Button_connect->setEnabled(true);
+}
+
+void TForm_releve::ExitBtnClick()
+{
+    ModalForm::reject();
+}
+
+void TForm_releve::reject()
+{
+    ui::RunCommand([this] { ExitBtnClick(); });
+}
+
+void TForm_releve::formClose()
+{
+    if (RichEdit->document()->isModified() &&
+        ui::ShowMessage(ui::MessageKind::Confirmation, m_kind.saveQuestion, ui::Buttons::YesNo) == ui::Answer::Yes)
+        EnregistrerClick();
+    FindDialog->close();
+    m_readout->stop();
+    m_link->ReleaseSerialReader();
+}
+
+QString TForm_releve::filePath() const
+{
+    return ReadoutFilePath(SiteDir, m_kind.fileName);
+}
+
+QStringList TForm_releve::lines() const
+{
+    if (RichEdit->document()->isEmpty())
+        return {};
+    return RichEdit->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TForm_releve::setLines(const QStringList &lines)
+{
+    RichEdit->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+// The view is changed only once the whole file has been read.
+void TForm_releve::OuvrirClick()
+{
+    setLines(LoadReadoutLog(filePath()));
+    RichEdit->document()->setModified(false);
+}
+
+void TForm_releve::EnregistrerClick()
+{
+    SaveReadoutLog(filePath(), lines());
+    RichEdit->document()->setModified(false);
+}
+
+void TForm_releve::ImprimerClick()
+{
+    if (m_printer)
+        m_printer(this, m_kind.printTitle, lines(), RichEdit->font());
+}
+
+void TForm_releve::EffacerClick()
+{
+    RichEdit->clear();
+    RichEdit->document()->setModified(false);
+}
+
+// The whole log, however long.
+void TForm_releve::CopierClick()
+{
+    RichEdit->selectAll();
+    QApplication::clipboard()->setText(RichEdit->toPlainText());
+}
+
+void TForm_releve::RechercherClick()
+{
+    FindDialog->popUp();
+}
+
+void TForm_releve::Taillecaractres1Click()
+{
+    bool chosen = false;
+    const QFont font = QFontDialog::getFont(&chosen, RichEdit->font(), this);
+    if (chosen)
+        RichEdit->setFont(font);
+}
+
+void TForm_releve::SpeedButton_IPClick()
+{
+    try {
+        RunTcpIpSettings(m_bd);
+    } catch (...) {
+        ui::Beep();
+    }
+}
+
+void TForm_releve::UpdateCommands()
+{
+    const bool hasLines = !RichEdit->document()->isEmpty();
+    Menu_Edition->menuAction()->setEnabled(hasLines);
+    for (QAction *action : {Imprimer, Effacer, Rechercher})
+        action->setEnabled(hasLines);
+    for (QToolButton *button : {SpeedButton_imprime, SpeedButton_Efface, SpeedButton_recherche})
+        button->setEnabled(hasLines);
+    Ouvrir->setEnabled(!hasLines);
+    SpeedButton_ouvrir->setEnabled(!hasLines);
+    // An emptied view has nothing to save.
+    const bool unsaved = RichEdit->document()->isModified() && hasLines;
+    Enregistrer->setEnabled(unsaved);
+    SpeedButton_enregistre->setEnabled(unsaved);
+    if (RichEdit->document()->isModified() != unsaved)
+        RichEdit->document()->setModified(unsaved);
+}
+
+TForm_historique::TForm_historique(QWidget *owner, LinkEnvironment &environment, LogPrinter printer, TSite_Bd &bd)
+    : TForm_releve(owner, HistoryReadout(), Profile, environment, std::move(printer), bd)
+{
+}
+
+TForm_cei::TForm_cei(QWidget *owner, LinkEnvironment &environment, LogPrinter printer, TSite_Bd &bd)
+    : TForm_releve(owner, RecorderReadout(), Profile, environment, std::move(printer), bd)
+{
+}
