@@ -3,12 +3,10 @@
 // The text files a read-out keeps in the site folder (HISTO.TXT, CEI.TXT):
 // plain text in Windows-1252 like the site's tables, one log line a line,
 // each ended by CR LF. Older installations saved them as rich text (RTF);
-// such a file is read as the text it shows.
+// such a file is read as the text it shows (readout_text.h).
 
 #include "platform/dbase/user_error.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -28,15 +26,3 @@ QStringList LoadReadoutLog(const QString &path);
 // write leaves the old file whole. A character the code page lacks is
 // written as '?'. ReadoutFileError when the file cannot be written.
 void SaveReadoutLog(const QString &path, const QStringList &lines);
-
-// The bytes of a log file as lines: rich text as its text, anything else as
-// Windows-1252 text with CR LF, LF or CR line ends.
-QStringList ReadoutLogLines(QByteArrayView bytes);
-// The lines as the file holds them.
-QByteArray ReadoutLogBytes(const QStringList &lines);
-
-// The text a rich-text document shows: paragraphs and line breaks as LF,
-// tabs kept, the font and colour tables, pictures and other hidden groups
-// left out, escaped characters decoded (\'hh from Windows-1252, \uN).
-QString RichTextPlainText(QByteArrayView rtf);
-bool IsRichText(QByteArrayView bytes);
