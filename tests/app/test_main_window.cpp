@@ -6,6 +6,7 @@
 #include "link/modem_session.h"
 #include "platform/dbase/table.h"
 #include "reports/form_imp_etat.h"
+#include "reports/report_output_recorder.h"
 #include "sim/simulated_central.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -19,6 +20,7 @@
 #include "support/modem_call.h"
 #include "support/program_globals.h"
 #include "tools/site_template.h"
+#include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
 #include <QAction>
@@ -161,6 +163,8 @@ private slots:
     void printCommandOpensTheChooser();
     void sendCommandOpensTheSendingForm();
     void keypadCommandOpensItsForm();
+    void readoutCommandsOpenTheirForms_data();
+    void readoutCommandsOpenTheirForms();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
     void automatonCommandOpensTheEditor();
@@ -573,6 +577,62 @@ void TestMainWindow::keypadCommandOpensItsForm()
     QCOMPARE(owner, &w);
     QVERIFY(networkButton);
     QVERIFY(!Form_Emul_Clavier);
+    QVERIFY(!SerialReader);
+}
+
+void TestMainWindow::readoutCommandsOpenTheirForms_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("printTitle");
+    QTest::newRow("history") << "Menu_Transfert_HistoriquePC"
+                             << "Relevé Historique"
+                             << "HISTO.TXT"
+                             << "Impression relevé historique.";
+    QTest::newRow("recorder") << "Menu_Transfert_ControleurenregPC"
+                              << "Relevé contrôleur enregistreur"
+                              << "CEI.TXT"
+                              << "Impression relevé contrôleur.";
+}
+
+// Each read-out command opens its form, owned by the main window, on the
+// site's log file, and the form prints through the report engine.
+void TestMainWindow::readoutCommandsOpenTheirForms()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QString, file);
+    QFETCH(QString, printTitle);
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("L"));
+    QFile log(QDir(SiteDir).filePath(file));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("\r\nRelev\xE9 du 01/12/2026\r\n\r\n08:15 MES\r\n");
+    log.close();
+    TSDIAppForm w;
+    ReportOutputRecorder output;
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        form->findChild<QToolButton *>(QStringLiteral("SpeedButton_ouvrir"))->click();
+        form->findChild<QToolButton *>(QStringLiteral("SpeedButton_imprime"))->click();
+        form->findChild<QToolButton *>(QStringLiteral("ExitBtn"))->click();
+    });
+    QAction *command = w.findChild<QAction *>(item);
+    command->setEnabled(true);
+    command->trigger();
+    QCOMPARE(shownCaption, caption);
+    QCOMPARE(owner, &w);
+    QCOMPARE(output.printedTitles(), QStringList{printTitle});
+    QCOMPARE(output.printed[0].pages.size(), 1);
+    QStringList printed;
+    for (const reports::PlacedItem &line : output.printed[0].pages[0].items)
+        printed << line.text;
+    QCOMPARE(printed, (QStringList{"", "Relevé du 01/12/2026", "", "08:15 MES"}));
+    QVERIFY(!Form_historique && !Form_cei);
     QVERIFY(!SerialReader);
 }
 

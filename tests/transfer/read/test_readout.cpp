@@ -1,0 +1,277 @@
+// Whole read-outs from the simulated central over a pseudo-terminal, TCP
+// (plain and enciphered) and a modem call, and the faults of the line: the
+// lines arrive in order, each once, and the requests follow the rules
+// (0x10 until a line has come, 0x11 after an answer, 0x12 after a lost one).
+
+#include "link/lan_encryption.h"
+#include "link/session_link.h"
+#include "sim/readout_log.h"
+#include "support/central_settings.h"
+#include "support/modem_call.h"
+#include "transfer/read/readout.h"
+
+#include <QEventLoop>
+#include <QTest>
+
+using Misbehaviour = SimulatedCentral::Misbehaviour;
+using Outcome = Readout::Outcome;
+
+namespace {
+
+constexpr int Patience = 60000;
+constexpr int ReplyTimeout = 300;
+const QString PassPhrase = QStringLiteral("Clé de Noël");
+
+enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
+
+QStringList Texts(const QList<QByteArray> &lines)
+{
+    QStringList texts;
+    for (const QByteArray &line : lines)
+        texts << QString::fromLatin1(line);
+    return texts;
+}
+
+// The simulated central with a log on the chosen carrier, and a read-out
+// form's link and read-out between them.
+struct ReadoutBench {
+    std::unique_ptr<ModemCall> call; // the modem carrier only
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
+    FakeLinkEnvironment environment;
+    SimulatedReadoutLog log;
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<Readout> readout;
+    QStringList lines;
+    QList<int> progress;
+    QList<Outcome> outcomes;
+
+    ReadoutBench(const QList<QByteArray> &logLines, Carrier carrier = Carrier::PseudoTerminal,
+                 ReadoutLog which = ReadoutLog::History)
+        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
+        , log(quint8(which), logLines)
+    {
+        if (carrier != Carrier::Modem)
+            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
+        if (carrier == Carrier::EncipheredTcp) {
+            environment.lan->valEncryp = QStringLiteral("O");
+            environment.lan->cleEncryp = PassPhrase;
+            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
+        }
+        log.serve(central);
+        SessionProfile profile = which == ReadoutLog::History ? SessionProfiles::History() : SessionProfiles::Recorder();
+        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
+        link = std::make_unique<SessionLink>(environment, profile);
+        link->AttachSerialReader();
+        readout = std::make_unique<Readout>(*link, which, ReplyTimeout);
+        QObject::connect(readout.get(), &Readout::lineReceived, [this](const QString &line) { lines << line; });
+        QObject::connect(readout.get(), &Readout::progressed, [this](int count) { progress << count; });
+        QObject::connect(readout.get(), &Readout::finished, [this](Outcome outcome) { outcomes << outcome; });
+        QObject::connect(link.get(), &SessionLink::accessGranted, readout.get(), &Readout::start);
+        QObject::connect(link.get(), &SessionLink::linkFailed, readout.get(), &Readout::linkLost);
+    }
+
+    // Connects, reads once access is granted, and waits for the end.
+    bool run()
+    {
+        if (!link->Connect({"307/xxx", 3, "123456"}))
+            return false;
+        QEventLoop loop;
+        QObject::connect(readout.get(), &Readout::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QObject::connect(link.get(), &SessionLink::accessRefused, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !outcomes.isEmpty();
+    }
+};
+
+QList<quint8> Requests(std::initializer_list<int> bytes)
+{
+    QList<quint8> requests;
+    for (int b : bytes)
+        requests << quint8(b);
+    return requests;
+}
+
+} // namespace
+
+class TestReadout : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        RemoteSessionFlag = 0;
+        ModemResult = ModemNone;
+    }
+    void wholeLog_data();
+    void wholeLog();
+    void emptyLog();
+    void faults_data();
+    void faults();
+    void threeMissesFail();
+    void lateReplyIsNotTheNextLine();
+    void stopAsksNothingMore();
+    void refusedAccessReadsNothing();
+};
+
+void TestReadout::wholeLog_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<int>("log");
+    QTest::addColumn<int>("count");
+    QTest::newRow("history, pseudo-terminal") << int(Carrier::PseudoTerminal) << 0xD1 << 600;
+    QTest::newRow("recorder, TCP") << int(Carrier::Tcp) << 0xD2 << 600;
+    QTest::newRow("history, enciphered TCP") << int(Carrier::EncipheredTcp) << 0xD1 << 300;
+    QTest::newRow("recorder, modem call") << int(Carrier::Modem) << 0xD2 << 40;
+}
+
+// Several hundred lines, in order, each once; the gauge counts the final
+// empty reply too; the requests are 0x10 then 0x11 for every line after it.
+void TestReadout::wholeLog()
+{
+    QFETCH(int, carrier);
+    QFETCH(int, log);
+    QFETCH(int, count);
+    const QList<QByteArray> logLines = NumberedLog(count);
+    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog(log));
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
+    QStringList expected;
+    for (const QByteArray &line : logLines)
+        expected << QString::fromLatin1(line); // Latin-1 and Windows-1252 agree on é
+    QCOMPARE(bench.lines, expected);
+    QCOMPARE(bench.progress.size(), count + 1);
+    QCOMPARE(bench.progress.last(), count + 1);
+    QCOMPARE(bench.readout->ReadoutLineCount(), count + 1);
+    QList<quint8> requests{0x10};
+    for (int n = 0; n < count; ++n)
+        requests << 0x11;
+    QCOMPARE(bench.log.requests(), requests);
+    QVERIFY(!bench.link->AccessAccepted());
+}
+
+void TestReadout::emptyLog()
+{
+    ReadoutBench bench({});
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
+    QVERIFY(bench.lines.isEmpty());
+    QCOMPARE(bench.progress, QList<int>{1});
+    QCOMPARE(bench.log.requests(), Requests({0x10}));
+}
+
+// Each fault on one reply of a five-line log: the log still comes whole
+// and in order, and the requests say what the program saw. The frame
+// numbers count the read-out's requests from 1.
+void TestReadout::faults_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QList<quint8>>("requests");
+    const int pty = int(Carrier::PseudoTerminal);
+    const int tcp = int(Carrier::Tcp);
+    const QList<quint8> clean = Requests({0x10, 0x11, 0x11, 0x11, 0x11, 0x11});
+    const QList<quint8> lostThird = Requests({0x10, 0x11, 0x11, 0x12, 0x11, 0x11, 0x11});
+    QTest::newRow("first reply lost") << pty << 1 << int(Misbehaviour::Silence)
+                                      << Requests({0x10, 0x10, 0x11, 0x11, 0x11, 0x11, 0x11});
+    QTest::newRow("a reply lost after some lines") << pty << 3 << int(Misbehaviour::Silence) << lostThird;
+    QTest::newRow("bad check byte") << pty << 3 << int(Misbehaviour::BadCheckByte) << lostThird;
+    QTest::newRow("other address") << tcp << 3 << int(Misbehaviour::WrongAddress) << lostThird;
+    QTest::newRow("split reply, pseudo-terminal") << pty << 3 << int(Misbehaviour::SplitWrites) << clean;
+    QTest::newRow("split reply, TCP") << tcp << 3 << int(Misbehaviour::SplitWrites) << clean;
+    QTest::newRow("stale acknowledgement before the reply") << tcp << 3 << int(Misbehaviour::TwoFramesInOneWrite)
+                                                             << clean;
+    QTest::newRow("reply twice") << pty << 3 << int(Misbehaviour::DuplicateReply) << clean;
+}
+
+void TestReadout::faults()
+{
+    QFETCH(int, carrier);
+    QFETCH(int, frame);
+    QFETCH(int, fault);
+    QFETCH(QList<quint8>, requests);
+    const QList<QByteArray> logLines = NumberedLog(5);
+    ReadoutBench bench(logLines, Carrier(carrier));
+    bench.central.setReplyDelayMs(ReplyTimeout / 3);
+    bench.central.setMisbehaviourAt(frame, Misbehaviour(fault));
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
+    QCOMPARE(bench.lines, Texts(logLines));
+    QCOMPARE(bench.log.requests(), requests);
+}
+
+// Three requests in a row without a valid reply end the read-out; the
+// lines already read stay. A reply of another command or a line too long
+// counts as no reply.
+void TestReadout::threeMissesFail()
+{
+    const QList<QByteArray> logLines = NumberedLog(5);
+    ReadoutBench bench(logLines);
+    QObject::connect(bench.readout.get(), &Readout::lineReceived, [&bench](const QString &) {
+        if (bench.lines.size() == 2) {
+            bench.log.nextReplyCommand = 0xD2;
+            bench.central.setMisbehaviourAt(4, Misbehaviour::Silence);
+            bench.central.setMisbehaviourAt(5, Misbehaviour::Silence);
+        }
+    });
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Failed});
+    QCOMPARE(bench.lines, Texts(logLines.mid(0, 2)));
+    QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x12, 0x12}));
+    QVERIFY(!bench.link->AccessAccepted());
+
+    // Over the line limit: sent again, never cut.
+    ReadoutBench tooLong(logLines);
+    tooLong.log.nextReplyText = QByteArray(80, 'x');
+    QVERIFY(tooLong.run());
+    QCOMPARE(tooLong.outcomes, QList<Outcome>{Outcome::Completed});
+    QCOMPARE(tooLong.lines, Texts(logLines));
+    QCOMPARE(tooLong.log.requests(), Requests({0x10, 0x10, 0x11, 0x11, 0x11, 0x11, 0x11}));
+}
+
+// A reply that comes after its request went again: both answers come, and
+// the second is not taken for the line after it.
+void TestReadout::lateReplyIsNotTheNextLine()
+{
+    const QList<QByteArray> logLines = NumberedLog(5);
+    ReadoutBench bench(logLines);
+    bench.central.setReplyDelayMs(ReplyTimeout + ReplyTimeout / 2);
+    bench.central.setMisbehaviourAt(3, Misbehaviour::LateReply);
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
+    QCOMPARE(bench.lines, Texts(logLines));
+    QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x12, 0x11, 0x11, 0x11}));
+}
+
+void TestReadout::stopAsksNothingMore()
+{
+    ReadoutBench bench(NumberedLog(50));
+    QObject::connect(bench.readout.get(), &Readout::lineReceived, [&bench] {
+        if (bench.lines.size() == 10)
+            bench.readout->stop();
+    });
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Stopped});
+    QTest::qWait(2 * ReplyTimeout);
+    QCOMPARE(bench.lines.size(), 10);
+    QCOMPARE(bench.log.requests().size(), 10);
+    QVERIFY(!bench.link->AccessAccepted());
+}
+
+void TestReadout::refusedAccessReadsNothing()
+{
+    ReadoutBench bench(NumberedLog(5), Carrier::Tcp);
+    bench.log.accessLetter = 'f';
+    QVERIFY(!bench.run());
+    QVERIFY(bench.log.requests().isEmpty());
+    QCOMPARE(bench.environment.messages, QStringList{"Erreur|Code accès distant refusé"});
+    QTRY_VERIFY(!bench.central.hasClient()); // the connection is closed
+}
+
+QTEST_GUILESS_MAIN(TestReadout)
+#include "test_readout.moc"
