@@ -280,18 +280,20 @@ void TestReadSequencer::stopMidBlock()
 }
 
 // The serial line goes dead in the middle of the parameters: the sectors
-// read before it are written, the parameters are not, and the read fails.
+// read before it are written, the parameters are not, and the read ends at
+// once as a lost link.
 void TestReadSequencer::lostSerialLine()
 {
     SmallRead small(Carrier::PseudoTerminal);
     ReadBench &bench = small.bench;
-    QObject::connect(bench.sequencer.get(), &ReadSequencer::progressed, &bench.central, [&](int position) {
-        if (position == 4)
-            bench.central.dropConnection();
-    });
+    QObject::connect(bench.sequencer.get(), &ReadSequencer::stepStarted, &bench.central,
+                     [&](const ReadStep &step) {
+                         if (step.block->listName == QStringLiteral("Paramétres"))
+                             bench.central.dropConnection();
+                     });
     QVERIFY(small.read());
     const ReadResult &result = bench.results.first();
-    QCOMPARE(result.outcome, ReadOutcome::Failed);
+    QCOMPARE(result.outcome, ReadOutcome::LinkLost);
     QCOMPARE(result.block, QStringLiteral("Paramétres"));
     QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
     QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
