@@ -142,3 +142,10 @@ std::optional<QString> MotText(int number)
         return std::nullopt;
     return MotTexts().at(number);
 }
+
+std::optional<QString> VoiceWordText(int number)
+{
+    if (number == 106)
+        return LongSpellingOf106;
+    return MotText(number);
+}

@@ -30,3 +30,8 @@ std::optional<int> MotListIndexFromNumber(int number);
 
 // The text of a word number; nothing outside 0-229.
 std::optional<QString> MotText(int number);
+
+// The text that reading a central's configuration stores for a word number:
+// MotText's, but word 106 under its longer spelling "Merci faire néc.".
+// Nothing outside 0-229.
+std::optional<QString> VoiceWordText(int number);

@@ -10,6 +10,7 @@ private slots:
     void everyListItemRoundTrips();
     void knownWords_data();
     void knownWords();
+    void readBackTexts();
 };
 
 void TestVoiceWords::everyWordRoundTrips()
@@ -83,6 +84,20 @@ void TestVoiceWords::knownWords()
         QCOMPARE(MotListIndexFromNumber(*found).value_or(-1), item);
     for (const int outside : {-1, 230, 255})
         QVERIFY(!MotText(outside) && !MotListIndexFromNumber(outside));
+}
+
+// Reading a central's configuration stores the same texts, but word 106
+// spelled out.
+void TestVoiceWords::readBackTexts()
+{
+    for (int number = 0; number < 230; ++number) {
+        if (number != 106)
+            QCOMPARE(VoiceWordText(number), MotText(number));
+    }
+    QCOMPARE(VoiceWordText(106), std::optional(QStringLiteral("Merci faire néc.")));
+    QCOMPARE(MotNumberFromText(*VoiceWordText(106)), std::optional(106));
+    QCOMPARE(VoiceWordText(230), std::nullopt);
+    QCOMPARE(VoiceWordText(-1), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestVoiceWords)

@@ -6,7 +6,10 @@
 #include "transfer/read/access_readers.h"
 #include "transfer/read/automaton_clock_readers.h"
 #include "transfer/read/input_output_readers.h"
+#include "transfer/read/network_reader.h"
+#include "transfer/read/option_readers.h"
 #include "transfer/read/sector_keypad_readers.h"
+#include "transfer/read/transmitter_reader.h"
 #include "transfer/read/user_readers.h"
 #include "transfer/send/send_plan.h"
 
@@ -194,7 +197,9 @@ const ReadBuilders &ReadRequestBuilders()
         {S::Claviers, ClavierReadRequests},     {S::Parametres, ParametreReadRequests},
         {S::Badges, BadgeReadRequests},         {S::LecteursProx, ProxReadRequests},
         {S::ZonesVideo, ZoneVideoReadRequests}, {S::Automate, AutomateReadRequests},
-        {S::Horloges, HorlogeReadRequests},
+        {S::Horloges, HorlogeReadRequests},     {S::Transmetteur, TransmetteurReadRequests},
+        {S::Imprimante, ImprimanteReadRequests}, {S::Belcastrone, BelcastroneReadRequests},
+        {S::InterfaceGsm, GsmReadRequests},     {S::Reseaux, ReseauReadRequests},
     };
     return builders;
 }

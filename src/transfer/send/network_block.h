@@ -10,6 +10,43 @@
 
 inline constexpr int ReseauFrameCount = 18;
 
+// How a field of the block goes out and comes back. The sub-fields of a
+// frame are texts; the one-letter fields send their first character, the
+// channel fields one letter per message channel.
+enum class ReseauFieldRule {
+    Text,
+    Address,    // an IPv4 address, four numbers joined by dots, or empty
+    Secret,     // a password or key: never named in a refusal
+    Long,       // the central takes 32 characters, fewer than the column holds
+    LongSecret, // the same for a key
+    Flag,       // "O" or "N"
+    Dhcp,       // fixed address, address by DHCP with a given DNS, all by DHCP: "N", "O", "D"
+    WifiMode,   // point to point, WPA TKIP, WPA TKIP and AES, WPA AES/CCMP: "A", "I", "J", "K"
+    TlsMode,    // XSIA-CID, the maker's digital protocol, FTP: "S", "D", "F"
+    Channels,   // CANAL_IP.DBF: one letter "O"/"N" per message channel
+};
+
+struct ReseauField {
+    const char *column;
+    ReseauFieldRule rule;
+};
+
+// Where a frame's fields are kept: RESEAU.DBF's row, the row of IP
+// destination 1 or 2 of DEST_IP.DBF; frame 16 holds a RESEAU.DBF field, then
+// the channels of CANAL_IP.DBF.
+struct ReseauRecord {
+    const char *table;
+    int row; // 0, or 1 for IP destination 2
+    QList<ReseauField> fields;
+};
+
+// The layout of frame `frameNumber` (1 to ReseauFrameCount), the same for
+// sending and reading.
+const ReseauRecord &ReseauRecordLayout(int frameNumber);
+
+// The message channels whose flags frame 16 carries.
+inline constexpr int ReseauMessageChannels = 16;
+
 // The rows the block reads, in table order.
 struct NetworkTables {
     SiteRowReader reseau;                 // RESEAU.DBF, one row

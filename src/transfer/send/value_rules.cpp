@@ -406,3 +406,47 @@ std::optional<QDate> DateOfBytes(QByteArrayView bytes)
         return std::nullopt;
     return date;
 }
+
+QString SlotText(QByteArrayView slot)
+{
+    const qsizetype end = slot.indexOf(char(0x10));
+    return dbase::fromWindows1252(end < 0 ? slot : slot.first(end));
+}
+
+QString CharacterText(quint8 byte)
+{
+    const char character = char(byte);
+    return dbase::fromWindows1252(QByteArrayView(&character, 1));
+}
+
+QString ConditionText(quint8 byte)
+{
+    if (byte == 0x11)
+        return QStringLiteral("Marche");
+    if (byte == 0x12)
+        return QStringLiteral("Arrêt");
+    return QStringLiteral("Indifférent");
+}
+
+QString EventConditionText(quint8 byte)
+{
+    return byte == 0xEF ? QStringLiteral("Non transmis") : ConditionText(byte);
+}
+
+std::optional<QString> NumberText(quint8 byte, int digits)
+{
+    if (byte < 0x10)
+        return std::nullopt;
+    return QString::number(byte - 0x10).rightJustified(digits, QLatin1Char('0'));
+}
+
+std::optional<TransmissionCode> TransmissionCodeOf(quint8 byte)
+{
+    if (byte == 0xFF)
+        return TransmissionCode{TransmissionCode::Kind::NotTransmitted, 0};
+    if (byte == 0xFE)
+        return TransmissionCode{TransmissionCode::Kind::WithoutCode, 0};
+    if (byte < 0x10)
+        return std::nullopt;
+    return TransmissionCode{TransmissionCode::Kind::Number, byte - 0x10};
+}

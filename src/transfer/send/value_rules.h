@@ -170,3 +170,34 @@ std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const 
 // The inverse of DateBytes: six digits DDMMYY as a date in 2000-2099; no
 // byte gives the null date (no expiry).
 std::optional<QDate> DateOfBytes(QByteArrayView bytes);
+
+// Reading back: the transmitter, option and network blocks. The inverses of
+// the rules above, as the central's replies carry the values. A rule that
+// meets a byte no stored value can come from answers nothing, so that the
+// reply is refused rather than a wrong text stored.
+
+// The text of a fixed slot (the inverse of PaddedText): its bytes up to the
+// first 0x10 or the slot's end, in Windows-1252.
+QString SlotText(QByteArrayView slot);
+
+// One byte as a one-character text (the inverse of a flag or a character).
+QString CharacterText(quint8 byte);
+
+// "Marche" for 0x11, "Arrêt" for 0x12, "Indifférent" for any other byte.
+QString ConditionText(quint8 byte);
+// The same with "Non transmis" for 0xEF.
+QString EventConditionText(quint8 byte);
+
+// The number of a number byte (byte - 0x10) as decimal text, at least
+// `digits` long with leading zeros ("07"); nothing below 0x10.
+std::optional<QString> NumberText(quint8 byte, int digits = 1);
+
+// A transmission code byte: 0xFF not transmitted, 0xFE transmitted without
+// a code, any byte from 0x10 the code or word number byte - 0x10. Nothing
+// for a byte below 0x10.
+struct TransmissionCode {
+    enum class Kind { NotTransmitted, WithoutCode, Number };
+    Kind kind = Kind::NotTransmitted;
+    int number = 0;
+};
+std::optional<TransmissionCode> TransmissionCodeOf(quint8 byte);

@@ -67,6 +67,7 @@ private slots:
     void readBackUndoesTheSend();
     void scheduleSlotReadBack_data();
     void scheduleSlotReadBack();
+    void readBackRules();
 };
 
 void TestValueRules::rules_data()
@@ -476,6 +477,35 @@ void TestValueRules::scheduleSlotReadBack()
     QCOMPARE(result.has_value(), !texts.isEmpty());
     if (result)
         QCOMPARE((QStringList{result->day, result->state, result->time}), texts);
+}
+
+// The reading side's inverses of the transmitter, option and network rules.
+void TestValueRules::readBackRules()
+{
+    QCOMPARE(SlotText(QByteArray("0123") + QByteArray(12, char(0x10))), QStringLiteral("0123"));
+    QCOMPARE(SlotText(QByteArray("12") + char(0x10) + "34"), QStringLiteral("12"));
+    QCOMPARE(SlotText("r\xE9seau"), QStringLiteral("réseau"));
+    QCOMPARE(NumberText(0x17, 2), std::optional(QStringLiteral("07")));
+    QCOMPARE(NumberText(0x1C, 2), std::optional(QStringLiteral("12")));
+    QCOMPARE(NumberText(0x74, 2), std::optional(QStringLiteral("100")));
+    QCOMPARE(NumberText(0x10), std::optional(QStringLiteral("0")));
+    QCOMPARE(NumberText(0x0F), std::nullopt);
+    QCOMPARE(ConditionText(0x11), QStringLiteral("Marche"));
+    QCOMPARE(ConditionText(0xEF), QStringLiteral("Indifférent"));
+    QCOMPARE(EventConditionText(0xEF), QStringLiteral("Non transmis"));
+    QCOMPARE(EventConditionText(0x49), QStringLiteral("Indifférent"));
+    // Each code byte back to the byte it came from.
+    for (const QString &code : {"NON", "OUI", "0", "99", "229"}) {
+        const std::optional<TransmissionCode> back = TransmissionCodeOf(*CodeByte(code));
+        QVERIFY(back);
+        if (code == u"NON")
+            QCOMPARE(back->kind, TransmissionCode::Kind::NotTransmitted);
+        else if (code == u"OUI")
+            QCOMPARE(back->kind, TransmissionCode::Kind::WithoutCode);
+        else
+            QCOMPARE(back->number, code.toInt());
+    }
+    QVERIFY(!TransmissionCodeOf(0x0F));
 }
 
 QTEST_GUILESS_MAIN(TestValueRules)

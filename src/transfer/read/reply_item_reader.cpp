@@ -1,0 +1,121 @@
+#include "transfer/read/reply_item_reader.h"
+
+#include "link/link_frame.h"
+#include "transfer/send/value_rules.h"
+
+void RefuseReply(const QString &record, const QString &what)
+{
+    throw MalformedReply{record.isEmpty() ? what : record + QStringLiteral(" : ") + what};
+}
+
+ItemCursor::ItemCursor(QByteArrayView item, qsizetype start, const QString &record)
+    : m_item(item), m_position(start), m_record(record)
+{
+}
+
+void ItemCursor::require(qsizetype count) const
+{
+    if (m_position + count > m_item.size())
+        RefuseReply(m_record, QStringLiteral("réponse incomplète"));
+}
+
+quint8 ItemCursor::byte()
+{
+    require(1);
+    return quint8(m_item.at(m_position++));
+}
+
+QByteArrayView ItemCursor::bytes(qsizetype count)
+{
+    require(count);
+    const QByteArrayView taken = m_item.sliced(m_position, count);
+    m_position += count;
+    return taken;
+}
+
+QByteArrayView ItemCursor::rest()
+{
+    return bytes(m_item.size() - m_position);
+}
+
+RowWriter::RowWriter(const QString &file, ReadRow &row, const QString &record)
+    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_record(record)
+{
+}
+
+void RowWriter::set(const QString &column, const QString &text)
+{
+    const int index = m_catalogue ? m_catalogue->columnIndex(column) : -1;
+    if (index >= 0 && m_catalogue->columns.at(index).type == ColumnType::Character &&
+        text.size() > m_catalogue->columns.at(index).width) {
+        const int width = m_catalogue->columns.at(index).width;
+        RefuseReply(m_record, QStringLiteral("%1 plus long que sa colonne (%2 %3)")
+                                  .arg(column)
+                                  .arg(width)
+                                  .arg(width == 1 ? QStringLiteral("caractère") : QStringLiteral("caractères")));
+    }
+    m_row.insert(column, text);
+}
+
+void RowWriter::set(const QString &column, const std::optional<QString> &text)
+{
+    if (!text)
+        RefuseReply(m_record, QStringLiteral("valeur de %1 illisible").arg(column));
+    set(column, *text);
+}
+
+ReadRow &RowAt(ReadTables &tables, const QString &file, qsizetype position, const QString &record)
+{
+    if (!HasRow(tables, file, position))
+        RefuseReply(record, QStringLiteral("%1 n'a pas de ligne %2").arg(file).arg(position + 1));
+    return tables[file].rows[position];
+}
+
+ReadRow &RowByKey(ReadTables &tables, const QString &file, const QString &column, const QString &key,
+                  const QString &record)
+{
+    ReadRow *row = tables.contains(file) ? tables[file].findRow(column, key) : nullptr;
+    if (!row)
+        RefuseReply(record, QStringLiteral("%1 n'a pas de ligne %2").arg(file, key));
+    return *row;
+}
+
+bool HasRow(const ReadTables &tables, const QString &file, qsizetype position)
+{
+    const auto table = tables.constFind(file);
+    return table != tables.constEnd() && position >= 0 && position < table->rows.size();
+}
+
+void ReadCyclicTest(ItemCursor &cursor, RowWriter &row)
+{
+    // One byte carries both the unit and the day count: 0x10 is a period
+    // in hours, any other byte a number of days.
+    const quint8 period = cursor.byte();
+    row.set(QStringLiteral("TC_CHXJH"), period == 0x10 ? QStringLiteral("H") : QStringLiteral("J"));
+    row.set(QStringLiteral("TC_DUR_J"), NumberText(period, 2));
+    row.set(QStringLiteral("TC_DUR_H"), SlotText(cursor.bytes(4)));
+    row.set(QStringLiteral("TC_DEBUT"), SlotText(cursor.bytes(4)));
+}
+
+QByteArray ReadRequestItem(BlockStep step, char letter, std::optional<quint8> number)
+{
+    QByteArray item;
+    item.append(char(ItemMarker));
+    item.append(char(*ConfigBlockOf(step).readCommand));
+    item.append(letter);
+    if (number)
+        item.append(char(*number));
+    return item;
+}
+
+ReplyDecoder RefusingDecoder(std::function<void(const ReplyItems &items, ReadTables &tables)> decode)
+{
+    return [decode = std::move(decode)](const ReplyItems &items, ReadTables &tables) -> std::optional<ReplyRefusal> {
+        try {
+            decode(items, tables);
+            return std::nullopt;
+        } catch (const MalformedReply &malformed) {
+            return ReplyRefusal{malformed.reason};
+        }
+    };
+}
