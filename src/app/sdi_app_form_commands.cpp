@@ -42,6 +42,7 @@
 #include "site/site_state.h"
 #include "supervision/form_emul_clavier.h"
 #include "supervision/form_monitoring.h"
+#include "transfer/read/form_cent_pc.h"
 #include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
@@ -264,7 +265,10 @@ void TSDIAppForm::Menu_Transfert_PCCentraleClick()
     ui::RunModalForm(Form_PC_Cent, ProgramLinkEnvironment());
 }
 
-void TSDIAppForm::Menu_Transfert_CentralePCClick() {}
+void TSDIAppForm::Menu_Transfert_CentralePCClick()
+{
+    ui::RunModalForm(Form_Cent_PC, ProgramLinkEnvironment());
+}
 
 // The read-out forms print their logs through the report engine.
 void TSDIAppForm::Menu_Transfert_HistoriquePCClick()

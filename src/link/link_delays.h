@@ -10,6 +10,7 @@ inline constexpr int KeypadSocketReplyTimeout = 10000;
 inline constexpr int ReplyRead = 100; // the form reads a reply this long after it came
 inline constexpr int KeypadSerialRead = 500;
 inline constexpr int ReadBackAccessRead = 250;
+inline constexpr int ReadBackLanQuestion = 15000; // a hardware question's reply over TCP/IP
 inline constexpr int LanConnect = 10000;      // a TCP connection that is never made
 inline constexpr int SerialTestAnswer = 1000; // the port test reads what came by then
 inline constexpr int LanTestAnswer = 5000;    // the port test's wait once connected

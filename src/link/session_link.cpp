@@ -154,6 +154,10 @@ bool SessionLink::Connect(const SiteAccess &site)
     m_site = site;
     m_sendCount = 0;
     m_state = State::Connecting;
+    // A reply read, or a form's handshake, may have changed the access
+    // timer's interval in an earlier session: every access check waits as
+    // long as the first.
+    m_access.setInterval(FrameAddress() == ModemFrameAddress ? m_profile.slowAccessCheckMs : m_profile.accessCheckMs);
     if (!OpenCentraleLink()) {
         m_state = State::Idle;
         return false;

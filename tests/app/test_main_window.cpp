@@ -20,6 +20,7 @@
 #include "support/modem_call.h"
 #include "support/program_globals.h"
 #include "tools/site_template.h"
+#include "transfer/read/form_cent_pc.h"
 #include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
@@ -165,6 +166,7 @@ private slots:
     void keypadCommandOpensItsForm();
     void readoutCommandsOpenTheirForms_data();
     void readoutCommandsOpenTheirForms();
+    void readCommandOpensTheReadingForm();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
     void automatonCommandOpensTheEditor();
@@ -633,6 +635,36 @@ void TestMainWindow::readoutCommandsOpenTheirForms()
         printed << line.text;
     QCOMPARE(printed, (QStringList{"", "Relevé du 01/12/2026", "", "08:15 MES"}));
     QVERIFY(!Form_historique && !Form_cei);
+// "Paramétrage Centrale -> PC" opens the reading form over the open site,
+// owned by the main window; closing it lets go of its serial reader.
+void TestMainWindow::readCommandOpensTheReadingForm()
+{
+    QTemporaryDir root;
+    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("W"));
+    TSDIAppForm w;
+    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
+    QString shownCaption;
+    QWidget *owner = nullptr;
+    QStringList offered;
+    bool networkButton = false;
+    WhenModalShown([&](QWidget *form) {
+        shownCaption = form->windowTitle();
+        owner = form->parentWidget();
+        const QListWidget *list = form->findChild<QListWidget *>(QStringLiteral("SrcList"));
+        for (int row = 0; row < list->count(); ++row)
+            offered << list->item(row)->text();
+        networkButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton_IP"))->isEnabled();
+        form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+    });
+    QVERIFY(w.Menu_Transfert_CentralePC->isEnabled());
+    w.Menu_Transfert_CentralePC->trigger();
+    QCOMPARE(shownCaption, QStringLiteral("Centrale -> PC"));
+    QCOMPARE(owner, &w);
+    QCOMPARE(offered.first(), QStringLiteral("Secteurs"));
+    QCOMPARE(offered.last(), QStringLiteral("Horloges"));
+    QVERIFY(!offered.contains(QStringLiteral("Initialise centrale")));
+    QVERIFY(networkButton);
+    QVERIFY(!Form_Cent_PC);
     QVERIFY(!SerialReader);
 }
 

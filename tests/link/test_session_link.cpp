@@ -108,6 +108,7 @@ private slots:
     void droppedConnectionIsReported();
     void connectionNeverMade();
     void linkThatCannotOpen();
+    void everyAccessCheckWaitsAlike();
     void encryption_data();
     void encryption();
     void cipherMatchesOpenSsl_data();
@@ -363,6 +364,17 @@ void TestSessionLink::linkThatCannotOpen()
     QVERIFY(!serial.link->Connect(site()));
     QCOMPARE(serial.environment.messages, QStringList{"/dev/varnelis-no-such-port|Erreur ouverture ou utilisé."});
     QCOMPARE(serial.link->state(), SessionLink::State::Idle);
+}
+
+// A reply read over TCP/IP shortens the access timer, and a form's own
+// steps after the access may set it: the next Connexion on the same link
+// waits for the access reply as long as the first did.
+void TestSessionLink::everyAccessCheckWaitsAlike()
+{
+    Bench bench(Carrier::Lan);
+    bench.link->Timer_acces_distant().setInterval(250);
+    QVERIFY(bench.link->Connect(site()));
+    QCOMPARE(bench.link->Timer_acces_distant().interval(), PatientAccessCheck);
 }
 
 void TestSessionLink::encryption_data()

@@ -338,7 +338,7 @@ void SimulatedCentral::onFrame(const QByteArray &f)
     if (misbehaviour == Misbehaviour::DropFrame)
         return;
     const bool read = isReadRequest(payload);
-    if (!access) {
+    if (!access && !hardwareReply(payload)) {
         if (!read)
             m_items += decodeItems(payload);
         m_timings.append({m_pendingReadNs, -1});
@@ -434,7 +434,26 @@ std::optional<QByteArray> SimulatedCentral::replyPayload(const QByteArray &paylo
         return m_responder(payload);
     if (payload.size() >= 2 && payload[0] == '\n' && quint8(payload[1]) == AccessCommand)
         return QByteArray("\n\xFF", 2) + m_accessReply;
+    if (const auto hardware = hardwareReply(payload))
+        return hardware;
     return QByteArray();
+}
+
+std::optional<QByteArray> SimulatedCentral::hardwareReply(const QByteArray &payload) const
+{
+    const auto vector = [](const std::array<bool, 35> &flags, char set) {
+        QByteArray bytes;
+        for (const bool flag : flags)
+            bytes += flag ? set : char(0x10);
+        return bytes;
+    };
+    if (payload == QByteArray("\n\xD0", 2))
+        return payload + char(0x10 + m_hardware.modelCode) + m_hardware.version;
+    if (payload == QByteArray("\n\xCD\x61", 3))
+        return payload + vector(m_hardware.relayCard, 0x12);
+    if (payload == QByteArray("\n\xCC\x6D", 3))
+        return payload + vector(m_hardware.present, 0x11);
+    return std::nullopt;
 }
 
 void SimulatedCentral::reply(const QByteArray &payload, Misbehaviour misbehaviour)

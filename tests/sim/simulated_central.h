@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,21 @@ public:
     void setAccessReply(char letter) { m_accessReply = letter; }
     void setResponder(Responder responder) { m_responder = std::move(responder); }
 
+    // What the central answers to the reading form's three hardware
+    // questions (version 0A D0, relay cards 0A CD 61, modules 0A CC 6D).
+    // These questions are not configuration frames, but they count for
+    // setMisbehaviourAt.
+    struct Hardware {
+        quint8 modelCode = 2;           // as the central codes it: 0 7410, 1 7420, 2 7440, 3 7411 ...
+        QByteArray version = "206A01"; // six characters, the first three the version's digits
+        std::array<bool, 35> present{};  // keypads 0-7, -, modules 1-15, readers 0-7, printer, GSM, transmitter
+        std::array<bool, 35> relayCard{}; // by the same positions
+    };
+    void setHardware(const Hardware &hardware) { m_hardware = hardware; }
+    const Hardware &hardware() const { return m_hardware; }
+    // The reply payload to a hardware question; nothing for another payload.
+    std::optional<QByteArray> hardwareReply(const QByteArray &payload) const;
+
     // Enciphers replies and deciphers requests (TCP only): key = MD5 of the
     // pass phrase bytes, CBC restarted at the vector for every frame.
     void setEncryption(const QByteArray &passPhrase, const QByteArray &vector);
@@ -171,6 +187,7 @@ private:
     void writeNow(const QByteArray &bytes);
 
     quint8 m_address = 0x10;
+    Hardware m_hardware;
     char m_accessReply = 'a';
     Responder m_responder;
 

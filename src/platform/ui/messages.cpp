@@ -33,7 +33,7 @@ public:
             last = box.addButton(ButtonCaption(Answer::Abort), QMessageBox::RejectRole);
             lastAnswer = Answer::Abort;
         }
-        box.setDefaultButton(yes);
+        box.setDefaultButton(message.defaultAnswer == Answer::Yes ? yes : last);
         box.setEscapeButton(last);
         box.exec();
         return box.clickedButton() == yes ? Answer::Yes : lastAnswer;
@@ -104,6 +104,11 @@ void Beep()
 Answer ShowMessage(MessageKind kind, const QString &text, Buttons buttons)
 {
     return currentSink->show({kind, text, buttons});
+}
+
+Answer ShowMessage(const Message &message)
+{
+    return currentSink->show(message);
 }
 
 void ErrorBox(const QString &text, QWidget *field)

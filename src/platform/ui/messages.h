@@ -19,6 +19,7 @@ struct Message {
     QString text;
     Buttons buttons;
     QString title = {}; // empty: the kind's title
+    Answer defaultAnswer = Answer::Yes; // the button Enter presses
 };
 
 class MessageSink {
@@ -40,6 +41,7 @@ QString ButtonCaption(Answer answer);
 
 void Beep();
 Answer ShowMessage(MessageKind kind, const QString &text, Buttons buttons = Buttons::Yes);
+Answer ShowMessage(const Message &message);
 
 // A rejected value: beep, error box with the single "&Oui", then the focus
 // goes back to the field (when one is given).

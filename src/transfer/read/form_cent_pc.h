@@ -1,0 +1,104 @@
+#pragma once
+
+#include "link/session_link.h"
+#include "platform/ui/modal_form.h"
+#include "site/site_bd.h"
+#include "transfer/read/hardware_handshake.h"
+#include "transfer/read/read_sequencer.h"
+
+#include <memory>
+
+class LinkEnvironment;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+class ListChooser;
+}
+
+// "Centrale -> PC": reads a central back into the open site. "&Connexion"
+// checks the site password, opens the link and has the central check the
+// remote-access code; the central then says what it is and what is fitted
+// (the hardware handshake), the received-configuration dialog sets that
+// against the site row, and when blocks are chosen the sequencer reads them
+// into the site while the form shows which one and how far. With no block
+// chosen a session reads the hardware only. "&Stop" ends the session.
+class TForm_Cent_PC : public ui::ModalForm {
+    Q_OBJECT
+public:
+    // The session's timings; tests shorten them.
+    static inline SessionProfile Profile = SessionProfiles::ReadBack();
+    // How long a hardware question waits for its reply over TCP/IP (over a
+    // serial line or a modem session, as long as the access reply).
+    static inline int LanQuestionTimeoutMs = LinkDelays::ReadBackLanQuestion;
+
+    TForm_Cent_PC(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd = *Site_Bd);
+    ~TForm_Cent_PC() override;
+
+    void reject() override;
+
+    ui::ListChooser *Chooser;
+    QListWidget *SrcList;
+    QListWidget *DstList;
+    QPushButton *CancelBtn;
+    QWidget *Panel_Connexion;
+    QGroupBox *Radio_connexion;
+    QRadioButton *Radio_local;
+    QRadioButton *Radio_distance;
+    QGroupBox *GroupBox_Progression;
+    QLabel *Label_progression;
+    QProgressBar *Gauge_progression;
+    QPushButton *Button_connect;
+    QToolButton *SpeedButton_IP;
+    QLabel *Label_IP;
+
+    SessionLink &link() { return *m_link; }
+    HardwareHandshake &handshake() { return *m_handshake; }
+    ReadSequencer &sequencer() { return *m_sequencer; }
+
+    void Button_connectClick();
+    void SpeedButton_IPClick();
+
+signals:
+    // The session is over and the form idle again (after its message, if
+    // it shows one).
+    void sessionEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void formClose() override;
+
+private:
+    void FormActivate();
+    // Enables the chooser and "&Fermer" when a session ends, disables them
+    // when one starts.
+    void Button_Annuler(bool enable);
+    void ResetReadConnection();
+    void onAccessGranted();
+    void onHandshakeFinished(HardwareHandshake::Outcome outcome, const QString &message);
+    void ShowReceivedConfig();
+    bool FilterChosenBlocks();
+    void StartRead();
+    void onStepStarted(const ReadStep &step, int gaugeMaximum);
+    void onReadFinished(const ReadResult &result);
+    void onLinkEnded();
+
+    LinkEnvironment &m_environment;
+    TSite_Bd &m_bd;
+    std::unique_ptr<SessionLink> m_link;
+    std::unique_ptr<HardwareHandshake> m_handshake;
+    std::unique_ptr<ReadSequencer> m_sequencer;
+    bool m_activated = false;
+    bool m_busyCursor = false;
+
+    // Copies of the site row, taken at set-up.
+    QString m_password;
+    QString m_codeDist;
+};
+
+extern TForm_Cent_PC *Form_Cent_PC;

@@ -1,0 +1,480 @@
+// The reading form as the installer drives it: the blocks it offers, the
+// access and the hardware questions, the received-configuration dialog and
+// what follows it, against the simulated central over a pseudo-terminal,
+// TCP (plain and enciphered) and a modem session.
+#include "sim/simulated_central.h"
+#include "support/central_settings.h"
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+#include "support/message_recorder.h"
+#include "support/modem_call.h"
+
+#include "link/lan_encryption.h"
+#include "link/link_globals.h"
+#include "platform/ui/list_chooser.h"
+#include "transfer/read/form_cent_pc.h"
+#include "transfer/read/form_receive_config.h"
+#include "transfer/read/hardware_replies.h"
+#include "transfer/send/send_plan.h"
+
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int Patience = 60000;
+const QString PassPhrase = QStringLiteral("Clé de Noël");
+const QStringList Ten{"Secteurs", "Codes",    "Familles",   "M.E.S automatique", "Entrées",
+                      "Sorties",  "Claviers", "Paramétres", "Transmetteur",      "Imprimante"};
+const QList<QByteArray> ThreeQuestions{QByteArray::fromHex("0ad0"), QByteArray::fromHex("0acd61"),
+                                       QByteArray::fromHex("0acc6d")};
+
+enum class Carrier { PseudoTerminal, Lan, WanEnciphered, Modem };
+
+// What is fitted to a central, as its site row and as the central reports it.
+struct Equipment {
+    QList<int> modules{1, 2};
+    QList<int> relayCards{2};
+    QList<int> keypads{0, 1};
+    QList<int> readers{};
+    bool printer = true;
+    bool gsm = false;
+    bool transmitter = true;
+
+    QHash<QString, QString> siteValues() const
+    {
+        QHash<QString, QString> values;
+        const auto flag = [](bool present) { return present ? QStringLiteral("O") : QStringLiteral("N"); };
+        for (int m = 1; m <= 15; ++m) {
+            values.insert(QStringLiteral("ES_ADR%1").arg(m, 2, 10, QLatin1Char('0')), flag(modules.contains(m)));
+            values.insert(QStringLiteral("RL_ADR%1").arg(m, 2, 10, QLatin1Char('0')),
+                          relayCards.contains(m) ? QStringLiteral("8") : QStringLiteral("4"));
+        }
+        for (int k = 0; k < 8; ++k) {
+            values.insert(QStringLiteral("CL_ADR0%1").arg(k), flag(keypads.contains(k)));
+            values.insert(QStringLiteral("LP_ADR0%1").arg(k), flag(readers.contains(k)));
+        }
+        values.insert(QStringLiteral("IMP"), flag(printer));
+        values.insert(QStringLiteral("GSM"), flag(gsm));
+        values.insert(QStringLiteral("COM"), flag(transmitter));
+        values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
+        return values;
+    }
+
+    SimulatedCentral::Hardware hardware(quint8 modelCode, const QByteArray &version) const
+    {
+        SimulatedCentral::Hardware h;
+        h.modelCode = modelCode;
+        h.version = version;
+        for (const int m : modules)
+            h.present[8 + m] = true;
+        for (const int m : relayCards)
+            h.relayCard[8 + m] = true;
+        for (const int k : keypads)
+            h.present[k] = true;
+        for (const int r : readers)
+            h.present[24 + r] = true;
+        h.present[32] = printer;
+        h.present[33] = gsm;
+        h.present[34] = transmitter;
+        return h;
+    }
+};
+
+// The form over an open site, its link to the simulated central, with the
+// session's delays shortened; the central reports the site's own hardware
+// unless told otherwise.
+struct FormBench {
+    DetectionSite site;
+    std::unique_ptr<ModemCall> call;
+    SimulatedCentral ownCentral;
+    SimulatedCentral &central;
+    FakeLinkEnvironment environment;
+    MessageRecorder messages;
+    std::unique_ptr<TForm_Cent_PC> form;
+    QStringList dialogTree; // the headings and lines of the last dialog shown
+
+    FormBench(const QString &refCent, const QString &version, quint8 reportedCode, Carrier carrier = Carrier::PseudoTerminal,
+              const Equipment &equipment = {})
+        : site(refCent, version, equipment.siteValues())
+        , call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
+        , central(call ? call->central : ownCentral)
+    {
+        if (carrier != Carrier::Modem)
+            ListenForTheProgram(central, environment,
+                                carrier == Carrier::PseudoTerminal ? ""
+                                : carrier == Carrier::Lan          ? "L"
+                                                                   : "W");
+        if (carrier == Carrier::WanEnciphered) {
+            environment.lan->valEncryp = QStringLiteral("O");
+            environment.lan->cleEncryp = PassPhrase;
+            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
+        }
+        central.setHardware(equipment.hardware(reportedCode, version.left(3).toLatin1() + "A01"));
+        SessionProfile profile = SessionProfiles::ReadBack();
+        profile.accessCheckMs = profile.slowAccessCheckMs = 600;
+        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 300;
+        profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
+        TForm_Cent_PC::Profile = profile;
+        TForm_Cent_PC::LanQuestionTimeoutMs = Patience * 2;
+        form = std::make_unique<TForm_Cent_PC>(nullptr, environment);
+        ShowForm(*form);
+    }
+    ~FormBench()
+    {
+        TForm_Cent_PC::Profile = SessionProfiles::ReadBack();
+        TForm_Cent_PC::LanQuestionTimeoutMs = LinkDelays::ReadBackLanQuestion;
+        if (form)
+            form->reject();
+        form.reset();
+        // The call ends before the site's globals are put back.
+        if (call)
+            ModemSession::instance().end();
+    }
+
+    void choose(const QStringList &names)
+    {
+        form->SrcList->clearSelection();
+        for (const QString &name : names)
+            form->SrcList->findItems(name, Qt::MatchExactly).first()->setSelected(true);
+        QTest::mouseClick(Child<QToolButton>(*form, "IncludeBtn"), Qt::LeftButton);
+    }
+
+    // Clicks Connexion, closes the received-configuration dialog when it
+    // shows (after `inDialog`), and waits until the form is idle again.
+    bool connectAndWait(const std::function<void(TForm_receive_config &)> &inDialog = {})
+    {
+        dialogTree.clear();
+        // Watches for the dialog while this session lasts, and no longer.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, form.get(), [this, inDialog, &watch] {
+            auto *dialog = form->findChild<TForm_receive_config *>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch.stop();
+            QTreeWidget *tree = dialog->TreeView_Config;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                dialogTree << tree->topLevelItem(i)->text(0);
+                for (int c = 0; c < tree->topLevelItem(i)->childCount(); ++c)
+                    dialogTree << "  " + tree->topLevelItem(i)->child(c)->text(0);
+            }
+            if (inDialog)
+                inDialog(*dialog);
+            QTest::mouseClick(dialog->BitBtn_OK, Qt::LeftButton);
+        });
+        watch.start();
+        QEventLoop loop;
+        QObject::connect(form.get(), &TForm_Cent_PC::sessionEnded, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        QTest::mouseClick(form->Button_connect, Qt::LeftButton);
+        if (form->link().state() != SessionLink::State::Idle)
+            loop.exec();
+        return form->link().state() == SessionLink::State::Idle && form->CancelBtn->isEnabled();
+    }
+
+    // The central holds what a send of these blocks of the open site left
+    // in it, so that it answers their reads.
+    void holdSite(const QStringList &blocks)
+    {
+        const QString version = site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION"));
+        const SendPlan plan =
+            BuildSendPlan(*Site_Bd, SiteDir, {ModelCode, version}, ReadOpenSiteSelection(*Site_Bd), blocks);
+        QList<QByteArray> payloads;
+        for (const PlannedBlock &block : plan.blocks)
+            for (const PlannedFrame &frame : block.frames)
+                payloads << frame.payload;
+        central.holdConfiguration(payloads);
+    }
+
+    // The payloads the central took after the access request.
+    QList<QByteArray> questions() const
+    {
+        QList<QByteArray> payloads;
+        for (const QByteArray &frame : central.receivedFrames().mid(1))
+            payloads << frame.mid(4, frame.size() - 7);
+        return payloads;
+    }
+
+    void verifyIdle() const
+    {
+        QCOMPARE(form->Label_progression->text(), QStringLiteral("Attente de connexion."));
+        QCOMPARE(form->Button_connect->text(), QStringLiteral("&Connexion"));
+        QVERIFY(form->Button_connect->isEnabled());
+        QVERIFY(form->CancelBtn->isEnabled());
+        QCOMPARE(form->Gauge_progression->value(), 0);
+        QVERIFY(!form->link().Timer_txd().isActive());
+        QVERIFY(!form->link().Timer_acces_distant().isActive());
+    }
+};
+
+} // namespace
+
+class TestFormCentPc : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        RemoteSessionFlag = 0;
+        ModemResult = ModemNone;
+    }
+    void offeredBlocks_data();
+    void offeredBlocks();
+    void hardwareReadOnly_data();
+    void hardwareReadOnly();
+    void failedQuestion_data();
+    void failedQuestion();
+    void accessRefused();
+    void confirmationBeforeOverwriting_data();
+    void confirmationBeforeOverwriting();
+    void declinedDifferenceReadsNothing();
+    void rewrittenSiteDropsBlocksItHasNot();
+    void stopDuringTheHandshake();
+    void modemSessionEnds();
+};
+
+// The blocks the form lists for the open site; the keypad and reader blocks
+// stay without keypad or reader.
+void TestFormCentPc::offeredBlocks_data()
+{
+    QTest::addColumn<QString>("refCent");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("103") << "7410" << "103/xxx" << Ten;
+    QTest::newRow("201") << "7410" << "201/xxx" << Ten;
+    QTest::newRow("204") << "7420" << "204/xxx" << Ten + QStringList{"Belcastrone", "Interface GSM"};
+    QTest::newRow("307, 7411") << "7411" << "307/xxx"
+                               << QStringList{"Secteurs",      "Codes",       "Familles",        "Entrées",
+                                              "Sorties",       "Claviers",    "Paramétres",      "Transmetteur",
+                                              "Interface GSM", "Zones vidéo", "Réseaux LAN/WAN", "Automate",
+                                              "Horloges"};
+    QTest::newRow("306, 7440") << "7440" << "306/xxx"
+                               << Ten + QStringList{"Belcastrone", "Interface GSM", "Badges",
+                                                    "Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN"};
+}
+
+void TestFormCentPc::offeredBlocks()
+{
+    QFETCH(QString, refCent);
+    QFETCH(QString, version);
+    QFETCH(QStringList, expected);
+    Equipment none;
+    none.keypads.clear();
+    FormBench bench(refCent, version, 0, Carrier::PseudoTerminal, none);
+    QCOMPARE(bench.form->windowTitle(), QStringLiteral("Centrale -> PC"));
+    QCOMPARE(bench.form->Chooser->offered(), expected);
+    QVERIFY(bench.form->Chooser->chosen().isEmpty());
+    // Connexion does not wait for a chosen block: a session may read the hardware only.
+    QVERIFY(bench.form->Button_connect->isEnabled());
+    QVERIFY(bench.form->Radio_local->isChecked());
+    QVERIFY(!bench.form->SpeedButton_IP->isEnabled());
+    QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Attente de connexion"));
+}
+
+void TestFormCentPc::hardwareReadOnly_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
+    QTest::newRow("TCP") << int(Carrier::Lan);
+    QTest::newRow("TCP enciphered") << int(Carrier::WanEnciphered);
+    QTest::newRow("modem session") << int(Carrier::Modem);
+}
+
+// No block chosen: the access, the three questions, the dialog, then idle
+// without a message when the central is as the site says. Twice on the
+// same form: the port (or the call) stays usable.
+void TestFormCentPc::hardwareReadOnly()
+{
+    QFETCH(int, carrier);
+    FormBench bench("7440", "206/xxx", 2, Carrier(carrier));
+    QCOMPARE(bench.form->Radio_distance->isChecked(), carrier == int(Carrier::Modem));
+    QCOMPARE(bench.form->SpeedButton_IP->isEnabled(),
+             carrier == int(Carrier::Lan) || carrier == int(Carrier::WanEnciphered));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bench.central.clearRecords();
+        QVERIFY(bench.connectAndWait());
+        QCOMPARE(bench.questions(), ThreeQuestions);
+        QVERIFY2(bench.messages.texts().isEmpty(), qPrintable(bench.messages.texts().join('|')));
+        QVERIFY(bench.environment.messages.isEmpty());
+        QCOMPARE(bench.dialogTree,
+                 (QStringList{"Modéle", "  7440", "Version", "  206/xxx", "Modules EXM réf 4130-4131",
+                              "  Adresse = 01", "  Adresse = 02", "Extension carte relais réf 4264", "  Adresse = 02",
+                              "Claviers réf 4370-4371-4371K-4376", "  Adresse = 0", "  Adresse = 1", "Lecteurs Prox.",
+                              "Imprimante réf 4180", "  Présente", "Interface GSM réf 8620P",
+                              "Transmetteur réf 8740R", "  Présent"}));
+        bench.verifyIdle();
+    }
+}
+
+// One missing or wrong reply ends the session with the question's message.
+void TestFormCentPc::failedQuestion_data()
+{
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QByteArray>("reply"); // empty: no reply
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no version") << 1 << QByteArray() << "Erreur demande version.";
+    QTest::newRow("unknown model") << 1 << QByteArray::fromHex("0ad019") + "206A01" << "Erreur demande version.";
+    QTest::newRow("short relay reply") << 2 << QByteArray::fromHex("0acd61") + QByteArray(34, 0x10)
+                                       << "Erreur demande Nb relais.";
+    QTest::newRow("module byte out of range") << 3 << QByteArray::fromHex("0acc6d") + QByteArray(35, 0x14)
+                                              << "Erreur demande Nb modules.";
+}
+
+void TestFormCentPc::failedQuestion()
+{
+    QFETCH(int, question);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    FormBench bench("7440", "206/xxx", 2);
+    SimulatedCentral *central = &bench.central;
+    const QByteArray asked = ThreeQuestions[question - 1];
+    central->setResponder([central, asked, reply](const QByteArray &received) -> std::optional<QByteArray> {
+        if (received == asked)
+            return reply.isEmpty() ? std::nullopt : std::optional<QByteArray>(reply);
+        if (const auto answer = central->hardwareReply(received))
+            return answer;
+        return QByteArray("\n\xFF" "a", 3);
+    });
+    bench.choose({"Secteurs"});
+    bool dialogShown = false;
+    QVERIFY(bench.connectAndWait([&](TForm_receive_config &) { dialogShown = true; }));
+    QCOMPARE(bench.messages.texts(), QStringList{message});
+    QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Error);
+    QCOMPARE(bench.questions(), ThreeQuestions.mid(0, question));
+    bench.verifyIdle();
+    QTest::qWait(100);
+    QVERIFY(!dialogShown);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestFormCentPc::accessRefused()
+{
+    FormBench bench("7440", "206/xxx", 2);
+    bench.central.setAccessReply('f');
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.environment.messages, QStringList{"Erreur|Code accès distant refusé"});
+    QVERIFY(bench.questions().isEmpty());
+    bench.verifyIdle();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// Blocks chosen and the central as the site says: the read overwrites the
+// site's tables only after a "Oui".
+void TestFormCentPc::confirmationBeforeOverwriting_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Non") << false;
+    QTest::newRow("Oui") << true;
+}
+
+void TestFormCentPc::confirmationBeforeOverwriting()
+{
+    QFETCH(bool, confirmed);
+    FormBench bench("7410", "206/xxx", 0);
+    bench.holdSite({"Paramétres"});
+    bench.choose({"Paramétres"});
+    bench.messages.answers = {confirmed ? ui::Answer::Yes : ui::Answer::No};
+    QVERIFY(bench.connectAndWait());
+    QVERIFY(!bench.messages.messages.isEmpty());
+    const ui::Message &question = bench.messages.messages.first();
+    QCOMPARE(question.text, QStringLiteral("Confirmer le remplacement \n des paramétres ?"));
+    QCOMPARE(question.title, QStringLiteral("Mise à jour fiche."));
+    QCOMPARE(question.kind, ui::MessageKind::Confirmation);
+    QCOMPARE(question.buttons, ui::Buttons::YesNo);
+    QCOMPARE(question.defaultAnswer, ui::Answer::No);
+    if (confirmed) {
+        // The read ran to its end.
+        QCOMPARE(bench.messages.messages.size(), 2);
+        QVERIFY2(bench.messages.texts().last().startsWith(QStringLiteral("Fin de transmission")),
+                 qPrintable(bench.messages.texts().last()));
+    } else {
+        QCOMPARE(bench.messages.messages.size(), 1);
+        QCOMPARE(bench.questions(), ThreeQuestions);
+    }
+    bench.verifyIdle();
+}
+
+// A difference the installer keeps: nothing is read, the site row stays.
+void TestFormCentPc::declinedDifferenceReadsNothing()
+{
+    FormBench bench("7440", "206/xxx", 5);
+    bench.choose({"Secteurs"});
+    const QByteArray before = bench.site.bytes(QStringLiteral("../SITE.DBF"));
+    bench.messages.answers = {ui::Answer::No};
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(),
+             QStringList{"Modéle\nVoulez-vous mettre à jour \nla configuration du site ?"});
+    QCOMPARE(bench.questions(), ThreeQuestions);
+    QCOMPARE(bench.site.bytes(QStringLiteral("../SITE.DBF")), before);
+    QCOMPARE(ModelCode, 3);
+    bench.verifyIdle();
+}
+
+// The central is a 7420 with version 206 where the site said 7440 and 307:
+// after "Oui" the site row and the model code follow the central, the
+// chosen blocks that the 206 has not are dropped and named, and the others
+// are read with the rewritten row, without a second question.
+void TestFormCentPc::rewrittenSiteDropsBlocksItHasNot()
+{
+    FormBench bench("7440", "307/xxx", 1);
+    bench.central.setHardware(Equipment().hardware(1, "206A01"));
+    bench.holdSite({"Secteurs", "Badges"});
+    bench.choose({"Secteurs", "Horloges", "Automate", "Badges"});
+    bench.messages.answers = {ui::Answer::Yes};
+    QVERIFY(bench.connectAndWait());
+    const QStringList texts = bench.messages.texts();
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], QStringLiteral("Modéle\nVoulez-vous mettre à jour \nla configuration du site ?"));
+    QCOMPARE(texts[1], QStringLiteral("Non lus, la version ou le modèle de la centrale ne les ont pas : "
+                                      "Horloges, Automate."));
+    QVERIFY2(texts[2].startsWith(QStringLiteral("Fin de transmission")), qPrintable(texts[2]));
+    QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("REF_CENT")), QStringLiteral("7420"));
+    QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
+    QCOMPARE(ModelCode, 2);
+    QCOMPARE(bench.form->Chooser->chosen(), (QStringList{"Secteurs", "Badges"}));
+    QVERIFY(!bench.form->Chooser->offered().contains(QStringLiteral("Horloges")));
+    QVERIFY(bench.form->Chooser->offered().contains(QStringLiteral("Réseaux LAN/WAN")));
+    bench.verifyIdle();
+}
+
+// "&Stop" after the access: the session ends at once, without a message.
+void TestFormCentPc::stopDuringTheHandshake()
+{
+    FormBench bench("7440", "206/xxx", 2, Carrier::Lan);
+    bench.central.setMisbehaviourAt(2, SimulatedCentral::Misbehaviour::Silence);
+    QObject::connect(&bench.central, &SimulatedCentral::frameReceived, bench.form.get(), [&] {
+        if (bench.central.receivedFrames().size() == 3) {
+            QVERIFY(bench.form->Button_connect->isEnabled());
+            QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Stop"));
+            QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Connexion établie."));
+            QVERIFY(!bench.form->CancelBtn->isEnabled());
+            QTimer::singleShot(0, bench.form.get(), [&] { QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton); });
+        }
+    });
+    QVERIFY(bench.connectAndWait());
+    QVERIFY(bench.messages.texts().isEmpty());
+    QVERIFY(bench.environment.messages.isEmpty());
+    QCOMPARE(bench.questions(), ThreeQuestions.mid(0, 2));
+    bench.verifyIdle();
+}
+
+// The modem call ends: the form can no longer connect.
+void TestFormCentPc::modemSessionEnds()
+{
+    FormBench bench("7440", "206/xxx", 2, Carrier::Modem);
+    QVERIFY(bench.connectAndWait());
+    ModemSession::instance().end();
+    QVERIFY(!bench.form->Button_connect->isVisible());
+    QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+VARNELIS_UI_TEST_MAIN(TestFormCentPc)
+#include "test_form_cent_pc.moc"
