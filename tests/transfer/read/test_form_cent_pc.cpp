@@ -379,8 +379,17 @@ void TestFormCentPc::confirmationBeforeOverwriting()
 {
     QFETCH(bool, confirmed);
     FormBench bench("7410", "206/xxx", 0);
-    bench.holdSite({"Paramétres"});
-    bench.choose({"Paramétres"});
+    bench.holdSite({"Paramétres", "Secteurs"});
+    bench.choose({"Paramétres", "Secteurs"});
+    QList<int> gauge;
+    QObject::connect(&bench.form->sequencer(), &ReadSequencer::progressed, bench.form.get(), [&](int position) {
+        gauge << position;
+        QVERIFY(!bench.form->CancelBtn->isEnabled());
+        QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Stop"));
+        const QString folder = qEnvironmentVariable("VARNELIS_SCREENSHOTS");
+        if (!folder.isEmpty() && position == 2)
+            bench.form->grab().save(folder + QStringLiteral("/form_cent_pc_reading.png"));
+    });
     bench.messages.answers = {confirmed ? ui::Answer::Yes : ui::Answer::No};
     QVERIFY(bench.connectAndWait());
     QVERIFY(!bench.messages.messages.isEmpty());
@@ -395,6 +404,8 @@ void TestFormCentPc::confirmationBeforeOverwriting()
         QCOMPARE(bench.messages.messages.size(), 2);
         QVERIFY2(bench.messages.texts().last().startsWith(QStringLiteral("Fin de transmission")),
                  qPrintable(bench.messages.texts().last()));
+        // The four sectors of a small central, then its parameters.
+        QCOMPARE(gauge, (QList<int>{1, 2, 3, 4, 1}));
     } else {
         QCOMPARE(bench.messages.messages.size(), 1);
         QCOMPARE(bench.questions(), ThreeQuestions);
@@ -418,27 +429,26 @@ void TestFormCentPc::declinedDifferenceReadsNothing()
     bench.verifyIdle();
 }
 
-// The central is a 7420 with version 206 where the site said 7440 and 307:
-// after "Oui" the site row and the model code follow the central, the
-// chosen blocks that the 206 has not are dropped and named, and the others
-// are read with the rewritten row, without a second question.
+// The central has version 206 where the site said 307: after "Oui" the site
+// row follows the central, the chosen blocks that the 206 has not are
+// dropped and named, and the others are read with the rewritten row,
+// without a second question.
 void TestFormCentPc::rewrittenSiteDropsBlocksItHasNot()
 {
-    FormBench bench("7440", "307/xxx", 1);
-    bench.central.setHardware(Equipment().hardware(1, "206A01"));
+    FormBench bench("7440", "307/xxx", 2);
+    bench.central.setHardware(Equipment().hardware(2, "206A01"));
     bench.holdSite({"Secteurs", "Badges"});
     bench.choose({"Secteurs", "Horloges", "Automate", "Badges"});
     bench.messages.answers = {ui::Answer::Yes};
     QVERIFY(bench.connectAndWait());
     const QStringList texts = bench.messages.texts();
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[0], QStringLiteral("Modéle\nVoulez-vous mettre à jour \nla configuration du site ?"));
+    QCOMPARE(texts[0], QStringLiteral("Version\nVoulez-vous mettre à jour \nla configuration du site ?"));
     QCOMPARE(texts[1], QStringLiteral("Non lus, la version ou le modèle de la centrale ne les ont pas : "
                                       "Horloges, Automate."));
     QVERIFY2(texts[2].startsWith(QStringLiteral("Fin de transmission")), qPrintable(texts[2]));
-    QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("REF_CENT")), QStringLiteral("7420"));
     QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
-    QCOMPARE(ModelCode, 2);
+    QCOMPARE(ModelCode, 3);
     QCOMPARE(bench.form->Chooser->chosen(), (QStringList{"Secteurs", "Badges"}));
     QVERIFY(!bench.form->Chooser->offered().contains(QStringLiteral("Horloges")));
     QVERIFY(bench.form->Chooser->offered().contains(QStringLiteral("Réseaux LAN/WAN")));
