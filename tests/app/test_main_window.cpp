@@ -635,6 +635,9 @@ void TestMainWindow::readoutCommandsOpenTheirForms()
         printed << line.text;
     QCOMPARE(printed, (QStringList{"", "Relevé du 01/12/2026", "", "08:15 MES"}));
     QVERIFY(!Form_historique && !Form_cei);
+    QVERIFY(!SerialReader);
+}
+
 // "Paramétrage Centrale -> PC" opens the reading form over the open site,
 // owned by the main window; closing it lets go of its serial reader.
 void TestMainWindow::readCommandOpensTheReadingForm()
