@@ -338,7 +338,9 @@ void SimulatedCentral::onFrame(const QByteArray &f)
     if (misbehaviour == Misbehaviour::DropFrame)
         return;
     const bool read = isReadRequest(payload);
-    if (!access && !hardwareReply(payload)) {
+    // The reading form's hardware questions are no configuration frames;
+    // behind a responder (a keypad, a log) the same bytes are that peer's.
+    if (!access && (m_responder || !hardwareReply(payload))) {
         if (!read)
             m_items += decodeItems(payload);
         m_timings.append({m_pendingReadNs, -1});
