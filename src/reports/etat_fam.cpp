@@ -35,12 +35,14 @@ TQuickReport_Famille::TQuickReport_Famille(QWidget *owner, TSite_Bd &bd)
     doc.dataset = &families;
     addPageHeader(QStringLiteral("Impression du "), {});
 
-    constexpr double Line = ReportSheet::LineHeight;
+    // Tall enough for a name wrapped on two lines at the smallest size.
+    constexpr double Line = 5.5;
     constexpr double SectorWidth = 5.5;
     ReportBand &detail = doc.addBand(BandKind::Detail, QStringLiteral("DetailBand_Parametre"), 3 * Line + 2);
     detail.framed = true;
     ReportSheet sheet(detail, families);
     sheet.setPointSize(9);
+    sheet.setLineHeight(Line);
     double x = 1;
     const auto column = [&](const QString &caption, const QString &field, double width) {
         sheet.captionOverValue(caption, field, x, Line + 1, width);

@@ -7,7 +7,8 @@ using namespace reports;
 
 namespace {
 
-constexpr double Line = ReportSheet::LineHeight;
+// Tall enough for a long value wrapped on two lines at the smallest size.
+constexpr double Line = 5.5;
 constexpr double HeadingHeight = 7;
 constexpr double CaptionWidth = 78;
 constexpr double ValueX = 82;
@@ -55,6 +56,7 @@ public:
         : m_sheet(band, rows, false)
     {
         m_sheet.setPointSize(9);
+        m_sheet.setLineHeight(Line);
     }
 
     ReportSheet &sheet() { return m_sheet; }
@@ -106,7 +108,7 @@ TQuickReport_Reseau::TQuickReport_Reseau(QWidget *owner, TSite_Bd &bd)
 
     // The first page: the module's addresses, its security and the two IP
     // destinations.
-    ReportBand &detail = doc.addBand(BandKind::Detail, QStringLiteral("DetailBand"), 190);
+    ReportBand &detail = doc.addBand(BandKind::Detail, QStringLiteral("DetailBand"), 200);
     Blocks general(detail, network);
     general.heading(QStringLiteral("QRLabel_General"), QStringLiteral("Général réseaux :"));
     general.field(QStringLiteral("Utlisation DHCP :"), QStringLiteral("DHCP"));
@@ -142,7 +144,7 @@ TQuickReport_Reseau::TQuickReport_Reseau(QWidget *owner, TSite_Bd &bd)
     doc.addBand(BandKind::SubDetail, QStringLiteral("ChildBand_Separation"), 5);
 
     // The second page: the messaging and the event routing table.
-    ReportBand &messaging = doc.addBand(BandKind::SubDetail, QStringLiteral("ChildBand_Messagerie"), 112);
+    ReportBand &messaging = doc.addBand(BandKind::SubDetail, QStringLiteral("ChildBand_Messagerie"), 118);
     messaging.forceNewPage = true;
     Blocks mail(messaging, network);
     mail.heading(QStringLiteral("QRLabel_Messagerie"), QStringLiteral("Messagerie :"));
@@ -197,7 +199,7 @@ TQuickReport_Reseau::TQuickReport_Reseau(QWidget *owner, TSite_Bd &bd)
     }
 
     // The link test and the monitoring, from the first IP destination.
-    ReportBand &linkTest = doc.addBand(BandKind::SubDetail, QStringLiteral("ChildBand_Test"), 60);
+    ReportBand &linkTest = doc.addBand(BandKind::SubDetail, QStringLiteral("ChildBand_Test"), 64);
     Blocks test(linkTest, destinations);
     test.heading(QStringLiteral("QRLabel_Test"), QStringLiteral("Test liaison :"));
     test.field(QStringLiteral("Adresse IP LAN/WAN :"), QStringLiteral("ADR_T_TLS"));

@@ -11,6 +11,9 @@ using namespace reports;
 namespace {
 
 constexpr double LineHeight = 5;
+// A caption and its field take most of their 7 mm line, so that a long
+// name wraps on two lines rather than overruns.
+constexpr double FieldLineHeight = 6.5;
 constexpr double ModulePitch = 23; // one column of the equipment grids
 constexpr int GridPoints = 9;
 
@@ -27,9 +30,10 @@ public:
     void captionAndField(const QString &caption, const QString &field, double x, double y, double captionWidth,
                          double fieldWidth, bool masked = false)
     {
-        addCaption(field, caption, {x, y, captionWidth, LineHeight});
-        m_band.field(QStringLiteral("QRDBText_") + field, {x + captionWidth, y, fieldWidth, LineHeight}, m_site, field,
-                     masked);
+        const double top = y - (FieldLineHeight - LineHeight) / 2;
+        addCaption(field, caption, {x, top, captionWidth, FieldLineHeight});
+        m_band.field(QStringLiteral("QRDBText_") + field, {x + captionWidth, top, fieldWidth, FieldLineHeight}, m_site,
+                     field, masked);
     }
 
     // A bold caption with its field under it, in the smaller type of the

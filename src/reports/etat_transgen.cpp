@@ -18,9 +18,10 @@ void AddSectorConditions(ReportSheet &sheet, const QString &caption, const QStri
     for (int sector = 1; sector <= 8; ++sector) {
         const QString field = prefix + QString::number(sector);
         const double left = x + (sector <= 4 ? 4 : 50);
-        const double top = y + Line * (1 + (sector - 1) % 4);
-        sheet.value(field, {left, top, ConditionWidth, ReportSheet::LineHeight});
-        sheet.caption(field, QString::number(sector), {left + ConditionWidth, top, 8, ReportSheet::LineHeight});
+        // A whole line high, for a condition wrapped on two lines.
+        const double top = y + Line * (1 + (sector - 1) % 4) - (Line - ReportSheet::LineHeight) / 2;
+        sheet.value(field, {left, top, ConditionWidth, Line});
+        sheet.caption(field, QString::number(sector), {left + ConditionWidth, top, 8, Line});
     }
 }
 

@@ -25,15 +25,15 @@ ReportElement &ReportSheet::value(const QString &field, const QRectF &rect, bool
 void ReportSheet::captionAndValue(const QString &text, const QString &field, double x, double y, double captionWidth,
                                   double valueWidth, bool masked, dbase::Dataset *dataset)
 {
-    caption(field, text, {x, y, captionWidth, LineHeight});
-    value(field, {x + captionWidth, y, valueWidth, LineHeight}, masked, dataset);
+    caption(field, text, {x, y, captionWidth, m_lineHeight});
+    value(field, {x + captionWidth, y, valueWidth, m_lineHeight}, masked, dataset);
 }
 
 void ReportSheet::captionOverValue(const QString &text, const QString &field, double x, double y, double width,
                                    dbase::Dataset *dataset)
 {
-    caption(field, text, {x, y, width, LineHeight});
-    value(field, {x, y + LineHeight, width, LineHeight}, false, dataset);
+    caption(field, text, {x, y, width, m_lineHeight});
+    value(field, {x, y + m_lineHeight, width, m_lineHeight}, false, dataset);
 }
 
 ReportElement &ReportSheet::heading(const QString &name, const QString &text, const QRectF &rect)

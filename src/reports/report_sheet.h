@@ -17,6 +17,10 @@ public:
     // The type size of what the sheet places from now on (the band's own
     // until set).
     void setPointSize(double points) { m_points = points; }
+    // The height of the lines the sheet places from now on (LineHeight
+    // until set): taller where a value may wrap on two lines.
+    void setLineHeight(double height) { m_lineHeight = height; }
+    double lineHeight() const { return m_lineHeight; }
 
     // A caption named "QRLabel_" and `name`.
     ReportElement &caption(const QString &name, const QString &text, const QRectF &rect);
@@ -38,6 +42,7 @@ private:
     dbase::Dataset &m_dataset;
     bool m_boldCaptions;
     double m_points = 0;
+    double m_lineHeight = LineHeight;
 
     ReportElement &sized(ReportElement &element) const;
 };

@@ -7,7 +7,9 @@ namespace {
 constexpr double NumberWidth = 10;
 constexpr double TextWidth = 36;
 constexpr double CodeWidth = 17.75;
-constexpr double LineHeight = 4.5;
+// Tall enough for a code or a voice word wrapped on two lines at the
+// smallest size.
+constexpr double LineHeight = 5.5;
 constexpr double CellPadding = 0.5;
 constexpr double WordPoints = 7;
 

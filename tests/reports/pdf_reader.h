@@ -62,7 +62,14 @@ inline QList<PdfWord> PdfWords(const QString &pdf)
             ++page;
             continue;
         }
-        const QString text = m.captured(5).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        // The XML escapes undone, the font's ligatures ("ﬁ") as their letters.
+        const QString text = m.captured(5)
+                                 .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                                 .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                                 .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                                 .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                                 .replace(QLatin1String("&amp;"), QLatin1String("&"))
+                                 .normalized(QString::NormalizationForm_KC);
         words.append({page, text,
                       QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
