@@ -31,3 +31,12 @@ struct ModemCall {
         session.setUp();
     }
 };
+
+// Ends the modem session a case made and clears what its call left, so that
+// the next case's session form starts a local session.
+inline void EndModemCall()
+{
+    ModemSession::instance().end();
+    RemoteSessionFlag = 0;
+    ModemResult = ModemNone;
+}

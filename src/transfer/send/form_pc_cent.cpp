@@ -1,22 +1,15 @@
 #include "transfer/send/form_pc_cent.h"
 
-#include "link/forms/form_tcpip.h"
-#include "link/forms/password_dlg_distant.h"
 #include "link/link_environment.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScopeGuard>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using ui::Named;
@@ -25,7 +18,6 @@ TForm_PC_Cent *Form_PC_Cent = nullptr;
 
 namespace {
 
-const QString WaitingText = QStringLiteral("Attente de connexion.");
 const QString InitialiseName = QStringLiteral("Initialise centrale");
 const QString NothingSentText = QStringLiteral("\n\nRien n'a été transmis à la centrale.");
 
@@ -54,16 +46,11 @@ QString EndText(const SendPlan &plan)
 } // namespace
 
 TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd)
-    : ModalForm(owner)
-    , m_environment(environment)
-    , m_bd(bd)
-    , m_link(std::make_unique<SessionLink>(environment, Profile))
-    , m_sequencer(std::make_unique<SendSequencer>(*m_link))
+    : SessionForm(owner, environment, Profile, bd)
+    , m_sequencer(std::make_unique<SendSequencer>(link()))
 {
     setObjectName(QStringLiteral("Form_PC_Cent"));
     setWindowTitle(QStringLiteral("PC -> Centrale."));
-    // No border icons: "&Fermer" is the way out, disabled while a session runs.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     resize(520, 400);
 
     Chooser = new ui::ListChooser(QStringLiteral("Liste fonctions :"), QStringLiteral("Liste à transférer :"), this);
@@ -73,51 +60,8 @@ TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite
     DstList->setToolTip(QStringLiteral("Fonctions à transferer vers la centrale."));
     CancelBtn = Named(new QPushButton(QStringLiteral("&Fermer"), this), QStringLiteral("CancelBtn"));
 
-    Panel_Connexion = Named(new QWidget(this), QStringLiteral("Panel_Connexion"));
-    Radio_connexion =
-        Named(new QGroupBox(QStringLiteral(" Connexion "), Panel_Connexion), QStringLiteral("Radio_connexion"));
-    Radio_local = Named(new QRadioButton(QStringLiteral(" En local"), Radio_connexion), QStringLiteral("Radio_local"));
-    Radio_distance =
-        Named(new QRadioButton(QStringLiteral(" A distance"), Radio_connexion), QStringLiteral("Radio_distance"));
-    Radio_local->setChecked(true);
-    Radio_connexion->setEnabled(false);
-    auto *radios = new QVBoxLayout(Radio_connexion);
-    radios->addWidget(Radio_local);
-    radios->addWidget(Radio_distance);
-
-    GroupBox_Progression = Named(new QGroupBox(QStringLiteral(" Progression de la transmission "), Panel_Connexion),
-                                 QStringLiteral("GroupBox_Progression"));
-    Label_progression = Named(new QLabel(QStringLiteral("Attente de connexion"), GroupBox_Progression),
-                              QStringLiteral("Label_progression"));
-    Gauge_progression = Named(new QProgressBar(GroupBox_Progression), QStringLiteral("Gauge_progression"));
-    Gauge_progression->setRange(0, 100);
-    Gauge_progression->setValue(0);
-    auto *progress = new QVBoxLayout(GroupBox_Progression);
-    progress->addWidget(Label_progression);
-    progress->addWidget(Gauge_progression);
-
-    Button_connect =
-        Named(new QPushButton(QStringLiteral("&Connexion"), Panel_Connexion), QStringLiteral("Button_connect"));
-    Button_connect->setToolTip(QStringLiteral("Connexion à la centrale."));
-    Button_connect->setDefault(true);
+    BuildConnectionPanel(PanelLook::Framed, BuildNetworkButton(this));
     Button_connect->setEnabled(false);
-    SpeedButton_IP = Named(new QToolButton(Panel_Connexion), QStringLiteral("SpeedButton_IP"));
-    SpeedButton_IP->setText(QStringLiteral("TCP/IP"));
-    SpeedButton_IP->setEnabled(false);
-    Label_IP = Named(new QLabel(QStringLiteral("Propriétés réseaux"), Panel_Connexion), QStringLiteral("Label_IP"));
-
-    auto *network = new QHBoxLayout;
-    network->addWidget(SpeedButton_IP);
-    network->addWidget(Label_IP);
-    network->addStretch();
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(Button_connect);
-    buttons->addLayout(network);
-    auto *panel = new QHBoxLayout(Panel_Connexion);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(Radio_connexion);
-    panel->addWidget(GroupBox_Progression, 1);
-    panel->addLayout(buttons);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Chooser, 1);
@@ -125,26 +69,10 @@ TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite
     layout->addLayout(ui::ButtonRow({CancelBtn}));
 
     connect(Chooser, &ui::ListChooser::listsChanged, this, &TForm_PC_Cent::updateConnectButton);
-    connect(Button_connect, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { Button_connectClick(); }); });
-    connect(SpeedButton_IP, &QToolButton::clicked, this, &TForm_PC_Cent::SpeedButton_IPClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(m_link.get(), &SessionLink::accessGranted, this, &TForm_PC_Cent::onAccessGranted);
-    connect(m_link.get(), &SessionLink::accessRefused, this, [this] { ReturnToIdle(WaitingText); });
-    connect(m_link.get(), &SessionLink::linkFailed, this, [this] {
-        if (m_sequencer->running())
-            m_sequencer->linkLost();
-        else
-            ReturnToIdle(WaitingText);
-    });
-    // The modem call has gone: nothing can be sent from this form any more.
-    connect(m_link.get(), &SessionLink::remoteSessionEnded, this, [this] {
-        if (m_sequencer->running())
-            m_sequencer->linkLost();
-        else
-            ReturnToIdle(WaitingText);
-        Button_connect->hide();
-    });
+    connect(&link(), &SessionLink::accessGranted, this, &TForm_PC_Cent::onAccessGranted);
+    connect(&link(), &SessionLink::accessRefused, this, [this] { ReturnToIdle(WaitingText); });
     connect(m_sequencer.get(), &SendSequencer::blockStarted, this, &TForm_PC_Cent::onBlockStarted);
     connect(m_sequencer.get(), &SendSequencer::progressed, Gauge_progression, &QProgressBar::setValue);
     connect(m_sequencer.get(), &SendSequencer::finished, this, &TForm_PC_Cent::onFinished);
@@ -152,37 +80,21 @@ TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite
 
 TForm_PC_Cent::~TForm_PC_Cent() = default;
 
-void TForm_PC_Cent::showEvent(QShowEvent *event)
-{
-    ModalForm::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        ui::RunCommand([this] { FormActivate(); });
-    }
-}
-
-// Run once, when the form is first shown.
 void TForm_PC_Cent::FormActivate()
 {
-    m_link->AttachSerialReader();
-    if (m_link->FrameAddress() == ModemFrameAddress)
-        Radio_distance->setChecked(true);
-
-    dbase::Query &site = m_bd.Query_site;
-    {
-        const auto closeSite = qScopeGuard([&site] { site.close(); });
-        OpenSiteRow(site);
-        const SiteRowReader row = RowReader(site);
-        m_codeDist = row(QStringLiteral("CODE_DIST"));
-        m_password = row(QStringLiteral("MOT_PASSE"));
-        m_version = row(QStringLiteral("VERSION"));
-        m_lists = BuildSelectionLists(row);
-    }
-    const bool lan = m_environment.comPort().trimmed() == QLatin1String("LAN");
-    SrcList->addItems(OfferedSendBlocks(
-        {m_version, ModelCode, m_lists, m_link->FrameAddress() == ModemFrameAddress, LanOverInternet(m_environment)}));
-    SpeedButton_IP->setEnabled(lan);
+    ActivateSession([this](const SiteRowReader &row) { m_lists = BuildSelectionLists(row); });
+    SrcList->addItems(OfferedSendBlocks({siteVersion(), ModelCode, m_lists, link().FrameAddress() == ModemFrameAddress,
+                                         LanOverInternet(m_environment)}));
     Chooser->SetButtons();
+}
+
+// The socket failed, or the modem call has gone.
+void TForm_PC_Cent::onLinkLost()
+{
+    if (m_sequencer->running())
+        m_sequencer->linkLost();
+    else
+        ReturnToIdle(WaitingText);
 }
 
 // A change to W or G offers "Initialise centrale" (once); back to L removes nothing.
@@ -197,11 +109,7 @@ void TForm_PC_Cent::AdjustListForLan()
 
 void TForm_PC_Cent::SpeedButton_IPClick()
 {
-    try {
-        RunTcpIpSettings(m_bd);
-    } catch (...) {
-        ui::Beep();
-    }
+    SessionForm::SpeedButton_IPClick();
     ui::RunCommand([this] { AdjustListForLan(); });
 }
 
@@ -211,11 +119,11 @@ void TForm_PC_Cent::Button_connectClick()
         m_sequencer->stop();
         return;
     }
-    if (!AskSitePassword(m_password, m_link->FrameAddress()))
+    if (!AskPassword())
         return;
     // Every frame is built and checked before the link opens.
     try {
-        m_plan = BuildSendPlan(m_bd, SiteDir, {ModelCode, m_version}, m_lists, Chooser->chosen());
+        m_plan = BuildSendPlan(m_bd, SiteDir, {ModelCode, siteVersion()}, m_lists, Chooser->chosen());
     } catch (const BlockRefusal &refusal) {
         ui::ShowMessage(ui::MessageKind::Error, refusal.refusal().message() + NothingSentText);
         return;
@@ -223,12 +131,9 @@ void TForm_PC_Cent::Button_connectClick()
         ui::ShowMessage(ui::MessageKind::Error, error.message() + NothingSentText);
         return;
     }
-    if (!m_link->Connect({m_version.toLatin1(), ModelCode, m_codeDist.toLatin1()}))
+    if (!OpenLink(siteVersion().toLatin1()))
         return;
     m_sessionRunning = true;
-    Label_progression->setText(QStringLiteral("Vérification code accès distant."));
-    Button_connect->setText(QStringLiteral("&Stop"));
-    Button_connect->setEnabled(false);
     Button_Annuler(false);
 }
 
@@ -279,10 +184,7 @@ void TForm_PC_Cent::onFinished(SendSequencer::Outcome outcome, const QString &bl
 void TForm_PC_Cent::ReturnToIdle(const QString &label)
 {
     m_sessionRunning = false;
-    m_link->Disconnect();
-    Label_progression->setText(label);
-    Gauge_progression->setValue(0);
-    Button_connect->setText(QStringLiteral("&Connexion"));
+    CloseLink(label);
     Button_Annuler(true);
 }
 
@@ -309,5 +211,5 @@ void TForm_PC_Cent::reject()
 void TForm_PC_Cent::formClose()
 {
     m_sequencer->stop();
-    m_link->ReleaseSerialReader();
+    SessionForm::formClose();
 }

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "link/session_link.h"
-#include "platform/ui/modal_form.h"
-#include "site/site_bd.h"
+#include "link/forms/session_form.h"
 #include "transfer/send/send_sequencer.h"
 
 #include <memory>
 
-class LinkEnvironment;
-class QGroupBox;
-class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
 
 namespace ui {
 class ListChooser;
@@ -26,7 +18,7 @@ class ListChooser;
 // reported before any link opens), opens the link and has the central
 // check the remote-access code; the sequencer then sends the blocks while
 // the form shows which one and how far. "&Stop" ends the send.
-class TForm_PC_Cent : public ui::ModalForm {
+class TForm_PC_Cent : public SessionForm {
     Q_OBJECT
 public:
     // The session's timings; tests shorten them.
@@ -41,29 +33,20 @@ public:
     QListWidget *SrcList;
     QListWidget *DstList;
     QPushButton *CancelBtn;
-    QWidget *Panel_Connexion;
-    QGroupBox *Radio_connexion;
-    QRadioButton *Radio_local;
-    QRadioButton *Radio_distance;
-    QGroupBox *GroupBox_Progression;
-    QLabel *Label_progression;
-    QProgressBar *Gauge_progression;
-    QPushButton *Button_connect;
-    QToolButton *SpeedButton_IP;
-    QLabel *Label_IP;
 
-    SessionLink &link() { return *m_link; }
     SendSequencer &sequencer() { return *m_sequencer; }
 
-    void Button_connectClick();
-    void SpeedButton_IPClick();
+    void Button_connectClick() override;
+    // The settings may have made the central reachable over the public
+    // network: "Initialise centrale" is offered then.
+    void SpeedButton_IPClick() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void formClose() override;
+    void FormActivate() override;
+    void onLinkLost() override;
 
 private:
-    void FormActivate();
     void AdjustListForLan();
     // Enables the chooser and "&Fermer" when a session ends, disables them
     // when one starts.
@@ -74,18 +57,10 @@ private:
     void onFinished(SendSequencer::Outcome outcome, const QString &block);
     void updateConnectButton();
 
-    LinkEnvironment &m_environment;
-    TSite_Bd &m_bd;
-    std::unique_ptr<SessionLink> m_link;
     std::unique_ptr<SendSequencer> m_sequencer;
-    bool m_activated = false;
     bool m_sessionRunning = false;
     SendPlan m_plan;
-
-    // Copies of the site row.
-    QString m_password;
-    QString m_codeDist;
-    QString m_version;
+    // The site row's equipment, taken at set-up.
     SelectionLists m_lists;
 };
 

@@ -94,12 +94,7 @@ struct FormBench {
 class TestFormPcCent : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ModemSession::instance().end();
-        RemoteSessionFlag = 0;
-        ModemResult = ModemNone;
-    }
+    void cleanup() { EndModemCall(); }
     void offeredBlocks_data();
     void offeredBlocks();
     void formOffersTheSitesBlocks();
