@@ -1,21 +1,13 @@
 #pragma once
 
-#include "link/session_link.h"
-#include "platform/ui/modal_form.h"
-#include "site/site_bd.h"
+#include "link/forms/session_form.h"
 #include "transfer/read/hardware_handshake.h"
 #include "transfer/read/read_sequencer.h"
 
 #include <memory>
 
-class LinkEnvironment;
-class QGroupBox;
-class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
 
 namespace ui {
 class ListChooser;
@@ -28,7 +20,7 @@ class ListChooser;
 // against the site row, and when blocks are chosen the sequencer reads them
 // into the site while the form shows which one and how far. With no block
 // chosen a session reads the hardware only. "&Stop" ends the session.
-class TForm_Cent_PC : public ui::ModalForm {
+class TForm_Cent_PC : public SessionForm {
     Q_OBJECT
 public:
     // The session's timings; tests shorten them.
@@ -46,23 +38,11 @@ public:
     QListWidget *SrcList;
     QListWidget *DstList;
     QPushButton *CancelBtn;
-    QWidget *Panel_Connexion;
-    QGroupBox *Radio_connexion;
-    QRadioButton *Radio_local;
-    QRadioButton *Radio_distance;
-    QGroupBox *GroupBox_Progression;
-    QLabel *Label_progression;
-    QProgressBar *Gauge_progression;
-    QPushButton *Button_connect;
-    QToolButton *SpeedButton_IP;
-    QLabel *Label_IP;
 
-    SessionLink &link() { return *m_link; }
     HardwareHandshake &handshake() { return *m_handshake; }
     ReadSequencer &sequencer() { return *m_sequencer; }
 
-    void Button_connectClick();
-    void SpeedButton_IPClick();
+    void Button_connectClick() override;
 
 signals:
     // The session is over and the form idle again (after its message, if
@@ -70,11 +50,12 @@ signals:
     void sessionEnded();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void formClose() override;
+    void FormActivate() override;
+    // The socket failed or the modem session ended; the link has said why.
+    void onLinkLost() override;
 
 private:
-    void FormActivate();
     // Enables the chooser and "&Fermer" when a session ends, disables them
     // when one starts.
     void Button_Annuler(bool enable);
@@ -86,19 +67,10 @@ private:
     void StartRead();
     void onStepStarted(const ReadStep &step, int gaugeMaximum);
     void onReadFinished(const ReadResult &result);
-    void onLinkEnded();
 
-    LinkEnvironment &m_environment;
-    TSite_Bd &m_bd;
-    std::unique_ptr<SessionLink> m_link;
     std::unique_ptr<HardwareHandshake> m_handshake;
     std::unique_ptr<ReadSequencer> m_sequencer;
-    bool m_activated = false;
     bool m_busyCursor = false;
-
-    // Copies of the site row, taken at set-up.
-    QString m_password;
-    QString m_codeDist;
 };
 
 extern TForm_Cent_PC *Form_Cent_PC;

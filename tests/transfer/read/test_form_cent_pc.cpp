@@ -220,12 +220,7 @@ struct FormBench {
 class TestFormCentPc : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ModemSession::instance().end();
-        RemoteSessionFlag = 0;
-        ModemResult = ModemNone;
-    }
+    void cleanup() { EndModemCall(); }
     void offeredBlocks_data();
     void offeredBlocks();
     void hardwareReadOnly_data();
