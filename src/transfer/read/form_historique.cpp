@@ -1,8 +1,5 @@
 #include "transfer/read/form_historique.h"
 
-#include "link/forms/form_tcpip.h"
-#include "link/forms/password_dlg_distant.h"
-#include "link/link_environment.h"
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
@@ -14,7 +11,6 @@
 #include <QClipboard>
 #include <QDate>
 #include <QFontDialog>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -23,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,7 +30,6 @@ TForm_cei *Form_cei = nullptr;
 
 namespace {
 
-const QString WaitingText = QStringLiteral("Attente de connexion.");
 constexpr int GaugeMaximum = 500;
 constexpr int SmallGaugeMaximum = 100;
 
@@ -87,19 +80,15 @@ int ReadoutGaugeMaximum(const ReadoutFormKind &kind, const QString &version, int
 
 TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionProfile profile,
                            LinkEnvironment &environment, LogPrinter printer, TSite_Bd &bd)
-    : ModalForm(owner)
+    : SessionForm(owner, environment, profile, bd)
     , m_kind(kind)
-    , m_environment(environment)
     , m_printer(std::move(printer))
-    , m_bd(bd)
-    , m_link(std::make_unique<SessionLink>(environment, profile))
-    , m_readout(std::make_unique<Readout>(*m_link, kind.log,
+    , m_readout(std::make_unique<Readout>(link(), kind.log,
                                           std::max(profile.serialReplyTimeoutMs, profile.socketReplyTimeoutMs)))
 {
     setObjectName(kind.objectName);
     setWindowTitle(kind.caption);
-    // No border icons: the exit button and "&Quitter" are the ways out.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // The exit button and "&Quitter" are the ways out.
     resize(640, 480);
 
     MainMenu = Named(new QMenuBar(this), QStringLiteral("MainMenu"));
@@ -151,37 +140,10 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
     RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FindDialog = new ui::FindDialog(*RichEdit, this);
 
-    auto *panel = Named(new QWidget(this), QStringLiteral("Panel_Connexion"));
-    Radio_connexion = Named(new QGroupBox(QStringLiteral(" Connexion "), panel), QStringLiteral("Radio_connexion"));
-    Radio_local = Named(new QRadioButton(QStringLiteral(" En local"), Radio_connexion), QStringLiteral("Radio_local"));
-    Radio_distance =
-        Named(new QRadioButton(QStringLiteral(" A distance"), Radio_connexion), QStringLiteral("Radio_distance"));
-    Radio_local->setChecked(true);
-    Radio_connexion->setEnabled(false);
-    auto *radios = new QVBoxLayout(Radio_connexion);
-    radios->addWidget(Radio_local);
-    radios->addWidget(Radio_distance);
-
-    GroupBox_Progression = Named(new QGroupBox(QStringLiteral(" Progression de la transmission "), panel),
-                                 QStringLiteral("GroupBox_Progression"));
-    Label_progression = Named(new QLabel(QStringLiteral("Attente de connexion"), GroupBox_Progression),
-                              QStringLiteral("Label_progression"));
-    Gauge_progression = Named(new QProgressBar(GroupBox_Progression), QStringLiteral("Gauge_progression"));
+    BuildConnectionPanel(PanelLook::Framed);
     Gauge_progression->setRange(0, GaugeMaximum);
-    Gauge_progression->setValue(0);
-    auto *progress = new QVBoxLayout(GroupBox_Progression);
-    progress->addWidget(Label_progression);
-    progress->addWidget(Gauge_progression);
-
-    Button_connect = Named(new QPushButton(QStringLiteral("&Connexion"), panel), QStringLiteral("Button_connect"));
-    Button_connect->setToolTip(QStringLiteral("Connexion à la centrale."));
-    Button_connect->setDefault(true);
-
-    auto *bottom = new QHBoxLayout(panel);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->addWidget(Radio_connexion);
-    bottom->addWidget(GroupBox_Progression, 1);
-    bottom->addWidget(Button_connect);
+    if (!kind.hidesConnectWhenCallEnds)
+        keepConnectWhenCallEnds();
 
     auto *tools = new QHBoxLayout;
     for (QToolButton *button : {ExitBtn, SpeedButton_ouvrir, SpeedButton_enregistre, SpeedButton_imprime,
@@ -193,7 +155,7 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
     layout->setMenuBar(MainMenu);
     layout->addLayout(tools);
     layout->addWidget(RichEdit, 1);
-    layout->addWidget(panel);
+    layout->addWidget(Panel_Connexion);
 
     // Each speed button runs its menu item's command.
     auto command = [this](QAction *action, QToolButton *button, void (TForm_releve::*handler)()) {
@@ -212,18 +174,12 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
     command(Rechercher, SpeedButton_recherche, &TForm_releve::RechercherClick);
     command(Taillecaractres1, SpeedButton_Police, &TForm_releve::Taillecaractres1Click);
     command(ProprietesTCPIP, SpeedButton_IP, &TForm_releve::SpeedButton_IPClick);
-    connect(Button_connect, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { Button_connectClick(); }); });
 
     connect(RichEdit, &QPlainTextEdit::textChanged, this, &TForm_releve::UpdateCommands);
     connect(RichEdit, &QPlainTextEdit::modificationChanged, this, &TForm_releve::UpdateCommands);
 
-    connect(m_link.get(), &SessionLink::accessGranted, this, &TForm_releve::onAccessGranted);
-    connect(m_link.get(), &SessionLink::accessRefused, this, &TForm_releve::ReturnToIdle);
-    connect(m_link.get(), &SessionLink::linkFailed, this, [this] {
-        m_readout->linkLost();
-        ReturnToIdle();
-    });
-    connect(m_link.get(), &SessionLink::remoteSessionEnded, this, &TForm_releve::onRemoteSessionEnded);
+    connect(&link(), &SessionLink::accessGranted, this, &TForm_releve::onAccessGranted);
+    connect(&link(), &SessionLink::accessRefused, this, &TForm_releve::ReturnToIdle);
     connect(m_readout.get(), &Readout::lineReceived, this, &TForm_releve::onLineReceived);
     connect(m_readout.get(), &Readout::progressed, this, &TForm_releve::onProgressed);
     connect(m_readout.get(), &Readout::finished, this, &TForm_releve::onFinished);
@@ -233,54 +189,25 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
 
 TForm_releve::~TForm_releve() = default;
 
-void TForm_releve::showEvent(QShowEvent *event)
-{
-    ModalForm::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        ui::RunCommand([this] { FormActivate(); });
-    }
-}
-
-// Run once, when the form is first shown.
 void TForm_releve::FormActivate()
 {
     RichEdit->document()->setModified(false);
-    m_link->AttachSerialReader();
-    if (m_link->FrameAddress() == ModemFrameAddress)
-        Radio_distance->setChecked(true);
-
-    dbase::Query &site = m_bd.Query_site;
-    {
-        const auto closeSite = qScopeGuard([&site] { site.close(); });
-        OpenSiteRow(site);
-        const SiteRowReader row = RowReader(site);
-        m_codeDist = row(QStringLiteral("CODE_DIST"));
-        m_password = row(QStringLiteral("MOT_PASSE"));
-        m_version = row(QStringLiteral("VERSION"));
-    }
-    Gauge_progression->setRange(0, ReadoutGaugeMaximum(m_kind, m_version, ModelCode));
-    const bool lan = m_environment.comPort().trimmed() == QLatin1String("LAN");
-    SpeedButton_IP->setEnabled(lan);
-    Menu_Reseaux->menuAction()->setEnabled(lan);
+    ActivateSession();
+    Gauge_progression->setRange(0, ReadoutGaugeMaximum(m_kind, siteVersion(), ModelCode));
+    Menu_Reseaux->menuAction()->setEnabled(LanLink());
 }
 
 void TForm_releve::Button_connectClick()
 {
-    if (m_link->state() != SessionLink::State::Idle) {
+    if (link().state() != SessionLink::State::Idle) {
         if (m_readout->running())
             m_readout->stop();
         else
             ReturnToIdle();
         return;
     }
-    if (!AskSitePassword(m_password, m_link->FrameAddress()))
-        return;
-    if (!m_link->Connect({m_version.toLatin1(), ModelCode, m_codeDist.toLatin1()}))
-        return;
-    Label_progression->setText(QStringLiteral("Vérification code accès distant."));
-    Button_connect->setText(QStringLiteral("&Stop"));
-    Button_connect->setEnabled(false);
+    if (AskPassword())
+        OpenLink(siteVersion().toLatin1());
 }
 
 void TForm_releve::onAccessGranted()
@@ -320,23 +247,18 @@ void TForm_releve::onFinished(Readout::Outcome outcome)
     }
 }
 
-// The modem call has gone under the form.
-void TForm_releve::onRemoteSessionEnded()
+// The socket failed, or the modem call has gone under the form.
+void TForm_releve::onLinkLost()
 {
     m_readout->linkLost();
     ReturnToIdle();
-    if (m_kind.hidesConnectWhenCallEnds)
-        Button_connect->hide();
 }
 
 // Back to idle, the TCP/IP connection closed: at the end of the log, after
 // a failure, a refused access, a Stop or a lost link.
 void TForm_releve::ReturnToIdle()
 {
-    m_link->Disconnect();
-    Gauge_progression->setValue(0);
-    Label_progression->setText(WaitingText);
-    Button_connect->setText(QStringLiteral("&Connexion"));
+    CloseLink();
     Button_connect->setEnabled(true);
 }
 
@@ -357,7 +279,7 @@ void TForm_releve::formClose()
         EnregistrerClick();
     FindDialog->close();
     m_readout->stop();
-    m_link->ReleaseSerialReader();
+    SessionForm::formClose();
 }
 
 QString TForm_releve::filePath() const
@@ -420,15 +342,6 @@ void TForm_releve::Taillecaractres1Click()
     const QFont font = QFontDialog::getFont(&chosen, RichEdit->font(), this);
     if (chosen)
         RichEdit->setFont(font);
-}
-
-void TForm_releve::SpeedButton_IPClick()
-{
-    try {
-        RunTcpIpSettings(m_bd);
-    } catch (...) {
-        ui::Beep();
-    }
 }
 
 void TForm_releve::UpdateCommands()

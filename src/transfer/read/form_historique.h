@@ -6,9 +6,7 @@
 // line into its view (Readout does the exchange), and keeps, saves in the
 // site folder, reloads, prints, copies and searches the lines.
 
-#include "link/session_link.h"
-#include "platform/ui/modal_form.h"
-#include "site/site_bd.h"
+#include "link/forms/session_form.h"
 #include "transfer/read/readout.h"
 
 #include <QFont>
@@ -17,16 +15,10 @@
 #include <functional>
 #include <memory>
 
-class LinkEnvironment;
 class QAction;
-class QGroupBox;
-class QLabel;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
 class QToolButton;
 
 namespace ui {
@@ -61,7 +53,7 @@ int ReadoutGaugeMaximum(const ReadoutFormKind &kind, const QString &version, int
 using LogPrinter =
     std::function<void(QWidget *owner, const QString &title, const QStringList &lines, const QFont &font)>;
 
-class TForm_releve : public ui::ModalForm {
+class TForm_releve : public SessionForm {
     Q_OBJECT
 public:
     TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionProfile profile, LinkEnvironment &environment,
@@ -69,7 +61,6 @@ public:
     ~TForm_releve() override;
 
     const ReadoutFormKind &kind() const { return m_kind; }
-    SessionLink &link() { return *m_link; }
     Readout &readout() { return *m_readout; }
 
     // The view's lines, as saved and printed.
@@ -96,20 +87,11 @@ public:
     QToolButton *SpeedButton_Efface;
     QToolButton *SpeedButton_Police;
     QToolButton *SpeedButton_recherche;
-    QToolButton *SpeedButton_IP;
 
     QPlainTextEdit *RichEdit;
     ui::FindDialog *FindDialog;
 
-    QGroupBox *Radio_connexion;
-    QRadioButton *Radio_local;
-    QRadioButton *Radio_distance;
-    QGroupBox *GroupBox_Progression;
-    QLabel *Label_progression;
-    QProgressBar *Gauge_progression;
-    QPushButton *Button_connect;
-
-    void Button_connectClick();
+    void Button_connectClick() override;
     void ExitBtnClick();
     void OuvrirClick();
     void EnregistrerClick();
@@ -118,17 +100,16 @@ public:
     void CopierClick();
     void RechercherClick();
     void Taillecaractres1Click();
-    void SpeedButton_IPClick();
 
     // Escape leaves as the exit button does.
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void formClose() override;
+    void FormActivate() override;
+    void onLinkLost() override;
 
 private:
-    void FormActivate();
     // Enables the commands that the view's content allows.
     void UpdateCommands();
     void ReturnToIdle();
@@ -136,22 +117,12 @@ private:
     void onLineReceived(const QString &line);
     void onProgressed(int lineCount);
     void onFinished(Readout::Outcome outcome);
-    void onRemoteSessionEnded();
     void setLines(const QStringList &lines);
     QString filePath() const;
 
     const ReadoutFormKind &m_kind;
-    LinkEnvironment &m_environment;
     LogPrinter m_printer;
-    TSite_Bd &m_bd;
-    std::unique_ptr<SessionLink> m_link;
     std::unique_ptr<Readout> m_readout;
-    bool m_activated = false;
-
-    // Copies of the site row.
-    QString m_password;
-    QString m_codeDist;
-    QString m_version;
 };
 
 class TForm_historique final : public TForm_releve {

@@ -135,12 +135,7 @@ QByteArray ReadBytes(const QString &path)
 class TestFormHistorique : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ModemSession::instance().end();
-        RemoteSessionFlag = 0;
-        ModemResult = ModemNone;
-    }
+    void cleanup() { EndModemCall(); }
     void atStart_data();
     void atStart();
     void readOut_data();

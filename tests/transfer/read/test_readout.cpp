@@ -101,12 +101,7 @@ QList<quint8> Requests(std::initializer_list<int> bytes)
 class TestReadout : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ModemSession::instance().end();
-        RemoteSessionFlag = 0;
-        ModemResult = ModemNone;
-    }
+    void cleanup() { EndModemCall(); }
     void wholeLog_data();
     void wholeLog();
     void emptyLog();
