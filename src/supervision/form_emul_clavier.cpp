@@ -1,8 +1,5 @@
 #include "supervision/form_emul_clavier.h"
 
-#include "link/forms/form_tcpip.h"
-#include "link/forms/password_dlg_distant.h"
-#include "link/link_environment.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
@@ -22,9 +19,6 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QScopeGuard>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using ui::Named;
@@ -33,7 +27,6 @@ TForm_Emul_Clavier *Form_Emul_Clavier = nullptr;
 
 namespace {
 
-const QString WaitingText = QStringLiteral("Attente de connexion.");
 constexpr int KeypadCount = 8;
 
 // The keys as they sit on the keypad, row by row, with their designer names.
@@ -124,16 +117,11 @@ void KeypadBodyImage::paintEvent(QPaintEvent *)
 }
 
 TForm_Emul_Clavier::TForm_Emul_Clavier(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd)
-    : ModalForm(owner)
-    , m_environment(environment)
-    , m_bd(bd)
-    , m_link(std::make_unique<SessionLink>(environment, Profile))
-    , m_poll(std::make_unique<KeypadPoll>(*m_link))
+    : SessionForm(owner, environment, Profile, bd)
+    , m_poll(std::make_unique<KeypadPoll>(link()))
 {
     setObjectName(QStringLiteral("Form_Emul_Clavier"));
     setWindowTitle(QStringLiteral("Emulation clavier centrale"));
-    // No border icons: "&Fermer" is the way out, disabled while a session runs.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     buildPicture();
 
@@ -155,55 +143,24 @@ TForm_Emul_Clavier::TForm_Emul_Clavier(QWidget *owner, LinkEnvironment &environm
     CheckBox_PC_Beep->setToolTip(QStringLiteral("Active le beep touche du PC"));
     Label_Pave_Numerique = Named(new QLabel(QStringLiteral("PC pavé numérique point = #"), this),
                                  QStringLiteral("Label_Pave_Numerique"));
-    SpeedButton_IP = Named(new QToolButton(this), QStringLiteral("SpeedButton_IP"));
-    SpeedButton_IP->setText(QStringLiteral("TCP/IP"));
-    SpeedButton_IP->setEnabled(false);
-    Label_IP = Named(new QLabel(QStringLiteral("Propriétés réseaux"), this), QStringLiteral("Label_IP"));
-    auto *network = new QHBoxLayout;
-    network->addWidget(SpeedButton_IP);
-    network->addWidget(Label_IP);
-    network->addStretch();
 
     auto *side = new QVBoxLayout;
     side->addWidget(GroupBox_Emulation);
     side->addWidget(CheckBox_PC_Beep);
     side->addWidget(Label_Pave_Numerique);
     side->addStretch();
-    side->addLayout(network);
+    side->addLayout(BuildNetworkButton(this));
     auto *top = new QHBoxLayout;
     top->addWidget(Image_Clavier);
     top->addLayout(side, 1);
 
-    auto *bottom = Named(new QWidget(this), QStringLiteral("Panel_Connexion"));
-    Radio_connexion = Named(new QGroupBox(QStringLiteral(" Connexion "), bottom), QStringLiteral("Radio_connexion"));
-    Radio_local = Named(new QRadioButton(QStringLiteral(" En local"), Radio_connexion), QStringLiteral("Radio_local"));
-    Radio_distance =
-        Named(new QRadioButton(QStringLiteral(" A distance"), Radio_connexion), QStringLiteral("Radio_distance"));
-    Radio_local->setChecked(true);
-    Radio_connexion->setEnabled(false);
-    auto *radios = new QVBoxLayout(Radio_connexion);
-    radios->addWidget(Radio_local);
-    radios->addWidget(Radio_distance);
-    Label_progression = Named(new QLabel(WaitingText, bottom), QStringLiteral("Label_progression"));
-    Gauge_progression = Named(new QProgressBar(bottom), QStringLiteral("Gauge_progression"));
-    Gauge_progression->setRange(0, 100);
-    Gauge_progression->setValue(0);
-    auto *progress = new QVBoxLayout;
-    progress->addWidget(Label_progression);
-    progress->addWidget(Gauge_progression);
-    Button_connect = Named(new QPushButton(QStringLiteral("&Connexion"), bottom), QStringLiteral("Button_connect"));
-    Button_connect->setDefault(true);
-    auto *bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->addWidget(Radio_connexion);
-    bottomLayout->addLayout(progress, 1);
-    bottomLayout->addWidget(Button_connect, 0, Qt::AlignBottom);
+    BuildConnectionPanel(PanelLook::Bare);
 
     CancelBtn = Named(new QPushButton(QStringLiteral("&Fermer"), this), QStringLiteral("CancelBtn"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(bottom);
+    layout->addWidget(Panel_Connexion);
     layout->addLayout(ui::ButtonRow({CancelBtn}));
 
     // Keyboard preview: every control hands the keypad's keys to the form first.
@@ -211,27 +168,11 @@ TForm_Emul_Clavier::TForm_Emul_Clavier(QWidget *owner, LinkEnvironment &environm
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    connect(Button_connect, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { Button_connectClick(); }); });
-    connect(SpeedButton_IP, &QToolButton::clicked, this, &TForm_Emul_Clavier::SpeedButton_IPClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox_Aff_Visible, &QCheckBox::toggled, m_poll.get(), &KeypadPoll::setDisplayVisible);
 
-    connect(m_link.get(), &SessionLink::accessGranted, this, &TForm_Emul_Clavier::onAccessGranted);
-    connect(m_link.get(), &SessionLink::accessRefused, this, &TForm_Emul_Clavier::ReturnToIdle);
-    connect(m_link.get(), &SessionLink::linkFailed, this, [this] {
-        if (m_poll->running())
-            m_poll->linkLost();
-        else
-            ReturnToIdle();
-    });
-    // The modem call has gone: the keypad cannot be reached from this form any more.
-    connect(m_link.get(), &SessionLink::remoteSessionEnded, this, [this] {
-        if (m_poll->running())
-            m_poll->linkLost();
-        else
-            ReturnToIdle();
-        Button_connect->hide();
-    });
+    connect(&link(), &SessionLink::accessGranted, this, &TForm_Emul_Clavier::onAccessGranted);
+    connect(&link(), &SessionLink::accessRefused, this, &TForm_Emul_Clavier::ReturnToIdle);
     connect(m_poll.get(), &KeypadPoll::displayChanged, this, &TForm_Emul_Clavier::ShowDisplay);
     connect(m_poll.get(), &KeypadPoll::replyProcessed, this, [this] { ShowBusy(false); });
     connect(m_poll.get(), &KeypadPoll::finished, this, &TForm_Emul_Clavier::onFinished);
@@ -298,49 +239,28 @@ KeypadKeyImage *TForm_Emul_Clavier::keyImage(char key) const
     return nullptr;
 }
 
-void TForm_Emul_Clavier::showEvent(QShowEvent *event)
-{
-    ModalForm::showEvent(event);
-    if (!m_activated) {
-        m_activated = true;
-        ui::RunCommand([this] { FormActivate(); });
-    }
-}
-
-// Run once, when the form is first shown.
 void TForm_Emul_Clavier::FormActivate()
 {
-    m_link->AttachSerialReader();
-    if (m_link->FrameAddress() == ModemFrameAddress)
-        Radio_distance->setChecked(true);
-
-    dbase::Query &site = m_bd.Query_site;
-    {
-        const auto closeSite = qScopeGuard([&site] { site.close(); });
-        OpenSiteRow(site);
-        const SiteRowReader row = RowReader(site);
-        m_codeDist = row(QStringLiteral("CODE_DIST"));
-        m_password = row(QStringLiteral("MOT_PASSE"));
-        m_version = row(QStringLiteral("VERSION"));
+    ActivateSession([this](const SiteRowReader &row) {
         // The keypad's number goes with its name, whatever its place in the list.
         for (int k = 0; k < KeypadCount; ++k)
             if (row(QStringLiteral("CL_ADR0%1").arg(k)).trimmed() == QLatin1String("O"))
                 ComboBox_Choix_Clavier->addItem(QStringLiteral("Clavier %1").arg(k), k);
-    }
+    });
     if (ComboBox_Choix_Clavier->count() > 0)
         ComboBox_Choix_Clavier->setCurrentIndex(0);
     else
         Button_connect->setEnabled(false);
-    SpeedButton_IP->setEnabled(m_environment.comPort().trimmed() == QLatin1String("LAN"));
 }
 
-void TForm_Emul_Clavier::SpeedButton_IPClick()
+// The socket failed, or the modem call has gone: the keypad cannot be
+// reached over it any more.
+void TForm_Emul_Clavier::onLinkLost()
 {
-    try {
-        RunTcpIpSettings(m_bd);
-    } catch (...) {
-        ui::Beep();
-    }
+    if (m_poll->running())
+        m_poll->linkLost();
+    else
+        ReturnToIdle();
 }
 
 void TForm_Emul_Clavier::Button_connectClick()
@@ -351,13 +271,8 @@ void TForm_Emul_Clavier::Button_connectClick()
     }
     if (ComboBox_Choix_Clavier->currentIndex() < 0)
         return;
-    if (!AskSitePassword(m_password, m_link->FrameAddress()))
+    if (!AskPassword() || !OpenLink(siteVersion().toLatin1()))
         return;
-    if (!m_link->Connect({m_version.toLatin1(), ModelCode, m_codeDist.toLatin1()}))
-        return;
-    Label_progression->setText(QStringLiteral("Vérification code accès distant."));
-    Button_connect->setText(QStringLiteral("&Stop"));
-    Button_connect->setEnabled(false);
     CancelBtn->setEnabled(false);
     ComboBox_Choix_Clavier->setEnabled(false);
 }
@@ -390,10 +305,7 @@ void TForm_Emul_Clavier::onFinished(KeypadPoll::Outcome outcome)
 // The stop routine: whatever ended the session, the form is ready for another.
 void TForm_Emul_Clavier::ReturnToIdle()
 {
-    m_link->Disconnect();
-    Label_progression->setText(WaitingText);
-    Gauge_progression->setValue(0);
-    Button_connect->setText(QStringLiteral("&Connexion"));
+    CloseLink();
     Button_connect->setEnabled(ComboBox_Choix_Clavier->count() > 0);
     CancelBtn->setEnabled(true);
     ComboBox_Choix_Clavier->setEnabled(true);
@@ -470,5 +382,5 @@ void TForm_Emul_Clavier::reject()
 void TForm_Emul_Clavier::formClose()
 {
     m_poll->stop();
-    m_link->ReleaseSerialReader();
+    SessionForm::formClose();
 }

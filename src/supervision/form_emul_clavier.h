@@ -1,24 +1,17 @@
 #pragma once
 
-#include "link/session_link.h"
-#include "platform/ui/modal_form.h"
-#include "site/site_bd.h"
+#include "link/forms/session_form.h"
 #include "supervision/keypad_poll.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class LinkEnvironment;
 class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QRadioButton;
-class QToolButton;
 
 // One key of the keypad picture: a key cap with its legend, drawn sunk in
 // while it is held down.
@@ -63,7 +56,7 @@ protected:
 // then carries the keys clicked on the picture or typed on the PC keyboard
 // and shows what the central writes on the keypad's display. "&Stop" hands
 // the keypad back.
-class TForm_Emul_Clavier : public ui::ModalForm {
+class TForm_Emul_Clavier : public SessionForm {
     Q_OBJECT
 public:
     // The session's timings; tests shorten them.
@@ -79,12 +72,6 @@ public:
     QLabel *Label_Aff_Ligne1;
     QLabel *Label_Aff_Ligne2;
     QList<KeypadKeyImage *> keyImages; // Image_Touche0 to 9, Image_ToucheEtoile, Image_ToucheDiese
-    QGroupBox *Radio_connexion;
-    QRadioButton *Radio_local;
-    QRadioButton *Radio_distance;
-    QLabel *Label_progression;
-    QProgressBar *Gauge_progression;
-    QPushButton *Button_connect;
     QPushButton *CancelBtn;
     QCheckBox *CheckBox_PC_Beep;
     QGroupBox *GroupBox_Emulation;
@@ -92,45 +79,32 @@ public:
     QComboBox *ComboBox_Choix_Clavier;
     QCheckBox *CheckBox_Aff_Visible;
     QLabel *Label_Pave_Numerique;
-    QToolButton *SpeedButton_IP;
-    QLabel *Label_IP;
 
-    SessionLink &link() { return *m_link; }
     KeypadPoll &poll() { return *m_poll; }
     KeypadKeyImage *keyImage(char key) const;
 
-    void Button_connectClick();
-    void SpeedButton_IPClick();
+    void Button_connectClick() override;
     // A keypad key pressed or let go, on the picture or on the PC keyboard.
     void KeyPressed(char key);
     void KeyReleased(char key);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void formClose() override;
+    void FormActivate() override;
+    void onLinkLost() override;
     // The keyboard reaches the keypad whichever control has the focus.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPicture();
-    void FormActivate();
     void onAccessGranted();
     void onFinished(KeypadPoll::Outcome outcome);
     void ShowDisplay();
     void ReturnToIdle();
     void ShowBusy(bool busy);
 
-    LinkEnvironment &m_environment;
-    TSite_Bd &m_bd;
-    std::unique_ptr<SessionLink> m_link;
     std::unique_ptr<KeypadPoll> m_poll;
-    bool m_activated = false;
     bool m_busy = false;
-
-    // Copies of the site row.
-    QString m_password;
-    QString m_codeDist;
-    QString m_version;
 };
 
 extern TForm_Emul_Clavier *Form_Emul_Clavier;

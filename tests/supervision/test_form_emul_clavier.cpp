@@ -129,12 +129,7 @@ struct KeypadBench {
 class TestFormEmulClavier : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        ModemSession::instance().end();
-        RemoteSessionFlag = 0;
-        ModemResult = ModemNone;
-    }
+    void cleanup() { EndModemCall(); }
     void keypadsOfTheSite();
     void noKeypadNoConnexion();
     void refusedAccessPollsNothing();
