@@ -1,10 +1,12 @@
 // The report engine on the largest site: the site report to PDF, a 20-page
-// listing to PDF, and the preview of those 20 pages up to the moment the
-// preview holds its pages (the first one is then drawn on screen). The
-// PDFs of the last run are left in the working folder to be looked at.
+// listing to PDF, the preview of those 20 pages up to the moment the
+// preview holds its pages, and the preview of the site's whole list of
+// reports until its first page is shown and until all are. The PDFs of the
+// last run are left in the working folder to be looked at.
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "reports/etat_site.h"
+#include "reports/print_functions.h"
 #include "reports/report.h"
 #include "reports/report_renderer.h"
 #include "site/site_bd.h"
@@ -13,10 +15,12 @@
 #include "tools/site_template.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -141,6 +145,44 @@ void BM_TwentyPagesPreviewReady(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TwentyPagesPreviewReady)->Unit(benchmark::kMillisecond);
+
+// The whole list the chooser offers the largest site, previewed as the
+// print button does without a printer: the time from the click until the
+// preview shows its first page, or until it holds every page.
+void BM_WholeListPreview(benchmark::State &state, bool everyPage)
+{
+    LargestSite site;
+    const QStringList functions = reports::OfferedPrintFunctions(QStringLiteral("307/xxx"), ModelCode);
+    qsizetype shownPages = 0;
+    for (auto _ : state) {
+        reports::ReportQueue queue;
+        for (const QString &name : functions)
+            for (const reports::ReportFactory &make : reports::FindPrintFunction(name)->reports)
+                queue.add(name, [make] { return make(nullptr, *Site_Bd); });
+        QElapsedTimer clock;
+        double seconds = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            const auto *view = dialog->findChild<QPrintPreviewWidget *>();
+            if (everyPage && !(queue.finished() && view->pageCount() == reports::PageCount(queue.pages())))
+                return;
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            shownPages = view->pageCount();
+            watch.stop();
+            dialog->close();
+        });
+        clock.start();
+        watch.start(0);
+        reports::CurrentReportOutput().preview(queue, nullptr);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["pages"] = double(shownPages);
+}
+BENCHMARK_CAPTURE(BM_WholeListPreview, first_page, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WholeListPreview, all_pages, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -113,7 +113,8 @@ void TForm_Imp_Etat::Button_previsualiseClick()
 }
 
 // Each report is a print job of its own. Without a printer the whole list
-// can be looked at in one preview instead, from which it can be saved.
+// can be looked at in one preview instead, from which it can be saved; the
+// preview shows its first page while the others are laid out.
 void TForm_Imp_Etat::Button_impressionClick()
 {
     QStringList functions;
@@ -129,10 +130,13 @@ void TForm_Imp_Etat::Button_impressionClick()
     }
     if (!ui::ConfirmBox(NoPrinterText))
         return;
-    QList<ReportPages> pages;
-    RunReports(functions, [&pages](Report &report) { pages << report.Render(); });
-    if (!pages.isEmpty())
-        output.preview(pages, this);
+    ReportQueue queue;
+    for (const QString &name : functions)
+        if (const PrintFunction *function = FindPrintFunction(name))
+            for (const ReportFactory &make : function->reports)
+                queue.add(name, [this, make] { return make(this, m_bd); });
+    output.preview(queue, this);
+    ShowReportFailures(queue.failures());
 }
 
 void TForm_Imp_Etat::RunReports(const QStringList &functions, const std::function<void(Report &)> &deliver)

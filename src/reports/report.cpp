@@ -7,7 +7,6 @@
 #include "site/central_models.h"
 #include "site/site_state.h"
 
-#include <QScopeGuard>
 
 namespace reports {
 
@@ -60,11 +59,10 @@ Report::~Report() = default;
 
 ReportPages Report::Render(const QDate &printDate)
 {
-    // The data is closed again whatever happens, so that no table stays
-    // open behind the next form.
-    const auto closeData = qScopeGuard([this] { QuickRepAfterPrint(); });
-    QuickRepBeforePrint();
-    return LayOut(m_document, m_title, printDate);
+    ReportRun run(*this, printDate);
+    while (run.layOutPage()) {
+    }
+    return run.pages();
 }
 
 bool Report::Print()
@@ -76,12 +74,12 @@ bool Report::Print()
 // than left with a button that seems to do nothing.
 void Report::Preview()
 {
-    const ReportPages pages = Render();
-    if (pages.pages.isEmpty()) {
+    ReportQueue queue;
+    queue.add(*this);
+    CurrentReportOutput().preview(queue, m_owner);
+    queue.rethrowFailure();
+    if (queue.finished() && PageCount(queue.pages()) == 0)
         ui::ShowMessage(ui::MessageKind::Information, NothingToPreviewText);
-        return;
-    }
-    CurrentReportOutput().preview({pages}, m_owner);
 }
 
 ReportBand &Report::addPageHeader(const QString &dateText, const PageMarker &marker, double height)
@@ -150,6 +148,140 @@ void Report::showSectorsFiveToEight(const QStringList &prefixes)
     for (const QString &prefix : prefixes)
         for (int sector = 5; sector <= 8; ++sector)
             showColumn(prefix + QString::number(sector), eightSectors);
+}
+
+// The data are closed again whatever happens, so that no table stays open
+// behind the next form.
+ReportRun::ReportRun(Report &report, const QDate &printDate)
+    : m_report(report)
+    , m_layout(report.m_document, report.m_title, printDate)
+{
+    try {
+        m_report.QuickRepBeforePrint();
+    } catch (...) {
+        closeData();
+        throw;
+    }
+}
+
+ReportRun::~ReportRun()
+{
+    closeData();
+}
+
+bool ReportRun::layOutPage()
+{
+    const bool laidOut = m_layout.layOutPage();
+    if (m_layout.finished())
+        closeData();
+    return laidOut;
+}
+
+void ReportRun::closeData()
+{
+    if (!m_dataOpen)
+        return;
+    m_dataOpen = false;
+    m_report.QuickRepAfterPrint();
+}
+
+ReportQueue::ReportQueue(const QDate &printDate)
+    : m_printDate(printDate)
+{
+}
+
+ReportQueue::~ReportQueue()
+{
+    dropCurrent();
+}
+
+void ReportQueue::add(const QString &name, std::function<std::unique_ptr<Report>()> make)
+{
+    m_waiting.append({name, std::move(make), nullptr});
+}
+
+void ReportQueue::add(Report &report)
+{
+    m_waiting.append({report.title(), {}, &report});
+}
+
+bool ReportQueue::layOutPage()
+{
+    while (m_run || startNext()) {
+        try {
+            const bool laidOut = m_run->layOutPage();
+            if (m_run->finished()) {
+                m_done.append(m_run->pages());
+                dropCurrent();
+            }
+            if (laidOut)
+                return true;
+        } catch (...) {
+            m_failures.append({m_name, std::current_exception()});
+            dropCurrent();
+        }
+    }
+    return false;
+}
+
+QList<ReportPages> ReportQueue::pages() const
+{
+    QList<ReportPages> reports = m_done;
+    if (m_run)
+        reports.append(m_run->pages());
+    return reports;
+}
+
+bool ReportQueue::finished() const
+{
+    return !m_run && m_waiting.isEmpty();
+}
+
+QStringList ReportQueue::failures() const
+{
+    QStringList lines;
+    for (const Failure &failure : m_failures) {
+        try {
+            std::rethrow_exception(failure.error);
+        } catch (...) {
+            lines << failure.name + QStringLiteral(" : ") + ui::CurrentExceptionText();
+        }
+    }
+    return lines;
+}
+
+void ReportQueue::rethrowFailure() const
+{
+    if (!m_failures.isEmpty())
+        std::rethrow_exception(m_failures.first().error);
+}
+
+bool ReportQueue::startNext()
+{
+    while (!m_waiting.isEmpty()) {
+        const Entry entry = m_waiting.takeFirst();
+        m_name = entry.name;
+        try {
+            Report *report = entry.report;
+            if (!report) {
+                m_owned = entry.make();
+                report = m_owned.get();
+            }
+            m_run = std::make_unique<ReportRun>(*report, m_printDate);
+            return true;
+        } catch (...) {
+            m_failures.append({m_name, std::current_exception()});
+            dropCurrent();
+        }
+    }
+    return false;
+}
+
+// The run closes the report's data before the report goes.
+void ReportQueue::dropCurrent()
+{
+    m_run.reset();
+    m_owned.reset();
 }
 
 } // namespace reports

@@ -8,8 +8,14 @@
 #include "reports/report_document.h"
 #include "reports/report_layout.h"
 
+#include "reports/report_renderer.h"
+
 #include <QDate>
 #include <QList>
+
+#include <exception>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -67,10 +73,13 @@ public:
     // Renders and prints on the default printer; false when the printer
     // refused the job.
     bool Print();
-    // Renders and shows the pages in the preview; returns when it closes.
+    // Shows the pages in the preview as they are laid out; returns when it
+    // closes. A failure of the layout goes through once it is closed.
     void Preview();
 
 protected:
+    friend class ReportRun;
+
     virtual void QuickRepBeforePrint() = 0;
     virtual void QuickRepAfterPrint() = 0;
 
@@ -104,6 +113,76 @@ private:
     QWidget *m_owner;
     QString m_title;
     ReportDocument m_document;
+};
+
+// One launch of a report laid out a page at a time: its data are opened at
+// the start and closed after the last page, or when the run is dropped
+// before it (also after a failure, which goes through).
+class ReportRun {
+public:
+    ReportRun(Report &report, const QDate &printDate);
+    ~ReportRun();
+    ReportRun(const ReportRun &) = delete;
+    ReportRun &operator=(const ReportRun &) = delete;
+
+    // Lays out up to the end of the next page; false when none was left.
+    bool layOutPage();
+    bool finished() const { return m_layout.finished(); }
+    const ReportPages &pages() const { return m_layout.pages(); }
+
+private:
+    Report &m_report;
+    bool m_dataOpen = true;
+    PageLayout m_layout;
+
+    void closeData();
+};
+
+// Reports laid out one after another, a page at a time, for the preview.
+// Each is made when its turn comes and its data are open only while it is
+// laid out. A report that fails is left out, pages and all, and its failure
+// kept for the caller to tell once the preview is closed.
+class ReportQueue final : public PageSource {
+public:
+    explicit ReportQueue(const QDate &printDate = QDate::currentDate());
+    ~ReportQueue() override;
+
+    // A report to make when its turn comes, `name` naming its failure.
+    void add(const QString &name, std::function<std::unique_ptr<Report>()> make);
+    // A report made by the caller, which must outlive the queue.
+    void add(Report &report);
+
+    bool layOutPage() override;
+    QList<ReportPages> pages() const override;
+    bool finished() const;
+
+    // One line per report that failed: its name and what went wrong.
+    QStringList failures() const;
+    // Throws the first failure again, for a caller that tells it itself.
+    void rethrowFailure() const;
+
+private:
+    struct Entry {
+        QString name;
+        std::function<std::unique_ptr<Report>()> make;
+        Report *report = nullptr; // made by the caller
+    };
+    struct Failure {
+        QString name;
+        std::exception_ptr error;
+    };
+
+    QDate m_printDate;
+    QList<Entry> m_waiting;
+    QList<ReportPages> m_done;
+    QList<Failure> m_failures;
+    // The report being laid out, with its run; the run goes first.
+    QString m_name;
+    std::unique_ptr<Report> m_owned;
+    std::unique_ptr<ReportRun> m_run;
+
+    bool startNext();
+    void dropCurrent();
 };
 
 } // namespace reports

@@ -13,48 +13,84 @@ QString FieldText(const QString &stored, bool masked)
     return stored.isEmpty() ? QString() : QStringLiteral("********");
 }
 
-namespace {
-
-class Paginator {
+class PageLayout::Paginator {
 public:
-    Paginator(const ReportDocument &document, const QDate &printDate, ReportPages &out)
+    Paginator(const ReportDocument &document, const QString &title, const QDate &printDate)
         : m_document(document)
-        , m_out(out)
         , m_body(document.bodySize())
         , m_footer(document.band(BandKind::PageFooter))
+        , m_detail(document.band(BandKind::Detail))
         , m_date(QLocale().toString(printDate, QLocale::ShortFormat))
     {
+        m_out.title = title;
+        m_out.pageSize = document.pageSize;
+        m_out.margins = document.margins;
     }
 
-    void run()
+    const ReportPages &pages() const { return m_out; }
+    bool finished() const { return m_stage == Stage::Finished; }
+
+    // One step of the layout: the first page's opening, one row, or the
+    // end of the report.
+    void step()
     {
-        const ReportBand *detail = m_document.band(BandKind::Detail);
         dbase::Dataset *rows = m_document.dataset;
-        const bool hasRows = !rows || (rows->isActive() && rows->recordCount() > 0);
-        if (!hasRows && !m_document.printIfEmpty)
+        switch (m_stage) {
+        case Stage::Start: {
+            const bool hasRows = !rows || (rows->isActive() && rows->recordCount() > 0);
+            if (!hasRows && !m_document.printIfEmpty) {
+                m_stage = Stage::Finished;
+                return;
+            }
+            startPage();
+            if (m_detail && rows && hasRows) {
+                rows->first();
+                m_stage = Stage::Rows;
+                return;
+            }
+            if (m_detail && !rows)
+                printDetail(*m_detail);
+            finish();
             return;
-        startPage();
-        if (detail && !rows)
-            printDetail(*detail);
-        else if (detail && hasRows)
-            for (rows->first(); !rows->eof(); rows->next())
-                printDetail(*detail);
-        if (const ReportBand *summary = m_document.band(BandKind::Summary))
-            place(*summary);
-        endPage();
+        }
+        case Stage::Rows:
+            if (rows->eof()) {
+                finish();
+                return;
+            }
+            printDetail(*m_detail);
+            rows->next();
+            return;
+        case Stage::Finished:
+            return;
+        }
     }
 
 private:
+    enum class Stage { Start, Rows, Finished };
+
     const ReportDocument &m_document;
-    ReportPages &m_out;
+    ReportPages m_out; // the finished pages
     QSizeF m_body;
     const ReportBand *m_footer;
+    const ReportBand *m_detail;
     QString m_date;
+    Stage m_stage = Stage::Start;
+    ReportPage m_page; // the page being laid out
+    int m_pageNumber = 0;
     double m_y = 0;
     double m_heading = 0; // the height the repeated bands take at the top of a page
     // Whether the current page holds a band beyond the repeated heading, so
     // that a band taller than a page still prints instead of looping.
     bool m_pageHasBody = false;
+
+    void finish()
+    {
+        if (const ReportBand *summary = m_document.band(BandKind::Summary))
+            place(*summary);
+        endPage();
+        m_stage = Stage::Finished;
+    }
 
     void printDetail(const ReportBand &detail)
     {
@@ -80,12 +116,13 @@ private:
 
     void startPage()
     {
-        m_out.pages.append(ReportPage{});
+        m_page = ReportPage{};
+        ++m_pageNumber;
         m_y = 0;
         m_pageHasBody = false;
         if (const ReportBand *header = m_document.band(BandKind::PageHeader))
             draw(*header);
-        if (const ReportBand *title = m_document.band(BandKind::Title); title && m_out.pages.size() == 1)
+        if (const ReportBand *title = m_document.band(BandKind::Title); title && m_pageNumber == 1)
             draw(*title);
         if (const ReportBand *columns = m_document.band(BandKind::ColumnHeader))
             draw(*columns);
@@ -98,6 +135,8 @@ private:
             m_y = bottom();
             draw(*m_footer);
         }
+        m_out.pages.append(std::move(m_page));
+        m_page = ReportPage{};
     }
 
     // A body band: its handler runs once, then it goes where it fits.
@@ -116,15 +155,14 @@ private:
 
     void draw(const ReportBand &band)
     {
-        ReportPage &page = m_out.pages.last();
         if (band.framed)
-            page.items.append(
+            m_page.items.append(
                 PlacedItem{ElementKind::Frame, QRectF(0, m_y, m_body.width(), band.height()), {}, {}, {}});
         for (const auto &element : band.elements()) {
             if (!element->enabled)
                 continue;
-            page.items.append(PlacedItem{element->kind, element->rect.translated(0, m_y), textOf(*element),
-                                         element->font, element->alignment});
+            m_page.items.append(PlacedItem{element->kind, element->rect.translated(0, m_y), textOf(*element),
+                                           element->font, element->alignment});
         }
         m_y += band.height();
     }
@@ -142,7 +180,7 @@ private:
         case ElementKind::PrintDate:
             return element.text + m_date;
         case ElementKind::PageNumber:
-            return element.text + QString::number(m_out.pages.size());
+            return element.text + QString::number(m_pageNumber);
         case ElementKind::Label:
         case ElementKind::Line:
         case ElementKind::Frame:
@@ -152,16 +190,37 @@ private:
     }
 };
 
-} // namespace
+PageLayout::PageLayout(const ReportDocument &document, const QString &title, const QDate &printDate)
+    : m_paginator(std::make_unique<Paginator>(document, title, printDate))
+{
+}
+
+PageLayout::~PageLayout() = default;
+
+bool PageLayout::layOutPage()
+{
+    const qsizetype before = m_paginator->pages().pages.size();
+    while (!m_paginator->finished() && m_paginator->pages().pages.size() == before)
+        m_paginator->step();
+    return m_paginator->pages().pages.size() > before;
+}
+
+bool PageLayout::finished() const
+{
+    return m_paginator->finished();
+}
+
+const ReportPages &PageLayout::pages() const
+{
+    return m_paginator->pages();
+}
 
 ReportPages LayOut(const ReportDocument &document, const QString &title, const QDate &printDate)
 {
-    ReportPages result;
-    result.title = title;
-    result.pageSize = document.pageSize;
-    result.margins = document.margins;
-    Paginator(document, printDate, result).run();
-    return result;
+    PageLayout layout(document, title, printDate);
+    while (layout.layOutPage()) {
+    }
+    return layout.pages();
 }
 
 } // namespace reports

@@ -12,6 +12,8 @@
 #include <QMarginsF>
 #include <QPageSize>
 
+#include <memory>
+
 namespace reports {
 
 struct PlacedItem {
@@ -39,6 +41,29 @@ struct ReportPages {
 // printed when empty gives no page. Exceptions of the handlers and of the
 // data layer go through.
 ReportPages LayOut(const ReportDocument &document, const QString &title, const QDate &printDate);
+
+// The same layout a page at a time, so that the first pages can be shown
+// while the others are still to come. The document and its dataset must
+// outlive it and stay on the row it left them at between two pages.
+class PageLayout {
+public:
+    PageLayout(const ReportDocument &document, const QString &title, const QDate &printDate);
+    ~PageLayout();
+    PageLayout(const PageLayout &) = delete;
+    PageLayout &operator=(const PageLayout &) = delete;
+
+    // Lays out up to the end of the next page; false when no page was left
+    // to finish. Exceptions of the handlers and of the data layer go
+    // through.
+    bool layOutPage();
+    bool finished() const;
+    // The pages finished so far, all of them once the layout is finished.
+    const ReportPages &pages() const;
+
+private:
+    class Paginator;
+    std::unique_ptr<Paginator> m_paginator;
+};
 
 // The text of a column as the report prints it.
 QString FieldText(const QString &stored, bool masked);

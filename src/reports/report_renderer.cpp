@@ -1,12 +1,15 @@
 #include "reports/report_renderer.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -23,6 +26,9 @@ constexpr double TitlePaddingMm = 0.8;
 constexpr double SmallestShare = 0.7;
 constexpr double SmallestPointSize = 6;
 constexpr double PointSizeStep = 0.25;
+// The preview redraws every page it holds when pages are added, so the
+// pages laid out meanwhile join it in batches.
+constexpr int PreviewRefreshMs = 250;
 
 // Millimetres to the painter's device units (the origin is the top left
 // corner of the printable area).
@@ -108,24 +114,58 @@ public:
         return painter.end();
     }
 
-    void preview(const QList<ReportPages> &reports, QWidget *parent) override
+    void preview(PageSource &source, QWidget *parent) override
     {
-        // Reports without a page have nothing to show.
-        if (std::all_of(reports.cbegin(), reports.cend(), [](const ReportPages &r) { return r.pages.isEmpty(); }))
+        bool layingOut = true;
+        while (layingOut && PageCount(source.pages()) == 0)
+            layingOut = source.layOutPage();
+        QList<ReportPages> shown = source.pages();
+        if (PageCount(shown) == 0)
             return;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(reports.first().title);
-        SetUpDevice(printer, reports.first());
+        printer.setDocName(shown.first().title);
+        SetUpDevice(printer, shown.first());
         QPrintPreviewDialog dialog(&printer, parent);
-        dialog.setWindowTitle(reports.first().title);
-        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&reports](QPrinter *target) {
+        dialog.setWindowTitle(shown.first().title);
+        auto *view = dialog.findChild<QPrintPreviewWidget *>();
+
+        // The dialog's first paint and the refreshes below draw the pages
+        // laid out so far; any other request (printing, a new page set-up)
+        // wants them all and waits for the layout to finish.
+        bool drawSoFar = true;
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
+            if (!drawSoFar)
+                while (layingOut)
+                    layingOut = source.layOutPage();
+            drawSoFar = false;
+            shown = source.pages();
             QPainter painter(target);
             bool first = true;
-            for (const ReportPages &report : reports) {
+            for (const ReportPages &report : shown) {
                 DrawPages(painter, *target, report, first);
                 first = first && report.pages.isEmpty();
             }
         });
+
+        // The other pages are laid out one at a time between the events, so
+        // the preview answers meanwhile and can be closed at any time.
+        QTimer layout;
+        QElapsedTimer sinceRefresh;
+        sinceRefresh.start();
+        QObject::connect(&layout, &QTimer::timeout, &dialog, [&] {
+            if (layingOut)
+                layingOut = source.layOutPage();
+            if (!layingOut || sinceRefresh.elapsed() >= PreviewRefreshMs) {
+                if (PageCount(source.pages()) != view->pageCount()) {
+                    drawSoFar = true;
+                    view->updatePreview();
+                }
+                sinceRefresh.restart();
+            }
+            if (!layingOut)
+                layout.stop();
+        });
+        layout.start(0);
         dialog.exec();
     }
 };
@@ -133,6 +173,14 @@ public:
 ReportOutput *InstalledOutput = nullptr;
 
 } // namespace
+
+qsizetype PageCount(const QList<ReportPages> &reports)
+{
+    qsizetype count = 0;
+    for (const ReportPages &report : reports)
+        count += report.pages.size();
+    return count;
+}
 
 FittedText FitText(const QString &text, const QFont &font, Qt::Alignment alignment, const QRectF &box,
                    QPaintDevice *device)

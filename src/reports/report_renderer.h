@@ -39,6 +39,34 @@ void DrawPages(QPainter &painter, QPagedPaintDevice &device, const ReportPages &
 // or there is no page.
 bool WritePdf(const ReportPages &report, const QString &path);
 
+// Pages that the preview shows while the later ones are still being laid
+// out.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    // Lays out up to the end of the next page; false when none was left.
+    virtual bool layOutPage() = 0;
+    // The reports as far as they are laid out, each with its finished pages.
+    virtual QList<ReportPages> pages() const = 0;
+};
+
+// Pages laid out beforehand.
+class LaidOutPages final : public PageSource {
+public:
+    explicit LaidOutPages(QList<ReportPages> reports)
+        : m_reports(std::move(reports))
+    {
+    }
+    bool layOutPage() override { return false; }
+    QList<ReportPages> pages() const override { return m_reports; }
+
+private:
+    QList<ReportPages> m_reports;
+};
+
+// The number of pages of the reports together.
+qsizetype PageCount(const QList<ReportPages> &reports);
+
 // Where reports go. The program prints on the system's default printer and
 // previews in Qt's print preview; tests put a recorder in its place.
 class ReportOutput {
@@ -47,9 +75,11 @@ public:
     virtual bool hasPrinter() = 0;
     // One print job per report; false when the printer refused it.
     virtual bool print(const ReportPages &report) = 0;
-    // Shows the reports one after another in one preview and returns when
-    // the user closes it.
-    virtual void preview(const QList<ReportPages> &reports, QWidget *parent) = 0;
+    // Shows the reports one after another in one preview, the first page as
+    // soon as it is laid out and the others as they come, and returns when
+    // the user closes it (at once when there is no page). Printing from the
+    // preview lays out every page first.
+    virtual void preview(PageSource &source, QWidget *parent) = 0;
 };
 
 // Installs an output (nullptr restores the system's) and returns the one it

@@ -108,8 +108,10 @@ void PrintTextLog(QWidget *owner, const QString &title, const QStringList &lines
             throw UserError(QStringLiteral("Impression impossible : l'imprimante a refusé l'impression."));
         return;
     }
-    if (ui::ConfirmBox(QStringLiteral("Aucune imprimante n'est installée.\nPrévisualiser le relevé ?")))
-        output.preview({pages}, owner);
+    if (ui::ConfirmBox(QStringLiteral("Aucune imprimante n'est installée.\nPrévisualiser le relevé ?"))) {
+        LaidOutPages laidOut({pages});
+        output.preview(laidOut, owner);
+    }
 }
 
 } // namespace reports

@@ -21,7 +21,13 @@ public:
         printed << report;
         return printerAccepts;
     }
-    void preview(const QList<reports::ReportPages> &reports, QWidget *) override { previews << reports; }
+    // Lays every page out, as printing from the preview does.
+    void preview(reports::PageSource &source, QWidget *) override
+    {
+        while (source.layOutPage()) {
+        }
+        previews << source.pages();
+    }
 
     // The titles of the printed reports, in order.
     QStringList printedTitles() const

@@ -340,6 +340,37 @@ private slots:
             QCOMPARE(output.previews.first().first().title, QStringLiteral("Paramètres site"));
     }
 
+    // In the preview of the whole list, a report that fails is left out and
+    // named once the preview is closed, with its data closed; the others
+    // are shown.
+    void previewOfTheListNamesTheFailures()
+    {
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        QVERIFY(QFile::remove(dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"))));
+        TForm_Imp_Etat form(nullptr);
+        Chooser c(form);
+        ReportOutputRecorder output;
+        output.printerInstalled = false;
+        MessageRecorder messages;
+        messages.answers << ui::Answer::Yes;
+        Select(c.src, {"Transmetteur"});
+        c.include->click();
+        Select(c.src, {"Secteurs"});
+        c.include->click();
+        c.print->click();
+        QCOMPARE(output.previews.size(), 1);
+        QStringList titles;
+        for (const ReportPages &report : output.previews.first())
+            titles << report.title;
+        QCOMPARE(titles, QStringList({"Paramètres transmetteur généraux", "Paramètres des secteurs"}));
+        QCOMPARE(messages.messages.size(), 2);
+        QVERIFY2(messages.texts().last().startsWith(QStringLiteral("Impression impossible :\nTransmetteur : ")),
+                 qPrintable(messages.texts().last()));
+        QCOMPARE(messages.texts().last().count(QStringLiteral("Transmetteur : ")), 3);
+        for (dbase::Dataset *dataset : Site_Bd->datasets())
+            QVERIFY2(!dataset->isActive(), qPrintable(dataset->objectName()));
+    }
+
     // Preview shows the topmost function chosen on the left, alone.
     void previewShowsTheTopmostChoice()
     {

@@ -368,19 +368,25 @@ private slots:
         UserReport first(many.table);
         UserReport second(few.table);
         UserReport empty(none.table);
-        const QList<ReportPages> reports{first.Render(PrintDay), empty.Render(PrintDay), second.Render(PrintDay)};
+        ReportQueue reports(PrintDay);
+        reports.add(first);
+        reports.add(empty);
+        reports.add(second);
         int shownPages = -1;
         QString caption;
         WhenModalShown([&](QWidget *dialog) {
             caption = dialog->windowTitle();
-            shownPages = dialog->findChild<QPrintPreviewWidget *>()->pageCount();
+            QTRY_VERIFY(reports.finished());
+            QTRY_COMPARE(dialog->findChild<QPrintPreviewWidget *>()->pageCount(), 4);
+            shownPages = 4;
             dialog->close();
         });
         CurrentReportOutput().preview(reports, nullptr);
         QCOMPARE(shownPages, 4);
         QCOMPARE(caption, QStringLiteral("Liste des usagers"));
 
-        CurrentReportOutput().preview({empty.Render(PrintDay)}, nullptr); // returns at once
+        LaidOutPages nothing({empty.Render(PrintDay)});
+        CurrentReportOutput().preview(nothing, nullptr); // returns at once
         QVERIFY(!QApplication::activeModalWidget());
 
         // Prévisualiser on a report without a page says so.
@@ -389,6 +395,67 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{NothingToPreviewText});
         QCOMPARE(messages.messages.first().kind, ui::MessageKind::Information);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The preview shows its first page while the rest of a long report is
+    // still to be laid out, and takes the others as they come; closed in
+    // the middle of the layout, it stops there and the data are closed.
+    void previewShowsTheFirstPageBeforeTheLast_data()
+    {
+        QTest::addColumn<bool>("closeMidway");
+        QTest::newRow("left open to the end") << false;
+        QTest::newRow("closed midway") << true;
+    }
+    void previewShowsTheFirstPageBeforeTheLast()
+    {
+        QFETCH(bool, closeMidway);
+        constexpr int Rows = 600;
+        UserTable users(Rows);
+        UserReport report(users.table);
+        const qsizetype allPages = report.Render(PrintDay).pages.size();
+        QVERIFY(allPages > 10);
+
+        // Each row laid out sees what the preview shows at that moment.
+        int rowsLaidOut = 0;
+        int shownWhenLastRowLaidOut = -1;
+        const auto view = [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            return dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
+        };
+        report.document().band(BandKind::Detail)->beforePrint = [&] {
+            ++rowsLaidOut;
+            if (rowsLaidOut == Rows / 2 && closeMidway && view())
+                QApplication::activeModalWidget()->close();
+            if (rowsLaidOut == Rows)
+                shownWhenLastRowLaidOut = view() ? view()->pageCount() : 0;
+        };
+        const int closedBefore = report.afterPrints;
+        int shownAtTheEnd = -1;
+        if (!closeMidway)
+            WhenModalShown([&](QWidget *dialog) {
+                QTRY_COMPARE(dialog->findChild<QPrintPreviewWidget *>()->pageCount(), allPages);
+                shownAtTheEnd = int(allPages);
+                dialog->close();
+            });
+        {
+            ReportQueue queue(PrintDay);
+            queue.add(report);
+            CurrentReportOutput().preview(queue, nullptr);
+            QCOMPARE(queue.finished(), !closeMidway);
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(report.afterPrints, closedBefore + 1);
+        QVERIFY(!users.table.isActive());
+        if (closeMidway) {
+            QVERIFY(rowsLaidOut < Rows);
+            const int laidOut = rowsLaidOut;
+            QTest::qWait(50);
+            QCOMPARE(rowsLaidOut, laidOut); // nothing more once closed
+        } else {
+            QVERIFY(shownWhenLastRowLaidOut >= 1);
+            QVERIFY(shownWhenLastRowLaidOut < allPages);
+            QCOMPARE(shownAtTheEnd, int(allPages));
+        }
     }
 
     // A failing report still closes its data, and the failure goes through.
