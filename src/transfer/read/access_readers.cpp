@@ -31,7 +31,7 @@ ItemRule passage()
                     return FieldError{QStringLiteral("CP_RET"), FieldFault::Length};
                 if (auto error = WriteByte(row, QStringLiteral("CP_RET"), quint8(value[0]), DelayOfByte))
                     return error;
-                if (auto error = WriteByte(row, QStringLiteral("CP_AL"), quint8(value[1]), NumberOfByte))
+                if (auto error = WriteNumber(row, QStringLiteral("CP_AL"), quint8(value[1])))
                     return error;
                 row.insert(QStringLiteral("FORCE"), YesNoOfByte(quint8(value[2])));
                 row.insert(QStringLiteral("BUZ_AL"), YesNoOfByte(quint8(value[3])));
@@ -57,13 +57,13 @@ QList<ReadRequest> ProxReadRequests(const ReadingSite &site, const ReadTables &t
 {
     const QList<ItemRule> rules{
         passage(),
-        Byte('r', QStringLiteral("RELAIS"), NumberOfByte),
+        Number('r', QStringLiteral("RELAIS")),
         // Any other value reads as the first entry, as the send makes any
         // other text.
         Byte('l', QStringLiteral("LIBRE"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFreeAccessNames(), 0x10); }),
         Byte('s', QStringLiteral("SECOURS"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFallbackNames(), 0x10); }),
         Text('b', QStringLiteral("BADGE"), 16),
-        Byte('g', QStringLiteral("LG"), NumberOfByte),
+        Number('g', QStringLiteral("LG")),
         Byte('a', QStringLiteral("SAS"), YesNoOfByte),
         Characters('t', QStringLiteral("S"), LimitsOfModel(site.modelCode).sectors),
     };
@@ -73,7 +73,7 @@ QList<ReadRequest> ProxReadRequests(const ReadingSite &site, const ReadTables &t
 
 QList<ReadRequest> ZoneVideoReadRequests(const ReadingSite &, const ReadTables &tables)
 {
-    const QList<ItemRule> rules{Byte('z', QStringLiteral("ZV"), NumberOfByte)};
+    const QList<ItemRule> rules{Number('z', QStringLiteral("ZV"))};
     const QString file = QStringLiteral("ENTREE.DBF");
     return RecordRequests(KeyedRecords(BlockStep::ZonesVideo, file, tables), "z", rules);
 }

@@ -20,7 +20,7 @@ ItemRule mainSectorAndZone()
                 if (auto error = WriteCharacter(row, QStringLiteral("SP"), quint8(value[0])))
                     return error;
                 if (value.size() == 2)
-                    return WriteByte(row, QStringLiteral("ZS"), quint8(value[1]), NumberOfByte);
+                    return WriteNumber(row, QStringLiteral("ZS"), quint8(value[1]));
                 return std::nullopt;
             }};
 }

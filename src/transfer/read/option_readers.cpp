@@ -52,7 +52,9 @@ QList<ReadRequest> oneRowRequests(BlockStep step, const QString &file, const Rea
 
 ItemDecoder character(const QString &column)
 {
-    return [column](ItemCursor &cursor, RowWriter &row) { row.set(column, CharacterText(cursor.byte())); };
+    return [column](ItemCursor &cursor, RowWriter &row) {
+        row.set(column, CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+    };
 }
 
 // The text to the item's end; refused when longer than its column.
@@ -93,7 +95,7 @@ QList<ReadRequest> BelcastroneReadRequests(const ReadingSite &, const ReadTables
             QStringLiteral("DEF_RTC"),   QStringLiteral("MA_TOTAL"),   QStringLiteral("MA_PARTIEL"),
             QStringLiteral("EXCLUSION"), QStringLiteral("ACCES_INST"), QStringLiteral("ACCES_DIST")};
         for (const QString &column : columns)
-            row.set(column, CharacterText(cursor.byte()));
+            row.set(column, CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
     };
     return oneRowRequests(BlockStep::Belcastrone, kBelcrone, tables,
                           {{'v', character(QStringLiteral("VALIDE"))},
@@ -108,12 +110,12 @@ QList<ReadRequest> GsmReadRequests(const ReadingSite &, const ReadTables &tables
         row.set(QStringLiteral("TC_ASS"), ConditionText(cursor.byte()));
     };
     const ItemDecoder numberLength = [](ItemCursor &cursor, RowWriter &row) {
-        row.set(QStringLiteral("NUM_LG"), NumberText(cursor.byte()));
-        row.set(QStringLiteral("NUM_PREF"), NumberText(cursor.byte()));
+        row.set(QStringLiteral("NUM_LG"), NumberOfByte(cursor.byte()));
+        row.set(QStringLiteral("NUM_PREF"), NumberOfByte(cursor.byte()));
     };
     const ItemDecoder number = [](ItemCursor &cursor, RowWriter &row) {
-        row.set(QStringLiteral("NUM_INCOR"), CharacterText(cursor.byte()));
-        row.set(QStringLiteral("NUM_SUBST"), CharacterText(cursor.byte()));
+        row.set(QStringLiteral("NUM_INCOR"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+        row.set(QStringLiteral("NUM_SUBST"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
         row.set(QStringLiteral("NUM_TEL"), dbase::fromWindows1252(cursor.rest()));
     };
     return oneRowRequests(BlockStep::InterfaceGsm, kSarbonel, tables,

@@ -52,6 +52,18 @@ std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, c
     return std::nullopt;
 }
 
+// The one-byte rules of the record blocks: a character refuses a control
+// byte, a number is written without leading zeros.
+std::optional<QString> characterRule(quint8 byte)
+{
+    return CharacterOfByte(byte, ControlCharacter::Refused);
+}
+
+std::optional<QString> numberRule(quint8 byte)
+{
+    return NumberOfByte(byte);
+}
+
 } // namespace
 
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
@@ -171,7 +183,12 @@ std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 
 
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte)
 {
-    return WriteByte(row, column, byte, CharacterOfByte, FieldFault::ControlByte);
+    return WriteByte(row, column, byte, characterRule, FieldFault::ControlByte);
+}
+
+std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte)
+{
+    return WriteByte(row, column, byte, numberRule);
 }
 
 std::optional<FieldError> WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width)
@@ -209,7 +226,12 @@ ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault faul
 
 ItemRule Character(char letter, const QString &column)
 {
-    return Byte(letter, column, CharacterOfByte, FieldFault::ControlByte);
+    return Byte(letter, column, characterRule, FieldFault::ControlByte);
+}
+
+ItemRule Number(char letter, const QString &column)
+{
+    return Byte(letter, column, numberRule);
 }
 
 ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, FieldFault fault)
@@ -227,7 +249,7 @@ ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, Fie
 
 ItemRule Characters(char letter, const QString &prefix, int count)
 {
-    return Bytes(letter, prefix, count, CharacterOfByte, FieldFault::ControlByte);
+    return Bytes(letter, prefix, count, characterRule, FieldFault::ControlByte);
 }
 
 ItemRule Text(char letter, const QString &column, int width)

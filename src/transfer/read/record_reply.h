@@ -85,6 +85,8 @@ using ByteRule = std::function<std::optional<QString>(quint8 byte)>;
 ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault = FieldFault::OutOfTable);
 // One byte as a one-character text.
 ItemRule Character(char letter, const QString &column);
+// One number byte (byte - 0x10) in decimal.
+ItemRule Number(char letter, const QString &column);
 // `count` bytes into prefix1 .. prefix<count>, each by `rule`.
 ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule,
                FieldFault fault = FieldFault::OutOfTable);
@@ -100,6 +102,7 @@ ItemRule Schedule(char letter, const StateWords &words);
 std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
                                     FieldFault fault = FieldFault::OutOfTable);
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
+std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte);
 std::optional<FieldError> WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width);
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words);
 

@@ -92,7 +92,7 @@ void ReadCyclicTest(ItemCursor &cursor, RowWriter &row)
     // in hours, any other byte a number of days.
     const quint8 period = cursor.byte();
     row.set(QStringLiteral("TC_CHXJH"), period == 0x10 ? QStringLiteral("H") : QStringLiteral("J"));
-    row.set(QStringLiteral("TC_DUR_J"), NumberText(period, 2));
+    row.set(QStringLiteral("TC_DUR_J"), NumberOfByte(period, 2));
     row.set(QStringLiteral("TC_DUR_H"), SlotText(cursor.bytes(4)));
     row.set(QStringLiteral("TC_DEBUT"), SlotText(cursor.bytes(4)));
 }

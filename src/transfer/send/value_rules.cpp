@@ -1,6 +1,7 @@
 #include "transfer/send/value_rules.h"
 
 #include "platform/dbase/windows1252.h"
+#include "site/time_text.h"
 #include "site/voice_words.h"
 
 #include <QDate>
@@ -196,17 +197,14 @@ std::optional<quint8> ChoiceByte(const QString &text)
 
 std::optional<QByteArray> HourBytes(const QString &text)
 {
-    if (text.isEmpty() || text == u"  h  " || text == u"  h")
+    if (IsNoTime(text, TimeTextForm::WithSeparator))
         return QByteArray(2, char(0xFF));
-    if (text.size() != 5 || text[2] != QLatin1Char('h'))
-        return std::nullopt;
-    const QString hours = text.left(2);
-    const QString minutes = text.right(2);
-    if (!allDigits(hours) || !allDigits(minutes) || hours.toInt() > 23 || minutes.toInt() > 59)
+    // The time check reads only the digits; the central's form has the letter h between them.
+    if (!IsValidHeure(text, TimeTextForm::WithSeparator) || text[2] != QLatin1Char('h'))
         return std::nullopt;
     QByteArray bytes;
-    bytes.append(char(bcdByte(hours[0], hours[1])));
-    bytes.append(char(bcdByte(minutes[0], minutes[1])));
+    bytes.append(char(bcdByte(text[0], text[1])));
+    bytes.append(char(bcdByte(text[3], text[4])));
     return bytes;
 }
 
@@ -303,11 +301,11 @@ QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base
     return ListEntryOfByte(byte, list, base).value_or(list.first());
 }
 
-std::optional<QString> CharacterOfByte(quint8 byte)
+std::optional<QString> CharacterOfByte(quint8 byte, ControlCharacter control)
 {
-    const char bytes[1] = {char(byte)};
-    const QString text = dbase::fromWindows1252(QByteArrayView(bytes, 1));
-    if (isControl(text.front()))
+    const char character = char(byte);
+    const QString text = dbase::fromWindows1252(QByteArrayView(&character, 1));
+    if (control == ControlCharacter::Refused && isControl(text.front()))
         return std::nullopt;
     return text;
 }
@@ -324,11 +322,11 @@ std::optional<QString> LetterOfIndexByte(quint8 byte)
     return QString(QChar(byte + 0x3E));
 }
 
-std::optional<QString> NumberOfByte(quint8 byte)
+std::optional<QString> NumberOfByte(quint8 byte, int digits)
 {
     if (byte < 0x10)
         return std::nullopt;
-    return QString::number(byte - 0x10);
+    return QString::number(byte - 0x10).rightJustified(digits, QLatin1Char('0'));
 }
 
 std::optional<QString> DelayOfByte(quint8 byte)
@@ -413,12 +411,6 @@ QString SlotText(QByteArrayView slot)
     return dbase::fromWindows1252(end < 0 ? slot : slot.first(end));
 }
 
-QString CharacterText(quint8 byte)
-{
-    const char character = char(byte);
-    return dbase::fromWindows1252(QByteArrayView(&character, 1));
-}
-
 QString ConditionText(quint8 byte)
 {
     if (byte == 0x11)
@@ -431,13 +423,6 @@ QString ConditionText(quint8 byte)
 QString EventConditionText(quint8 byte)
 {
     return byte == 0xEF ? QStringLiteral("Non transmis") : ConditionText(byte);
-}
-
-std::optional<QString> NumberText(quint8 byte, int digits)
-{
-    if (byte < 0x10)
-        return std::nullopt;
-    return QString::number(byte - 0x10).rightJustified(digits, QLatin1Char('0'));
 }
 
 std::optional<TransmissionCode> TransmissionCodeOf(quint8 byte)

@@ -78,9 +78,10 @@ std::optional<quint8> CodeByte(const QString &text);
 // character would send no byte and shorten the item, so it is refused.
 std::optional<quint8> ChoiceByte(const QString &text);
 
-// A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM); an empty time
-// ("", "  h  " or "  h", as the tables return it) gives FF FF. Any other
-// text, or a time past 23h59, is refused.
+// A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM); a field that
+// holds no time (empty, or blanks around the h: "  h  ", or "  h" as the
+// tables return it) gives FF FF. Any other text, or a time past 23h59, is
+// refused.
 std::optional<QByteArray> HourBytes(const QString &text);
 
 // The two state words of a schedule: the block's first word gives 1, its
@@ -128,9 +129,11 @@ std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, qui
 QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base);
 
 // The byte as a one-character text in Windows-1252 (the inverse of FlagByte
-// and FirstCharacter for a column stored as one letter); nothing for a
-// control character.
-std::optional<QString> CharacterOfByte(quint8 byte);
+// and FirstCharacter for a column stored as one letter). The record blocks
+// refuse a control character (nothing); the transmitter and option blocks
+// keep whatever byte the central holds.
+enum class ControlCharacter { Refused, Kept };
+std::optional<QString> CharacterOfByte(quint8 byte, ControlCharacter control = ControlCharacter::Refused);
 
 // A flag stored "OUI"/"NON": 'O' gives "OUI", any other byte "NON".
 QString YesNoOfByte(quint8 byte);
@@ -138,8 +141,9 @@ QString YesNoOfByte(quint8 byte);
 // The inverse of LetterIndexByte: 0x10 "N" .. 0x13 "Q".
 std::optional<QString> LetterOfIndexByte(quint8 byte);
 
-// The inverse of NumberByte: byte - 0x10 in decimal, from 0x10.
-std::optional<QString> NumberOfByte(quint8 byte);
+// The inverse of NumberByte: byte - 0x10 in decimal, at least `digits` long
+// with leading zeros ("07"); nothing below 0x10.
+std::optional<QString> NumberOfByte(quint8 byte, int digits = 1);
 
 // The inverse of DelayByte: byte - 0x0F in decimal, from 0x0F.
 std::optional<QString> DelayOfByte(quint8 byte);
@@ -180,17 +184,10 @@ std::optional<QDate> DateOfBytes(QByteArrayView bytes);
 // first 0x10 or the slot's end, in Windows-1252.
 QString SlotText(QByteArrayView slot);
 
-// One byte as a one-character text (the inverse of a flag or a character).
-QString CharacterText(quint8 byte);
-
 // "Marche" for 0x11, "Arrêt" for 0x12, "Indifférent" for any other byte.
 QString ConditionText(quint8 byte);
 // The same with "Non transmis" for 0xEF.
 QString EventConditionText(quint8 byte);
-
-// The number of a number byte (byte - 0x10) as decimal text, at least
-// `digits` long with leading zeros ("07"); nothing below 0x10.
-std::optional<QString> NumberText(quint8 byte, int digits = 1);
 
 // A transmission code byte: 0xFF not transmitted, 0xFE transmitted without
 // a code, any byte from 0x10 the code or word number byte - 0x10. Nothing

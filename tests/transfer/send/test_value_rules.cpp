@@ -154,6 +154,7 @@ void TestValueRules::rules_data()
     sends("hour empty", "hour", "", hex("ffff"));
     sends("hour blank form", "hour", "  h  ", hex("ffff"));
     sends("hour blank form stripped", "hour", "  h", hex("ffff"));
+    sends("hour all blanks", "hour", "     ", hex("ffff"));
     refuses("hour 24h00", "hour", "24h00");
     refuses("hour 12h60", "hour", "12h60");
     refuses("hour four characters", "hour", "8h30");
@@ -292,10 +293,12 @@ ReadRule readRuleNamed(const QString &name)
     static const QHash<QString, ReadRule> rules{
         {"list", ofOneByte([](quint8 b) { return ListEntryOfByte(b, functions, 0x11); })},
         {"list or first", ofOneByte([](quint8 b) { return std::optional(ListEntryOrFirstOfByte(b, functions, 0x11)); })},
-        {"character", ofOneByte(CharacterOfByte)},
+        {"character", ofOneByte([](quint8 b) { return CharacterOfByte(b); })},
+        {"character keeping controls", ofOneByte([](quint8 b) { return CharacterOfByte(b, ControlCharacter::Kept); })},
         {"yes no", ofOneByte([](quint8 b) { return std::optional(YesNoOfByte(b)); })},
         {"letter index", ofOneByte(LetterOfIndexByte)},
-        {"number", ofOneByte(NumberOfByte)},
+        {"number", ofOneByte([](quint8 b) { return NumberOfByte(b); })},
+        {"number of two digits", ofOneByte([](quint8 b) { return NumberOfByte(b, 2); })},
         {"delay", ofOneByte(DelayOfByte)},
         {"choice", ofOneByte(ChoiceOfByte)},
         {"text 16", [](const QByteArray &b) { return TextOfBytes(b, 16); }},
@@ -343,6 +346,9 @@ void TestValueRules::readBack_data()
     refuses("character control", "character", hex("15"));
     refuses("character DEL", "character", hex("7f"));
     refuses("character undefined in Windows-1252", "character", hex("81"));
+    reads("character kept, letter", "character keeping controls", "O", "O");
+    reads("character kept, control", "character keeping controls", hex("15"), QStringLiteral("\x15"));
+    reads("character kept, 0x10", "character keeping controls", hex("10"), QStringLiteral("\x10"));
 
     reads("yes", "yes no", "O", "OUI");
     reads("no", "yes no", "N", "NON");
@@ -357,6 +363,10 @@ void TestValueRules::readBack_data()
     reads("number 0", "number", hex("10"), "0");
     reads("number 239", "number", hex("ff"), "239");
     refuses("number below", "number", hex("0f"));
+    reads("number of two digits 7", "number of two digits", hex("17"), "07");
+    reads("number of two digits 12", "number of two digits", hex("1c"), "12");
+    reads("number of two digits 100", "number of two digits", hex("74"), "100");
+    refuses("number of two digits below", "number of two digits", hex("0f"));
 
     reads("delay 0", "delay", hex("0f"), "0");
     reads("delay 1", "delay", hex("10"), "1");
@@ -485,11 +495,6 @@ void TestValueRules::readBackRules()
     QCOMPARE(SlotText(QByteArray("0123") + QByteArray(12, char(0x10))), QStringLiteral("0123"));
     QCOMPARE(SlotText(QByteArray("12") + char(0x10) + "34"), QStringLiteral("12"));
     QCOMPARE(SlotText("r\xE9seau"), QStringLiteral("réseau"));
-    QCOMPARE(NumberText(0x17, 2), std::optional(QStringLiteral("07")));
-    QCOMPARE(NumberText(0x1C, 2), std::optional(QStringLiteral("12")));
-    QCOMPARE(NumberText(0x74, 2), std::optional(QStringLiteral("100")));
-    QCOMPARE(NumberText(0x10), std::optional(QStringLiteral("0")));
-    QCOMPARE(NumberText(0x0F), std::nullopt);
     QCOMPARE(ConditionText(0x11), QStringLiteral("Marche"));
     QCOMPARE(ConditionText(0xEF), QStringLiteral("Indifférent"));
     QCOMPARE(EventConditionText(0xEF), QStringLiteral("Non transmis"));
