@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -36,6 +37,8 @@ private slots:
     void closeChecks_data();
     void closeChecks();
     void storedFaultsDoNotHoldALookingUser();
+    void tableTakenAwayAndBack_data();
+    void tableTakenAwayAndBack();
     void refusedKeysAreSilent();
     void messageGridIgnoresKeys();
     void portalCannotBeChanged();
@@ -312,6 +315,60 @@ void TestFormReseau::storedFaultsDoNotHoldALookingUser()
     port->setText(QStringLiteral("8080"));
     form.close();
     QVERIFY(!form.isVisible());
+}
+
+// A table taken away while the form is open (by another program, or a copy
+// of the site's folder put back) fails the save at close: the form stays
+// open with its three tables, and once the file is back the next close
+// saves every change of every table.
+void TestFormReseau::tableTakenAwayAndBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("network settings") << "RESEAU.DBF";
+    QTest::newRow("destinations") << "DEST_IP.DBF";
+    QTest::newRow("messaging channels") << "CANAL_IP.DBF";
+}
+
+void TestFormReseau::tableTakenAwayAndBack()
+{
+    QFETCH(QString, file);
+    DetectionSite site;
+    StoreRow("RESEAU.DBF", 1, {{"MODE_WIFI", "A"}, {"OBJET_MAIL", ""}});
+    MessageRecorder recorder;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    form.ComboBox_Mode_Wifi->setCurrentIndex(1);
+    form.Edit_Test_LanPort->setText(QStringLiteral("8080"));
+    form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(3);
+    Retype(form.findChild<QLineEdit *>("DBEdit_EV_Objet"), QStringLiteral("Alarme"));
+    auto *pick = form.DBGrid_Message_Ev->findChild<QComboBox *>("DEST_1_3");
+    QVERIFY(pick);
+    pick->setCurrentIndex(0);
+    emit pick->activated(0);
+
+    const QString path = dbase::DbfFile::findFile(SiteDir, file);
+    const QByteArray stored = site.bytes(file);
+    QVERIFY(QFile::remove(path));
+    form.close();
+    QVERIFY(form.isVisible());
+    // The failure, then the question whether to close unsaved, answered "Non".
+    QCOMPARE(recorder.messages.size(), 2);
+    QCOMPARE(recorder.messages[1].buttons, ui::Buttons::YesNo);
+    for (const dbase::Table *table : {&Site_Bd->Table_reseau, &Site_Bd->Table_dest_ip, &Site_Bd->Table_canal_ip})
+        QVERIFY2(table->isActive(), qPrintable(table->tableName()));
+
+    QFile restored(path);
+    QVERIFY(restored.open(QIODevice::WriteOnly));
+    restored.write(stored);
+    restored.close();
+    recorder.clear();
+    form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(recorder.texts(), QStringList());
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "MODE_WIFI"), QStringLiteral("I"));
+    QCOMPARE(site.stored("RESEAU.DBF", 0, "OBJET_MAIL"), QStringLiteral("Alarme"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 0, "PORT_T_TLS"), QStringLiteral("8080"));
+    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_1"), QStringLiteral("OUI"));
 }
 
 void TestFormReseau::refusedKeysAreSilent()

@@ -71,8 +71,8 @@ TForm_reseau::TForm_reseau(QWidget *owner, TSite_Bd &bd)
     , m_bd(bd)
 {
     closeButton()->setObjectName(QStringLiteral("CancelBtn"));
-    // Saved by the form's own close handling; closed by the base when the
-    // user closes without saving.
+    // Posted and closed by the base once the form has written its own
+    // values, or closed when the user closes without saving.
     for (dbase::Table *table : {&m_bd.Table_reseau, &m_bd.Table_dest_ip, &m_bd.Table_canal_ip})
         addDataset(table);
     TabbedNotebook_Reseaux_Ip = Named(new QTabWidget(this), QStringLiteral("TabbedNotebook_Reseaux_Ip"));
@@ -532,7 +532,6 @@ void TForm_reseau::formClose()
             ? QStringLiteral("N")
             : AddressModeCode({true, RadioButton_Dhcp_oui->isChecked() && RadioButton_DhcpDns_oui->isChecked()}));
     reseau.post();
-    reseau.close();
 
     dbase::Table &dest = m_bd.Table_dest_ip;
     const auto setDest = [&](const QString &field, const QString &value) {
@@ -558,12 +557,11 @@ void TForm_reseau::formClose()
             FormatMonitoring({MonitoringSettings::Mode(std::max(0, m_monitoringModes->checkedId())),
                               Edit_Monit_Port->text(), Edit_Monit_Client->text()}));
     dest.post();
-    dest.close();
 
-    dbase::Table &canal = m_bd.Table_canal_ip;
-    if (canal.state() == dbase::Dataset::State::Edit)
-        canal.post();
-    canal.close();
+    // The channels' pending pick, then every table closed: only once all
+    // three are saved, so that a save that fails (a table taken away) leaves
+    // the form open on tables it can save again.
+    EditorForm::formClose();
 }
 
 void TForm_reseau::applyAddressMode()
