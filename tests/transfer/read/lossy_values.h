@@ -61,6 +61,12 @@ inline std::optional<QString> decimal(const QString &stored, const ReadRow &)
     return QString::number(stored.toInt());
 }
 
+// A column no block carries: the read leaves the row's own value.
+inline std::optional<QString> neverSent(const QString &, const ReadRow &)
+{
+    return std::nullopt;
+}
+
 inline std::optional<QString> fourDigits(const QString &stored, const ReadRow &)
 {
     return stored.isEmpty() ? stored : stored.rightJustified(4, QLatin1Char('0'));
@@ -359,6 +365,12 @@ inline const QList<LossyValue> &LossyValues()
              return std::optional(QStringLiteral("Aucun"));
          },
          "a voice destination's greeting other than the first two comes back as Aucun"},
+        {{"COD_CENT.DBF", "CANAL_IP.DBF"},
+         {"DESCRIPTIF"},
+         neverSent,
+         "an event's or channel's description is the program's own label, never sent"},
+        {{"COD_CENT.DBF"}, {"PROT"}, neverSent, "the protocols that can report an event are the program's own, never sent"},
+        {{"DEST.DBF"}, {"NOM"}, neverSent, "a destination's name is never sent"},
         {{"IMPRIME.DBF"},
          {"FORMAT"},
          [](const QString &, const ReadRow &) { return std::optional(QStringLiteral("4")); },

@@ -1,0 +1,178 @@
+// Whole reads of a fixture site of every model from the simulated central,
+// which holds what a send of the site left in it, over a pseudo-terminal,
+// TCP (plain and enciphered) and a modem session, into the same site whose
+// read columns were overwritten first: every table comes back equal to the
+// site's, cell by cell, but for the values listed in lossy_values.h.
+
+#include "lossy_values.h"
+#include "read_bench.h"
+#include "support/program_globals.h"
+
+#include <QRegularExpression>
+
+using namespace read_bench;
+
+namespace {
+
+// What the read columns hold before the read; no decoder writes it.
+const QString Unread = QStringLiteral("#");
+const QString UnreadDate = QStringLiteral("19800101");
+
+// The columns that choose a block's rows (the selections' MOD, TYPE, CLAV,
+// LECT and ENT) and those its requests are built from (the row keys): kept
+// as they are.
+bool DrivesRequests(const CatalogueTable &table, const CatalogueColumn &column)
+{
+    static const QStringList selectors{"MOD", "TYPE", "CLAV", "LECT", "ENT"};
+    return column.hidden || column.name == table.keyColumn || selectors.contains(column.name);
+}
+
+// The rows the blocks read, as stored, by file.
+ReadTables Snapshot(const ReadBench &bench, const QStringList &blocks)
+{
+    ReadTables tables;
+    const ReadPlan plan = bench.plan(blocks, ReadRequestBuilders());
+    for (const ReadStep *step : plan.steps())
+        for (const ReadTable &table : plan.prepare(*step).tables)
+            tables.insert(table.file, table);
+    return tables;
+}
+
+// The transmitter's function of an input, as the read of the inputs
+// rewrites it from the input's main sector and function.
+QString InputFunction(const ReadRow &input)
+{
+    return (QStringLiteral("S") + input.value(QStringLiteral("SP")) + input.value(QStringLiteral("FONCTION")).mid(2))
+        .left(16);
+}
+
+// A sector flag, choice or transmission condition of sectors 5 to 8 on a
+// central of four sectors: the central has none to give back, and the row
+// keeps its own.
+bool OutsideTheModel(const QString &column, int modelCode)
+{
+    static const QRegularExpression upperSectors(QStringLiteral("^([SC]|REP_ASS|EV_ASS|MA_ASS)[5-8]$"));
+    return LimitsOfModel(modelCode).sectors == 4 && upperSectors.match(column).hasMatch();
+}
+
+// Overwrites the read columns of the rows the blocks read: character
+// columns with Unread, dates with UnreadDate, numbers with a blank. Each
+// table is written once.
+void OverwriteReadColumns(const QString &folder, const ReadTables &tables, int modelCode)
+{
+    for (const ReadTable &table : tables) {
+        QString path;
+        dbase::DbfFile file = dbase::DbfFile::loadFromFolder(folder, table.file, path);
+        const CatalogueTable &layout = *FindCatalogueTable(table.file);
+        for (const CatalogueColumn &column : layout.columns) {
+            if (DrivesRequests(layout, column) || OutsideTheModel(column.name, modelCode))
+                continue;
+            const QString unread = column.type == ColumnType::Character ? Unread
+                                   : column.type == ColumnType::Date    ? UnreadDate
+                                                                        : QString();
+            const int field = file.fieldIndex(column.name);
+            for (int row : table.recordNumbers)
+                file.setText(row, field, unread);
+        }
+        file.save(path);
+    }
+}
+
+} // namespace
+
+class TestReadWholeSite : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_globals.emplace(); }
+    void cleanup()
+    {
+        ModemSession::instance().end();
+        ModemResult = ModemNone;
+        m_globals.reset();
+    }
+    void wholeSite_data();
+    void wholeSite();
+
+private:
+    std::optional<ProgramGlobalsGuard> m_globals;
+};
+
+// Each model once, each carrier at least once.
+void TestReadWholeSite::wholeSite_data()
+{
+    QTest::addColumn<QString>("refCent");
+    QTest::addColumn<int>("carrier");
+    const QList<std::pair<QString, Carrier>> cases{
+        {"7410", Carrier::Modem},         {"7420", Carrier::PseudoTerminal}, {"7440", Carrier::Tcp},
+        {"7411", Carrier::EncipheredTcp}, {"7412", Carrier::PseudoTerminal}, {"7421", Carrier::Tcp},
+        {"7441", Carrier::EncipheredTcp},
+    };
+    static const QStringList carrierNames{"pseudo-terminal", "TCP", "enciphered TCP", "modem session"};
+    QStringList covered;
+    for (const auto &[reference, carrier] : cases) {
+        covered << reference;
+        QTest::addRow("%s, %s", qPrintable(reference), qPrintable(carrierNames.at(int(carrier))))
+            << reference << int(carrier);
+    }
+    covered.sort();
+    QStringList references = CentralReferences();
+    references.sort();
+    QCOMPARE(covered, references);
+}
+
+void TestReadWholeSite::wholeSite()
+{
+    QFETCH(QString, refCent);
+    QFETCH(int, carrier);
+    ReadBench bench(refCent, Carrier(carrier));
+    const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
+    bench.holdSite(blocks);
+    const ReadTables sent = Snapshot(bench, blocks);
+    // The blocks without a record to ask for on this site.
+    QStringList skipped;
+    const ReadPlan whole = bench.plan(blocks, ReadRequestBuilders());
+    for (const ReadStep *step : whole.steps())
+        if (whole.prepare(*step).requests.isEmpty())
+            skipped << step->block->listName;
+    OverwriteReadColumns(bench.folder, sent, bench.site.modelCode);
+    const ReadTables overwritten = Snapshot(bench, blocks);
+
+    QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Completed);
+    QCOMPARE(result.skipped, skipped);
+    QStringList written;
+    for (const ReadStep *step : whole.steps())
+        if (!skipped.contains(step->block->listName))
+            written << step->block->listName;
+    QCOMPARE(result.written, written);
+
+    const ReadTables read = Snapshot(bench, blocks);
+    QStringList differences;
+    for (const ReadTable &table : sent) {
+        const QList<ReadRow> &rows = read[table.file].rows;
+        QCOMPARE(rows.size(), table.rows.size());
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const ReadRow &stored = table.rows[row];
+            for (auto cell = stored.cbegin(); cell != stored.cend(); ++cell) {
+                std::optional<QString> wanted = ReadBackValue(table.file, cell.key(), cell.value(), stored, sent);
+                if (!wanted)
+                    wanted = overwritten[table.file].rows[row].value(cell.key());
+                if (table.file == u"COD_ENT.DBF" && cell.key() == u"FONCTION")
+                    wanted = InputFunction(read[QStringLiteral("ENTREE.DBF")].rows.value(row));
+                if (rows[row].value(cell.key()) != *wanted)
+                    differences << QStringLiteral("%1 %2 %3: \"%4\", not \"%5\" (sent \"%6\")")
+                                       .arg(table.file)
+                                       .arg(row + 1)
+                                       .arg(cell.key(), rows[row].value(cell.key()), *wanted, cell.value());
+            }
+        }
+    }
+    // One line each: the test's own message is cut short.
+    for (const QString &difference : std::as_const(differences))
+        qWarning("%s", qPrintable(difference));
+    QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
+}
+
+QTEST_GUILESS_MAIN(TestReadWholeSite)
+#include "test_read_whole_site.moc"
