@@ -78,23 +78,21 @@ private:
     }
 };
 
+const QHash<QString, QString> SiteValues{{QStringLiteral("CODE_DIST"), QStringLiteral("123456")}};
+
+// The form over an open site, its link to the simulated central on a
+// pseudo-terminal.
 struct ProbeBench {
-    DetectionSite site;
-    std::unique_ptr<ModemCall> call;
-    SimulatedCentral ownCentral;
-    SimulatedCentral &central;
+    DetectionSite site{QStringLiteral("7440"), QStringLiteral("307/xxx"), SiteValues};
+    SimulatedCentral central;
     FakeLinkEnvironment environment;
     MessageRecorder messages;
     std::unique_ptr<ProbeForm> form;
 
-    explicit ProbeBench(bool overModem = false, bool framed = true, bool keepConnect = false)
-        : site(QStringLiteral("7440"), QStringLiteral("307/xxx"), {{QStringLiteral("CODE_DIST"), QStringLiteral("123456")}})
-        , call(overModem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
+    explicit ProbeBench(bool framed = true)
     {
-        if (!overModem)
-            ListenForTheProgram(central, environment);
-        form = std::make_unique<ProbeForm>(environment, framed, keepConnect);
+        ListenForTheProgram(central, environment);
+        form = std::make_unique<ProbeForm>(environment, framed, false);
         ShowForm(*form);
     }
     ~ProbeBench()
@@ -102,15 +100,15 @@ struct ProbeBench {
         if (form)
             form->reject();
     }
-
-    void verifyIdle() const
-    {
-        QCOMPARE(form->Label_progression->text(), QStringLiteral("Attente de connexion."));
-        QCOMPARE(form->Button_connect->text(), QStringLiteral("&Connexion"));
-        QCOMPARE(form->Gauge_progression->value(), 0);
-        QCOMPARE(form->link().state(), SessionLink::State::Idle);
-    }
 };
+
+void VerifyIdle(ProbeForm &form)
+{
+    QCOMPARE(form.Label_progression->text(), QStringLiteral("Attente de connexion."));
+    QCOMPARE(form.Button_connect->text(), QStringLiteral("&Connexion"));
+    QCOMPARE(form.Gauge_progression->value(), 0);
+    QCOMPARE(form.link().state(), SessionLink::State::Idle);
+}
 
 } // namespace
 
@@ -142,7 +140,7 @@ void TestSessionForm::panelLooks()
     QFETCH(bool, framed);
     QFETCH(QString, text);
     QFETCH(QString, hint);
-    ProbeBench bench(false, framed);
+    ProbeBench bench(framed);
     ProbeForm &form = *bench.form;
     QCOMPARE(Child<QWidget>(form, "Panel_Connexion"), form.Panel_Connexion);
     QCOMPARE(form.Radio_connexion->title(), QStringLiteral(" Connexion "));
@@ -214,7 +212,7 @@ void TestSessionForm::connexionThenRefusal()
     QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Stop"));
     QVERIFY(!bench.form->Button_connect->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(bench.form->link().state(), SessionLink::State::Idle, Patience);
-    bench.verifyIdle();
+    VerifyIdle(*bench.form);
     QCOMPARE(bench.central.receivedFrames().size(), 1);
 
     bench.central.setAccessReply('a');
@@ -236,14 +234,20 @@ void TestSessionForm::callEnds_data()
 void TestSessionForm::callEnds()
 {
     QFETCH(bool, keepConnect);
-    ProbeBench bench(true, true, keepConnect);
-    QVERIFY(bench.form->Radio_distance->isChecked());
-    QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(bench.form->link().state(), SessionLink::State::Accepted, Patience);
+    // The site first: its globals come back as they were before the call.
+    DetectionSite site(QStringLiteral("7440"), QStringLiteral("307/xxx"), SiteValues);
+    ModemCall call;
+    MessageRecorder messages;
+    ProbeForm form(call.environment, true, keepConnect);
+    ShowForm(form);
+    QVERIFY(form.Radio_distance->isChecked());
+    QTest::mouseClick(form.Button_connect, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(form.link().state(), SessionLink::State::Accepted, Patience);
     ModemSession::instance().end();
-    QCOMPARE(bench.form->linkLosses, 1);
-    bench.verifyIdle();
-    QCOMPARE(bench.form->Button_connect->isVisible(), keepConnect);
+    QCOMPARE(form.linkLosses, 1);
+    VerifyIdle(form);
+    QCOMPARE(form.Button_connect->isVisible(), keepConnect);
+    form.reject();
 }
 
 VARNELIS_UI_TEST_MAIN(TestSessionForm)
