@@ -1,6 +1,5 @@
 #include "transfer/read/form_cent_pc.h"
 
-#include "platform/ui/form_layout.h"
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
@@ -13,9 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
-
-using ui::Named;
 
 TForm_Cent_PC *Form_Cent_PC = nullptr;
 
@@ -39,33 +35,16 @@ SiteForRead ReadSiteForRead(TSite_Bd &bd)
 } // namespace
 
 TForm_Cent_PC::TForm_Cent_PC(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd)
-    : SessionForm(owner, environment, Profile, bd)
+    : TransferForm(owner, environment, Profile, bd)
     , m_handshake(std::make_unique<HardwareHandshake>(link()))
     , m_sequencer(std::make_unique<ReadSequencer>(link(),
                                                   std::max(Profile.serialReplyTimeoutMs, Profile.socketReplyTimeoutMs)))
 {
     setObjectName(QStringLiteral("Form_Cent_PC"));
     setWindowTitle(QStringLiteral("Centrale -> PC"));
-    resize(520, 400);
-
-    Chooser = new ui::ListChooser(QStringLiteral("Liste fonctions :"), QStringLiteral("Liste à transférer :"), this);
-    SrcList = Chooser->SrcList;
-    DstList = Chooser->DstList;
-    SrcList->setToolTip(QStringLiteral("Choix des fonctions."));
-    DstList->setToolTip(QStringLiteral("Fonctions à transferer vers la centrale."));
-    CancelBtn = Named(new QPushButton(QStringLiteral("&Fermer"), this), QStringLiteral("CancelBtn"));
-
-    BuildConnectionPanel(PanelLook::Framed, BuildNetworkButton(this));
     Label_progression->setAlignment(Qt::AlignCenter);
     Label_progression->setStyleSheet(QStringLiteral("color: blue"));
     Label_IP->setStyleSheet(QStringLiteral("color: gray"));
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Chooser, 1);
-    layout->addWidget(Panel_Connexion);
-    layout->addLayout(ui::ButtonRow({CancelBtn}));
-
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(&link(), &SessionLink::accessGranted, this, &TForm_Cent_PC::onAccessGranted);
     connect(&link(), &SessionLink::accessRefused, this, &TForm_Cent_PC::ResetReadConnection);
@@ -211,14 +190,7 @@ void TForm_Cent_PC::StartRead()
 
 void TForm_Cent_PC::onStepStarted(const ReadStep &step, int gaugeMaximum)
 {
-    // The user sees which block is being read.
-    const QList<QListWidgetItem *> items = DstList->findItems(step.block->listName, Qt::MatchExactly);
-    DstList->clearSelection();
-    if (!items.isEmpty())
-        DstList->setCurrentItem(items.first(), QItemSelectionModel::ClearAndSelect);
-    Label_progression->setText(step.progressLabel);
-    Gauge_progression->setRange(0, gaugeMaximum);
-    Gauge_progression->setValue(0);
+    ShowBlockStarted(step.block->listName, step.progressLabel, gaugeMaximum);
 }
 
 void TForm_Cent_PC::onReadFinished(const ReadResult &result)
@@ -261,19 +233,6 @@ void TForm_Cent_PC::ResetReadConnection()
         m_busyCursor = false;
     }
     emit sessionEnded();
-}
-
-void TForm_Cent_PC::Button_Annuler(bool enable)
-{
-    Chooser->setMovesEnabled(enable);
-    CancelBtn->setEnabled(enable);
-}
-
-// Escape and the window's close do what "&Fermer" does, and only when it may.
-void TForm_Cent_PC::reject()
-{
-    if (CancelBtn->isEnabled())
-        ModalForm::reject();
 }
 
 void TForm_Cent_PC::formClose()

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "link/forms/session_form.h"
 #include "transfer/read/hardware_handshake.h"
 #include "transfer/read/read_sequencer.h"
+#include "transfer/send/transfer_form.h"
 
 #include <memory>
-
-class QListWidget;
-class QPushButton;
-
-namespace ui {
-class ListChooser;
-}
 
 // "Centrale -> PC": reads a central back into the open site. "&Connexion"
 // checks the site password, opens the link and has the central check the
@@ -20,7 +13,7 @@ class ListChooser;
 // against the site row, and when blocks are chosen the sequencer reads them
 // into the site while the form shows which one and how far. With no block
 // chosen a session reads the hardware only. "&Stop" ends the session.
-class TForm_Cent_PC : public SessionForm {
+class TForm_Cent_PC : public TransferForm {
     Q_OBJECT
 public:
     // The session's timings; tests shorten them.
@@ -31,13 +24,6 @@ public:
 
     TForm_Cent_PC(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd = *Site_Bd);
     ~TForm_Cent_PC() override;
-
-    void reject() override;
-
-    ui::ListChooser *Chooser;
-    QListWidget *SrcList;
-    QListWidget *DstList;
-    QPushButton *CancelBtn;
 
     HardwareHandshake &handshake() { return *m_handshake; }
     ReadSequencer &sequencer() { return *m_sequencer; }
@@ -56,9 +42,6 @@ protected:
     void onLinkLost() override;
 
 private:
-    // Enables the chooser and "&Fermer" when a session ends, disables them
-    // when one starts.
-    void Button_Annuler(bool enable);
     void ResetReadConnection();
     void onAccessGranted();
     void onHandshakeFinished(HardwareHandshake::Outcome outcome, const QString &message);

@@ -1,7 +1,6 @@
 #include "transfer/send/form_pc_cent.h"
 
 #include "link/link_environment.h"
-#include "platform/ui/form_layout.h"
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
@@ -10,9 +9,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-using ui::Named;
 
 TForm_PC_Cent *Form_PC_Cent = nullptr;
 
@@ -46,30 +42,14 @@ QString EndText(const SendPlan &plan)
 } // namespace
 
 TForm_PC_Cent::TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd)
-    : SessionForm(owner, environment, Profile, bd)
+    : TransferForm(owner, environment, Profile, bd)
     , m_sequencer(std::make_unique<SendSequencer>(link()))
 {
     setObjectName(QStringLiteral("Form_PC_Cent"));
     setWindowTitle(QStringLiteral("PC -> Centrale."));
-    resize(520, 400);
-
-    Chooser = new ui::ListChooser(QStringLiteral("Liste fonctions :"), QStringLiteral("Liste à transférer :"), this);
-    SrcList = Chooser->SrcList;
-    DstList = Chooser->DstList;
-    SrcList->setToolTip(QStringLiteral("Choix des fonctions."));
-    DstList->setToolTip(QStringLiteral("Fonctions à transferer vers la centrale."));
-    CancelBtn = Named(new QPushButton(QStringLiteral("&Fermer"), this), QStringLiteral("CancelBtn"));
-
-    BuildConnectionPanel(PanelLook::Framed, BuildNetworkButton(this));
     Button_connect->setEnabled(false);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Chooser, 1);
-    layout->addWidget(Panel_Connexion);
-    layout->addLayout(ui::ButtonRow({CancelBtn}));
-
     connect(Chooser, &ui::ListChooser::listsChanged, this, &TForm_PC_Cent::updateConnectButton);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(&link(), &SessionLink::accessGranted, this, &TForm_PC_Cent::onAccessGranted);
     connect(&link(), &SessionLink::accessRefused, this, [this] { ReturnToIdle(WaitingText); });
@@ -146,14 +126,7 @@ void TForm_PC_Cent::onAccessGranted()
 
 void TForm_PC_Cent::onBlockStarted(const ConfigBlock &block, int gaugeMaximum)
 {
-    // The user sees which block is being sent.
-    const QList<QListWidgetItem *> items = DstList->findItems(block.listName, Qt::MatchExactly);
-    DstList->clearSelection();
-    if (!items.isEmpty())
-        DstList->setCurrentItem(items.first(), QItemSelectionModel::ClearAndSelect);
-    Label_progression->setText(block.progressLabel);
-    Gauge_progression->setRange(0, gaugeMaximum);
-    Gauge_progression->setValue(0);
+    ShowBlockStarted(block.listName, block.progressLabel, gaugeMaximum);
 }
 
 // The box comes first, over the session's last state; the form goes back to
@@ -190,8 +163,7 @@ void TForm_PC_Cent::ReturnToIdle(const QString &label)
 
 void TForm_PC_Cent::Button_Annuler(bool enable)
 {
-    Chooser->setMovesEnabled(enable);
-    CancelBtn->setEnabled(enable);
+    TransferForm::Button_Annuler(enable);
     updateConnectButton();
 }
 
@@ -199,13 +171,6 @@ void TForm_PC_Cent::updateConnectButton()
 {
     if (!m_sessionRunning)
         Button_connect->setEnabled(DstList->count() > 0);
-}
-
-// Escape and the window's close do what "&Fermer" does, and only when it may.
-void TForm_PC_Cent::reject()
-{
-    if (CancelBtn->isEnabled())
-        ModalForm::reject();
 }
 
 void TForm_PC_Cent::formClose()

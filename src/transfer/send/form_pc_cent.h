@@ -1,16 +1,9 @@
 #pragma once
 
-#include "link/forms/session_form.h"
 #include "transfer/send/send_sequencer.h"
+#include "transfer/send/transfer_form.h"
 
 #include <memory>
-
-class QListWidget;
-class QPushButton;
-
-namespace ui {
-class ListChooser;
-}
 
 // "PC -> Centrale.": sends the open site's configuration to its central.
 // The user picks the blocks the central takes, "&Connexion" checks the
@@ -18,7 +11,7 @@ class ListChooser;
 // reported before any link opens), opens the link and has the central
 // check the remote-access code; the sequencer then sends the blocks while
 // the form shows which one and how far. "&Stop" ends the send.
-class TForm_PC_Cent : public SessionForm {
+class TForm_PC_Cent : public TransferForm {
     Q_OBJECT
 public:
     // The session's timings; tests shorten them.
@@ -26,13 +19,6 @@ public:
 
     TForm_PC_Cent(QWidget *owner, LinkEnvironment &environment, TSite_Bd &bd = *Site_Bd);
     ~TForm_PC_Cent() override;
-
-    void reject() override;
-
-    ui::ListChooser *Chooser;
-    QListWidget *SrcList;
-    QListWidget *DstList;
-    QPushButton *CancelBtn;
 
     SendSequencer &sequencer() { return *m_sequencer; }
 
@@ -45,12 +31,11 @@ protected:
     void formClose() override;
     void FormActivate() override;
     void onLinkLost() override;
+    // "&Connexion" follows the chosen list again when a session ends.
+    void Button_Annuler(bool enable) override;
 
 private:
     void AdjustListForLan();
-    // Enables the chooser and "&Fermer" when a session ends, disables them
-    // when one starts.
-    void Button_Annuler(bool enable);
     void ReturnToIdle(const QString &label);
     void onAccessGranted();
     void onBlockStarted(const ConfigBlock &block, int gaugeMaximum);

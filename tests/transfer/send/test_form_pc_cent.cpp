@@ -100,6 +100,7 @@ private slots:
     void formOffersTheSitesBlocks();
     void connectFollowsTheChosenList();
     void completeSend();
+    void escapeWaitsForTheEnd();
     void failedSendNamesItsBlock();
     void lostPortEndsTheSession();
     void stopIsReportedAsStopped();
@@ -240,6 +241,26 @@ void TestFormPcCent::completeSend()
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
     QCOMPARE(bench.central.configurationFrames(), frames);
+}
+
+// Escape, like the window's close, does what "&Fermer" does: nothing while
+// a send runs, the form closes once it is idle.
+void TestFormPcCent::escapeWaitsForTheEnd()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.choose({"Secteurs"});
+    int escapes = 0;
+    bool closedWhileSending = false;
+    QObject::connect(&bench.form->sequencer(), &SendSequencer::progressed, bench.form.get(), [&](int) {
+        QTest::keyClick(bench.form.get(), Qt::Key_Escape);
+        ++escapes;
+        closedWhileSending |= !bench.form->isVisible();
+    });
+    QVERIFY(bench.connectAndWait());
+    QVERIFY(escapes > 0);
+    QVERIFY(!closedWhileSending);
+    QTest::keyClick(bench.form.get(), Qt::Key_Escape);
+    QVERIFY(!bench.form->isVisible());
 }
 
 // Five sends of a frame without acknowledgement: the error names the block
