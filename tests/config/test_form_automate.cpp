@@ -21,11 +21,13 @@ void LoadStep(TForm_automate &form, int row)
 
 const QStringList StepColumns{"EVENEMENT", "NUM_EV", "CONDITION", "ACTION", "NUM_ACT", "MODE", "TEMPO"};
 
-// A whole step, stored at a row (from 0) of the site's AUTOMATE.DBF.
-void StoreStep(const DetectionSite &site, int row, const QStringList &values)
+// A whole step, stored at a row (from 1) of the site's AUTOMATE.DBF.
+void StoreStep(int row, const QStringList &values)
 {
+    QHash<QString, QString> step;
     for (int i = 0; i < StepColumns.size(); ++i)
-        site.store(Steps, row, StepColumns.at(i), values.at(i));
+        step.insert(StepColumns.at(i), values.at(i));
+    StoreRow(Steps, row, step);
 }
 
 // What the site's AUTOMATE.DBF stores for a step (row from 0), label included.
@@ -104,7 +106,7 @@ void TestFormAutomate::typeChoiceKeepsOrResetsTheNumber()
 {
     DetectionSite site;
     QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
-    site.store(QStringLiteral("SORTIE.DBF"), 0, "FONCTION", "Sirène ext.");
+    StoreRow(QStringLiteral("SORTIE.DBF"), 1, {{"FONCTION", "Sirène ext."}});
     TForm_automate form(nullptr);
     ShowForm(form);
     Pick(form.ComboBox_ev_origine, QStringLiteral("Télécommande"));
@@ -137,8 +139,8 @@ void TestFormAutomate::loadedStepWritesBackUnchanged()
     DetectionSite site;
     QCOMPARE(site.stored(QStringLiteral("ENTREE.DBF"), 1, "ENT"), QStringLiteral("002"));
     QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
-    site.store(QStringLiteral("ENTREE.DBF"), 1, "FONCTION", "Porte garage");
-    StoreStep(site, 2, {"Entrée", "002", "Asservi", "Sortie", "001", "OFF", "045"});
+    StoreRow(QStringLiteral("ENTREE.DBF"), 2, {{"FONCTION", "Porte garage"}});
+    StoreStep(3, {"Entrée", "002", "Asservi", "Sortie", "001", "OFF", "045"});
     const QStringList before = StoredStep(site, 2);
     TForm_automate form(nullptr);
     ShowForm(form);
@@ -316,9 +318,9 @@ void TestFormAutomate::unknownStoredTextLoadsEmpty()
     QFETCH(QString, control);
     DetectionSite site(refCent);
     const QStringList complete{"Horloge", "1", "ON", "Sortie", "001", "ON", "010"};
-    StoreStep(site, 0, complete);
-    StoreStep(site, 1, complete);
-    site.store(Steps, 1, column, value);
+    StoreStep(1, complete);
+    StoreStep(2, complete);
+    StoreRow(Steps, 2, {{column, value}});
     TForm_automate form(nullptr);
     ShowForm(form);
     LoadStep(form, 1);
@@ -355,11 +357,11 @@ void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
         DetectionSite site(refCent);
         const QString codes =
             refCent == QLatin1String("7440") ? QStringLiteral("CODE_100.DBF") : QStringLiteral("CODE_20.DBF");
-        const int lastRow = refCent == QLatin1String("7440") ? 99 : 19;
-        site.store(codes, lastRow, "NOM", "Maître");
-        site.store(codes, 4, "NOM", "Gardien");
-        StoreStep(site, 0, {"Code utilisat.", "00", "ON", "Inutilisé", "", "ON", "000"});
-        StoreStep(site, 1, {"Code utilisat.", "05", "ON", "Inutilisé", "", "ON", "000"});
+        const int lastRow = refCent == QLatin1String("7440") ? 100 : 20;
+        StoreRow(codes, lastRow, {{"NOM", "Maître"}});
+        StoreRow(codes, 5, {{"NOM", "Gardien"}});
+        StoreStep(1, {"Code utilisat.", "00", "ON", "Inutilisé", "", "ON", "000"});
+        StoreStep(2, {"Code utilisat.", "05", "ON", "Inutilisé", "", "ON", "000"});
         const QStringList before = StoredStep(site, 0);
         TForm_automate form(nullptr);
         ShowForm(form);

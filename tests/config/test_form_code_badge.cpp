@@ -147,8 +147,8 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QString, stored);
         DetectionSite site(QStringLiteral("7420"));
-        site.store("CODE_20.DBF", 1, "CODE", "4321");
-        site.store("CODE_20.DBF", 4, "CODE", "5555");
+        StoreRow("CODE_20.DBF", 2, {{"CODE", "4321"}});
+        StoreRow("CODE_20.DBF", 5, {{"CODE", "5555"}});
         TForm_code form(nullptr);
         ShowForm(form);
         Load(form, row);
@@ -331,8 +331,7 @@ private slots:
         QFETCH(QString, storedBadge);
         QFETCH(QString, storedExpiry);
         DetectionSite site(QStringLiteral("7420"));
-        site.store("BADG_20.DBF", 6, "BADGE", "11112222");
-        site.store("BADG_20.DBF", 6, "EXPIRE", "20250101");
+        StoreRow("BADG_20.DBF", 7, {{"BADGE", "11112222"}, {"EXPIRE", "01/01/2025"}});
         TForm_Badge form(nullptr);
         ShowForm(form);
         Load(form, row);
@@ -353,26 +352,25 @@ private slots:
     // century; a two-digit year the user types is 20yy.
     void badgeDateCentury_data()
     {
-        QTest::addColumn<QString>("storedBefore");
-        QTest::addColumn<QString>("typed"); // empty: the date left as shown
+        QTest::addColumn<QString>("before"); // as the table layer takes a date
+        QTest::addColumn<QString>("typed");  // empty: the date left as shown
         QTest::addColumn<QString>("storedAfter");
-        QTest::newRow("2150 left as shown") << "21500301" << QString() << "21500301";
-        QTest::newRow("2080 left as shown") << "20800301" << QString() << "20800301";
-        QTest::newRow("1998 left as shown") << "19981231" << QString() << "19981231";
-        QTest::newRow("99 typed") << "20250101" << "31/12/99" << "20991231";
-        QTest::newRow("80 typed") << "20250101" << "01/03/80" << "20800301";
-        QTest::newRow("same text typed over 2150") << "21500301" << "01/03/50" << "21500301";
-        QTest::newRow("other day typed over 2150") << "21500301" << "02/03/50" << "20500302";
+        QTest::newRow("2150 left as shown") << "01/03/2150" << QString() << "21500301";
+        QTest::newRow("2080 left as shown") << "01/03/2080" << QString() << "20800301";
+        QTest::newRow("1998 left as shown") << "31/12/1998" << QString() << "19981231";
+        QTest::newRow("99 typed") << "01/01/2025" << "31/12/99" << "20991231";
+        QTest::newRow("80 typed") << "01/01/2025" << "01/03/80" << "20800301";
+        QTest::newRow("same text typed over 2150") << "01/03/2150" << "01/03/50" << "21500301";
+        QTest::newRow("other day typed over 2150") << "01/03/2150" << "02/03/50" << "20500302";
     }
 
     void badgeDateCentury()
     {
-        QFETCH(QString, storedBefore);
+        QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, storedAfter);
         DetectionSite site(QStringLiteral("7420"));
-        site.store("BADG_20.DBF", 0, "BADGE", "1234");
-        site.store("BADG_20.DBF", 0, "EXPIRE", storedBefore);
+        StoreRow("BADG_20.DBF", 1, {{"BADGE", "1234"}, {"EXPIRE", before}});
         TForm_Badge form(nullptr);
         ShowForm(form);
         Load(form, 0);
@@ -386,8 +384,7 @@ private slots:
     void badgeDateRoundTrip()
     {
         DetectionSite site(QStringLiteral("7420"));
-        site.store("BADG_20.DBF", 0, "EXPIRE", "19981231");
-        site.store("BADG_20.DBF", 0, "FAMILLE", "3");
+        StoreRow("BADG_20.DBF", 1, {{"EXPIRE", "31/12/1998"}, {"FAMILLE", "3"}});
         TForm_Badge form(nullptr);
         ShowForm(form);
         Load(form, 0);

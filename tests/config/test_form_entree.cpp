@@ -140,9 +140,8 @@ private slots:
                                              {"S5", "O"},
                                              {"S7", "O"},
                                              {"ZS", "33"}};
-        for (auto it = odd.cbegin(); it != odd.cend(); ++it)
-            site.store("ENTREE.DBF", 1, it.key(), it.value());
-        site.store("ENTREE.DBF", 3, "ZS", "9");
+        StoreRow("ENTREE.DBF", 2, odd);
+        StoreRow("ENTREE.DBF", 4, {{"ZS", "9"}});
         TForm_Entree form(nullptr);
         ShowForm(form);
         QCOMPARE(GridTitles(form).join(','), QStringLiteral("ENT,FONCTION,DESCRIPTIF,CARIL,EXCL,PART,SP,ETAT,RET,"
@@ -184,10 +183,9 @@ private slots:
             codes.setRecord(row, records.at(row));
         codes.save(path);
         const int lastRow = codes.recordCount() - 1; // "001" now
-        site.store("COD_ENT.DBF", lastRow - Input011, "FONCTION", "Absent");
-        site.store("ENTREE.DBF", 0, "SP", "2");
-        site.store("ENTREE.DBF", 0, "FONCTION", "05 PANIQUE");
-        site.store("ENTREE.DBF", 7, "FONCTION", "10 CLE ARRET");
+        StoreRow("COD_ENT.DBF", lastRow - Input011 + 1, {{"FONCTION", "Absent"}});
+        StoreRow("ENTREE.DBF", 1, {{"SP", "2"}, {"FONCTION", "05 PANIQUE"}});
+        StoreRow("ENTREE.DBF", 8, {{"FONCTION", "10 CLE ARRET"}});
 
         TForm_Entree form(nullptr);
         ShowForm(form);

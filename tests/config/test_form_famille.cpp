@@ -72,9 +72,8 @@ private slots:
     void timedArmingKeptWhereNotOffered()
     {
         DetectionSite site(QStringLiteral("7411"), QStringLiteral("306/xxx"));
-        site.store("FAMILLE.DBF", 0, "REST_MES", "Marche");
-        site.store("FAMILLE.DBF", 0, "VAL_HORL", "Q");
-        site.store("FAMILLE.DBF", 1, "REST_MES", "A.temp");
+        StoreRow("FAMILLE.DBF", 1, {{"REST_MES", "Marche"}, {"VAL_HORL", "Q"}});
+        StoreRow("FAMILLE.DBF", 2, {{"REST_MES", "A.temp"}});
         TForm_famille form(nullptr);
         ShowForm(form);
         auto *restriction = Child<QComboBox>(form, "DBComboBox_Restrict");

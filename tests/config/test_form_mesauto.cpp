@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, byWindow);
         DetectionSite site(QStringLiteral("7441"), QStringLiteral("307/xxx"));
-        site.store("MESAUTO.DBF", 0, "PREAVIS", stored);
+        StoreRow("MESAUTO.DBF", 1, {{"PREAVIS", stored}});
         const QByteArray before = site.bytes("MESAUTO.DBF");
         TForm_mesauto form(nullptr);
         ShowForm(form);

@@ -103,10 +103,10 @@ private slots:
         QFETCH(QStringList, storedBack);
         const QStringList columns = {"FONCTION", "MODE", "TEMP", "ETAT", "C3"};
         DetectionSite site(QStringLiteral("7420"));
+        QHash<QString, QString> values{{"S6", "N"}, {"C7", "M"}};
         for (int i = 0; i < columns.size(); ++i)
-            site.store("SORTIE.DBF", 2, columns.at(i), stored.at(i));
-        site.store("SORTIE.DBF", 2, "S6", "N");
-        site.store("SORTIE.DBF", 2, "C7", "M");
+            values.insert(columns.at(i), stored.at(i));
+        StoreRow("SORTIE.DBF", 3, values);
         TForm_sortie form(nullptr);
         ShowForm(form);
         QCOMPARE(form.grid()->gridModel()->columnCount(), 13); // no S5-S8, C5-C8

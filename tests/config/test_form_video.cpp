@@ -24,11 +24,11 @@ private slots:
     void outOfRangeZonesSetOnceWhenOpened()
     {
         DetectionSite site(QStringLiteral("7420"), QStringLiteral("206/xxx"), {{"ES_ADR01", "O"}});
-        site.store("ENTREE.DBF", 1, "ZV", "");
-        site.store("ENTREE.DBF", 2, "ZV", "05");
-        site.store("ENTREE.DBF", 4, "ZV", "45");
-        site.store("ENTREE.DBF", 9, "ZV", "a");
-        site.store("ENTREE.DBF", 20, "ZV", "99"); // module 02 is absent
+        StoreRow("ENTREE.DBF", 2, {{"ZV", ""}});
+        StoreRow("ENTREE.DBF", 3, {{"ZV", "05"}});
+        StoreRow("ENTREE.DBF", 5, {{"ZV", "45"}});
+        StoreRow("ENTREE.DBF", 10, {{"ZV", "a"}});
+        StoreRow("ENTREE.DBF", 21, {{"ZV", "99"}}); // module 02 is absent
         MessageRecorder recorder;
         TForm_Video form(nullptr);
         ShowForm(form);
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, refused);
         DetectionSite site(QStringLiteral("7420"));
-        site.store("ENTREE.DBF", 3, "ZV", "7");
+        StoreRow("ENTREE.DBF", 4, {{"ZV", "7"}});
         TForm_Video form(nullptr);
         ShowForm(form);
         MessageRecorder recorder;
@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, leaveBy);
         QFETCH(QString, stored);
         DetectionSite site(QStringLiteral("7420"));
-        site.store("ENTREE.DBF", 3, "ZV", "0");
+        StoreRow("ENTREE.DBF", 4, {{"ZV", "0"}});
         MessageRecorder recorder;
         TForm_Video form(nullptr);
         ShowForm(form);

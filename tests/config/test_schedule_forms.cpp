@@ -213,12 +213,14 @@ private slots:
         QFETCH(bool, closeAfter);
         const ScheduleCase c = CaseOf(schedule);
         DetectionSite site(refCent, QStringLiteral("307/xxx"));
-        site.store(c.table, 0, "H1", "06h00");
+        StoreRow(c.table, 1, {{"H1", "06h00"}});
+        QHash<QString, QString> firstAndLastSteps;
         for (int step : {1, 20}) {
-            site.store(c.table, 1, QStringLiteral("J%1").arg(step), "Dimanche");
-            site.store(c.table, 1, QStringLiteral("E%1").arg(step), c.stateWords.last());
-            site.store(c.table, 1, QStringLiteral("H%1").arg(step), "23h59");
+            firstAndLastSteps.insert(QStringLiteral("J%1").arg(step), "Dimanche");
+            firstAndLastSteps.insert(QStringLiteral("E%1").arg(step), c.stateWords.last());
+            firstAndLastSteps.insert(QStringLiteral("H%1").arg(step), "23h59");
         }
+        StoreRow(c.table, 2, firstAndLastSteps);
         const auto form = Create(schedule);
         ShowForm(*form);
         MessageRecorder recorder;
@@ -285,7 +287,7 @@ private slots:
     void clocksUnchangedWriteNothing()
     {
         DetectionSite site(QStringLiteral("7412"), QStringLiteral("307/xxx"));
-        site.store("HORLOGE.DBF", 1, "H1", "  h");
+        StoreRow("HORLOGE.DBF", 2, {{"H1", "  h"}});
         const QByteArray before = site.bytes("HORLOGE.DBF");
         TForm_horloge form(nullptr);
         ShowForm(form);

@@ -53,15 +53,6 @@ public:
         return table.text(row, table.fieldIndex(column));
     }
 
-    // Replaces a column's stored text at a row (from 0) of a table of the site.
-    void store(const QString &file, int row, const QString &column, const QString &value) const
-    {
-        const QString path = dbase::DbfFile::findFile(SiteDir, file);
-        dbase::DbfFile table = dbase::DbfFile::load(path);
-        table.setText(row, table.fieldIndex(column), value);
-        table.save(path);
-    }
-
     // The SITE.DBF values of a site with every extension module (01 to 15).
     static QHash<QString, QString> AllModules()
     {
@@ -77,7 +68,9 @@ private:
     TSite_Bd m_module;
 };
 
-// Writes columns of one row (from 1) of a table of the open site.
+// Writes columns of one row of a table of the open site through the table
+// layer, as the program writes them: rows numbered from 1, dates given as
+// the program shows them ("31/12/2025").
 inline void StoreRow(const QString &file, int row, const QHash<QString, QString> &values)
 {
     dbase::Table table;

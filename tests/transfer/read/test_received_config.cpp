@@ -222,10 +222,8 @@ void TestReceivedConfig::updateWritesEveryField()
     row.insert(QStringLiteral("VERSION"), QStringLiteral("206/xxx"));
     DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"), row);
     // Fields beyond the first difference that the central reports otherwise.
-    site.store(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("LP_ADR01"), QStringLiteral("N"));
-    site.store(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("RL_ADR02"), QStringLiteral("4"));
-    site.store(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("ES_ADR15"), QStringLiteral("O"));
-    site.store(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("NOM"), QStringLiteral("Chez moi"));
+    StoreRow(QStringLiteral("../SITE.DBF"), 1,
+             {{"LP_ADR01", "N"}, {"RL_ADR02", "4"}, {"ES_ADR15", "O"}, {"NOM", "Chez moi"}});
 
     MessageRecorder messages;
     messages.answers = {ui::Answer::Yes};

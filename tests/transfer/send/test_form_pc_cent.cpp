@@ -319,7 +319,7 @@ void TestFormPcCent::stopIsReportedAsStopped()
 void TestFormPcCent::refusedValueOpensNoLink()
 {
     FormBench bench("7410", "206/xxx", Equipment(true, true));
-    bench.site.store(QStringLiteral("CLAVIER.DBF"), 1, QStringLiteral("BUZZER"), QStringLiteral("X"));
+    StoreRow(QStringLiteral("CLAVIER.DBF"), 2, {{"BUZZER", "X"}});
     bench.choose({"Secteurs", "Claviers"});
     QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
     QCOMPARE(bench.messages.texts().size(), 1);
