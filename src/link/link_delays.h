@@ -14,4 +14,8 @@ inline constexpr int ReadBackLanQuestion = 15000; // a hardware question's reply
 inline constexpr int LanConnect = 10000;      // a TCP connection that is never made
 inline constexpr int SerialTestAnswer = 1000; // the port test reads what came by then
 inline constexpr int LanTestAnswer = 5000;    // the port test's wait once connected
+// The remote call's modem steps.
+inline constexpr int RemoteCallTick = 1000; // one step of the call a second
+inline constexpr int CallBackReply = 3500;  // the central's answer to a call-back request
+inline constexpr int ModemSettle = 100;     // a modem's port just opened, before its first command
 } // namespace LinkDelays

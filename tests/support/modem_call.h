@@ -8,22 +8,35 @@
 
 #include <QTest>
 
-// A modem session made as the remote call makes it: the simulated modem
-// dials the simulated central, CONNECT comes and the session is up.
-struct ModemCall {
-    static constexpr int Patience = 10000;
-
+// A simulated central behind a simulated modem on a pseudo-terminal, and
+// the program's settings pointing at them: the modem's port, initialised
+// with "ATZ", and an open site of firmware `version` (7440, remote-access
+// code "123456", no password) whose number is "0123".
+struct ModemLine {
     SimulatedCentral central;
     SimulatedModem modem;
     FakeLinkEnvironment environment;
-    ModemSession &session = ModemSession::instance();
 
-    ModemCall()
+    explicit ModemLine(const QString &version = QStringLiteral("307/xxx"))
     {
         central.setAddress(0x9E);
         modem.setEscapeGuardMs(40);
         QVERIFY(modem.listenPty());
         modem.setCentral(&central);
+        environment.modem = {modem.devicePath(), QStringLiteral("ATZ")};
+        environment.site = RemoteSiteRow{version, 3, QStringLiteral("123456"), {}, QStringLiteral("0123")};
+    }
+};
+
+// A modem session made as the remote call makes it: the simulated modem
+// dials the simulated central, CONNECT comes and the session is up.
+struct ModemCall : ModemLine {
+    static constexpr int Patience = 10000;
+
+    ModemSession &session = ModemSession::instance();
+
+    ModemCall()
+    {
         QVERIFY(session.openPort(environment, modem.devicePath()));
         session.send("ATDT0123\r");
         QTRY_COMPARE_WITH_TIMEOUT(ModemResult, int(ModemConnect), Patience);

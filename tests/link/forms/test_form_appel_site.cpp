@@ -1,20 +1,19 @@
 #include "link/forms/form_appel_site.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
-#include "link/session_link.h"
 #include "sim/simulated_central.h"
 #include "sim/simulated_modem.h"
-#include "support/fake_link_environment.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
+#include "support/modem_call.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -22,26 +21,15 @@
 namespace {
 
 constexpr int Patience = 15000;
-const QByteArray AccessPayload = QByteArray::fromHex("0AFF13101712313233343536"); // 307/xxx, 7440, 123456
 
 // The call form against a simulated modem and central, on the timers of a
-// fast clock.
-struct Bench {
-    SimulatedCentral central;
-    SimulatedModem modem;
-    FakeLinkEnvironment environment;
+// fast clock. The call's own steps are RemoteCall's, tested on their own;
+// here is what the form draws of them and what it hands on.
+struct Bench : ModemLine {
     QList<bool> indicator;
     std::unique_ptr<TForm_Appel_Site> form;
 
-    explicit Bench(const QString &version = QStringLiteral("307/xxx"))
-    {
-        central.setAddress(0x9E);
-        modem.setEscapeGuardMs(40);
-        QVERIFY(modem.listenPty());
-        modem.setCentral(&central);
-        environment.modem = {modem.devicePath(), QStringLiteral("ATZ")};
-        environment.site = RemoteSiteRow{version, 3, QStringLiteral("123456"), {}, QStringLiteral("0123")};
-    }
+    using ModemLine::ModemLine;
 
     TForm_Appel_Site &open()
     {
@@ -53,7 +41,28 @@ struct Bench {
     void callAndWaitForIdle()
     {
         form->BitBtn_Appeler->click();
-        QTRY_VERIFY_WITH_TIMEOUT(form->CallState == 0 && form->CancelBtn->isEnabled() && !SerialReader, Patience);
+        waitForIdle();
+    }
+
+    void waitForIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(form->BitBtn_Appeler->text() == QStringLiteral("A&ppeler") &&
+                                     form->CancelBtn->isEnabled() && !SerialReader,
+                                 Patience);
+    }
+
+    // The idle form: the number may be changed and the mode chosen again.
+    void verifyIdle()
+    {
+        QCOMPARE(form->BitBtn_Appeler->text(), QStringLiteral("A&ppeler"));
+        QVERIFY(form->Edit_Tel_Site->isEnabled());
+        QVERIFY(form->GroupBox_Mode->isEnabled());
+        QVERIFY(form->RadioButton_Appelle_Connexion->isChecked());
+        QVERIFY(form->Label_Suivi_Connexion->text().isEmpty());
+        QVERIFY(form->Label_Tempo_Connexion->text().isEmpty());
+        QCOMPARE(form->ProgressBar_Tempo_Connexion->value(), 0);
+        QVERIFY(form->CancelBtn->isEnabled());
+        QCOMPARE(indicator.last(), false);
     }
 };
 
@@ -64,23 +73,22 @@ class TestFormAppelSite : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
-    void callGrantedThenASessionFormRunsOverIt();
+    void callGrantedClosesTheForm();
     void modemThatFailsTheCheck_data();
     void modemThatFailsTheCheck();
-    void dialReplyOnlyChangesTheStep_data();
-    void dialReplyOnlyChangesTheStep();
+    void dialReplyShownThenHungUp();
+    void countdownAndStepDuringTheCall();
     void refusalHangsUp();
     void carrierLostWhileOpenOnASession();
     void callBackRequest_data();
     void callBackRequest();
+    void closingWhileWaitingForTheCall();
     void olderFirmwareOffersNoCallBack();
 };
 
 void TestFormAppelSite::initTestCase()
 {
-    TForm_Appel_Site::TickMs = 40;
-    TForm_Appel_Site::CallBackWaitMs = 300;
-    TForm_Appel_Site::SettleMs = 10;
+    RemoteCall::delays = {40, 300, 10};
     ModemSession::instance().delays = {60, 20};
 }
 
@@ -90,58 +98,51 @@ void TestFormAppelSite::cleanup()
     ModemResult = ModemNone;
 }
 
-void TestFormAppelSite::callGrantedThenASessionFormRunsOverIt()
+void TestFormAppelSite::callGrantedClosesTheForm()
 {
     Bench bench;
     TForm_Appel_Site &form = bench.open();
     QCOMPARE(form.Edit_Tel_Site->text(), QStringLiteral("0123"));
+    QVERIFY(form.BitBtn_Appeler->isEnabled());
     form.BitBtn_Appeler->click();
     QTRY_COMPARE_WITH_TIMEOUT(form.result(), int(QDialog::Accepted), Patience);
-
-    QCOMPARE(bench.modem.commands(), (QList<QByteArray>{"ATZ", "ATDT0123"}));
-    QCOMPARE(bench.central.receivedFrames(), QList<QByteArray>{SimulatedCentral::frame(0x05, 0x9E, AccessPayload)});
     QCOMPARE(bench.indicator, QList<bool>{true});
     QCOMPARE(RemoteSessionFlag, quint8(1));
     QVERIFY(bench.environment.messages.isEmpty());
     form.close();
     QVERIFY(ModemSession::instance().hasPort()); // the session outlives the form
-
-    // The recorder read-out, as any session form, runs over the call.
-    SessionProfile profile = SessionProfiles::Recorder();
-    profile.slowAccessCheckMs = 300;
-    SessionLink link(bench.environment, profile);
-    link.AttachSerialReader();
-    QCOMPARE(link.FrameAddress(), quint8(0x9E));
-    QSignalSpy granted(&link, &SessionLink::accessGranted);
-    QVERIFY(link.Connect({"307/xxx", 3, "123456"}));
-    QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
-    QSignalSpy ticks(&link, &SessionLink::transferTick);
-    link.Timer_txd().start();
-    link.SendFrame(SimulatedCentral::frame(0x05, 0x9E, QByteArray::fromHex("0A8911")));
-    QTRY_VERIFY_WITH_TIMEOUT(!ticks.isEmpty(), Patience);
-    QCOMPARE(link.received().first(7).toByteArray(), SimulatedCentral::frame(0x06, 0x9E, {}));
-    link.ReleaseSerialReader();
-    QVERIFY(ModemSession::instance().hasPort());
+    QCOMPARE(bench.indicator, QList<bool>{true});
 }
 
 void TestFormAppelSite::modemThatFailsTheCheck_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QByteArray>("commandReply");
+    QTest::addColumn<bool>("waitForCall");
     QTest::addColumn<QString>("message");
-    QTest::newRow("ERROR") << QString() << QByteArray("ERROR") << QStringLiteral("Erreur|Initialisation du modem");
-    QTest::newRow("silence") << QString() << QByteArray() << QStringLiteral("Erreur|Pas de réponse du modem");
-    QTest::newRow("no modem chosen") << QStringLiteral("none") << QByteArray("OK")
-                                     << QStringLiteral("Erreur|pas de modem sélectionné");
-    QTest::newRow("port that cannot open") << QStringLiteral("/dev/varnelis-no-such-port") << QByteArray("OK")
-                                           << QStringLiteral("Erreur|COM non valide ou utilisé");
+    QTest::addColumn<bool>("callOffered"); // "A&ppeler" enabled afterwards
+    QTest::newRow("ERROR") << QString() << QByteArray("ERROR") << false
+                           << QStringLiteral("Erreur|Initialisation du modem") << true;
+    QTest::newRow("silence") << QString() << QByteArray() << false << QStringLiteral("Erreur|Pas de réponse du modem")
+                             << true;
+    QTest::newRow("no modem chosen") << QStringLiteral("none") << QByteArray("OK") << false
+                                     << QStringLiteral("Erreur|pas de modem sélectionné") << true;
+    QTest::newRow("port that cannot open") << QStringLiteral("/dev/varnelis-no-such-port") << QByteArray("OK") << false
+                                           << QStringLiteral("Erreur|COM non valide ou utilisé") << true;
+    // A wait for the call that the modem fails does not offer to dial.
+    QTest::newRow("ERROR, waiting for a call")
+        << QString() << QByteArray("ERROR") << true << QStringLiteral("Erreur|Initialisation du modem") << false;
+    QTest::newRow("no modem, waiting for a call") << QStringLiteral("none") << QByteArray("OK") << true
+                                                  << QStringLiteral("Erreur|pas de modem sélectionné") << true;
 }
 
 void TestFormAppelSite::modemThatFailsTheCheck()
 {
     QFETCH(QString, port);
     QFETCH(QByteArray, commandReply);
+    QFETCH(bool, waitForCall);
     QFETCH(QString, message);
+    QFETCH(bool, callOffered);
     Bench bench;
     bench.modem.setCommandReply(commandReply);
     if (port == QLatin1String("none"))
@@ -149,39 +150,64 @@ void TestFormAppelSite::modemThatFailsTheCheck()
     else if (!port.isEmpty())
         bench.environment.modem.port = port;
     TForm_Appel_Site &form = bench.open();
-    bench.callAndWaitForIdle();
+    if (waitForCall) {
+        form.RadioButton_Attend_Connexion->click();
+        bench.waitForIdle();
+    } else {
+        bench.callAndWaitForIdle();
+    }
     QCOMPARE(bench.environment.messages, QStringList{message});
-    QCOMPARE(form.BitBtn_Appeler->text(), QStringLiteral("A&ppeler"));
-    QVERIFY(form.BitBtn_Appeler->isEnabled());
-    QVERIFY(form.Edit_Tel_Site->isEnabled());
+    bench.verifyIdle();
+    QCOMPARE(form.BitBtn_Appeler->isEnabled(), callOffered);
+    QVERIFY(form.GroupBox_ContreRappel->isVisibleTo(&form));
     QCOMPARE(RemoteSessionFlag, quint8(0));
-    QVERIFY(!bench.modem.received().contains("ATDT"));
+    if (!callOffered) { // typing the number again offers it
+        QTest::keyClick(form.Edit_Tel_Site, Qt::Key_4);
+        QVERIFY(form.BitBtn_Appeler->isEnabled());
+    }
 }
 
-void TestFormAppelSite::dialReplyOnlyChangesTheStep_data()
+// The modem's answer to the dialling shows as the step, with "&Raccrocher"
+// to end the call; the click hangs up and the form is idle again.
+void TestFormAppelSite::dialReplyShownThenHungUp()
 {
-    QTest::addColumn<QByteArray>("dialResult");
-    QTest::addColumn<QString>("step");
-    QTest::newRow("BUSY") << QByteArray("BUSY") << QStringLiteral("Site distant occupé");
-    QTest::newRow("NO CARRIER") << QByteArray("NO CARRIER") << QStringLiteral("Non connecté");
-    QTest::newRow("NO DIALTONE") << QByteArray("NO DIALTONE") << QStringLiteral("Pas de tonalité");
-}
-
-void TestFormAppelSite::dialReplyOnlyChangesTheStep()
-{
-    QFETCH(QByteArray, dialResult);
-    QFETCH(QString, step);
     Bench bench;
-    bench.modem.setDialResult(dialResult);
+    bench.modem.setDialResult("BUSY");
     TForm_Appel_Site &form = bench.open();
     form.BitBtn_Appeler->click();
-    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Suivi_Connexion->text(), step, Patience);
-    QTest::qWait(200);
-    QCOMPARE(form.CallState, 3); // the count runs on
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Suivi_Connexion->text(), QStringLiteral("Site distant occupé"), Patience);
     QCOMPARE(form.BitBtn_Appeler->text(), QStringLiteral("&Raccrocher"));
-    bench.callAndWaitForIdle(); // hung up by the user
-    QVERIFY(bench.modem.received().endsWith("+++ATH\r"));
+    QVERIFY(form.BitBtn_Appeler->isEnabled());
+    QVERIFY(!form.CancelBtn->isEnabled());
+    QVERIFY(!form.Edit_Tel_Site->isEnabled());
+    QVERIFY(!form.GroupBox_Mode->isEnabled());
+    QVERIFY(!form.GroupBox_ContreRappel->isVisibleTo(&form));
+    form.BitBtn_Appeler->click();
+    QCOMPARE(form.Label_Suivi_Connexion->text(), QStringLiteral("Raccrochage, patientez S.V.P"));
+    QVERIFY(!form.BitBtn_Appeler->isEnabled());
+    QVERIFY(!form.CancelBtn->isEnabled());
+    bench.waitForIdle();
+    bench.verifyIdle();
     QVERIFY(bench.environment.messages.isEmpty());
+}
+
+// "Reste n s" and the bar follow the step's count.
+void TestFormAppelSite::countdownAndStepDuringTheCall()
+{
+    Bench bench;
+    bench.modem.setDialResult({});
+    TForm_Appel_Site &form = bench.open();
+    form.BitBtn_Appeler->click();
+    QCOMPARE(form.Label_Suivi_Connexion->text(), QStringLiteral("Vérification modem, patientez S.V.P"));
+    QCOMPARE(form.Label_Tempo_Connexion->text(), QStringLiteral("Reste 5 s"));
+    QCOMPARE(form.ProgressBar_Tempo_Connexion->maximum(), 5);
+    QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Suivi_Connexion->text(), QStringLiteral("Numerotation en cours"), Patience);
+    QCOMPARE(form.ProgressBar_Tempo_Connexion->maximum(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Tempo_Connexion->text(), QStringLiteral("Reste 97 s"), Patience);
+    QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 97);
+    form.BitBtn_Appeler->click();
+    bench.waitForIdle();
 }
 
 void TestFormAppelSite::refusalHangsUp()
@@ -191,14 +217,13 @@ void TestFormAppelSite::refusalHangsUp()
     TForm_Appel_Site &form = bench.open();
     bench.callAndWaitForIdle();
     QCOMPARE(bench.environment.messages, QStringList{"Erreur|Code accès distant refusé"});
-    QCOMPARE(RemoteSessionFlag, quint8(0));
-    QVERIFY(!bench.modem.inCall());
-    QCOMPARE(bench.indicator.last(), false);
+    bench.verifyIdle();
+    QCOMPARE(bench.indicator, QList<bool>{false});
     QVERIFY(form.result() != QDialog::Accepted);
 }
 
-// Opened again on a live session, the form watches the carrier; the central
-// hanging up is "NO CARRIER" from the modem.
+// Opened again on a live session, the form offers to hang up; when the
+// carrier goes, it is idle again.
 void TestFormAppelSite::carrierLostWhileOpenOnASession()
 {
     Bench bench;
@@ -209,14 +234,17 @@ void TestFormAppelSite::carrierLostWhileOpenOnASession()
     TForm_Appel_Site &form = bench.open();
     QCOMPARE(form.BitBtn_Appeler->text(), QStringLiteral("&Raccrocher"));
     QCOMPARE(form.Label_Suivi_Connexion->text(), QStringLiteral("Connexion avec site en cours"));
-    QVERIFY(form.Timer_no_carrier.isActive());
+    QVERIFY(form.BitBtn_Appeler->isEnabled());
+    QVERIFY(form.CancelBtn->isEnabled());
+    QVERIFY(!form.Edit_Tel_Site->isEnabled());
+    QVERIFY(!form.GroupBox_Mode->isEnabled());
+    QVERIFY(!form.GroupBox_ContreRappel->isVisibleTo(&form));
     QTRY_COMPARE_WITH_TIMEOUT(bench.central.receivedFrames().size(), 2, Patience); // the empty frame
     bench.modem.centralHangsUp();
     QTRY_COMPARE_WITH_TIMEOUT(bench.environment.messages, QStringList{"Erreur|Déconnexion du modem"}, Patience);
     QCOMPARE(RemoteSessionFlag, quint8(0));
     QVERIFY(!SerialReader);
-    QCOMPARE(form.BitBtn_Appeler->text(), QStringLiteral("A&ppeler"));
-    QVERIFY(!form.Timer_no_carrier.isActive());
+    bench.verifyIdle();
 }
 
 void TestFormAppelSite::callBackRequest_data()
@@ -262,6 +290,11 @@ void TestFormAppelSite::callBackRequest()
                                   QStringLiteral("Attente sonnerie, appel site distant"), Patience);
         QCOMPARE(form.BitBtn_Appeler->text(), QStringLiteral("Dé&crocher"));
         QVERIFY(!form.BitBtn_Appeler->isEnabled());
+        QVERIFY(form.CancelBtn->isEnabled());
+        QCOMPARE(bench.indicator, (QList<bool>{true, false})); // shown once access was granted, until the hang-up
+        QTRY_COMPARE_WITH_TIMEOUT(form.Label_Tempo_Connexion->text(), QStringLiteral("00:00:02"), Patience);
+        QCOMPARE(form.ProgressBar_Tempo_Connexion->maximum(), RemoteCall::RingBarSteps);
+        QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 3);
         bench.modem.ring();
         QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn_Appeler->isEnabled(), Patience);
         form.BitBtn_Appeler->click();
@@ -273,7 +306,29 @@ void TestFormAppelSite::callBackRequest()
         QTRY_COMPARE_WITH_TIMEOUT(bench.environment.messages,
                                   QStringList{"Erreur|Pas de n° téléphone ou\n pas de réponse centrale"}, Patience);
         QCOMPARE(RemoteSessionFlag, quint8(0));
+        bench.waitForIdle();
+        bench.verifyIdle();
     }
+}
+
+// "&Fermer" while waiting for the central's call ends the wait and closes
+// the modem's port; the main window's indicator is left alone.
+void TestFormAppelSite::closingWhileWaitingForTheCall()
+{
+    Bench bench;
+    TForm_Appel_Site &form = bench.open();
+    form.RadioButton_Attend_Connexion->click();
+    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Suivi_Connexion->text(),
+                              QStringLiteral("Attente sonnerie, appel site distant"), Patience);
+    QVERIFY(!form.BitBtn_Appeler->isEnabled());
+    QVERIFY(!form.Edit_Tel_Site->isEnabled());
+    QVERIFY(SerialReader);
+    form.CancelBtn->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!SerialReader);
+    QVERIFY(bench.indicator.isEmpty());
+    QTest::qWait(200); // nothing more is drawn nor sent
+    QCOMPARE(bench.modem.commands(), QList<QByteArray>{"ATZ"});
 }
 
 void TestFormAppelSite::olderFirmwareOffersNoCallBack()
