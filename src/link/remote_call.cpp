@@ -64,7 +64,7 @@ bool RemoteCall::callBackOffered() const
            m_site.version != QLatin1String("202/xxx");
 }
 
-void RemoteCall::call(const QString &number, const CallBack &callBack)
+void RemoteCall::call(const QString &number, const CallBackRequest &callBack)
 {
     if (m_state != State::Idle || m_session.isUp())
         return;

@@ -75,10 +75,8 @@ public:
     };
     Q_ENUM(Outcome)
 
-    using CallBack = CallBackRequest;
-    using Delays = RemoteCallDelays;
     // Read as each step starts; tests shorten them.
-    static inline Delays delays;
+    static inline RemoteCallDelays delays;
 
     // Seconds each step is granted, in ticks.
     static constexpr int ModemCheckSeconds = 5;
@@ -101,7 +99,7 @@ public:
 
     // Checks the modem and dials `number`. A call-back without a number is
     // refused with its message, before the modem is touched.
-    void call(const QString &number, const CallBack &callBack = {});
+    void call(const QString &number, const CallBackRequest &callBack = {});
     // Checks the modem and waits for the central's call.
     void waitForCall();
     // Answers the central's call (after a RING, while waiting for it).
@@ -162,7 +160,7 @@ private:
     State m_state = State::Idle;
     QString m_number;
     QString m_hayesInit;
-    CallBack m_callBack;
+    CallBackRequest m_callBack;
     bool m_waitingForCall = false;
 
     QTimer m_tick;         // the current step's second

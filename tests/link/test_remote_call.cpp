@@ -17,7 +17,7 @@ using Outcome = RemoteCall::Outcome;
 namespace {
 
 constexpr int Patience = 15000;
-const RemoteCall::Delays FastDelays{40, 300, 10};
+const RemoteCallDelays FastDelays{40, 300, 10};
 const QByteArray AccessPayload = QByteArray::fromHex("0AFF13101712313233343536"); // 307/xxx, 7440, 123456
 const QByteArray AccessFrame = SimulatedCentral::frame(0x05, 0x9E, AccessPayload);
 const QByteArray HangUpCommands = "+++ATH\r";
@@ -353,23 +353,23 @@ void TestRemoteCall::accessReplies()
 
 void TestRemoteCall::callBack_data()
 {
-    QTest::addColumn<RemoteCall::CallBack>("callBack");
+    QTest::addColumn<CallBackRequest>("callBack");
     QTest::addColumn<std::optional<char>>("reply");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<Outcome>("outcome");
-    QTest::newRow("stored number, confirmed") << RemoteCall::CallBack{true, true, {}} << std::optional<char>('O')
+    QTest::newRow("stored number, confirmed") << CallBackRequest{true, true, {}} << std::optional<char>('O')
                                               << QByteArray::fromHex("0AD810") << Outcome::CallBackConfirmed;
     QTest::newRow("typed number, confirmed")
-        << RemoteCall::CallBack{true, false, QStringLiteral("0612")} << std::optional<char>('O')
+        << CallBackRequest{true, false, QStringLiteral("0612")} << std::optional<char>('O')
         << QByteArray("\n\xD8\x11"
                       "0612")
         << Outcome::CallBackConfirmed;
     QTest::newRow("typed number, no answer")
-        << RemoteCall::CallBack{true, false, QStringLiteral("0612")} << std::optional<char>()
+        << CallBackRequest{true, false, QStringLiteral("0612")} << std::optional<char>()
         << QByteArray("\n\xD8\x11"
                       "0612")
         << Outcome::CallBackUnconfirmed;
-    QTest::newRow("stored number, other letter") << RemoteCall::CallBack{true, true, {}} << std::optional<char>('a')
+    QTest::newRow("stored number, other letter") << CallBackRequest{true, true, {}} << std::optional<char>('a')
                                                  << QByteArray::fromHex("0AD810") << Outcome::CallBackUnconfirmed;
 }
 
@@ -378,7 +378,7 @@ void TestRemoteCall::callBack_data()
 // not, the user is told after the hang-up.
 void TestRemoteCall::callBack()
 {
-    QFETCH(RemoteCall::CallBack, callBack);
+    QFETCH(CallBackRequest, callBack);
     QFETCH(std::optional<char>, reply);
     QFETCH(QByteArray, payload);
     QFETCH(Outcome, outcome);
