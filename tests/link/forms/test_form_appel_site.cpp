@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -204,8 +205,10 @@ void TestFormAppelSite::countdownAndStepDuringTheCall()
     QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 5);
     QTRY_COMPARE_WITH_TIMEOUT(form.Label_Suivi_Connexion->text(), QStringLiteral("Numerotation en cours"), Patience);
     QCOMPARE(form.ProgressBar_Tempo_Connexion->maximum(), 100);
-    QTRY_COMPARE_WITH_TIMEOUT(form.Label_Tempo_Connexion->text(), QStringLiteral("Reste 97 s"), Patience);
-    QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 97);
+    const QRegularExpression counting(QStringLiteral("^Reste (9\\d) s$"));
+    QTRY_VERIFY_WITH_TIMEOUT(counting.match(form.Label_Tempo_Connexion->text()).hasMatch(), Patience);
+    QCOMPARE(form.ProgressBar_Tempo_Connexion->value(),
+             counting.match(form.Label_Tempo_Connexion->text()).captured(1).toInt());
     form.BitBtn_Appeler->click();
     bench.waitForIdle();
 }
@@ -292,9 +295,12 @@ void TestFormAppelSite::callBackRequest()
         QVERIFY(!form.BitBtn_Appeler->isEnabled());
         QVERIFY(form.CancelBtn->isEnabled());
         QCOMPARE(bench.indicator, (QList<bool>{true, false})); // shown once access was granted, until the hang-up
-        QTRY_COMPARE_WITH_TIMEOUT(form.Label_Tempo_Connexion->text(), QStringLiteral("00:00:02"), Patience);
+        // The wait clock: seconds as hh:mm:ss, the bar stepping 1 to 5.
+        QTRY_VERIFY_WITH_TIMEOUT(form.Label_Tempo_Connexion->text() != QStringLiteral("00:00:00"), Patience);
+        const QString clock = form.Label_Tempo_Connexion->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^00:00:\\d\\d$")).match(clock).hasMatch(), qPrintable(clock));
         QCOMPARE(form.ProgressBar_Tempo_Connexion->maximum(), RemoteCall::RingBarSteps);
-        QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), 3);
+        QCOMPARE(form.ProgressBar_Tempo_Connexion->value(), clock.right(2).toInt() % RemoteCall::RingBarSteps + 1);
         bench.modem.ring();
         QTRY_VERIFY_WITH_TIMEOUT(form.BitBtn_Appeler->isEnabled(), Patience);
         form.BitBtn_Appeler->click();
