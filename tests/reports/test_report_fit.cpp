@@ -8,6 +8,7 @@
 
 #include "reports/print_functions.h"
 #include "site/table_catalogue.h"
+#include "site/voice_words.h"
 
 #include <QLocale>
 
@@ -78,12 +79,24 @@ const QHash<QString, QStringList> &ChoosingCodes()
     return codes;
 }
 
+// The texts the reading stores for the 230 voice words, over and over.
+QString NextVoiceWord(int &number)
+{
+    const QString text = *VoiceWordText(number);
+    number = (number + 1) % 230;
+    return text;
+}
+
 // Every row of every table of the open site filled with the widest values
 // its columns hold, but the hidden selectors (module, type, keypad) and the
 // codes above. The packed monitoring text of the second IP destination
 // holds a mode, a port and a site code, each as wide as the column allows.
+// The input codes' words hold every voice word in turn instead, so that the
+// voice destinations' columns print each of them (their words with blanks
+// wrap between words, which letters alone never do).
 void FillSiteTablesWidest()
 {
+    int voiceWord = 0;
     for (const CatalogueTable &table : SiteTables()) {
         const QString path = dbase::DbfFile::findFile(SiteDir, table.fileName);
         dbase::DbfFile file = dbase::DbfFile::load(path);
@@ -95,6 +108,8 @@ void FillSiteTablesWidest()
                 const QStringList codes = ChoosingCodes().value(table.fileName + QLatin1Char('/') + column.name);
                 if (!codes.isEmpty())
                     file.setText(row, field, codes.at(std::min<qsizetype>(row, codes.size() - 1)));
+                else if (table.fileName == QLatin1String("COD_ENT.DBF") && column.name.startsWith(QLatin1String("MOT_")))
+                    file.setText(row, field, NextVoiceWord(voiceWord));
                 else if (column.type == ColumnType::Character)
                     file.setText(row, field, Widest(column.width));
                 else if (column.type == ColumnType::Numeric)
