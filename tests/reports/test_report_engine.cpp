@@ -14,6 +14,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace reports;
@@ -398,64 +399,78 @@ private slots:
     }
 
     // The preview shows its first page while the rest of a long report is
-    // still to be laid out, and takes the others as they come; closed in
-    // the middle of the layout, it stops there and the data are closed.
+    // still to be laid out, and takes the others as they come. Closed in
+    // the middle of the layout, it stops there; printed from in the middle,
+    // it prints every page. Either way the data are closed once it is.
     void previewShowsTheFirstPageBeforeTheLast_data()
     {
-        QTest::addColumn<bool>("closeMidway");
-        QTest::newRow("left open to the end") << false;
-        QTest::newRow("closed midway") << true;
+        QTest::addColumn<QString>("midway");
+        QTest::newRow("left open to the end") << QString();
+        QTest::newRow("closed midway") << QStringLiteral("close");
+        QTest::newRow("printed midway") << QStringLiteral("print");
     }
     void previewShowsTheFirstPageBeforeTheLast()
     {
-        QFETCH(bool, closeMidway);
+        QFETCH(QString, midway);
         constexpr int Rows = 600;
         UserTable users(Rows);
         UserReport report(users.table);
         const qsizetype allPages = report.Render(PrintDay).pages.size();
         QVERIFY(allPages > 10);
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        auto queue = std::make_unique<ReportQueue>(PrintDay);
+        queue->add(report);
 
         // Each row laid out sees what the preview shows at that moment.
         int rowsLaidOut = 0;
         int shownWhenLastRowLaidOut = -1;
-        const auto view = [] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            return dialog ? dialog->findChild<QPrintPreviewWidget *>() : nullptr;
-        };
+        bool printedBeforeTheEnd = false;
+        const auto dialog = [] { return qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget()); };
+        const auto shownPages = [&dialog] { return dialog()->findChild<QPrintPreviewWidget *>()->pageCount(); };
         report.document().band(BandKind::Detail)->beforePrint = [&] {
             ++rowsLaidOut;
-            if (rowsLaidOut == Rows / 2 && closeMidway && view())
-                QApplication::activeModalWidget()->close();
+            if (rowsLaidOut == Rows / 2 && dialog() && midway == QLatin1String("close"))
+                dialog()->close();
+            if (rowsLaidOut == Rows / 2 && dialog() && midway == QLatin1String("print"))
+                QTimer::singleShot(0, [&] {
+                    printedBeforeTheEnd = !queue->finished();
+                    dialog()->printer()->setOutputFileName(printed);
+                    dialog()->findChild<QPrintPreviewWidget *>()->print();
+                });
             if (rowsLaidOut == Rows)
-                shownWhenLastRowLaidOut = view() ? view()->pageCount() : 0;
+                shownWhenLastRowLaidOut = dialog() ? shownPages() : 0;
         };
         const int closedBefore = report.afterPrints;
         int shownAtTheEnd = -1;
-        if (!closeMidway)
-            WhenModalShown([&](QWidget *dialog) {
-                QTRY_COMPARE(dialog->findChild<QPrintPreviewWidget *>()->pageCount(), allPages);
+        if (midway != QLatin1String("close"))
+            WhenModalShown([&](QWidget *preview) {
+                QTRY_COMPARE(shownPages(), allPages);
                 shownAtTheEnd = int(allPages);
-                dialog->close();
+                preview->close();
             });
-        {
-            ReportQueue queue(PrintDay);
-            queue.add(report);
-            CurrentReportOutput().preview(queue, nullptr);
-            QCOMPARE(queue.finished(), !closeMidway);
-        }
+        CurrentReportOutput().preview(*queue, nullptr);
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(report.afterPrints, closedBefore + 1);
-        QVERIFY(!users.table.isActive());
-        if (closeMidway) {
+        if (midway == QLatin1String("close")) {
+            QVERIFY(!queue->finished());
             QVERIFY(rowsLaidOut < Rows);
             const int laidOut = rowsLaidOut;
             QTest::qWait(50);
             QCOMPARE(rowsLaidOut, laidOut); // nothing more once closed
         } else {
+            QVERIFY(queue->finished());
             QVERIFY(shownWhenLastRowLaidOut >= 1);
-            QVERIFY(shownWhenLastRowLaidOut < allPages);
             QCOMPARE(shownAtTheEnd, int(allPages));
         }
+        if (midway.isEmpty())
+            QVERIFY(shownWhenLastRowLaidOut < allPages);
+        if (midway == QLatin1String("print")) {
+            QVERIFY(printedBeforeTheEnd);
+            QCOMPARE(PdfInfo(printed, QStringLiteral("Pages")).toInt(), int(allPages));
+        }
+        queue.reset();
+        QCOMPARE(report.afterPrints, closedBefore + 1);
+        QVERIFY(!users.table.isActive());
     }
 
     // A failing report still closes its data, and the failure goes through.
