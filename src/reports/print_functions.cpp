@@ -34,7 +34,7 @@ QString RunReport(const ReportFactory &make, QWidget *owner, TSite_Bd &bd, const
         deliver(*report);
         return {};
     } catch (...) {
-        return name + QStringLiteral(" : ") + ui::CurrentExceptionText();
+        return FailureLine(name);
     }
 }
 

@@ -24,6 +24,11 @@ QFont Sized(QFont font, double points, bool bold)
 
 } // namespace
 
+QString FailureLine(const QString &name)
+{
+    return name + QStringLiteral(" : ") + ui::CurrentExceptionText();
+}
+
 void OpenSiteQuery(dbase::Query &query, const QString &statement)
 {
     query.setDatabaseName(SiteDir);
@@ -244,7 +249,7 @@ QStringList ReportQueue::failures() const
         try {
             std::rethrow_exception(failure.error);
         } catch (...) {
-            lines << failure.name + QStringLiteral(" : ") + ui::CurrentExceptionText();
+            lines << FailureLine(failure.name);
         }
     }
     return lines;

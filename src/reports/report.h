@@ -29,6 +29,10 @@ namespace reports {
 // What "Prévisualiser" says of a report that has no page to show.
 inline const QString NothingToPreviewText = QStringLiteral("Aucune page à prévisualiser : l'état est vide.");
 
+// The line that tells a report's failure, while its exception is handled:
+// the report's name and what went wrong ("Codes : reason").
+QString FailureLine(const QString &name);
+
 // Opens a query over a table of the open site with its one statement.
 void OpenSiteQuery(dbase::Query &query, const QString &statement);
 // Opens a table of the open site, with the file chosen first when given.
