@@ -110,6 +110,24 @@ void ReadSequencer::onReplyArrived()
     m_state = RequestState::Answered;
     m_link.resetSendCount();
     emit progressed(request.progress);
+    // The block's last record: the block is written in the pause that
+    // follows the reply, not after it, so that the writing (the files
+    // committed to disk) does not hold up the next request.
+    if (m_running && m_request + 1 == m_block.requests.size())
+        writeBlock();
+}
+
+void ReadSequencer::writeBlock()
+{
+    try {
+        m_plan->write(m_block);
+    } catch (const UserError &error) {
+        end(ReadOutcome::WriteFailed, error.message());
+        return;
+    }
+    m_result.written << m_block.block->listName;
+    m_inBlock = false;
+    m_block = {};
 }
 
 // The tick the reception brought forward goes back to the end of the reply
@@ -135,20 +153,10 @@ void ReadSequencer::onTick()
 
 void ReadSequencer::advance()
 {
-    if (m_inBlock && m_request + 1 < m_block.requests.size()) {
+    if (m_inBlock) {
         ++m_request;
         sendCurrentRequest();
         return;
-    }
-    if (m_inBlock) {
-        try {
-            m_plan->write(m_block);
-        } catch (const UserError &error) {
-            end(ReadOutcome::WriteFailed, error.message());
-            return;
-        }
-        m_result.written << m_block.block->listName;
-        m_inBlock = false;
     }
     if (startNextBlock())
         sendCurrentRequest();

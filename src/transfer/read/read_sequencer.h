@@ -75,6 +75,7 @@ private:
 
     void onReplyArrived();
     void onTick();
+    void writeBlock();
     void advance();
     bool startNextBlock();
     void sendCurrentRequest();
@@ -86,7 +87,7 @@ private:
     std::optional<ReadPlan> m_plan;
     bool m_running = false;
     int m_step = -1;        // index in the plan's steps
-    bool m_inBlock = false; // m_block holds the block being read
+    bool m_inBlock = false; // m_block holds the block being read, not yet written
     ReadBlock m_block;
     int m_request = 0;
     QByteArray m_wire; // the request as sent, for identical resends

@@ -95,6 +95,7 @@ private slots:
     void faults();
     void droppedConnection();
     void stopMidBlock();
+    void stopAfterABlocksLastReply();
     void lostSerialLine();
     void blockWithoutRowsIsSkippedAndNamed();
     void unopenableTableEndsTheRead();
@@ -277,6 +278,32 @@ void TestReadSequencer::stopMidBlock()
     QCOMPARE(bench.requests().size(), 3);
     QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
     QVERIFY(!bench.link->Timer_txd().isActive());
+}
+
+// Stop in the pause after the sectors' last reply: the sectors are written
+// by then, and named as written, not as left as they were.
+void TestReadSequencer::stopAfterABlocksLastReply()
+{
+    SmallRead small(Carrier::Tcp);
+    ReadBench &bench = small.bench;
+    bench.link->setSocketReadTxd(ReplyTimeout / 2);
+    // Queued: the user's Stop comes from the event loop, after the reply
+    // has been taken.
+    QObject::connect(
+        bench.sequencer.get(), &ReadSequencer::progressed, bench.sequencer.get(),
+        [&](int position) {
+            if (position == 4)
+                bench.sequencer->stop();
+        },
+        Qt::QueuedConnection);
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Stopped);
+    QCOMPARE(result.block, QString());
+    QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
+    QCOMPARE(bench.requests().size(), 4);
+    QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+    QVERIFY(!ReadEndText(result).contains(QStringLiteral("Non lu")));
 }
 
 // The serial line goes dead in the middle of the parameters: the sectors
