@@ -21,10 +21,8 @@
 #include "transfer/send/send_plan.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,20 +43,10 @@ double WireMs(qint64 bytes)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString code = QStringLiteral("00000001");
     const QString reference = QStringLiteral("7441");
-
-    QTemporaryDir root;
-    SiteFixture fixture = LargestSite(reference, {{QStringLiteral("CODE_DIST"), QStringLiteral("123456")}});
-    fixture.code = code;
-    WriteFixtureDataRoot(root.path(), {fixture});
-    const QString folder = QDir(root.path()).filePath(QStringLiteral("sites/") + code);
-    dbase::Query siteRow;
-    siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
-    siteRow.setSql(SiteRowSelection(code));
-    siteRow.open();
-    const ReadingSite site{ModelCodeFromRefCent(reference), fixture.version, BuildSelectionLists(RowReader(siteRow))};
-    siteRow.close();
+    const LargestSiteRoot fixture(reference);
+    const QString &folder = fixture.folder;
+    const ReadingSite site{fixture.modelCode, fixture.fixture.version, fixture.lists};
 
     // The central holds what a send of every block left in it.
     TSite_Bd bd;

@@ -18,10 +18,8 @@
 #include "transfer/send/send_sequencer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,21 +87,11 @@ std::optional<double> SendOnce(const SendPlan &plan, const SendingSite &sending,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString code = QStringLiteral("00000001");
     const QString reference = QStringLiteral("7441");
-
-    QTemporaryDir root;
-    SiteFixture fixture = LargestSite(reference, {{QStringLiteral("CODE_DIST"), QStringLiteral("123456")}});
-    fixture.code = code;
-    WriteFixtureDataRoot(root.path(), {fixture});
-    const QString folder = QDir(root.path()).filePath(QStringLiteral("sites/") + code);
-    dbase::Query siteRow;
-    siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
-    siteRow.setSql(SiteRowSelection(code));
-    siteRow.open();
-    const SelectionLists lists = BuildSelectionLists(RowReader(siteRow));
-    siteRow.close();
-    const SendingSite sending{ModelCodeFromRefCent(reference), fixture.version};
+    const LargestSiteRoot fixture(reference);
+    const QString &folder = fixture.folder;
+    const SelectionLists &lists = fixture.lists;
+    const SendingSite sending{fixture.modelCode, fixture.fixture.version};
 
     TSite_Bd bd;
     QElapsedTimer preparing;

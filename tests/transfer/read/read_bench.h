@@ -4,17 +4,15 @@
 // on the chosen carrier, and the reading form's link and sequencer between
 // them.
 
-#include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/query.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
-#include "support/central_settings.h"
+#include "support/central_on_carrier.h"
 #include "support/fixture_data_root.h"
 #include "support/largest_site.h"
-#include "support/modem_call.h"
 #include "transfer/read/read_sequencer.h"
 #include "transfer/send/send_plan.h"
 
@@ -27,10 +25,6 @@ namespace read_bench {
 constexpr int Patience = 120000; // a whole large site on a loaded machine
 constexpr int ReplyTimeout = 300;
 constexpr int Pause = 2;
-const QString Code = QStringLiteral("00000001");
-const QString PassPhrase = QStringLiteral("Clé de Noël");
-
-enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
 
 // Every row of a table as stored (deleted rows left out): column -> text.
 inline QList<QMap<QString, QString>> Cells(const QString &folder, const QString &file)
@@ -70,61 +64,39 @@ inline void Overwrite(const QString &folder, const QString &file, const QString 
         folder, file, column, [&value](int) { return value; }, selection);
 }
 
-// A fixture site: the largest equipment of its model, `extra` overriding
-// columns of its SITE.DBF row.
-struct ReadSite {
-    QTemporaryDir root;
-    SiteFixture fixture;
-    QString folder;
+// The largest site of a reference, as a read knows it.
+struct ReadSite : LargestSiteRoot {
     ReadingSite site;
 
     explicit ReadSite(const QString &refCent, const QHash<QString, QString> &extra = {})
-        : fixture(LargestSite(refCent, extra))
+        : LargestSiteRoot(refCent, extra, CopyFixtureDataRoot)
+        , site{modelCode, fixture.version, lists}
     {
-        fixture.code = Code;
-        fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
-        CopyFixtureDataRoot(root.path(), {fixture});
-        folder = QDir(root.path()).filePath(QStringLiteral("sites/") + Code);
-        dbase::Query siteRow;
-        siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
-        siteRow.setSql(SiteRowSelection(Code));
-        siteRow.open();
-        site = {ModelCodeFromRefCent(refCent), fixture.version, BuildSelectionLists(RowReader(siteRow))};
     }
 };
 
 struct ReadBench {
     ReadSite fixtureSite;
-    TSite_Bd bd;
-    std::unique_ptr<ModemCall> call; // the modem carrier only
-    SimulatedCentral ownCentral;
-    SimulatedCentral &central;
-    FakeLinkEnvironment environment;
-    std::unique_ptr<SessionLink> link;
-    std::unique_ptr<ReadSequencer> sequencer;
     const QString &folder;
     const ReadingSite &site;
+    TSite_Bd bd;
+    CentralOnCarrier farEnd;
+    SimulatedCentral &central;
+    FakeLinkEnvironment &environment;
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<ReadSequencer> sequencer;
     QList<ReadResult> results;
 
     ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
         : fixtureSite(refCent, extra)
-        , call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
         , folder(fixtureSite.folder)
         , site(fixtureSite.site)
+        , farEnd(carrier)
+        , central(farEnd.central)
+        , environment(farEnd.environment)
     {
-        if (carrier != Carrier::Modem)
-            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
-        if (carrier == Carrier::EncipheredTcp) {
-            environment.lan->valEncryp = QStringLiteral("O");
-            environment.lan->cleEncryp = PassPhrase;
-            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-        }
-        SessionProfile profile = SessionProfiles::ReadBack();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
-        profile.serialReadTxdMs = profile.socketReadTxdMs = Pause;
-        link = std::make_unique<SessionLink>(environment, profile);
+        link = std::make_unique<SessionLink>(environment,
+                                             ShortWaits(SessionProfiles::ReadBack(), ReplyTimeout, Pause));
         link->AttachSerialReader();
         sequencer = std::make_unique<ReadSequencer>(*link, ReplyTimeout);
         QObject::connect(sequencer.get(), &ReadSequencer::finished,

@@ -4,14 +4,12 @@
 // compared with the site's tables.
 
 #include "central_view.h"
-#include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
-#include "support/central_settings.h"
+#include "support/central_on_carrier.h"
 #include "support/largest_site.h"
-#include "support/modem_call.h"
 #include "support/program_globals.h"
 #include "transfer/send/send_sequencer.h"
 
@@ -33,57 +31,33 @@ namespace {
 constexpr int Patience = 120000; // a whole large site on a loaded machine
 constexpr int ReplyTimeout = 300;
 constexpr int Pause = 2;
-const QString Code = QStringLiteral("00000001");
-const QString PassPhrase = QStringLiteral("Clé de Noël");
 
-enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
-
-// A fixture site, the simulated central on the chosen carrier, and the
-// sending form's link and sequencer between them.
+// The largest site of a reference, the simulated central on the chosen
+// carrier, and the sending form's link and sequencer between them.
 struct SendBench {
-    QTemporaryDir root;
+    LargestSiteRoot fixtureSite;
+    const QString &folder;
+    const SelectionLists &lists;
+    const SendingSite sending;
     TSite_Bd bd;
-    std::unique_ptr<ModemCall> call; // the modem carrier only
-    SimulatedCentral ownCentral;
+    CentralOnCarrier farEnd;
     SimulatedCentral &central;
-    FakeLinkEnvironment environment;
+    FakeLinkEnvironment &environment;
     std::unique_ptr<SessionLink> link;
     std::unique_ptr<SendSequencer> sequencer;
-    SiteFixture fixture;
-    SendingSite sending;
-    SelectionLists lists;
-    QString folder;
     QList<std::pair<Outcome, QString>> outcomes;
 
     SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {},
               int replyTimeout = ReplyTimeout, int pause = Pause)
-        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
-        , fixture(LargestSite(refCent, extra))
+        : fixtureSite(refCent, extra)
+        , folder(fixtureSite.folder)
+        , lists(fixtureSite.lists)
+        , sending{fixtureSite.modelCode, fixtureSite.fixture.version}
+        , farEnd(carrier)
+        , central(farEnd.central)
+        , environment(farEnd.environment)
     {
-        fixture.code = Code;
-        fixture.values.insert(QStringLiteral("CODE_DIST"), QStringLiteral("123456"));
-        WriteFixtureDataRoot(root.path(), {fixture});
-        folder = QDir(root.path()).filePath(QStringLiteral("sites/") + Code);
-        sending = {ModelCodeFromRefCent(refCent), fixture.version};
-        dbase::Query siteRow;
-        siteRow.setDatabaseName(QDir(root.path()).filePath(QStringLiteral("sites")));
-        siteRow.setSql(SiteRowSelection(Code));
-        siteRow.open();
-        lists = BuildSelectionLists(RowReader(siteRow));
-
-        if (carrier != Carrier::Modem)
-            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
-        if (carrier == Carrier::EncipheredTcp) {
-            environment.lan->valEncryp = QStringLiteral("O");
-            environment.lan->cleEncryp = PassPhrase;
-            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-        }
-        SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = replyTimeout;
-        profile.serialReadTxdMs = profile.socketReadTxdMs = pause;
-        link = std::make_unique<SessionLink>(environment, profile);
+        link = std::make_unique<SessionLink>(environment, ShortWaits(SessionProfiles::Sending(), replyTimeout, pause));
         link->AttachSerialReader();
         sequencer = std::make_unique<SendSequencer>(*link);
         QObject::connect(sequencer.get(), &SendSequencer::finished, [this](Outcome outcome, const QString &block) {
