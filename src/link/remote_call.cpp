@@ -346,6 +346,8 @@ void RemoteCall::onCallBackReply()
     hangUpThen(confirmed ? Outcome::CallBackConfirmed : Outcome::CallBackUnconfirmed);
 }
 
+// Every step stops before the box: while it is open, a call-back reply due
+// meanwhile would otherwise hang up the lost line and answer for the call.
 void RemoteCall::onCarrierWatch()
 {
     if (m_session.modemResult() != ModemNoCarrier)

@@ -1,5 +1,6 @@
-// libFuzzer entry for the checks of received frames and the access reply
-// parser (built only with clang; see CMakeLists.txt).
+// libFuzzer entry for the checks of received frames, the access reply
+// parser and the remote call's reply letter (built only with clang; see
+// CMakeLists.txt).
 
 #include "reply_checks_oracle.h"
 

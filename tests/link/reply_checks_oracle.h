@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs the checks of a received frame on one input and compares them with a
-// plain reading of the frame rules, for the fuzz loop of the tests and the
+// Runs the checks of a received frame, the access reply parser and the
+// remote call's reply letter on one input and compares them with a plain
+// reading of the frame rules, for the fuzz loop of the tests and the
 // libFuzzer target. The input is placed at the very end of a readable page,
 // with an unreadable page behind it, so that a read past the received bytes
 // faults at once, with or without a sanitizer.
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 class GuardedBuffer {
@@ -99,6 +101,14 @@ inline bool isAck(const std::vector<quint8> &f, quint8 frameAddress)
     return f.size() >= 6 && f[0] == 0x01 && f[2] == frameAddress && f[5] == frameAddress;
 }
 
+// The remote call's reading of its replies: any item, the letter at byte 6.
+inline std::optional<char> remoteReplyLetter(const std::vector<quint8> &f)
+{
+    if (f.size() < 7 || f[0] != 0x01 || f[2] != 0x9E || !checksumHolds(f, 0x9E))
+        return std::nullopt;
+    return char(f[6]);
+}
+
 } // namespace oracle
 
 // True when every check agrees with the plain reading, for both addresses.
@@ -111,5 +121,5 @@ inline bool ReplyChecksAgree(QByteArrayView received)
             IsAckFrame(received, address) != oracle::isAck(bytes, address))
             return false;
     }
-    return true;
+    return RemoteReplyLetter(received) == oracle::remoteReplyLetter(bytes);
 }

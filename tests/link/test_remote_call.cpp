@@ -32,10 +32,12 @@ struct CallBench : ModemLine {
 
     using ModemLine::ModemLine;
 
+    RemoteCall &open() { return open(environment); }
+
     // A new call, as a new form makes; what the last one showed is forgotten.
-    RemoteCall &open()
+    RemoteCall &open(LinkEnvironment &settings)
     {
-        call = std::make_unique<RemoteCall>(environment);
+        call = std::make_unique<RemoteCall>(settings);
         states.clear();
         steps.clear();
         countdown.clear();
@@ -72,6 +74,20 @@ struct CallBench : ModemLine {
                 return QByteArray("\n\xD8") + *callBackLetter;
             return std::nullopt;
         });
+    }
+};
+
+// Error boxes that stay open a while, as the user's boxes do: the event loop
+// runs on under them.
+struct LingeringBoxes : FakeLinkEnvironment {
+    explicit LingeringBoxes(const FakeLinkEnvironment &settings)
+        : FakeLinkEnvironment(settings)
+    {
+    }
+    void showError(const QString &text) override
+    {
+        FakeLinkEnvironment::showError(text);
+        QTest::qWait(2 * FastDelays.callBackReplyMs);
     }
 };
 
@@ -478,35 +494,47 @@ void TestRemoteCall::ringPatience()
 
 void TestRemoteCall::carrierLoss_data()
 {
-    QTest::addColumn<bool>("watchedSession"); // else while the access is checked
-    QTest::newRow("access check") << false;
-    QTest::newRow("watched session") << true;
+    QTest::addColumn<State>("step");
+    QTest::newRow("access check") << State::CheckingAccess;
+    QTest::newRow("call-back asked") << State::CallBackAsked;
+    QTest::newRow("watched session") << State::SessionUp;
 }
 
 // The central hanging up is "NO CARRIER" from the modem: the session ends
-// at the next tick with "Déconnexion du modem".
+// at the next tick with "Déconnexion du modem", and nothing else follows,
+// not even while that box is open past the call-back's wait.
 void TestRemoteCall::carrierLoss()
 {
-    QFETCH(bool, watchedSession);
+    QFETCH(State, step);
     CallBench bench;
-    if (watchedSession) {
+    LingeringBoxes boxes{bench.environment};
+    switch (step) {
+    case State::CheckingAccess:
+        bench.central.setMisbehaviour(SimulatedCentral::Misbehaviour::Silence);
+        bench.open(boxes).call(QStringLiteral("0123"));
+        break;
+    case State::CallBackAsked:
+        bench.answerCallBack(std::nullopt);
+        bench.open(boxes).call(QStringLiteral("0123"), {true, true, {}});
+        break;
+    default:
         bench.open().call(QStringLiteral("0123"));
         bench.waitForOutcome();
-        bench.open().watchSession();
-        QCOMPARE(bench.call->state(), State::SessionUp);
+        bench.open(boxes).watchSession();
         QCOMPARE(bench.steps, QStringList{"Connexion avec site en cours"});
         QTRY_COMPARE_WITH_TIMEOUT(bench.central.receivedFrames().size(), 2, Patience);
         QCOMPARE(bench.central.receivedFrames()[1], SimulatedCentral::frame(0x05, 0x9E, {})); // the empty frame
-    } else {
-        bench.central.setMisbehaviour(SimulatedCentral::Misbehaviour::Silence);
-        bench.open().call(QStringLiteral("0123"));
-        QTRY_COMPARE_WITH_TIMEOUT(bench.call->state(), State::CheckingAccess, Patience);
+        break;
     }
+    QTRY_COMPARE_WITH_TIMEOUT(bench.call->state(), step, Patience);
     QVERIFY(bench.call->watchingCarrier());
     bench.modem.centralHangsUp();
     QTRY_COMPARE_WITH_TIMEOUT(bench.outcomes, QList<Outcome>{Outcome::CarrierLost}, Patience);
-    QCOMPARE(bench.environment.messages, QStringList{"Erreur|Déconnexion du modem"});
+    QCOMPARE(boxes.messages, QStringList{"Erreur|Déconnexion du modem"});
     bench.verifyLineDown();
+    QTest::qWait(2 * FastDelays.callBackReplyMs);
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::CarrierLost});
+    QVERIFY(!bench.modem.received().contains("+++"));
 }
 
 void TestRemoteCall::userStops_data()

@@ -162,10 +162,7 @@ void TForm_Appel_Site::RadioButton_Attend_ConnexionClick()
     CheckBox_Valide_ContreRappelClick(false);
     BitBtn_Appeler->setText(AnswerCaption);
     BitBtn_Appeler->setEnabled(false);
-    Edit_Tel_Site->setEnabled(false);
-    Label_Tel_Site->setEnabled(false);
-    GroupBox_Mode->setEnabled(false);
-    GroupBox_ContreRappel->hide();
+    holdCallChoices();
     // A check that does not reach the modem shows the form idle again.
     if (ConfirmSitePassword(MOT_PASSE))
         m_call.waitForCall();
@@ -185,22 +182,17 @@ void TForm_Appel_Site::showState(RemoteCall::State state)
         break;
     case RemoteCall::State::Initialising:
         BitBtn_Appeler->setEnabled(false);
-        Edit_Tel_Site->setEnabled(false);
-        Label_Tel_Site->setEnabled(false);
-        GroupBox_Mode->setEnabled(false);
-        GroupBox_ContreRappel->hide();
-        break;
-    case RemoteCall::State::Dialling:
-        BitBtn_Appeler->setText(HangUpCaption);
-        BitBtn_Appeler->setEnabled(true);
+        holdCallChoices();
         break;
     case RemoteCall::State::WaitingForRing:
         CancelBtn->setEnabled(true);
         break;
     case RemoteCall::State::Answering:
+        CancelBtn->setEnabled(false);
+        [[fallthrough]];
+    case RemoteCall::State::Dialling:
         BitBtn_Appeler->setText(HangUpCaption);
         BitBtn_Appeler->setEnabled(true);
-        CancelBtn->setEnabled(false);
         break;
     case RemoteCall::State::CheckingAccess:
         break;
@@ -214,10 +206,7 @@ void TForm_Appel_Site::showState(RemoteCall::State state)
         break;
     case RemoteCall::State::SessionUp:
         BitBtn_Appeler->setText(HangUpCaption);
-        Edit_Tel_Site->setEnabled(false);
-        Label_Tel_Site->setEnabled(false);
-        GroupBox_ContreRappel->hide();
-        GroupBox_Mode->setEnabled(false);
+        holdCallChoices();
         break;
     }
 }
@@ -257,6 +246,15 @@ void TForm_Appel_Site::clearCountdown()
 {
     Label_Tempo_Connexion->clear();
     ProgressBar_Tempo_Connexion->setValue(0);
+}
+
+// The number and the mode stay as they were chosen for the call under way.
+void TForm_Appel_Site::holdCallChoices()
+{
+    Edit_Tel_Site->setEnabled(false);
+    Label_Tel_Site->setEnabled(false);
+    GroupBox_Mode->setEnabled(false);
+    GroupBox_ContreRappel->hide();
 }
 
 // A failed wait for the central's call does not offer to dial until the

@@ -63,6 +63,7 @@ private:
     void showCountdown(int seconds, int maximum);
     void showWaitClock(int elapsedSeconds, int barStep);
     void clearCountdown();
+    void holdCallChoices();
     void resetForm();
 
     RemoteCall m_call;
