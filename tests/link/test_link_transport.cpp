@@ -2,8 +2,7 @@
 #include "link/modem_session.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
-#include "support/central_settings.h"
-#include "support/modem_call.h"
+#include "support/central_on_carrier.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,8 +15,6 @@ namespace {
 constexpr int Patience = 10000;
 constexpr int ShortAccessCheck = 300;
 
-enum class Carrier { PseudoTerminal, Lan, Modem };
-
 SiteAccess site()
 {
     return {"307/xxx", 3, "123456"};
@@ -25,20 +22,16 @@ SiteAccess site()
 
 // A sending form's link over the chosen carrier, access granted.
 struct Bench {
-    std::unique_ptr<ModemCall> call; // the modem carrier only
-    SimulatedCentral ownCentral;
+    CentralOnCarrier farEnd;
     SimulatedCentral &central;
-    FakeLinkEnvironment environment;
+    FakeLinkEnvironment &environment;
     std::unique_ptr<SessionLink> link;
 
     explicit Bench(Carrier carrier)
-        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
+        : farEnd(carrier)
+        , central(farEnd.central)
+        , environment(farEnd.environment)
     {
-        if (carrier == Carrier::PseudoTerminal)
-            ListenForTheProgram(central, environment);
-        else if (carrier == Carrier::Lan)
-            ListenForTheProgram(central, environment, QStringLiteral("L"));
         SessionProfile profile = SessionProfiles::Sending();
         profile.accessCheckMs = profile.slowAccessCheckMs = ShortAccessCheck;
         link = std::make_unique<SessionLink>(environment, profile);
@@ -58,7 +51,7 @@ struct Bench {
 class TestLinkTransport : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
+    void cleanup() { EndModemCall(); }
     void talkativeCentralCannotHoldTheTimeOutOff_data();
     void talkativeCentralCannotHoldTheTimeOutOff();
     void requestThatCannotBeBuiltIsRefusedFirst_data();
@@ -66,17 +59,11 @@ private slots:
     void endOfTheModemSessionTidiesTheLink();
 };
 
-void TestLinkTransport::cleanup()
-{
-    ModemSession::instance().end();
-    ModemResult = ModemNone;
-}
-
 void TestLinkTransport::talkativeCentralCannotHoldTheTimeOutOff_data()
 {
     QTest::addColumn<int>("carrier");
     QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
-    QTest::newRow("TCP") << int(Carrier::Lan);
+    QTest::newRow("TCP") << int(Carrier::Tcp);
     QTest::newRow("modem") << int(Carrier::Modem);
 }
 
@@ -121,7 +108,7 @@ void TestLinkTransport::requestThatCannotBeBuiltIsRefusedFirst()
     QFETCH(QByteArray, version);
     QFETCH(QByteArray, codeDist);
     QFETCH(QString, message);
-    Bench bench{Carrier::Lan};
+    Bench bench{Carrier::Tcp};
     QVERIFY(!bench.link->Connect({version, 3, codeDist}));
     QCOMPARE(bench.link->state(), SessionLink::State::Idle);
     QCOMPARE(bench.environment.messages, QStringList{"Erreur|" + message});

@@ -5,13 +5,11 @@
 // ways a session ends on its own.
 #include "sim/simulated_central.h"
 #include "sim/simulated_keypad.h"
-#include "support/central_settings.h"
+#include "support/central_on_carrier.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
-#include "support/modem_call.h"
 
-#include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "supervision/form_emul_clavier.h"
 
@@ -29,11 +27,8 @@
 namespace {
 
 constexpr int Patience = 10000;
-const QString PassPhrase = QStringLiteral("clavier");
 
 using Kind = SimulatedKeypad::Poll::Kind;
-
-enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
 
 // A site with keypads 1 and 3 (none with `keypads` false).
 QHash<QString, QString> Keypads(bool keypads = true)
@@ -50,29 +45,20 @@ QHash<QString, QString> Keypads(bool keypads = true)
 struct KeypadBench {
     // The site first: its globals come back as they were before the call.
     DetectionSite site;
-    std::unique_ptr<ModemCall> call;
-    SimulatedCentral ownCentral;
+    CentralOnCarrier farEnd;
     SimulatedCentral &central;
     SimulatedKeypad keypad;
-    FakeLinkEnvironment environment;
+    FakeLinkEnvironment &environment;
     MessageRecorder messages;
     std::unique_ptr<TForm_Emul_Clavier> form;
 
     explicit KeypadBench(Carrier carrier, bool keypads = true)
         : site(QStringLiteral("7440"), QStringLiteral("307/xxx"), Keypads(keypads))
-        , call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
+        , farEnd(carrier)
+        , central(farEnd.central)
         , keypad(central)
+        , environment(farEnd.environment)
     {
-        if (carrier == Carrier::PseudoTerminal)
-            ListenForTheProgram(central, environment);
-        else if (carrier != Carrier::Modem)
-            ListenForTheProgram(central, environment, QStringLiteral("L"));
-        if (carrier == Carrier::EncipheredTcp) {
-            environment.lan->valEncryp = QStringLiteral("O");
-            environment.lan->cleEncryp = PassPhrase;
-            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-        }
         SessionProfile profile = SessionProfiles::KeypadEmulation();
         profile.accessCheckMs = profile.slowAccessCheckMs = 100;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 300;

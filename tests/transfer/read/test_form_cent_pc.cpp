@@ -3,13 +3,11 @@
 // what follows it, against the simulated central over a pseudo-terminal,
 // TCP (plain and enciphered) and a modem session.
 #include "sim/simulated_central.h"
-#include "support/central_settings.h"
+#include "support/central_on_carrier.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
-#include "support/modem_call.h"
 
-#include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "platform/ui/list_chooser.h"
 #include "transfer/read/form_cent_pc.h"
@@ -30,13 +28,10 @@
 namespace {
 
 constexpr int Patience = 60000;
-const QString PassPhrase = QStringLiteral("Clé de Noël");
 const QStringList Ten{"Secteurs", "Codes",    "Familles",   "M.E.S automatique", "Entrées",
                       "Sorties",  "Claviers", "Paramétres", "Transmetteur",      "Imprimante"};
 const QList<QByteArray> ThreeQuestions{QByteArray::fromHex("0ad0"), QByteArray::fromHex("0acd61"),
                                        QByteArray::fromHex("0acc6d")};
-
-enum class Carrier { PseudoTerminal, Lan, WanEnciphered, Modem };
 
 // What is fitted to a central, as its site row and as the central reports it.
 struct Equipment {
@@ -90,13 +85,12 @@ struct Equipment {
 
 // The form over an open site, its link to the simulated central, with the
 // session's delays shortened; the central reports the site's own hardware
-// unless told otherwise.
+// unless told otherwise. The enciphered socket goes by the outside address.
 struct FormBench {
     DetectionSite site;
-    std::unique_ptr<ModemCall> call;
-    SimulatedCentral ownCentral;
+    CentralOnCarrier farEnd;
     SimulatedCentral &central;
-    FakeLinkEnvironment environment;
+    FakeLinkEnvironment &environment;
     MessageRecorder messages;
     std::unique_ptr<TForm_Cent_PC> form;
     QStringList dialogTree; // the headings and lines of the last dialog shown
@@ -104,25 +98,12 @@ struct FormBench {
     FormBench(const QString &refCent, const QString &version, quint8 reportedCode, Carrier carrier = Carrier::PseudoTerminal,
               const Equipment &equipment = {})
         : site(refCent, version, equipment.siteValues())
-        , call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
+        , farEnd(carrier, carrier == Carrier::EncipheredTcp ? QStringLiteral("W") : QStringLiteral("L"))
+        , central(farEnd.central)
+        , environment(farEnd.environment)
     {
-        if (carrier != Carrier::Modem)
-            ListenForTheProgram(central, environment,
-                                carrier == Carrier::PseudoTerminal ? ""
-                                : carrier == Carrier::Lan          ? "L"
-                                                                   : "W");
-        if (carrier == Carrier::WanEnciphered) {
-            environment.lan->valEncryp = QStringLiteral("O");
-            environment.lan->cleEncryp = PassPhrase;
-            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-        }
         central.setHardware(equipment.hardware(reportedCode, version.left(3).toLatin1() + "A01"));
-        SessionProfile profile = SessionProfiles::ReadBack();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 600;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 300;
-        profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
-        TForm_Cent_PC::Profile = profile;
+        TForm_Cent_PC::Profile = ShortWaits(SessionProfiles::ReadBack(), 300, 2, 600);
         TForm_Cent_PC::LanQuestionTimeoutMs = Patience * 2;
         form = std::make_unique<TForm_Cent_PC>(nullptr, environment);
         ShowForm(*form);
@@ -135,7 +116,7 @@ struct FormBench {
             form->reject();
         form.reset();
         // The call ends before the site's globals are put back.
-        if (call)
+        if (farEnd.call)
             ModemSession::instance().end();
     }
 
@@ -278,8 +259,8 @@ void TestFormCentPc::hardwareReadOnly_data()
 {
     QTest::addColumn<int>("carrier");
     QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
-    QTest::newRow("TCP") << int(Carrier::Lan);
-    QTest::newRow("TCP enciphered") << int(Carrier::WanEnciphered);
+    QTest::newRow("TCP") << int(Carrier::Tcp);
+    QTest::newRow("TCP enciphered") << int(Carrier::EncipheredTcp);
     QTest::newRow("modem session") << int(Carrier::Modem);
 }
 
@@ -292,7 +273,7 @@ void TestFormCentPc::hardwareReadOnly()
     FormBench bench("7440", "206/xxx", 2, Carrier(carrier));
     QCOMPARE(bench.form->Radio_distance->isChecked(), carrier == int(Carrier::Modem));
     QCOMPARE(bench.form->SpeedButton_IP->isEnabled(),
-             carrier == int(Carrier::Lan) || carrier == int(Carrier::WanEnciphered));
+             carrier == int(Carrier::Tcp) || carrier == int(Carrier::EncipheredTcp));
     for (int attempt = 0; attempt < 2; ++attempt) {
         bench.central.clearRecords();
         QVERIFY(bench.connectAndWait());
@@ -453,7 +434,7 @@ void TestFormCentPc::rewrittenSiteDropsBlocksItHasNot()
 // "&Stop" after the access: the session ends at once, without a message.
 void TestFormCentPc::stopDuringTheHandshake()
 {
-    FormBench bench("7440", "206/xxx", 2, Carrier::Lan);
+    FormBench bench("7440", "206/xxx", 2, Carrier::Tcp);
     bench.central.setMisbehaviourAt(2, SimulatedCentral::Misbehaviour::Silence);
     QObject::connect(&bench.central, &SimulatedCentral::frameReceived, bench.form.get(), [&] {
         if (bench.central.receivedFrames().size() == 3) {

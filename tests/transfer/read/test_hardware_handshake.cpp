@@ -1,12 +1,10 @@
 // The three hardware questions asked over a real link: the simulated
 // central on a pseudo-terminal, on a loopback socket (plain and enciphered)
 // and at the end of a modem call.
-#include "link/lan_encryption.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "sim/simulated_central.h"
-#include "support/central_settings.h"
-#include "support/modem_call.h"
+#include "support/central_on_carrier.h"
 #include "support/program_globals.h"
 #include "transfer/read/hardware_handshake.h"
 
@@ -26,9 +24,6 @@ constexpr int Patience = 20000;
 // replies as they came in whole, not at the end of their time-out.
 constexpr int UnreachedTimeoutMs = 60000;
 constexpr int ShortTimeoutMs = 400;
-const QString PassPhrase = QStringLiteral("Clé de Noël");
-
-enum class Carrier { PseudoTerminal, Lan, WanEnciphered, Modem };
 
 SimulatedCentral::Hardware SomeHardware()
 {
@@ -42,33 +37,20 @@ SimulatedCentral::Hardware SomeHardware()
     return hardware;
 }
 
-// A reading form's link and handshake against the simulated central.
+// A reading form's link and handshake against the simulated central; the
+// enciphered socket goes by the outside address.
 struct Bench {
-    std::unique_ptr<ModemCall> call;
-    std::unique_ptr<SimulatedCentral> ownCentral;
-    SimulatedCentral *central = nullptr;
-    FakeLinkEnvironment environment;
+    CentralOnCarrier farEnd;
+    SimulatedCentral &central;
+    FakeLinkEnvironment &environment;
     std::unique_ptr<SessionLink> link;
     std::unique_ptr<HardwareHandshake> handshake;
 
     explicit Bench(Carrier carrier)
+        : farEnd(carrier, carrier == Carrier::EncipheredTcp ? QStringLiteral("W") : QStringLiteral("L"))
+        , central(farEnd.central)
+        , environment(farEnd.environment)
     {
-        if (carrier == Carrier::Modem) {
-            call = std::make_unique<ModemCall>();
-            central = &call->central;
-        } else {
-            ownCentral = std::make_unique<SimulatedCentral>();
-            central = ownCentral.get();
-            ListenForTheProgram(*central, environment,
-                                carrier == Carrier::PseudoTerminal ? ""
-                                : carrier == Carrier::Lan          ? "L"
-                                                                   : "W");
-            if (carrier == Carrier::WanEnciphered) {
-                environment.lan->valEncryp = QStringLiteral("O");
-                environment.lan->cleEncryp = PassPhrase;
-                central->setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-            }
-        }
         SessionProfile profile = SessionProfiles::ReadBack();
         profile.accessCheckMs = profile.slowAccessCheckMs = 500;
         link = std::make_unique<SessionLink>(environment, profile);
@@ -94,7 +76,7 @@ struct Bench {
     QList<QByteArray> questions() const
     {
         QList<QByteArray> payloads;
-        for (const QByteArray &frame : central->receivedFrames().mid(1))
+        for (const QByteArray &frame : central.receivedFrames().mid(1))
             payloads << frame.mid(4, frame.size() - 7);
         return payloads;
     }
@@ -131,8 +113,7 @@ void TestHardwareHandshake::init()
 
 void TestHardwareHandshake::cleanup()
 {
-    ModemSession::instance().end();
-    RemoteSessionFlag = 0;
+    EndModemCall();
     m_globals.reset();
 }
 
@@ -140,8 +121,8 @@ void TestHardwareHandshake::reportOfTheCentral_data()
 {
     QTest::addColumn<int>("carrier");
     QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
-    QTest::newRow("TCP") << int(Carrier::Lan);
-    QTest::newRow("TCP enciphered") << int(Carrier::WanEnciphered);
+    QTest::newRow("TCP") << int(Carrier::Tcp);
+    QTest::newRow("TCP enciphered") << int(Carrier::EncipheredTcp);
     QTest::newRow("modem session") << int(Carrier::Modem);
 }
 
@@ -152,7 +133,7 @@ void TestHardwareHandshake::reportOfTheCentral()
     QFETCH(int, carrier);
     Bench bench{Carrier(carrier)};
     const SimulatedCentral::Hardware hardware = SomeHardware();
-    bench.central->setHardware(hardware);
+    bench.central.setHardware(hardware);
 
     const auto result = bench.run(UnreachedTimeoutMs);
     QVERIFY(result);
@@ -177,7 +158,7 @@ void TestHardwareHandshake::model7412()
         SimulatedCentral::Hardware hardware;
         hardware.modelCode = 3;
         hardware.version = version;
-        bench.central->setHardware(hardware);
+        bench.central.setHardware(hardware);
         const auto result = bench.run(UnreachedTimeoutMs);
         QVERIFY(result);
         QCOMPARE(result->first, Outcome::Completed);
@@ -201,7 +182,7 @@ void TestHardwareHandshake::faultyReplies_data()
     const QString modules = QStringLiteral("Erreur demande Nb modules.");
     const int none = int(Misbehaviour::None);
     for (const auto &[carrierName, carrier] :
-         {std::pair{"pseudo-terminal", Carrier::PseudoTerminal}, std::pair{"TCP", Carrier::Lan}}) {
+         {std::pair{"pseudo-terminal", Carrier::PseudoTerminal}, std::pair{"TCP", Carrier::Tcp}}) {
         const auto row = [&](const char *name) -> QTestData & {
             return QTest::addRow("%s, %s", name, carrierName) << int(carrier);
         };
@@ -231,13 +212,13 @@ void TestHardwareHandshake::faultyReplies()
     QFETCH(QByteArray, payload);
     QFETCH(QString, message);
     Bench bench{Carrier(carrier)};
-    bench.central->setHardware(SomeHardware());
-    bench.central->setReplyDelayMs(ShortTimeoutMs * 3);
+    bench.central.setHardware(SomeHardware());
+    bench.central.setReplyDelayMs(ShortTimeoutMs * 3);
     if (misbehaviour != int(Misbehaviour::None))
-        bench.central->setMisbehaviourAt(question, Misbehaviour(misbehaviour));
+        bench.central.setMisbehaviourAt(question, Misbehaviour(misbehaviour));
     if (!payload.isEmpty()) {
         const QByteArray asked = ThreeQuestions[question - 1];
-        SimulatedCentral *central = bench.central;
+        SimulatedCentral *central = &bench.central;
         central->setResponder([central, asked, payload](const QByteArray &received) -> std::optional<QByteArray> {
             if (received == asked)
                 return payload == QByteArray(1, char(0x7F)) ? QByteArray() : payload;
@@ -262,7 +243,7 @@ void TestHardwareHandshake::faultyReplies()
 void TestHardwareHandshake::stopEndsQuietly()
 {
     Bench bench{Carrier::PseudoTerminal};
-    bench.central->setMisbehaviourAt(2, Misbehaviour::Silence);
+    bench.central.setMisbehaviourAt(2, Misbehaviour::Silence);
     QSignalSpy finished(bench.handshake.get(), &HardwareHandshake::finished);
     QObject::connect(bench.link.get(), &SessionLink::accessGranted, bench.handshake.get(),
                      [&] { bench.handshake->start({UnreachedTimeoutMs, 2}); });
@@ -280,8 +261,8 @@ void TestHardwareHandshake::stopEndsQuietly()
 // without a message of its own (the link shows why).
 void TestHardwareHandshake::lostLineEndsTheHandshake()
 {
-    Bench bench{Carrier::Lan};
-    bench.central->setMisbehaviourAt(2, Misbehaviour::DropConnection);
+    Bench bench{Carrier::Tcp};
+    bench.central.setMisbehaviourAt(2, Misbehaviour::DropConnection);
     QSignalSpy finished(bench.handshake.get(), &HardwareHandshake::finished);
     QObject::connect(bench.link.get(), &SessionLink::linkFailed, bench.handshake.get(),
                      [&] { bench.handshake->linkLost(); });

@@ -3,11 +3,9 @@
 // lines arrive in order, each once, and the requests follow the rules
 // (0x10 until a line has come, 0x11 after an answer, 0x12 after a lost one).
 
-#include "link/lan_encryption.h"
 #include "link/session_link.h"
 #include "sim/readout_log.h"
-#include "support/central_settings.h"
-#include "support/modem_call.h"
+#include "support/central_on_carrier.h"
 #include "transfer/read/readout.h"
 
 #include <QEventLoop>
@@ -20,9 +18,6 @@ namespace {
 
 constexpr int Patience = 60000;
 constexpr int ReplyTimeout = 300;
-const QString PassPhrase = QStringLiteral("Clé de Noël");
-
-enum class Carrier { PseudoTerminal, Tcp, EncipheredTcp, Modem };
 
 QStringList Texts(const QList<QByteArray> &lines)
 {
@@ -35,10 +30,9 @@ QStringList Texts(const QList<QByteArray> &lines)
 // The simulated central with a log on the chosen carrier, and a read-out
 // form's link and read-out between them.
 struct ReadoutBench {
-    std::unique_ptr<ModemCall> call; // the modem carrier only
-    SimulatedCentral ownCentral;
+    CentralOnCarrier farEnd;
     SimulatedCentral &central;
-    FakeLinkEnvironment environment;
+    FakeLinkEnvironment &environment;
     SimulatedReadoutLog log;
     std::unique_ptr<SessionLink> link;
     std::unique_ptr<Readout> readout;
@@ -48,23 +42,15 @@ struct ReadoutBench {
 
     ReadoutBench(const QList<QByteArray> &logLines, Carrier carrier = Carrier::PseudoTerminal,
                  ReadoutLog which = ReadoutLog::History)
-        : call(carrier == Carrier::Modem ? std::make_unique<ModemCall>() : nullptr)
-        , central(call ? call->central : ownCentral)
+        : farEnd(carrier)
+        , central(farEnd.central)
+        , environment(farEnd.environment)
         , log(quint8(which), logLines)
     {
-        if (carrier != Carrier::Modem)
-            ListenForTheProgram(central, environment, carrier == Carrier::PseudoTerminal ? "" : "L");
-        if (carrier == Carrier::EncipheredTcp) {
-            environment.lan->valEncryp = QStringLiteral("O");
-            environment.lan->cleEncryp = PassPhrase;
-            central.setEncryption(PassPhrase.toLatin1(), LanEncryption::CentraleVector());
-        }
         log.serve(central);
-        SessionProfile profile = which == ReadoutLog::History ? SessionProfiles::History() : SessionProfiles::Recorder();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 200;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = ReplyTimeout;
-        profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
-        link = std::make_unique<SessionLink>(environment, profile);
+        const SessionProfile profile =
+            which == ReadoutLog::History ? SessionProfiles::History() : SessionProfiles::Recorder();
+        link = std::make_unique<SessionLink>(environment, ShortWaits(profile, ReplyTimeout, 2));
         link->AttachSerialReader();
         readout = std::make_unique<Readout>(*link, which, ReplyTimeout);
         QObject::connect(readout.get(), &Readout::lineReceived, [this](const QString &line) { lines << line; });
