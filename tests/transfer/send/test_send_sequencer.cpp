@@ -124,8 +124,7 @@ private slots:
     void init() { m_globals.emplace(); }
     void cleanup()
     {
-        ModemSession::instance().end();
-        ModemResult = ModemNone;
+        EndModemCall();
         m_globals.reset();
     }
     void wholeSite_data();
