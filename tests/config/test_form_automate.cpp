@@ -30,7 +30,7 @@ void StoreStep(int row, const QStringList &values)
     StoreRow(Steps, row, step);
 }
 
-// What the site's AUTOMATE.DBF stores for a step (row from 0), label included.
+// What the site's AUTOMATE.DBF stores for a step (row from 1), label included.
 QStringList StoredStep(const DetectionSite &site, int row)
 {
     QStringList values{site.stored(Steps, row, "PAS")};
@@ -105,7 +105,7 @@ void TestFormAutomate::validerShowsOnlyWhenComplete()
 void TestFormAutomate::typeChoiceKeepsOrResetsTheNumber()
 {
     DetectionSite site;
-    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
+    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 1, "SORT"), QStringLiteral("001"));
     StoreRow(QStringLiteral("SORTIE.DBF"), 1, {{"FONCTION", "Sirène ext."}});
     TForm_automate form(nullptr);
     ShowForm(form);
@@ -137,11 +137,11 @@ void TestFormAutomate::typeChoiceKeepsOrResetsTheNumber()
 void TestFormAutomate::loadedStepWritesBackUnchanged()
 {
     DetectionSite site;
-    QCOMPARE(site.stored(QStringLiteral("ENTREE.DBF"), 1, "ENT"), QStringLiteral("002"));
-    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 0, "SORT"), QStringLiteral("001"));
+    QCOMPARE(site.stored(QStringLiteral("ENTREE.DBF"), 2, "ENT"), QStringLiteral("002"));
+    QCOMPARE(site.stored(QStringLiteral("SORTIE.DBF"), 1, "SORT"), QStringLiteral("001"));
     StoreRow(QStringLiteral("ENTREE.DBF"), 2, {{"FONCTION", "Porte garage"}});
     StoreStep(3, {"Entrée", "002", "Asservi", "Sortie", "001", "OFF", "045"});
-    const QStringList before = StoredStep(site, 2);
+    const QStringList before = StoredStep(site, 3);
     TForm_automate form(nullptr);
     ShowForm(form);
     QVERIFY(!form.validateButton()->isEnabled()); // nothing loaded yet
@@ -157,7 +157,7 @@ void TestFormAutomate::loadedStepWritesBackUnchanged()
     QCOMPARE(form.SpinEdit_mode_tempo->text(), QStringLiteral("045"));
     QVERIFY(ValiderShown(form));
     form.validateZone();
-    QCOMPARE(StoredStep(site, 2), before);
+    QCOMPARE(StoredStep(site, 3), before);
 
     // The type already listed keeps the loaded number.
     Pick(form.ComboBox_ev_origine, QStringLiteral("Entrée"));
@@ -180,23 +180,23 @@ void TestFormAutomate::stepMayNotStartItself()
     Pick(form.ComboBox_action_cmde, QStringLiteral("Pas automate"));
     Pick(form.ComboBox_action_num, QStringLiteral("05"));
     Pick(form.ComboBox_mode_cmde, QStringLiteral("OFF"));
-    const QStringList before = StoredStep(site, 4);
+    const QStringList before = StoredStep(site, 5);
     form.validateZone();
     QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Pas non valide.")});
     QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
     QCOMPARE(recorder.beeps, 0);
     QCOMPARE(QApplication::focusWidget(), form.ComboBox_action_num);
-    QCOMPARE(StoredStep(site, 4), before);
+    QCOMPARE(StoredStep(site, 5), before);
     QCOMPARE(form.ComboBox_action_num->currentText(), QStringLiteral("05"));
 
     Pick(form.ComboBox_action_num, QStringLiteral("06"));
     form.validateZone();
     QCOMPARE(recorder.messages.size(), 1);
-    QCOMPARE(site.stored(Steps, 4, "ACTION"), QStringLiteral("Pas automate"));
-    QCOMPARE(site.stored(Steps, 4, "NUM_ACT"), QStringLiteral("06"));
-    QCOMPARE(site.stored(Steps, 4, "EVENEMENT"), QStringLiteral("Horloge"));
-    QCOMPARE(site.stored(Steps, 4, "NUM_EV"), QStringLiteral("0"));
-    QCOMPARE(site.stored(Steps, 5, "ACTION"), QStringLiteral("Inutilisé"));
+    QCOMPARE(site.stored(Steps, 5, "ACTION"), QStringLiteral("Pas automate"));
+    QCOMPARE(site.stored(Steps, 5, "NUM_ACT"), QStringLiteral("06"));
+    QCOMPARE(site.stored(Steps, 5, "EVENEMENT"), QStringLiteral("Horloge"));
+    QCOMPARE(site.stored(Steps, 5, "NUM_EV"), QStringLiteral("0"));
+    QCOMPARE(site.stored(Steps, 6, "ACTION"), QStringLiteral("Inutilisé"));
 }
 
 void TestFormAutomate::delaysArePadded_data()
@@ -229,7 +229,7 @@ void TestFormAutomate::delaysArePadded()
     LoadStep(form, 2);
     form.SpinEdit_mode_tempo->setText(typed);
     form.validateZone();
-    QCOMPARE(site.stored(Steps, 1, "TEMPO"), stored);
+    QCOMPARE(site.stored(Steps, 2, "TEMPO"), stored);
     QCOMPARE(form.SpinEdit_mode_tempo->text(), stored);
     LoadStep(form, 1);
     LoadStep(form, 2);
@@ -260,15 +260,15 @@ void TestFormAutomate::unusedWritesNoNumber()
     Pick(form.ComboBox_action_cmde, QStringLiteral("Zone vidéo"));
     Pick(form.ComboBox_action_num, QStringLiteral("12"));
     form.validateZone();
-    QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QStringLiteral("0"));
-    QCOMPARE(site.stored(Steps, 2, "NUM_ACT"), QStringLiteral("12"));
+    QCOMPARE(site.stored(Steps, 3, "NUM_EV"), QStringLiteral("0"));
+    QCOMPARE(site.stored(Steps, 3, "NUM_ACT"), QStringLiteral("12"));
     Pick(form.ComboBox_ev_origine, QStringLiteral("Inutilisé"));
     Pick(form.ComboBox_action_cmde, QStringLiteral("Inutilisé"));
     form.validateZone();
-    QCOMPARE(site.stored(Steps, 2, "EVENEMENT"), QStringLiteral("Inutilisé"));
-    QCOMPARE(site.stored(Steps, 2, "NUM_EV"), QString());
-    QCOMPARE(site.stored(Steps, 2, "ACTION"), QStringLiteral("Inutilisé"));
-    QCOMPARE(site.stored(Steps, 2, "NUM_ACT"), QString());
+    QCOMPARE(site.stored(Steps, 3, "EVENEMENT"), QStringLiteral("Inutilisé"));
+    QCOMPARE(site.stored(Steps, 3, "NUM_EV"), QString());
+    QCOMPARE(site.stored(Steps, 3, "ACTION"), QStringLiteral("Inutilisé"));
+    QCOMPARE(site.stored(Steps, 3, "NUM_ACT"), QString());
 }
 
 void TestFormAutomate::unknownStoredTextLoadsEmpty_data()
@@ -362,7 +362,7 @@ void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
         StoreRow(codes, 5, {{"NOM", "Gardien"}});
         StoreStep(1, {"Code utilisat.", "00", "ON", "Inutilisé", "", "ON", "000"});
         StoreStep(2, {"Code utilisat.", "05", "ON", "Inutilisé", "", "ON", "000"});
-        const QStringList before = StoredStep(site, 0);
+        const QStringList before = StoredStep(site, 1);
         TForm_automate form(nullptr);
         ShowForm(form);
         LoadStep(form, 2);
@@ -373,7 +373,7 @@ void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
         QCOMPARE(form.ComboBox_NUM_EV->currentText(), QStringLiteral("00"));
         QVERIFY(form.Label_ev_fonction->text().isEmpty());
         form.validateZone();
-        QCOMPARE(StoredStep(site, 0), before);
+        QCOMPARE(StoredStep(site, 1), before);
     }
 }
 

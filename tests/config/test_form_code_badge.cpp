@@ -15,6 +15,7 @@
 
 namespace {
 
+// Loads a grid row (from 0); the table holds it at the next row (from 1).
 void Load(ui::GridEditForm &form, int row)
 {
     form.grid()->selectRow(row);
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(Focused(form), focus);
         if (!message.isEmpty())
             QCOMPARE(site.bytes("CODE_20.DBF"), before);
-        QCOMPARE(site.stored("CODE_20.DBF", row, "CODE"), stored);
+        QCOMPARE(site.stored("CODE_20.DBF", row + 1, "CODE"), stored);
     }
 
     // A master slot is stored with family "0" and the master right whatever
@@ -176,18 +177,18 @@ private slots:
         Child<ui::ChoiceGroup>(form, "Radio_contrainte")->setCode(QStringLiteral("O"));
         Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("2468"));
         Validate(form);
-        QCOMPARE(site.stored("CODE_20.DBF", 3, "FAMILLE"), QStringLiteral("5"));
-        QCOMPARE(site.stored("CODE_20.DBF", 3, "DROIT"), QStringLiteral("A"));
-        QCOMPARE(site.stored("CODE_20.DBF", 3, "CONT"), QStringLiteral("O"));
+        QCOMPARE(site.stored("CODE_20.DBF", 4, "FAMILLE"), QStringLiteral("5"));
+        QCOMPARE(site.stored("CODE_20.DBF", 4, "DROIT"), QStringLiteral("A"));
+        QCOMPARE(site.stored("CODE_20.DBF", 4, "CONT"), QStringLiteral("O"));
 
         Load(form, 17);
         Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("1357"));
         Child<QComboBox>(form, "ComboBox_famille")->setCurrentIndex(2);
         Child<ui::ChoiceGroup>(form, "Radio_droits")->setCode(QStringLiteral("U"));
         Validate(form);
-        QCOMPARE(site.stored("CODE_20.DBF", 17, "CODE"), QStringLiteral("1357"));
-        QCOMPARE(site.stored("CODE_20.DBF", 17, "FAMILLE"), QStringLiteral("0"));
-        QCOMPARE(site.stored("CODE_20.DBF", 17, "DROIT"), QStringLiteral("M"));
+        QCOMPARE(site.stored("CODE_20.DBF", 18, "CODE"), QStringLiteral("1357"));
+        QCOMPARE(site.stored("CODE_20.DBF", 18, "FAMILLE"), QStringLiteral("0"));
+        QCOMPARE(site.stored("CODE_20.DBF", 18, "DROIT"), QStringLiteral("M"));
     }
 
     // Pasted text keeps its digits only, with a beep, within the width.
@@ -344,8 +345,8 @@ private slots:
         QCOMPARE(Focused(form), focus);
         if (!message.isEmpty())
             QCOMPARE(site.bytes("BADG_20.DBF"), before);
-        QCOMPARE(site.stored("BADG_20.DBF", row, "BADGE"), storedBadge);
-        QCOMPARE(site.stored("BADG_20.DBF", row, "EXPIRE"), storedExpiry);
+        QCOMPARE(site.stored("BADG_20.DBF", row + 1, "BADGE"), storedBadge);
+        QCOMPARE(site.stored("BADG_20.DBF", row + 1, "EXPIRE"), storedExpiry);
     }
 
     // A stored date reads back as itself through the two-digit year, in any
@@ -377,7 +378,7 @@ private slots:
         if (!typed.isEmpty())
             Child<QLineEdit>(form, "MaskEdit_Expire")->setText(typed);
         Validate(form);
-        QCOMPARE(site.stored("BADG_20.DBF", 0, "EXPIRE"), storedAfter);
+        QCOMPARE(site.stored("BADG_20.DBF", 1, "EXPIRE"), storedAfter);
     }
 
     // A stored date reads back as itself through the two-digit year.
@@ -391,8 +392,8 @@ private slots:
         QCOMPARE(Child<QLineEdit>(form, "MaskEdit_Expire")->text(), QStringLiteral("31/12/98"));
         QCOMPARE(Child<QComboBox>(form, "ComboBox_famille")->currentIndex(), 3);
         Validate(form);
-        QCOMPARE(site.stored("BADG_20.DBF", 0, "EXPIRE"), QStringLiteral("19981231"));
-        QCOMPARE(site.stored("BADG_20.DBF", 0, "FAMILLE"), QStringLiteral("3"));
+        QCOMPARE(site.stored("BADG_20.DBF", 1, "EXPIRE"), QStringLiteral("19981231"));
+        QCOMPARE(site.stored("BADG_20.DBF", 1, "FAMILLE"), QStringLiteral("3"));
     }
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Input011 = 8; // row of "011" in ENTREE.DBF and COD_ENT.DBF
+constexpr int Input011 = 8; // grid row of "011" (from 0); ENTREE.DBF and COD_ENT.DBF hold it at row 9
 
 void Load(TForm_Entree &form, int row)
 {
@@ -100,9 +100,9 @@ private slots:
         const QStringList expected = {"011", "15 INCENDIE", "Porte {garage}", "O", "O", "O", "7", "NO", "45", "12", "N",
                                       "O"};
         for (int i = 0; i < columns.size(); ++i)
-            QCOMPARE(site.stored("ENTREE.DBF", Input011, columns.at(i)), expected.at(i));
-        QCOMPARE(site.stored("COD_ENT.DBF", Input011, "FONCTION"), QStringLiteral("S7 INCENDIE"));
-        QCOMPARE(site.stored("COD_ENT.DBF", 127, "FONCTION"), QStringLiteral("S1 IMMEDIATE"));
+            QCOMPARE(site.stored("ENTREE.DBF", Input011 + 1, columns.at(i)), expected.at(i));
+        QCOMPARE(site.stored("COD_ENT.DBF", Input011 + 1, "FONCTION"), QStringLiteral("S7 INCENDIE"));
+        QCOMPARE(site.stored("COD_ENT.DBF", 128, "FONCTION"), QStringLiteral("S1 IMMEDIATE"));
     }
 
     // "&Valider" needs a loaded row and writes into it, wherever the
@@ -122,8 +122,8 @@ private slots:
         form.grid()->selectRow(4);
         Retype(Child<QLineEdit>(form, "Edit_descriptif"), QStringLiteral("Bureau"));
         form.validateButton()->click();
-        QCOMPARE(site.stored("ENTREE.DBF", 2, "DESCRIPTIF"), QStringLiteral("Bureau"));
-        QCOMPARE(site.stored("ENTREE.DBF", 4, "DESCRIPTIF"), QString());
+        QCOMPARE(site.stored("ENTREE.DBF", 3, "DESCRIPTIF"), QStringLiteral("Bureau"));
+        QCOMPARE(site.stored("ENTREE.DBF", 5, "DESCRIPTIF"), QString());
         QCOMPARE(form.grid()->currentIndex().row(), 2);
     }
 
@@ -158,15 +158,15 @@ private slots:
         Retype(Child<QLineEdit>(form, "Edit_descriptif"), QStringLiteral("Cave"));
         form.validateButton()->click();
         for (auto it = odd.cbegin(); it != odd.cend(); ++it)
-            QCOMPARE(site.stored("ENTREE.DBF", 1, it.key()), it.value());
-        QCOMPARE(site.stored("ENTREE.DBF", 1, "DESCRIPTIF"), QStringLiteral("Cave"));
+            QCOMPARE(site.stored("ENTREE.DBF", 2, it.key()), it.value());
+        QCOMPARE(site.stored("ENTREE.DBF", 2, "DESCRIPTIF"), QStringLiteral("Cave"));
 
         Load(form, 3);
         Retype(Spin(form, "SpinEdit_retard"), QStringLiteral("9999"));
         form.validateButton()->click(); // the focus is still in the delay
-        QCOMPARE(site.stored("ENTREE.DBF", 3, "RET"), QStringLiteral("3600"));
-        QCOMPARE(site.stored("ENTREE.DBF", 3, "ZS"), QStringLiteral("9"));
-        QCOMPARE(site.stored("ENTREE.DBF", 3, "S5"), QStringLiteral("N"));
+        QCOMPARE(site.stored("ENTREE.DBF", 4, "RET"), QStringLiteral("3600"));
+        QCOMPARE(site.stored("ENTREE.DBF", 4, "ZS"), QStringLiteral("9"));
+        QCOMPARE(site.stored("ENTREE.DBF", 4, "S5"), QStringLiteral("N"));
     }
 
     // Labels go to the COD_ENT.DBF row of the same input, whatever its
@@ -182,8 +182,8 @@ private slots:
         for (int row = 0; row < codes.recordCount(); ++row)
             codes.setRecord(row, records.at(row));
         codes.save(path);
-        const int lastRow = codes.recordCount() - 1; // "001" now
-        StoreRow("COD_ENT.DBF", lastRow - Input011 + 1, {{"FONCTION", "Absent"}});
+        const int lastRow = codes.recordCount(); // "001" now
+        StoreRow("COD_ENT.DBF", lastRow - Input011, {{"FONCTION", "Absent"}});
         StoreRow("ENTREE.DBF", 1, {{"SP", "2"}, {"FONCTION", "05 PANIQUE"}});
         StoreRow("ENTREE.DBF", 8, {{"FONCTION", "10 CLE ARRET"}});
 

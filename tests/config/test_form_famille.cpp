@@ -85,9 +85,9 @@ private slots:
         Child<QLineEdit>(form, "DBEdit_Nom")->setFocus();
         QTest::keyClicks(Child<QLineEdit>(form, "DBEdit_Nom"), QStringLiteral("X"));
         form.closeButton()->click();
-        QCOMPARE(site.stored("FAMILLE.DBF", 1, "REST_MES"), QStringLiteral("A.temp"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 1, "NOM"), QStringLiteral("X"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 0, "VAL_HORL"), QStringLiteral("Q"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 2, "REST_MES"), QStringLiteral("A.temp"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 2, "NOM"), QStringLiteral("X"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 1, "VAL_HORL"), QStringLiteral("Q"));
     }
 
     // The user's choices reach the family shown; closing posts them without
@@ -112,11 +112,11 @@ private slots:
         QTest::keyClick(rights, Qt::Key_Down); // "Armement" to "Consultation"
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
-        QCOMPARE(site.stored("FAMILLE.DBF", 2, "NOM"), QStringLiteral("Cadres"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 2, "VAL_HORL"), QStringLiteral("Q"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 2, "CHOIX_SECT"), QStringLiteral("N"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 2, "S8"), QStringLiteral("O"));
-        QCOMPARE(site.stored("FAMILLE.DBF", 2, "DROIT"), QStringLiteral("Consultation"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 3, "NOM"), QStringLiteral("Cadres"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 3, "VAL_HORL"), QStringLiteral("Q"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 3, "CHOIX_SECT"), QStringLiteral("N"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 3, "S8"), QStringLiteral("O"));
+        QCOMPARE(site.stored("FAMILLE.DBF", 3, "DROIT"), QStringLiteral("Consultation"));
         QVERIFY(recorder.messages.isEmpty());
     }
 };

@@ -64,7 +64,7 @@ private slots:
         Retype(delay, maximum);
         Press(form, "Next");
         QCOMPARE(Title(form), QStringLiteral("MES automatique S2"));
-        QCOMPARE(site.stored("MESAUTO.DBF", 0, column), maximum);
+        QCOMPARE(site.stored("MESAUTO.DBF", 1, column), maximum);
         QCOMPARE(recorder.messages.size(), 2);
     }
 
@@ -112,7 +112,7 @@ private slots:
         Retype(warning, QStringLiteral("45"));
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
-        QCOMPARE(site.stored("MESAUTO.DBF", 0, "PREAVIS"), QStringLiteral("45"));
+        QCOMPARE(site.stored("MESAUTO.DBF", 1, "PREAVIS"), QStringLiteral("45"));
     }
 
     // The delays take digits only; an emptied or zero delay is 1 at once.
@@ -177,8 +177,8 @@ private slots:
         QCOMPARE(deferral->text(), QStringLiteral("90"));
         Press(form, "Last");
         QCOMPARE(Title(form), QStringLiteral("MES automatique S4"));
-        QCOMPARE(site.stored("MESAUTO.DBF", 1, "PREAVIS"), QStringLiteral("6"));
-        QCOMPARE(site.stored("MESAUTO.DBF", 1, "DIFFERE"), QStringLiteral("90"));
+        QCOMPARE(site.stored("MESAUTO.DBF", 2, "PREAVIS"), QStringLiteral("6"));
+        QCOMPARE(site.stored("MESAUTO.DBF", 2, "DIFFERE"), QStringLiteral("90"));
         QVERIFY(recorder.messages.isEmpty());
     }
 };

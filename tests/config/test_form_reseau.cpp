@@ -117,7 +117,7 @@ void TestFormReseau::addressModeRoundTrip()
     QCOMPARE(form.DBEdit_Reseau_Dns->isEnabled(), dnsEnabled);
     form.close();
     QVERIFY(!form.isVisible());
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), dhcp);
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "DHCP"), dhcp);
 }
 
 void TestFormReseau::fixedAddressForcesGivenDns()
@@ -133,7 +133,7 @@ void TestFormReseau::fixedAddressForcesGivenDns()
     form.RadioButton_DhcpDns_non->click();
     QVERIFY(form.DBEdit_Reseau_Dns->isEnabled());
     form.close();
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), QStringLiteral("O"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "DHCP"), QStringLiteral("O"));
 }
 
 void TestFormReseau::wifiKeyFollowsMode()
@@ -149,8 +149,8 @@ void TestFormReseau::wifiKeyFollowsMode()
     form.ComboBox_Mode_Wifi->setCurrentIndex(1);
     QVERIFY(form.DBEdit_Cle_Wifi->isEnabled());
     form.close();
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "MODE_WIFI"), QStringLiteral("I"));
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "CLE_WIFI"), QStringLiteral("secret"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "MODE_WIFI"), QStringLiteral("I"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "CLE_WIFI"), QStringLiteral("secret"));
 }
 
 void TestFormReseau::monitoringIsRewritten()
@@ -169,10 +169,10 @@ void TestFormReseau::monitoringIsRewritten()
     QVERIFY(form.Edit_Monit_AdrIP->isEnabled());
     form.CheckBox_Test_GprsCmdes->setChecked(true);
     form.close();
-    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MONITORING"), QStringLiteral("C&4001&0042"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 0, "MONITORING"), QStringLiteral("192.0.2.5"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 1, "CMDE_T_TLS"), QStringLiteral("O"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 1, "ADR_T_TLS"), QStringLiteral("10.0.0.9"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 2, "MONITORING"), QStringLiteral("C&4001&0042"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MONITORING"), QStringLiteral("192.0.2.5"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 2, "CMDE_T_TLS"), QStringLiteral("O"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 2, "ADR_T_TLS"), QStringLiteral("10.0.0.9"));
 }
 
 void TestFormReseau::destinationsKeepTheirOwnMode()
@@ -190,8 +190,8 @@ void TestFormReseau::destinationsKeepTheirOwnMode()
     QVERIFY(!form.GroupBox_Dest_FTP->isEnabled());
     QVERIFY(form.DBRadioGroup_Dest_Gen_Mode->buttons()->button(1)->isChecked());
     form.close();
-    QCOMPARE(site.stored("DEST_IP.DBF", 0, "MODE_TLS"), QStringLiteral("D"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MODE_TLS"), QStringLiteral("F"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "MODE_TLS"), QStringLiteral("D"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 2, "MODE_TLS"), QStringLiteral("F"));
 }
 
 // The central takes 32 characters of these columns, which are wider in the
@@ -223,7 +223,7 @@ void TestFormReseau::longTextsKeepTheirLimit()
     }
     form.close();
     for (const char *column : {"RES_WIFI", "CLE_WIFI", "APN_GPRS", "ENCRYPT"})
-        QCOMPARE(site.stored("RESEAU.DBF", 0, column).size(), 32);
+        QCOMPARE(site.stored("RESEAU.DBF", 1, column).size(), 32);
 }
 
 void TestFormReseau::closeChecks_data()
@@ -279,7 +279,7 @@ void TestFormReseau::closeChecks()
     QVERIFY(form.isVisible()); // the form stays open on the fault
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.first().text, message);
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "DHCP"), QStringLiteral("N"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "DHCP"), QStringLiteral("N"));
 }
 
 // Values stored out of range are not refused while the user leaves them as
@@ -302,8 +302,8 @@ void TestFormReseau::storedFaultsDoNotHoldALookingUser()
         QVERIFY(!form.isVisible());
         QVERIFY(recorder.messages.isEmpty());
     }
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "PORT_IP"), QStringLiteral("0"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 1, "PORT_TLS"), QStringLiteral("99999"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "PORT_IP"), QStringLiteral("0"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 2, "PORT_TLS"), QStringLiteral("99999"));
 
     TForm_reseau form(nullptr);
     ShowForm(form);
@@ -365,10 +365,10 @@ void TestFormReseau::tableTakenAwayAndBack()
     form.close();
     QVERIFY(!form.isVisible());
     QCOMPARE(recorder.texts(), QStringList());
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "MODE_WIFI"), QStringLiteral("I"));
-    QCOMPARE(site.stored("RESEAU.DBF", 0, "OBJET_MAIL"), QStringLiteral("Alarme"));
-    QCOMPARE(site.stored("DEST_IP.DBF", 0, "PORT_T_TLS"), QStringLiteral("8080"));
-    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_1"), QStringLiteral("OUI"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "MODE_WIFI"), QStringLiteral("I"));
+    QCOMPARE(site.stored("RESEAU.DBF", 1, "OBJET_MAIL"), QStringLiteral("Alarme"));
+    QCOMPARE(site.stored("DEST_IP.DBF", 1, "PORT_T_TLS"), QStringLiteral("8080"));
+    QCOMPARE(site.stored("CANAL_IP.DBF", 3, "DEST_1"), QStringLiteral("OUI"));
 }
 
 void TestFormReseau::refusedKeysAreSilent()
@@ -406,8 +406,8 @@ void TestFormReseau::messageGridIgnoresKeys()
     pick->setCurrentIndex(0);
     emit pick->activated(0);
     form.close();
-    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_1"), QStringLiteral("OUI"));
-    QCOMPARE(site.stored("CANAL_IP.DBF", 2, "DEST_2"), QStringLiteral("NON"));
+    QCOMPARE(site.stored("CANAL_IP.DBF", 3, "DEST_1"), QStringLiteral("OUI"));
+    QCOMPARE(site.stored("CANAL_IP.DBF", 3, "DEST_2"), QStringLiteral("NON"));
 }
 
 void TestFormReseau::portalCannotBeChanged()

@@ -66,9 +66,9 @@ private slots:
         Retype(days, QStringLiteral("7"));
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
-        QCOMPARE(site.stored(Sarbonel, 0, "TC_CHXJH"), QStringLiteral("J"));
-        QCOMPARE(site.stored(Sarbonel, 0, "TC_DUR_J"), QStringLiteral("07"));
-        QCOMPARE(site.stored(Sarbonel, 0, "TC_DUR_H"), QStringLiteral("1200"));
+        QCOMPARE(site.stored(Sarbonel, 1, "TC_CHXJH"), QStringLiteral("J"));
+        QCOMPARE(site.stored(Sarbonel, 1, "TC_DUR_J"), QStringLiteral("07"));
+        QCOMPARE(site.stored(Sarbonel, 1, "TC_DUR_H"), QStringLiteral("1200"));
     }
 
     void periodIsRoundedWhenLeft()
@@ -83,7 +83,7 @@ private slots:
         Child<QLineEdit>(form, "DBEdit_Num_tel")->setFocus();
         QCOMPARE(hours->timeText(), QStringLiteral("0230"));
         form.closeButton()->click();
-        QCOMPARE(site.stored(Sarbonel, 0, "TC_DUR_H"), QStringLiteral("0230"));
+        QCOMPARE(site.stored(Sarbonel, 1, "TC_DUR_H"), QStringLiteral("0230"));
     }
 
     void closeChecks_data()
@@ -165,7 +165,7 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(recorder.messages.isEmpty());
             QVERIFY(!form.isVisible());
-            QCOMPARE(site.stored(Sarbonel, 0, "TC_DEBUT"), start);
+            QCOMPARE(site.stored(Sarbonel, 1, "TC_DEBUT"), start);
             return;
         }
         QCOMPARE(recorder.texts(), QStringList{message});
@@ -233,7 +233,7 @@ private slots:
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         QVERIFY(recorder.messages.isEmpty());
-        QCOMPARE(site.stored(Sarbonel, 0, "RET_GSM"), kept);
+        QCOMPARE(site.stored(Sarbonel, 1, "RET_GSM"), kept);
     }
 
     // Every field goes into SARBONEL.DBF as the module stores it and shows
@@ -264,7 +264,7 @@ private slots:
             {"NUM_INCOR", "O"},  {"NUM_SUBST", "O"}, {"NUM_LG", "14"},     {"NUM_PREF", "3"},
         };
         for (auto it = expected.begin(); it != expected.end(); ++it)
-            QCOMPARE(site.stored(Sarbonel, 0, it.key()).trimmed(), it.value());
+            QCOMPARE(site.stored(Sarbonel, 1, it.key()).trimmed(), it.value());
 
         TForm_sarbonel again(nullptr);
         ShowForm(again);
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(Child<QComboBox>(again, "DBComboBox_Num_lg")->currentText(), QStringLiteral("14"));
         QCOMPARE(Child<QComboBox>(again, "DBComboBox_Num_pref")->currentText(), QStringLiteral("3"));
         again.closeButton()->click();
-        QCOMPARE(site.stored(Sarbonel, 0, "NUM_TEL").trimmed(), QStringLiteral("0612345678"));
+        QCOMPARE(site.stored(Sarbonel, 1, "NUM_TEL").trimmed(), QStringLiteral("0612345678"));
     }
 };
 

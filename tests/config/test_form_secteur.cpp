@@ -104,7 +104,7 @@ private slots:
         Retype(entry, QStringLiteral("240"));
         Press(form, "Next");
         QCOMPARE(Title(form), QStringLiteral("SECTEUR 2"));
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, "TEMPO_ENT"), QStringLiteral("240"));
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, "TEMPO_ENT"), QStringLiteral("240"));
         QCOMPARE(recorder.messages.size(), 2);
     }
 
@@ -147,7 +147,7 @@ private slots:
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         QVERIFY(!Site_Bd->Table_secteur.isActive());
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, field == "DBEdit_Tempo_Ent" ? "TEMPO_ENT" : "TEMPO_SORT"),
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, field == "DBEdit_Tempo_Ent" ? "TEMPO_ENT" : "TEMPO_SORT"),
                  QStringLiteral("30"));
     }
 
@@ -176,10 +176,10 @@ private slots:
         c2->setCurrentIndex(2);
         emit c2->activated(2);
         Press(form, "Next");
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, "TEMPO_SORT"), QStringLiteral("240"));
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, "NOM"), QStringLiteral("Bureaux"));
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, "VAL_SECT"), QStringLiteral("N"));
-        QCOMPARE(site.stored("SECTEUR.DBF", 0, "C2"), QStringLiteral("Arrêt"));
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, "TEMPO_SORT"), QStringLiteral("240"));
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, "NOM"), QStringLiteral("Bureaux"));
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, "VAL_SECT"), QStringLiteral("N"));
+        QCOMPARE(site.stored("SECTEUR.DBF", 1, "C2"), QStringLiteral("Arrêt"));
         QVERIFY(recorder.messages.isEmpty());
     }
 };

@@ -124,9 +124,9 @@ private slots:
 
         form.validateButton()->click();
         for (int i = 0; i < columns.size(); ++i)
-            QCOMPARE(site.stored("SORTIE.DBF", 2, columns.at(i)), storedBack.at(i));
-        QCOMPARE(site.stored("SORTIE.DBF", 2, "S6"), QStringLiteral("N"));
-        QCOMPARE(site.stored("SORTIE.DBF", 2, "C7"), QStringLiteral("M"));
+            QCOMPARE(site.stored("SORTIE.DBF", 3, columns.at(i)), storedBack.at(i));
+        QCOMPARE(site.stored("SORTIE.DBF", 3, "S6"), QStringLiteral("N"));
+        QCOMPARE(site.stored("SORTIE.DBF", 3, "C7"), QStringLiteral("M"));
     }
 
     // The time edit shows with "Temporisée" only, and its value is stored
@@ -146,8 +146,8 @@ private slots:
         mode->setCode(QStringLiteral("Mémorisée"));
         QVERIFY(!timeEdit->isVisibleTo(&form));
         form.validateButton()->click();
-        QCOMPARE(site.stored("SORTIE.DBF", 1, "MODE"), QStringLiteral("Mémorisée"));
-        QCOMPARE(site.stored("SORTIE.DBF", 1, "TEMP"), QStringLiteral("30"));
+        QCOMPARE(site.stored("SORTIE.DBF", 2, "MODE"), QStringLiteral("Mémorisée"));
+        QCOMPARE(site.stored("SORTIE.DBF", 2, "TEMP"), QStringLiteral("30"));
     }
 };
 

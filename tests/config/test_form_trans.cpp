@@ -111,7 +111,7 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(recorder.messages.isEmpty());
             QVERIFY(!form.isVisible());
-            QCOMPARE(site.stored("GENER.DBF", 0, "TC_DEBUT"), start);
+            QCOMPARE(site.stored("GENER.DBF", 1, "TC_DEBUT"), start);
             return;
         }
         QCOMPARE(recorder.texts(), QStringList{message});
@@ -167,10 +167,10 @@ private slots:
         Retype(delay, QStringLiteral("5000"));
         QTest::keyClick(delay, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
-        QCOMPARE(site.stored("GENER.DBF", 0, "REP_SON"), QStringLiteral("07"));
-        QCOMPARE(site.stored("GENER.DBF", 0, "TC_DUR_J"), QStringLiteral("05"));
-        QCOMPARE(site.stored("GENER.DBF", 0, "TC_DUR_H"), QStringLiteral("1200"));
-        QCOMPARE(site.stored("GENER.DBF", 0, "RET_RTC").trimmed(), QStringLiteral("3600"));
+        QCOMPARE(site.stored("GENER.DBF", 1, "REP_SON"), QStringLiteral("07"));
+        QCOMPARE(site.stored("GENER.DBF", 1, "TC_DUR_J"), QStringLiteral("05"));
+        QCOMPARE(site.stored("GENER.DBF", 1, "TC_DUR_H"), QStringLiteral("1200"));
+        QCOMPARE(site.stored("GENER.DBF", 1, "RET_RTC").trimmed(), QStringLiteral("3600"));
     }
 
     void emptyRingCountKeepsTheFormOpen()
@@ -242,15 +242,15 @@ private slots:
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         const bool reset = code == QLatin1String("NON");
-        QCOMPARE(site.stored("DEST.DBF", 1, "PROTOCOLE").trimmed(), protocol);
-        QCOMPARE(site.stored("DEST.DBF", 1, "NU_CLIENT").trimmed(), client);
-        QCOMPARE(site.stored("DEST.DBF", 1, "ACQ_TEL2"), reset ? QStringLiteral("O") : QStringLiteral("N"));
-        QCOMPARE(site.stored("DEST.DBF", 1, "FIN_EV"), reset ? QStringLiteral("N") : QStringLiteral("O"));
-        QCOMPARE(site.stored("DEST.DBF", 1, "ECOUTE"), reset ? QStringLiteral("N") : QStringLiteral("O"));
-        QCOMPARE(site.stored("DEST.DBF", 1, "TELEPHONE").trimmed(), QStringLiteral("0102030405"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_D2").trimmed(), code);
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_F2").trimmed(), reset ? QString() : QStringLiteral("34"));
-        QCOMPARE(site.stored("COD_ENT.DBF", 0, "COD_D2").trimmed(), code);
+        QCOMPARE(site.stored("DEST.DBF", 2, "PROTOCOLE").trimmed(), protocol);
+        QCOMPARE(site.stored("DEST.DBF", 2, "NU_CLIENT").trimmed(), client);
+        QCOMPARE(site.stored("DEST.DBF", 2, "ACQ_TEL2"), reset ? QStringLiteral("O") : QStringLiteral("N"));
+        QCOMPARE(site.stored("DEST.DBF", 2, "FIN_EV"), reset ? QStringLiteral("N") : QStringLiteral("O"));
+        QCOMPARE(site.stored("DEST.DBF", 2, "ECOUTE"), reset ? QStringLiteral("N") : QStringLiteral("O"));
+        QCOMPARE(site.stored("DEST.DBF", 2, "TELEPHONE").trimmed(), QStringLiteral("0102030405"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D2").trimmed(), code);
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_F2").trimmed(), reset ? QString() : QStringLiteral("34"));
+        QCOMPARE(site.stored("COD_ENT.DBF", 1, "COD_D2").trimmed(), code);
     }
 
     // A protocol the list lacks shows as no choice and is kept.
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Confirmer le changement.")});
         QCOMPARE(Child<QComboBox>(form, "DBComboBox_Protocole1")->currentText(), QString());
         form.closeButton()->click();
-        QCOMPARE(site.stored("DEST.DBF", 0, "PROTOCOLE").trimmed(), QStringLiteral("DIGITAL 3"));
+        QCOMPARE(site.stored("DEST.DBF", 1, "PROTOCOLE").trimmed(), QStringLiteral("DIGITAL 3"));
     }
 
     // Switching the destination posts the one left and names the others in
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel31")->text(), QStringLiteral("Tel 4"));
         TypeMasked(Child<QLineEdit>(form, "DBEdit_Telephone1"), QStringLiteral("0388776655"));
         tabs->setCurrentIndex(0);
-        QCOMPARE(site.stored("DEST.DBF", 2, "TELEPHONE").trimmed(), QStringLiteral("0388776655"));
+        QCOMPARE(site.stored("DEST.DBF", 3, "TELEPHONE").trimmed(), QStringLiteral("0388776655"));
         QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel11")->text(), QStringLiteral("Tel 2"));
         QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel21")->text(), QStringLiteral("Tel 3"));
         QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel31")->text(), QStringLiteral("Tel 4"));
@@ -306,9 +306,9 @@ private slots:
         QCOMPARE(Child<QComboBox>(form, "DBComboBox_Synthese")->currentText(), QStringLiteral("Par défaut"));
         tabs->setCurrentIndex(2);
         form.closeButton()->click();
-        QCOMPARE(site.stored("DEST.DBF", 0, "TELEPHONE").trimmed(), QStringLiteral("012345"));
-        QCOMPARE(site.stored("DEST.DBF", 0, "NU_CLIENT").trimmed(), QStringLiteral("1234"));
-        QCOMPARE(site.stored("DEST.DBF", 1, "NU_CLIENT").trimmed(), QStringLiteral("Par défaut"));
+        QCOMPARE(site.stored("DEST.DBF", 1, "TELEPHONE").trimmed(), QStringLiteral("012345"));
+        QCOMPARE(site.stored("DEST.DBF", 1, "NU_CLIENT").trimmed(), QStringLiteral("1234"));
+        QCOMPARE(site.stored("DEST.DBF", 2, "NU_CLIENT").trimmed(), QStringLiteral("Par défaut"));
     }
 
     void ipDestination_data()
@@ -379,7 +379,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab); // leaving keeps the number
         QCOMPARE(recorder.beeps, 0);
         form.closeButton()->click();
-        QCOMPARE(site.stored("DEST.DBF", 0, "TELEPHONE").trimmed(), kept);
+        QCOMPARE(site.stored("DEST.DBF", 1, "TELEPHONE").trimmed(), kept);
     }
 
     void gating_data()

@@ -222,10 +222,10 @@ private slots:
         QVERIFY(second->isVisible());
         Pick(second, QStringLiteral("Zone"));
         Child<QPushButton>(form, "Button_valider")->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 2, "COD_D1"), QStringLiteral("105"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 2, "COD_F1"), QStringLiteral("54"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 2, "MOT_11"), QStringLiteral("Alarme"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 2, "MOT_21"), QStringLiteral("Zone"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 3, "COD_D1"), QStringLiteral("105"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 3, "COD_F1"), QStringLiteral("54"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 3, "MOT_11"), QStringLiteral("Alarme"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 3, "MOT_21"), QStringLiteral("Zone"));
 
         SelectRow(form, 0);
         Child<QPushButton>(form, "Button_modifier")->click();
@@ -244,7 +244,7 @@ private slots:
         Child<QPushButton>(form, "Button_valider")->click();
         QCOMPARE(recorder.messages.size(), 1);
         QVERIFY(recorder.texts().first().contains(QStringLiteral("ZEPHORT")));
-        QCOMPARE(site.stored("COD_CENT.DBF", 2, "COD_D1"), QStringLiteral("105"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 3, "COD_D1"), QStringLiteral("105"));
         form.closeButton()->click();
     }
 
@@ -262,16 +262,16 @@ private slots:
         ChooseTransmitted(form, true);
         QVERIFY(!Child<QLineEdit>(form, "MaskEdit_Debut")->isVisible());
         Child<QPushButton>(form, "Button_valider")->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 6, "COD_D1"), QStringLiteral("OUI"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 7, "COD_D1"), QStringLiteral("OUI"));
 
         SelectRow(form, 7);
         Child<QPushButton>(form, "Button_modifier")->click();
         ChooseTransmitted(form, true);
         TypeCode(Child<QLineEdit>(form, "MaskEdit_Debut"), QStringLiteral("42"));
         Child<QPushButton>(form, "Button_valider")->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 7, "COD_D1"), QStringLiteral("42"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 8, "COD_D1"), QStringLiteral("42"));
         form.closeButton()->click();
-        QCOMPARE(site.stored("DEST.DBF", 0, "PROTOCOLE"), QStringLiteral("DIGITAL 3"));
+        QCOMPARE(site.stored("DEST.DBF", 1, "PROTOCOLE"), QStringLiteral("DIGITAL 3"));
     }
 
     // The code edits of the digital protocols.
@@ -297,12 +297,12 @@ private slots:
         TypeCode(end, QStringLiteral("00"));
         QCOMPARE(end->text(), QStringLiteral("09"));
         validate->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_D1"), QStringLiteral("NON"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D1"), QStringLiteral("NON"));
         TypeCode(start, QStringLiteral("4"));
         validate->click(); // leaving the edit makes it 04
         QCOMPARE(start->text(), QStringLiteral("04"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_D1"), QStringLiteral("04"));
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_F1"), QStringLiteral("09"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D1"), QStringLiteral("04"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_F1"), QStringLiteral("09"));
 
         Child<QTabBar>(form, "TabSet_Dest")->setCurrentIndex(1);
         Child<QPushButton>(form, "Button_modifier")->click();
@@ -311,14 +311,14 @@ private slots:
         QVERIFY(!end->isVisible());
         TypeCode(start, QStringLiteral("00"));
         validate->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_D2"), QStringLiteral("00"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D2"), QStringLiteral("00"));
 
         Child<QTabBar>(form, "TabSet_Dest")->setCurrentIndex(2);
         Child<QPushButton>(form, "Button_modifier")->click();
         ChooseTransmitted(form, true);
         QVERIFY(!start->isVisible());
         validate->click();
-        QCOMPARE(site.stored("COD_CENT.DBF", 0, "COD_D3"), QStringLiteral("OUI"));
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D3"), QStringLiteral("OUI"));
         form.closeButton()->click();
     }
 

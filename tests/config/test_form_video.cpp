@@ -37,10 +37,10 @@ private slots:
         QCOMPARE(recorder.beeps, 0);
         QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
         QCOMPARE(form.grid()->gridModel()->rowCount(), 16);
-        for (const int row : {1, 4, 9})
+        for (const int row : {2, 5, 10})
             QCOMPARE(site.stored("ENTREE.DBF", row, "ZV"), QStringLiteral("0"));
-        QCOMPARE(site.stored("ENTREE.DBF", 2, "ZV"), QStringLiteral("05"));
-        QCOMPARE(site.stored("ENTREE.DBF", 20, "ZV"), QStringLiteral("99"));
+        QCOMPARE(site.stored("ENTREE.DBF", 3, "ZV"), QStringLiteral("05"));
+        QCOMPARE(site.stored("ENTREE.DBF", 21, "ZV"), QStringLiteral("99"));
 
         // Painting and scrolling never report again.
         form.grid()->scrollToBottom();
@@ -82,7 +82,7 @@ private slots:
         MessageRecorder recorder;
         ui::DatasetGridModel *model = form.grid()->gridModel();
         QVERIFY(model->setData(model->index(3, ZoneColumn), typed));
-        QCOMPARE(site.stored("ENTREE.DBF", 3, "ZV"), stored);
+        QCOMPARE(site.stored("ENTREE.DBF", 4, "ZV"), stored);
         QCOMPARE(model->data(model->index(3, ZoneColumn)).toString(), stored);
         QCOMPARE(recorder.texts(), refused ? QStringList{ZoneError} : QStringList());
     }
@@ -124,7 +124,7 @@ private slots:
                               grid->visualRect(grid->gridModel()->index(6, 1)).center());
         else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(leaveBy));
-        QTRY_COMPARE(site.stored("ENTREE.DBF", 3, "ZV"), stored);
+        QTRY_COMPARE(site.stored("ENTREE.DBF", 4, "ZV"), stored);
         QCOMPARE(recorder.texts(), stored == typed.right(stored.size()) ? QStringList() : QStringList{ZoneError});
     }
 
@@ -148,7 +148,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_COMPARE(site.stored("ENTREE.DBF", 2, "ZV"), QStringLiteral("12"));
+        QTRY_COMPARE(site.stored("ENTREE.DBF", 3, "ZV"), QStringLiteral("12"));
         QCOMPARE(model->rowCount(), 8);
     }
 };

@@ -85,7 +85,7 @@ private slots:
         NavButton(form, "DBNavigator1", Last)->click();
         QCOMPARE(title->text(), QStringLiteral("Clavier 2"));
         QVERIFY(!NavButton(form, "DBNavigator1", Next)->isEnabled());
-        QCOMPARE(site.stored("CLAVIER.DBF", 0, "S3"), wasTicked ? QStringLiteral("N") : QStringLiteral("O"));
+        QCOMPARE(site.stored("CLAVIER.DBF", 1, "S3"), wasTicked ? QStringLiteral("N") : QStringLiteral("O"));
         form.closeButton()->click();
         QVERIFY(!Site_Bd->Table_clavier.isActive());
     }
@@ -123,7 +123,7 @@ private slots:
         ShowForm(form);
         auto *list = Child<QComboBox>(form, "DBComboBox_Acces_Libre");
         QCOMPARE(list->isEnabled(), editable);
-        QCOMPARE(list->currentText(), site.stored("PROX.DBF", 0, "LIBRE"));
+        QCOMPARE(list->currentText(), site.stored("PROX.DBF", 1, "LIBRE"));
     }
 
     // The door timings are checked at every change; an emptied badge length
@@ -188,7 +188,7 @@ private slots:
                                                  {"DBEdit_Retard_Porte", "CP_RET"},
                                                  {"DBEdit_CtAl", "CP_AL"},
                                                  {"DBEdit_Lg_Badge", "LG"}};
-        QCOMPARE(site.stored("PROX.DBF", 0, columns.value(field)), shown);
+        QCOMPARE(site.stored("PROX.DBF", 1, columns.value(field)), shown);
     }
 
     // The badge length is typed digit by digit and checked when the field is
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         DetectionSite site(QStringLiteral("7440"), QStringLiteral("307/xxx"), Declared("LP_ADR", {0}));
-        const QString stored = site.stored("PROX.DBF", 0, "LG");
+        const QString stored = site.stored("PROX.DBF", 1, "LG");
         TForm_LectProx form(nullptr);
         ShowForm(form);
         MessageRecorder recorder;
@@ -228,14 +228,14 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(recorder.messages.isEmpty());
             QVERIFY(!form.isVisible());
-            QCOMPARE(site.stored("PROX.DBF", 0, "LG"), typed);
+            QCOMPARE(site.stored("PROX.DBF", 1, "LG"), typed);
             return;
         }
         QCOMPARE(recorder.texts(), QStringList({message, message}));
         QVERIFY(form.isVisible());
         QVERIFY(length->hasFocus());
         QCOMPARE(length->text(), typed);
-        QCOMPARE(site.stored("PROX.DBF", 0, "LG"), stored);
+        QCOMPARE(site.stored("PROX.DBF", 1, "LG"), stored);
     }
 
     // The form opens on its first sector box, and the Tab key follows the
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(badge->text(), QStringLiteral("123"));
         QCOMPARE(recorder.beeps, 2);
         form.closeButton()->click();
-        QCOMPARE(site.stored("PROX.DBF", 0, "BADGE"), QStringLiteral("123"));
+        QCOMPARE(site.stored("PROX.DBF", 1, "BADGE"), QStringLiteral("123"));
     }
 };
 

@@ -56,7 +56,7 @@ private slots:
         Retype(delay, QStringLiteral("3600"));
         QTest::keyClick(delay, Qt::Key_Escape);
         QVERIFY(!form.isVisible());
-        QCOMPARE(site.stored("PARAMETR.DBF", 0, "TP_EDF"), QStringLiteral("3600"));
+        QCOMPARE(site.stored("PARAMETR.DBF", 1, "TP_EDF"), QStringLiteral("3600"));
     }
 
     void delayStaysInItsRange_data()
@@ -91,7 +91,7 @@ private slots:
             (spin > 0 ? spinButton->upButton() : spinButton->downButton())->click();
         QCOMPARE(delay->text(), shown);
         form.closeButton()->click();
-        QCOMPARE(site.stored("PARAMETR.DBF", 0, "TP_EDF"), shown);
+        QCOMPARE(site.stored("PARAMETR.DBF", 1, "TP_EDF"), shown);
     }
 
     void bannerRefusesSignsAndAccents()
@@ -103,7 +103,7 @@ private slots:
         Retype(Child<QLineEdit>(form, "DBEdit_Banniere"), QStringLiteral("Café $ {ok}"));
         QCOMPARE(recorder.beeps, 2);
         form.closeButton()->click();
-        QCOMPARE(site.stored("PARAMETR.DBF", 0, "BANNIERE"), QStringLiteral("Caf  {ok}"));
+        QCOMPARE(site.stored("PARAMETR.DBF", 1, "BANNIERE"), QStringLiteral("Caf  {ok}"));
     }
 
     // The line spacing only moves by its spin button, within 1..9; the
@@ -127,9 +127,9 @@ private slots:
         Child<ui::DbRadioGroup>(form, "DBRadioGroup_Format")->buttons()->button(1)->click();
         Child<ui::DbRadioGroup>(form, "DBRadioGroup_Valide")->buttons()->button(0)->click();
         form.closeButton()->click();
-        QCOMPARE(site.stored("IMPRIME.DBF", 0, "FORMAT"), QStringLiteral("8"));
-        QCOMPARE(site.stored("IMPRIME.DBF", 0, "INTERLIG"), QStringLiteral("1"));
-        QCOMPARE(site.stored("IMPRIME.DBF", 0, "VALIDE"), QStringLiteral("O"));
+        QCOMPARE(site.stored("IMPRIME.DBF", 1, "FORMAT"), QStringLiteral("8"));
+        QCOMPARE(site.stored("IMPRIME.DBF", 1, "INTERLIG"), QStringLiteral("1"));
+        QCOMPARE(site.stored("IMPRIME.DBF", 1, "VALIDE"), QStringLiteral("O"));
     }
 
     void belcastroneOpenedAndClosedWritesNothing()
@@ -156,8 +156,8 @@ private slots:
         fire->click();
         Retype(Child<QLineEdit>(form, "DBEdit_CodClient"), QStringLiteral("12a345"));
         form.closeButton()->click();
-        QCOMPARE(site.stored("BELCRONE.DBF", 0, "INCENDIE"), QStringLiteral("O"));
-        QCOMPARE(site.stored("BELCRONE.DBF", 0, "NUM_CLIENT"), QStringLiteral("12345"));
+        QCOMPARE(site.stored("BELCRONE.DBF", 1, "INCENDIE"), QStringLiteral("O"));
+        QCOMPARE(site.stored("BELCRONE.DBF", 1, "NUM_CLIENT"), QStringLiteral("12345"));
     }
 };
 

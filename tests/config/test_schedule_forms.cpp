@@ -131,7 +131,7 @@ private slots:
         Press(*form, "Next");
         QCOMPARE(Title(*form, schedule), c.firstTitle.arg(2));
         QCOMPARE(recorder.messages.size(), 1);
-        QCOMPARE(site.stored(c.table, 0, "H3"), QStringLiteral("  h"));
+        QCOMPARE(site.stored(c.table, 1, "H3"), QStringLiteral("  h"));
         QWidget *anchor = Child<QWidget>(*form, c.anchor);
         QVERIFY(anchor == QApplication::focusWidget() || anchor->isAncestorOf(QApplication::focusWidget()));
 
@@ -145,9 +145,9 @@ private slots:
         QTest::keyClick(state, Qt::Key_Down);
         Press(*form, "Prior");
         QCOMPARE(Title(*form, schedule), c.firstTitle.arg(1));
-        QCOMPARE(site.stored(c.table, 1, "H1"), QStringLiteral("07h30"));
-        QCOMPARE(site.stored(c.table, 1, "J1"), QStringLiteral("Mardi"));
-        QCOMPARE(site.stored(c.table, 1, "E1"), c.stateWords.first());
+        QCOMPARE(site.stored(c.table, 2, "H1"), QStringLiteral("07h30"));
+        QCOMPARE(site.stored(c.table, 2, "J1"), QStringLiteral("Mardi"));
+        QCOMPARE(site.stored(c.table, 2, "E1"), c.stateWords.first());
         QCOMPARE(recorder.messages.size(), 1);
     }
 
@@ -239,7 +239,7 @@ private slots:
         for (const QString name : {"DBComboBox_J1", "DBComboBox_V1", "DBComboBox_J20", "DBComboBox_V20"})
             QCOMPARE(Child<QComboBox>(*form, name)->currentIndex(), -1);
         QCOMPARE(Child<QLineEdit>(*form, "DBEdit_H20")->displayText(), QStringLiteral("..h.."));
-        QCOMPARE(site.stored(c.table, 1, "H20"), QStringLiteral("23h59")); // nothing posted yet
+        QCOMPARE(site.stored(c.table, 2, "H20"), QStringLiteral("23h59")); // nothing posted yet
 
         if (closeAfter)
             form->closeButton()->click();
@@ -247,10 +247,10 @@ private slots:
             Press(*form, "Prior");
         for (int step : {1, 20}) {
             for (const QString &column : {QStringLiteral("J%1"), QStringLiteral("E%1"), QStringLiteral("H%1")})
-                QCOMPARE(site.stored(c.table, 1, column.arg(step)), QString());
+                QCOMPARE(site.stored(c.table, 2, column.arg(step)), QString());
         }
-        QCOMPARE(site.stored(c.table, 1, c.key), c.firstTitle.arg(2));
-        QCOMPARE(site.stored(c.table, 0, "H1"), QStringLiteral("06h00"));
+        QCOMPARE(site.stored(c.table, 2, c.key), c.firstTitle.arg(2));
+        QCOMPARE(site.stored(c.table, 1, "H1"), QStringLiteral("06h00"));
         QCOMPARE(recorder.messages.size(), 2);
     }
 

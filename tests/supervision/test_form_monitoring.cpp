@@ -268,8 +268,8 @@ void TestFormMonitoring::quittingKeepsTheSettings()
     QCOMPARE(recorder.texts(), QStringList{u"Sauvegarder paramétres de connexion ?"_s});
     QCOMPARE(recorder.messages.first().buttons, ui::Buttons::YesAbort);
     QVERIFY(!form.isVisible());
-    QTEST(monitored.site.stored(u"ADR_IP.DBF"_s, 0, u"CMPT_MONIT"_s), "storedAccount");
-    QCOMPARE(monitored.site.stored(u"ADR_IP.DBF"_s, 0, u"PORT_MONIT"_s),
+    QTEST(monitored.site.stored(u"ADR_IP.DBF"_s, 1, u"CMPT_MONIT"_s), "storedAccount");
+    QCOMPARE(monitored.site.stored(u"ADR_IP.DBF"_s, 1, u"PORT_MONIT"_s),
              QString::number(monitored.central.tcpPort()));
 }
 

@@ -46,11 +46,12 @@ public:
         return table.readAll();
     }
 
-    // A column's stored text at a row (from 0) of a table of the site.
+    // A column's text as stored on disk at a row of a table of the site,
+    // rows numbered from 1 as the program and StoreRow number them.
     QString stored(const QString &file, int row, const QString &column) const
     {
         const dbase::DbfFile table = dbase::DbfFile::load(dbase::DbfFile::findFile(SiteDir, file));
-        return table.text(row, table.fieldIndex(column));
+        return table.text(row - 1, table.fieldIndex(column));
     }
 
     // The SITE.DBF values of a site with every extension module (01 to 15).

@@ -44,10 +44,11 @@ struct FixtureTable {
         return file.readAll();
     }
 
-    // The stored text of a column at a row, read back from the file.
+    // The stored text of a column at a row, read back from the file; rows
+    // numbered from 1 as the table numbers them.
     QString stored(int row, const QString &column) const
     {
         const dbase::DbfFile file = dbase::DbfFile::load(path());
-        return file.text(row, file.fieldIndex(column));
+        return file.text(row - 1, file.fieldIndex(column));
     }
 };

@@ -122,8 +122,8 @@ void TestFormTcpIp::portEntriesShareTheirValue()
     QVERIFY(form.GroupBox_Wan->isEnabled());
     QVERIFY(!form.GroupBox_Lan->isEnabled());
     form.close();
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "PORT_EXT"), QStringLiteral("4002"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "CONNEXION"), QStringLiteral("W"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "PORT_EXT"), QStringLiteral("4002"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "CONNEXION"), QStringLiteral("W"));
 }
 
 void TestFormTcpIp::keyFilters()
@@ -194,10 +194,10 @@ void TestFormTcpIp::encryptionIsStoredWhenClosed()
     });
     form.BitBtn_Encryptag->click();
     // Nothing reaches the file before the dialog closes.
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "CLE_ENCRYP"), QStringLiteral("ancienne"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "CLE_ENCRYP"), QStringLiteral("ancienne"));
     form.close();
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "VAL_ENCRYP"), stored);
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "CLE_ENCRYP"), QStringLiteral("clé à molette"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "VAL_ENCRYP"), stored);
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "CLE_ENCRYP"), QStringLiteral("clé à molette"));
 }
 
 void TestFormTcpIp::serviceAnswerIsStored()
@@ -234,10 +234,10 @@ void TestFormTcpIp::serviceAnswerIsStored()
     QCOMPARE(form.DBEdit_IP_Gprs->text(), QStringLiteral("198.51.100.7"));
     QCOMPARE(form.DBEdit_Port_Gprs->text(), QStringLiteral("10001"));
     form.close();
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "ADR_GPRS"), QStringLiteral("198.51.100.7"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "PORT_GPRS"), QStringLiteral("10001"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "SITE_GPRS"), QStringLiteral("DURAND"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "ADR_EXT"), QString());
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "ADR_GPRS"), QStringLiteral("198.51.100.7"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "PORT_GPRS"), QStringLiteral("10001"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "SITE_GPRS"), QStringLiteral("DURAND"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "ADR_EXT"), QString());
 }
 
 void TestFormTcpIp::invalidServiceAnswerStoresNothing()
@@ -268,9 +268,9 @@ void TestFormTcpIp::invalidServiceAnswerStoresNothing()
     QCOMPARE(recorder.messages.size(), 1);
     QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
     form.close();
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "ADR_EXT"), QStringLiteral("192.0.2.1"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "PORT_EXT"), QStringLiteral("2000"));
-    QCOMPARE(site.stored("ADR_IP.DBF", 0, "UTIL_EXT"), QStringLiteral("jean"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "ADR_EXT"), QStringLiteral("192.0.2.1"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "PORT_EXT"), QStringLiteral("2000"));
+    QCOMPARE(site.stored("ADR_IP.DBF", 1, "UTIL_EXT"), QStringLiteral("jean"));
 }
 
 void TestFormTcpIp::serviceButtonNeedsEveryEntry()

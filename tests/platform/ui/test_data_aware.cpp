@@ -75,11 +75,11 @@ private slots:
         emit combo.activated(0);
         memo.setPlainText(QStringLiteral("note"));
         fixture.table.next();
-        QCOMPARE(fixture.stored(0, "NOM"), QStringLiteral("Entrée!"));
-        QCOMPARE(fixture.stored(0, "FLAG"), QStringLiteral("N"));
-        QCOMPARE(fixture.stored(0, "CODE"), QStringLiteral("8"));
-        QCOMPARE(fixture.stored(0, "CHOIX"), QStringLiteral("Indifférent"));
-        QCOMPARE(fixture.stored(0, "NOTE"), QStringLiteral("note"));
+        QCOMPARE(fixture.stored(1, "NOM"), QStringLiteral("Entrée!"));
+        QCOMPARE(fixture.stored(1, "FLAG"), QStringLiteral("N"));
+        QCOMPARE(fixture.stored(1, "CODE"), QStringLiteral("8"));
+        QCOMPARE(fixture.stored(1, "CHOIX"), QStringLiteral("Indifférent"));
+        QCOMPARE(fixture.stored(1, "NOTE"), QStringLiteral("note"));
     }
 
     // An edit over a numeric column takes digits and signs only.

@@ -174,7 +174,7 @@ private slots:
         Retype(form.delay->edit(), QStringLiteral("240"));
         next->click();
         QCOMPARE(fixture.table.recNo(), 2);
-        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("240"));
+        QCOMPARE(fixture.stored(1, "TEMPO"), QStringLiteral("240"));
         QCOMPARE(recorder.messages.size(), 2);
     }
 
@@ -223,13 +223,13 @@ private slots:
         form.closeButton()->click();
         QCOMPARE(recorder.texts(), QStringList({message, message, message}));
         QVERIFY(form.isVisible());
-        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("10"));
+        QCOMPARE(fixture.stored(1, "TEMPO"), QStringLiteral("10"));
 
         Retype(form.delay->edit(), QStringLiteral("12"));
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         QVERIFY(!fixture.table.isActive());
-        QCOMPARE(fixture.stored(0, "TEMPO"), QStringLiteral("12"));
+        QCOMPARE(fixture.stored(1, "TEMPO"), QStringLiteral("12"));
     }
 
     // The form opens on its first control and the Tab key ends on "&Fermer",
@@ -305,7 +305,7 @@ private slots:
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         QCOMPARE(recorder.messages.size(), 2);
-        QCOMPARE(fixture.stored(0, "NOM"), QStringLiteral("Cave"));
+        QCOMPARE(fixture.stored(1, "NOM"), QStringLiteral("Cave"));
     }
 };
 

@@ -125,8 +125,8 @@ private slots:
 
         form.name->setText(QStringLiteral("Atelier"));
         form.validateButton()->click();
-        QCOMPARE(fixture.stored(1, "NOM"), QStringLiteral("Atelier"));
-        QCOMPARE(fixture.stored(2, "NOM"), QStringLiteral("Bureau"));
+        QCOMPARE(fixture.stored(2, "NOM"), QStringLiteral("Atelier"));
+        QCOMPARE(fixture.stored(3, "NOM"), QStringLiteral("Bureau"));
         QCOMPARE(CurrentRow(form), 1);
         QCOMPARE(fixture.table.state(), dbase::Dataset::State::Browse);
         QVERIFY(form.grid()->hasFocus());
@@ -143,7 +143,7 @@ private slots:
         form.modifyButton()->click();
         QCOMPARE(form.choice->index(), -1);
         form.validateButton()->click();
-        QCOMPARE(fixture.stored(1, "CHOIX"), QStringLiteral("Indiferent"));
+        QCOMPARE(fixture.stored(2, "CHOIX"), QStringLiteral("Indiferent"));
 
         const QByteArray before = fixture.bytes();
         form.name->setText(QStringLiteral("panne"));

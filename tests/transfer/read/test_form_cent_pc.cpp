@@ -165,7 +165,7 @@ struct FormBench {
     // in it, so that it answers their reads.
     void holdSite(const QStringList &blocks)
     {
-        const QString version = site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION"));
+        const QString version = site.stored(QStringLiteral("../SITE.DBF"), 1, QStringLiteral("VERSION"));
         const SendPlan plan =
             BuildSendPlan(*Site_Bd, SiteDir, {ModelCode, version}, ReadOpenSiteSelection(*Site_Bd), blocks);
         QList<QByteArray> payloads;
@@ -423,7 +423,7 @@ void TestFormCentPc::rewrittenSiteDropsBlocksItHasNot()
     QCOMPARE(texts[1], QStringLiteral("Non lus, la version ou le modèle de la centrale ne les ont pas : "
                                       "Horloges, Automate."));
     QVERIFY2(texts[2].startsWith(QStringLiteral("Fin de transmission")), qPrintable(texts[2]));
-    QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
+    QCOMPARE(bench.site.stored(QStringLiteral("../SITE.DBF"), 1, QStringLiteral("VERSION")), QStringLiteral("206/xxx"));
     QCOMPARE(ModelCode, 3);
     QCOMPARE(bench.form->Chooser->chosen(), (QStringList{"Secteurs", "Badges"}));
     QVERIFY(!bench.form->Chooser->offered().contains(QStringLiteral("Horloges")));

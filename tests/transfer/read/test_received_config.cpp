@@ -203,9 +203,9 @@ void TestReceivedConfig::closing()
         QVERIFY(messages.messages.isEmpty());
     }
     if (result == TForm_receive_config::SiteUpdated) {
-        QCOMPARE(site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("REF_CENT")),
+        QCOMPARE(site.stored(QStringLiteral("../SITE.DBF"), 1, QStringLiteral("REF_CENT")),
                  ReportedModelText(reportedCode));
-        QCOMPARE(site.stored(QStringLiteral("../SITE.DBF"), 0, QStringLiteral("VERSION")),
+        QCOMPARE(site.stored(QStringLiteral("../SITE.DBF"), 1, QStringLiteral("VERSION")),
                  ReportedVersionText(reportedVersion));
         QCOMPARE(ModelCode, modelCode);
     } else {
@@ -233,7 +233,7 @@ void TestReceivedConfig::updateWritesEveryField()
     QCOMPARE(dialog.result(), int(TForm_receive_config::SiteUpdated));
     QVERIFY(messages.texts().first().startsWith(QStringLiteral("Modules EXM\n")));
     const auto stored = [&](const char *field) {
-        return site.stored(QStringLiteral("../SITE.DBF"), 0, QLatin1String(field));
+        return site.stored(QStringLiteral("../SITE.DBF"), 1, QLatin1String(field));
     };
     QCOMPARE(stored("COM"), QStringLiteral("O"));
     QCOMPARE(stored("LP_ADR01"), QStringLiteral("O"));
