@@ -39,6 +39,8 @@ private slots:
     void storedFaultsDoNotHoldALookingUser();
     void tableTakenAwayAndBack_data();
     void tableTakenAwayAndBack();
+    void failedPostIsReported_data();
+    void failedPostIsReported();
     void refusedKeysAreSilent();
     void messageGridIgnoresKeys();
     void portalCannotBeChanged();
@@ -369,6 +371,51 @@ void TestFormReseau::tableTakenAwayAndBack()
     QCOMPARE(site.stored("RESEAU.DBF", 1, "OBJET_MAIL"), QStringLiteral("Alarme"));
     QCOMPARE(site.stored("DEST_IP.DBF", 1, "PORT_T_TLS"), QStringLiteral("8080"));
     QCOMPARE(site.stored("CANAL_IP.DBF", 3, "DEST_1"), QStringLiteral("OUI"));
+}
+
+// A switch of destination, or a pick in the channel grid, posts the row
+// changed before; when its table was taken away meanwhile, the failure is
+// reported in the error box and the form stays open with the change pending.
+void TestFormReseau::failedPostIsReported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("destination switch") << "DEST_IP.DBF";
+    QTest::newRow("channel pick") << "CANAL_IP.DBF";
+}
+
+void TestFormReseau::failedPostIsReported()
+{
+    QFETCH(QString, file);
+    DetectionSite site;
+    MessageRecorder recorder;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    const bool destinations = file == QStringLiteral("DEST_IP.DBF");
+    if (destinations) {
+        form.DBRadioGroup_Dest_Gen_Mode->buttons()->button(2)->click(); // "DIGITAL FTP"
+    } else {
+        form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(3);
+        auto *pick = form.DBGrid_Message_Ev->findChild<QComboBox *>("DEST_1_3");
+        QVERIFY(pick);
+        pick->setCurrentIndex(0);
+        emit pick->activated(0);
+    }
+    QVERIFY(QFile::remove(dbase::DbfFile::findFile(SiteDir, file)));
+
+    if (destinations) {
+        form.TabSet_Dest->setCurrentIndex(1);
+    } else {
+        auto *pick = form.DBGrid_Message_Ev->findChild<QComboBox *>("DEST_1_4");
+        QVERIFY(pick);
+        pick->setCurrentIndex(0);
+        emit pick->activated(0);
+    }
+    QCOMPARE(recorder.messages.size(), 1);
+    QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+    QVERIFY(recorder.texts().first().contains(file));
+    QVERIFY(form.isVisible());
+    const dbase::Table &table = destinations ? Site_Bd->Table_dest_ip : Site_Bd->Table_canal_ip;
+    QCOMPARE(table.state(), dbase::Dataset::State::Edit);
 }
 
 void TestFormReseau::refusedKeysAreSilent()

@@ -5,6 +5,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/key_filter.h"
+#include "platform/ui/messages.h"
 #include "site/site_state.h"
 
 #include <QButtonGroup>
@@ -265,7 +266,8 @@ QWidget *TForm_reseau::destinationsPage()
     TabSet_Dest->addTab(QStringLiteral("Destinataire &1"));
     TabSet_Dest->addTab(QStringLiteral("Destinataire &2"));
     TabSet_Dest->setShape(QTabBar::RoundedSouth);
-    connect(TabSet_Dest, &QTabBar::currentChanged, this, &TForm_reseau::TabSet_DestClick);
+    connect(TabSet_Dest, &QTabBar::currentChanged, this,
+            [this](int tab) { RunCommand([this, tab] { TabSet_DestClick(tab); }); });
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(transmission);
@@ -307,9 +309,11 @@ QWidget *TForm_reseau::messagingPage()
                     int(pick->findText(canal->displayTextAt(row, canal->fieldByName(field).position()).trimmed())));
                 pick->installEventFilter(swallower);
                 connect(pick, &QComboBox::activated, this, [canal, row, field, pick] {
-                    canal->moveTo(row);
-                    canal->edit();
-                    canal->fieldByName(field).setAsString(pick->currentText());
+                    RunCommand([canal, row, field, pick] {
+                        canal->moveTo(row);
+                        canal->edit();
+                        canal->fieldByName(field).setAsString(pick->currentText());
+                    });
                 });
                 layout->addWidget(pick, row, column++);
             }
