@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -510,6 +512,46 @@ private slots:
                                                         "impossible : COD_ENT.DBF (lecture seule)"));
         QCOMPARE(Tables(site), before);
         form.closeButton()->click();
+    }
+
+    // The events' table taken away when the destination is switched (by
+    // another program, or a copy of the site's folder put back): the failure
+    // is reported, the page shows the destination switched to, and once the
+    // file is back that destination's codes are loaded and saved.
+    void codeTableTakenAwayAndBack()
+    {
+        DetectionSite site;
+        StoreRow("DEST.DBF", 1, {{"PROTOCOLE", "DIGITAL 7"}});
+        StoreRow("DEST.DBF", 2, {{"PROTOCOLE", "DIGITAL 1"}});
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        const QString path = dbase::DbfFile::findFile(SiteDir, QStringLiteral("COD_CENT.DBF"));
+        const QByteArray stored = site.bytes("COD_CENT.DBF");
+        QVERIFY(QFile::remove(path));
+        MessageRecorder recorder;
+        auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Table introuvable : COD_CENT.DBF")});
+        QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel11")->text(), QStringLiteral("Tel 1"));
+
+        QFile restored(path);
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        restored.write(stored);
+        restored.close();
+        recorder.clear();
+        auto *modify = Child<QPushButton>(form, "Button_modifier");
+        modify->click(); // the rows again, none loaded yet
+        QVERIFY(!GridCells(form, 0).isEmpty());
+        QVERIFY(!Child<QPushButton>(form, "Button_valider")->isEnabled());
+        SelectRow(form, 0);
+        modify->click();
+        ChooseTransmitted(form, true);
+        TypeCode(Child<QLineEdit>(form, "MaskEdit_Debut"), QStringLiteral("00"));
+        Child<QPushButton>(form, "Button_valider")->click();
+        form.closeButton()->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D2"), QStringLiteral("00"));
     }
 };
 

@@ -355,8 +355,6 @@ void TForm_Trans::GotoDestinationRow()
 
 void TForm_Trans::RefreshDestinationPage()
 {
-    // The stored protocol: the box shows none for one it does not list.
-    m_codes->RefreshCodeGrid(currentDestination(), m_bd.Table_Dest.fieldByName(QStringLiteral("PROTOCOLE")).asString());
     const QList<int> others = OtherDestinations(currentDestination());
     for (int i = 0; i < 3; ++i)
         DBCheckBox_AcqTel[i]->setText(QStringLiteral("Tel %1").arg(others.at(i)));
@@ -369,6 +367,10 @@ void TForm_Trans::RefreshDestinationPage()
 
     SavedProtocol = m_bd.Table_Dest.fieldByName(QStringLiteral("PROTOCOLE")).asString();
     Label_Telephone1->setText(isIpDestination() ? QStringLiteral("Dest. IP") : QStringLiteral("Téléphone"));
+    // The code grid last: its table may fail to open, and the destination's
+    // own page is shown whole then. The stored protocol: the box shows none
+    // for one it does not list.
+    m_codes->RefreshCodeGrid(currentDestination(), SavedProtocol);
 }
 
 void TForm_Trans::removeDestinationBlanks()

@@ -163,19 +163,24 @@ void ReportingCodeGroup::RefreshCodeGrid(int destination, const QString &protoco
     m_protocol = protocol;
     m_rowKind = ProtocolKindOf(protocol);
     const bool inputs = currentTable() == m_codEnt;
+    HideCodeEditor(true);
+    RadioGroup_Transmis->setIndex(-1);
+    m_loadedRow = 0;
+    Button_valider->setEnabled(false);
+
+    // The table's file may have been taken away: the open fails then, no
+    // row of another destination stays loaded, and a table left closed
+    // opens again at the next refresh or load, once the file is back.
     if (!inputs)
         SelectCentraleRows();
+    else if (!m_codEnt->isActive())
+        m_codEnt->open();
     DbGrid *grid = inputs ? m_inputsGrid : DBGrid_CodCent;
     DBGrid_CodCent->setVisible(!inputs);
     m_inputsGrid->setVisible(inputs);
     grid->gridModel()->setColumns((inputs ? InputIdentity : CentraleIdentity) +
                                   ShownCodeColumns(m_rowKind, destination));
     grid->fitColumns(VisibleRows);
-
-    HideCodeEditor(true);
-    RadioGroup_Transmis->setIndex(-1);
-    m_loadedRow = 0;
-    Button_valider->setEnabled(false);
 }
 
 void ReportingCodeGroup::SelectCentraleRows()
@@ -225,7 +230,11 @@ void ReportingCodeGroup::LoadCodeEditor()
 {
     RunCommand([this] {
         dbase::Query *table = currentTable();
-        if (!table->isActive() || table->recNo() < 1)
+        if (!table->isActive()) {
+            RefreshCodeGrid(m_destination, m_protocol);
+            return;
+        }
+        if (table->recNo() < 1)
             return;
         const QStringList columns = CodeColumns(m_destination);
         const auto cell = [&](int i) { return table->fieldByName(columns.at(i)).asString(); };
