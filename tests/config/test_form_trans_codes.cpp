@@ -15,8 +15,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -552,6 +552,50 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(recorder.texts(), QStringList());
         QCOMPARE(site.stored("COD_CENT.DBF", 1, "COD_D2"), QStringLiteral("00"));
+    }
+
+    // The destinations' table taken away right after a copy has written the
+    // three tables: the failure is reported, and once the file is back the
+    // next switch shows the copied destination and its codes, and the form
+    // saves and closes.
+    void destinationTableTakenAwayAfterCopy()
+    {
+        DetectionSite site;
+        StoreRow("DEST.DBF", 1, {{"PROTOCOLE", "DIGITAL 7"}});
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        const QString path = dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"));
+        QByteArray copied;
+        dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep step) {
+            if (step == dbase::DbfFile::SaveStep::JournalRemoved) {
+                copied = site.bytes("DEST.DBF");
+                QFile::remove(path);
+            }
+        });
+        MessageRecorder recorder;
+        recorder.answers << ui::Answer::Yes;
+        WhenModalShown(
+            [](QWidget *shown) { qobject_cast<TForm_RecopieChoixDest *>(shown)->destinationButton(0)->click(); });
+        Child<QPushButton>(form, "BitBtn_Recopie")->click();
+        dbase::DbfFile::setSaveObserver({});
+        QCOMPARE(recorder.texts(),
+                 (QStringList{QStringLiteral("Destinataire 2"), QStringLiteral("Table introuvable : DEST.DBF")}));
+
+        QFile restored(path);
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        restored.write(copied);
+        restored.close();
+        recorder.clear();
+        auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(Child<QComboBox>(form, "DBComboBox_Protocole1")->currentText(), QStringLiteral("DIGITAL 7"));
+        ChooseInputs(form);
+        QVERIFY(!GridCells(form, 0).isEmpty());
+        TypeCode(Child<QLineEdit>(form, "DBEdit_Telephone1"), QStringLiteral("0388776655"));
+        form.closeButton()->click();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(DestRow(2).at(0).trimmed(), QStringLiteral("0388776655"));
     }
 };
 

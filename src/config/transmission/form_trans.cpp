@@ -348,6 +348,8 @@ int TForm_Trans::currentDestination() const
 void TForm_Trans::GotoDestinationRow()
 {
     dbase::Table &dest = m_bd.Table_Dest;
+    if (!dest.isActive())
+        dest.open();
     dest.first();
     for (int d = 1; d < currentDestination(); ++d)
         dest.next();
@@ -447,10 +449,13 @@ void TForm_Trans::CopyDestination(int target)
         ErrorBox(QStringLiteral("Recopie impossible, rien n'a été modifié : %1").arg(error.message()));
         return;
     }
+    // Both tables are read again from the files just written. One whose file
+    // is missing at this moment stays closed and opens at the next switch of
+    // destination or refresh of the code grid, once the file is back.
     dest.close();
-    dest.open();
+    m_bd.Table_CodEnt.close();
     GotoDestinationRow();
-    reopenInputCodes();
+    m_bd.Table_CodEnt.open();
     RefreshDestinationPage();
 }
 
