@@ -292,6 +292,25 @@ private slots:
         form.closeButton()->click();
     }
 
+    // A destination that cannot be saved when it is left (its table taken
+    // away meanwhile) is reported, and the form stays open and usable.
+    void failedSwitchIsReported()
+    {
+        DetectionSite site;
+        TForm_Trans form(nullptr);
+        ShowForm(form);
+        TypeMasked(Child<QLineEdit>(form, "DBEdit_Telephone1"), QStringLiteral("0388776655"));
+        QVERIFY(QFile::remove(dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"))));
+        MessageRecorder recorder;
+        Child<QTabBar>(form, "TabSet_Dest")->setCurrentIndex(1);
+        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+        QVERIFY(recorder.texts().first().contains(QStringLiteral("DEST.DBF")));
+        QVERIFY(form.isVisible());
+        recorder.answers << ui::Answer::Yes; // close without saving
+        form.closeButton()->click();
+    }
+
     // Blanks in a number or a client code read back from a central go when
     // the destination is left; the voice greeting keeps its blank.
     void blanksGoWhenTheDestinationIsLeft()

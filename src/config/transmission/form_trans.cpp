@@ -126,12 +126,14 @@ QWidget *TForm_Trans::buildDestinationPage()
         Named(new DbComboBox({"Public RTC", "Public AUTOCOM", "Prive AUTOCOM", "GSM VOIX", "GSM GPRS", "Res. LAN/WAN"},
                              dest, QStringLiteral("RESEAU"), page),
               QStringLiteral("DBComboBox_Reseau1"));
-    connect(DBComboBox_Reseau1, &QComboBox::activated, this, &TForm_Trans::DBComboBox_Reseau1Change);
+    connect(DBComboBox_Reseau1, &QComboBox::activated, this,
+            [this] { RunCommand([this] { DBComboBox_Reseau1Change(); }); });
     DBComboBox_Protocole1 = Named(new DbComboBox({"PHONIQUE", "DIGITAL 1", "DIGITAL 1   I", "DIGITAL 7", "DIGIT SIA N1",
                                                   "DIGIT SIA N2", "DIGIT SIA N3", "DIGIT CID"},
                                                  dest, QStringLiteral("PROTOCOLE"), page),
                                   QStringLiteral("DBComboBox_Protocole1"));
-    connect(DBComboBox_Protocole1, &QComboBox::activated, this, &TForm_Trans::DBComboBox_Protocole1Click);
+    connect(DBComboBox_Protocole1, &QComboBox::activated, this,
+            [this] { RunCommand([this] { DBComboBox_Protocole1Click(); }); });
 
     Label_Telephone1 = Named(Caption(QStringLiteral("Téléphone"), page), QStringLiteral("Label_Telephone1"));
     DBEdit_Telephone1 =
@@ -173,7 +175,8 @@ QWidget *TForm_Trans::buildDestinationPage()
                            QStringLiteral("DBRadioGroup_Ecoute1"));
 
     m_codes = new ReportingCodeGroup(&m_bd.Table_CodCent, &m_bd.Table_CodEnt, page);
-    connect(m_codes, &ReportingCodeGroup::tableChosen, this, &TForm_Trans::RefreshDestinationPage);
+    connect(m_codes, &ReportingCodeGroup::tableChosen, this,
+            [this] { RunCommand([this] { RefreshDestinationPage(); }); });
     BitBtn_RazUsine1 = Named(new QPushButton(QStringLiteral("&RAZ usine"), page), QStringLiteral("BitBtn_RazUsine1"));
     connect(BitBtn_RazUsine1, &QPushButton::clicked, this, [this] { RunCommand([this] { BitBtn_RazUsine1Click(); }); });
     BitBtn_Recopie = Named(new QPushButton(QStringLiteral("Re&copie infos"), page), QStringLiteral("BitBtn_Recopie"));
@@ -183,7 +186,7 @@ QWidget *TForm_Trans::buildDestinationPage()
     TabSet_Dest->setShape(QTabBar::RoundedSouth);
     for (int d = 1; d <= DestinationCount; ++d)
         TabSet_Dest->addTab(QStringLiteral("Destinataire &%1").arg(d));
-    connect(TabSet_Dest, &QTabBar::currentChanged, this, &TForm_Trans::TabSet_DestClick);
+    connect(TabSet_Dest, &QTabBar::currentChanged, this, [this] { RunCommand([this] { TabSet_DestClick(); }); });
 
     auto *settings = new QGridLayout;
     settings->addWidget(Caption(QStringLiteral("Réseau"), page), 0, 0);
