@@ -416,6 +416,8 @@ void TestFormReseau::failedPostIsReported()
     QVERIFY(form.isVisible());
     const dbase::Table &table = destinations ? Site_Bd->Table_dest_ip : Site_Bd->Table_canal_ip;
     QCOMPARE(table.state(), dbase::Dataset::State::Edit);
+    if (destinations) // the destination that could not be left stays shown under its tab
+        QCOMPARE(form.TabSet_Dest->currentIndex(), 0);
 }
 
 void TestFormReseau::refusedKeysAreSilent()

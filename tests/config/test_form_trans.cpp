@@ -293,22 +293,38 @@ private slots:
     }
 
     // A destination that cannot be saved when it is left (its table taken
-    // away meanwhile) is reported, and the form stays open and usable.
+    // away meanwhile) is reported and stays shown under its own tab; once the
+    // table is back, the switch saves it.
     void failedSwitchIsReported()
     {
         DetectionSite site;
         TForm_Trans form(nullptr);
         ShowForm(form);
-        TypeMasked(Child<QLineEdit>(form, "DBEdit_Telephone1"), QStringLiteral("0388776655"));
-        QVERIFY(QFile::remove(dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"))));
+        auto *telephone = Child<QLineEdit>(form, "DBEdit_Telephone1");
+        TypeMasked(telephone, QStringLiteral("0388776655"));
+        const QString path = dbase::DbfFile::findFile(SiteDir, QStringLiteral("DEST.DBF"));
+        const QByteArray stored = site.bytes("DEST.DBF");
+        QVERIFY(QFile::remove(path));
         MessageRecorder recorder;
-        Child<QTabBar>(form, "TabSet_Dest")->setCurrentIndex(1);
+        auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
+        tabs->setCurrentIndex(1);
         QCOMPARE(recorder.messages.size(), 1);
         QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
         QVERIFY(recorder.texts().first().contains(QStringLiteral("DEST.DBF")));
         QVERIFY(form.isVisible());
-        recorder.answers << ui::Answer::Yes; // close without saving
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(telephone->text().remove(u' '), QStringLiteral("0388776655"));
+
+        QFile restored(path);
+        QVERIFY(restored.open(QIODevice::WriteOnly));
+        restored.write(stored);
+        restored.close();
+        recorder.clear();
+        tabs->setCurrentIndex(1);
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(site.stored("DEST.DBF", 1, "TELEPHONE").trimmed(), QStringLiteral("0388776655"));
         form.closeButton()->click();
+        QVERIFY(!form.isVisible());
     }
 
     // Blanks in a number or a client code read back from a central go when

@@ -609,13 +609,23 @@ void TForm_reseau::TabSet_DestClick(int tab)
     dbase::Table &dest = m_bd.Table_dest_ip;
     if (!dest.isActive())
         return;
-    // The row left keeps only values that pass their checks.
-    if (!checkFields()) {
+    // The row left keeps only values that pass their checks, and a row that
+    // cannot be saved stays shown with its own tab, so that no edit goes to
+    // another destination than the tab says.
+    const auto keepRowShown = [&] {
         const QSignalBlocker blocker(TabSet_Dest);
         TabSet_Dest->setCurrentIndex(dest.recNo() - 1);
+    };
+    if (!checkFields()) {
+        keepRowShown();
         return;
     }
-    dest.first();
+    try {
+        dest.first();
+    } catch (...) {
+        keepRowShown();
+        throw;
+    }
     for (int i = 0; i < tab; ++i)
         dest.next();
     rememberShownTexts();

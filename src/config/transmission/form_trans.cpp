@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QTabBar>
 #include <QTabWidget>
@@ -388,7 +389,18 @@ void TForm_Trans::removeDestinationBlanks()
 void TForm_Trans::TabSet_DestClick()
 {
     removeDestinationBlanks();
-    GotoDestinationRow();
+    try {
+        GotoDestinationRow();
+    } catch (...) {
+        // The destination left could not be saved: it stays shown with its
+        // own tab, so that no edit goes to another destination than the tab
+        // says.
+        if (m_bd.Table_Dest.isActive()) {
+            const QSignalBlocker blocker(TabSet_Dest);
+            TabSet_Dest->setCurrentIndex(m_bd.Table_Dest.recNo() - 1);
+        }
+        throw;
+    }
     RefreshDestinationPage();
 }
 
