@@ -2,6 +2,7 @@
 #include "config/transmission/network_values.h"
 #include "platform/ui/db_controls.h"
 #include "support/detection_site.h"
+#include "support/file_helpers.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 
@@ -359,10 +360,7 @@ void TestFormReseau::tableTakenAwayAndBack()
     for (const dbase::Table *table : {&Site_Bd->Table_reseau, &Site_Bd->Table_dest_ip, &Site_Bd->Table_canal_ip})
         QVERIFY2(table->isActive(), qPrintable(table->tableName()));
 
-    QFile restored(path);
-    QVERIFY(restored.open(QIODevice::WriteOnly));
-    restored.write(stored);
-    restored.close();
+    writeFile(path, stored);
     recorder.clear();
     form.close();
     QVERIFY(!form.isVisible());

@@ -1,5 +1,6 @@
 // The transmitter form: destinations and general settings.
 #include "support/detection_site.h"
+#include "support/file_helpers.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 
@@ -315,10 +316,7 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(telephone->text().remove(u' '), QStringLiteral("0388776655"));
 
-        QFile restored(path);
-        QVERIFY(restored.open(QIODevice::WriteOnly));
-        restored.write(stored);
-        restored.close();
+        writeFile(path, stored);
         recorder.clear();
         tabs->setCurrentIndex(1);
         QCOMPARE(recorder.texts(), QStringList());

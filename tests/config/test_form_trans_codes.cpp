@@ -1,6 +1,7 @@
 // The transmitter's reporting codes: the code grid and its editor, the
 // factory reset and the copy of a destination.
 #include "support/detection_site.h"
+#include "support/file_helpers.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
@@ -534,10 +535,7 @@ private slots:
         QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Table introuvable : COD_CENT.DBF")});
         QCOMPARE(Child<QCheckBox>(form, "DBCheckBox_AcqTel11")->text(), QStringLiteral("Tel 1"));
 
-        QFile restored(path);
-        QVERIFY(restored.open(QIODevice::WriteOnly));
-        restored.write(stored);
-        restored.close();
+        writeFile(path, stored);
         recorder.clear();
         auto *modify = Child<QPushButton>(form, "Button_modifier");
         modify->click(); // the rows again, none loaded yet
@@ -581,10 +579,7 @@ private slots:
         QCOMPARE(recorder.texts(),
                  (QStringList{QStringLiteral("Destinataire 2"), QStringLiteral("Table introuvable : DEST.DBF")}));
 
-        QFile restored(path);
-        QVERIFY(restored.open(QIODevice::WriteOnly));
-        restored.write(copied);
-        restored.close();
+        writeFile(path, copied);
         recorder.clear();
         auto *tabs = Child<QTabBar>(form, "TabSet_Dest");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small file helpers of the site store tests.
+// Small file helpers of the tests: a site's files read, written, put back.
 
 #include <QByteArray>
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "support/file_helpers.h"
 #include "support/fixture_table.h"
 #include "support/form_driver.h"
 #include "support/gui_test_main.h"
@@ -298,10 +299,7 @@ private slots:
             return;
 
         // The next try, once the table is back, saves the edit.
-        QFile restored(fixture.path());
-        QVERIFY(restored.open(QIODevice::WriteOnly));
-        restored.write(stored);
-        restored.close();
+        writeFile(fixture.path(), stored);
         form.closeButton()->click();
         QVERIFY(!form.isVisible());
         QCOMPARE(recorder.messages.size(), 2);
