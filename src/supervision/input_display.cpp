@@ -179,13 +179,10 @@ bool InputDisplay::ShowExmIdent(QByteArrayView payload)
     if (!ident)
         return false;
     m_reportedModel = ident->modelIndex;
-    if (ident->model.isEmpty()) {
-        // A model of no name: asked again, the caption says so.
-        m_identText = QStringLiteral("Modèle inconnu");
-    } else {
-        m_identText = QStringLiteral("Varnelis ") + ident->model + ' ' + ident->version;
+    // A model of no name is asked again.
+    m_identText = IdentCaption(*ident);
+    if (!ident->model.isEmpty())
         m_pollStep = Presence;
-    }
     return true;
 }
 

@@ -223,12 +223,10 @@ bool ModuleDisplay::ShowModuleIdent(QByteArrayView payload)
     const std::optional<IdentReply> ident = DecodeIdentReply(payload);
     if (!ident)
         return false;
-    if (ident->model.isEmpty()) {
-        m_identText = QStringLiteral("Modèle inconnu");
-    } else {
-        m_identText = QStringLiteral("Varnelis ") + ident->model + ' ' + ident->version;
+    // A model of no name is asked again.
+    m_identText = IdentCaption(*ident);
+    if (!ident->model.isEmpty())
         m_pollStep = Presence;
-    }
     return true;
 }
 

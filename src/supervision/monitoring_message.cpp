@@ -140,6 +140,12 @@ std::optional<IdentReply> DecodeIdentReply(QByteArrayView payload)
     return reply;
 }
 
+QString IdentCaption(const IdentReply &reply)
+{
+    return reply.model.isEmpty() ? QStringLiteral("Modèle inconnu")
+                                 : QStringLiteral("Varnelis ") + reply.model + ' ' + reply.version;
+}
+
 std::optional<QList<bool>> DecodePresenceReply(QByteArrayView payload)
 {
     if (!IsMonitoringReply(payload, MonitoringReply::BusModules, 'p'))

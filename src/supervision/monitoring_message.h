@@ -70,6 +70,9 @@ struct IdentReply {
     QString version; // "307/xxx"
 };
 std::optional<IdentReply> DecodeIdentReply(QByteArrayView payload);
+// The caption of an identified central, "Varnelis 7440 307/xxx", or
+// "Modèle inconnu" for a model of no name (asked again).
+QString IdentCaption(const IdentReply &reply);
 
 // One flag per bus position reported (at most BusPositions): module present.
 std::optional<QList<bool>> DecodePresenceReply(QByteArrayView payload);
