@@ -98,6 +98,7 @@ private slots:
     void lostSerialLine();
     void blockWithoutRowsIsSkippedAndNamed();
     void unopenableTableEndsTheRead();
+    void valueThatDoesNotFitWritesNothing_data();
     void valueThatDoesNotFitWritesNothing();
     void inputsRewriteTheTransmitterFunctions();
 
@@ -366,11 +367,20 @@ void TestReadSequencer::unopenableTableEndsTheRead()
     QVERIFY(!text.contains(QStringLiteral("Fin de transmission")));
 }
 
+void TestReadSequencer::valueThatDoesNotFitWritesNothing_data()
+{
+    QTest::addColumn<Carrier>("carrier");
+    QTest::newRow("pseudo-terminal") << Carrier::PseudoTerminal;
+    QTest::newRow("TCP") << Carrier::Tcp;
+}
+
 // A value wider than its column refuses the whole block: none of its rows
-// is written, and the read ends saying why.
+// is written, and the read ends saying why. The block is written as its last
+// reply is taken in, so the read ends from within the carrier's reception.
 void TestReadSequencer::valueThatDoesNotFitWritesNothing()
 {
-    SmallRead small(Carrier::PseudoTerminal);
+    QFETCH(Carrier, carrier);
+    SmallRead small(carrier);
     ReadBench &bench = small.bench;
     ReadBuilders builders = test_builders::Builders();
     const ReadRequestBuilder sectors = builders.value(BlockStep::Secteurs);
