@@ -162,11 +162,11 @@ private slots:
     void helpCommandsOpenTheirForms_data();
     void helpCommandsOpenTheirForms();
     void printCommandOpensTheChooser();
-    void sendCommandOpensTheSendingForm();
+    void transferCommandsOpenTheirForms_data();
+    void transferCommandsOpenTheirForms();
     void keypadCommandOpensItsForm();
     void readoutCommandsOpenTheirForms_data();
     void readoutCommandsOpenTheirForms();
-    void readCommandOpensTheReadingForm();
     void transmissionCommandsOpenTheirForms_data();
     void transmissionCommandsOpenTheirForms();
     void automatonCommandOpensTheEditor();
@@ -524,10 +524,19 @@ void TestMainWindow::printCommandOpensTheChooser()
     QVERIFY(!Form_Imp_Etat);
 }
 
-// "Paramétrage PC -> Centrale" opens the sending form over the open site,
-// owned by the main window; closing it lets go of its serial reader.
-void TestMainWindow::sendCommandOpensTheSendingForm()
+void TestMainWindow::transferCommandsOpenTheirForms_data()
 {
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("PC -> Centrale") << false;
+    QTest::newRow("Centrale -> PC") << true;
+}
+
+// "Paramétrage PC -> Centrale" and "Paramétrage Centrale -> PC" open the
+// sending and reading forms over the open site, owned by the main window,
+// each with its own blocks; closing one lets go of its serial reader.
+void TestMainWindow::transferCommandsOpenTheirForms()
+{
+    QFETCH(bool, reading);
     QTemporaryDir root;
     OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("W"));
     TSDIAppForm w;
@@ -545,14 +554,18 @@ void TestMainWindow::sendCommandOpensTheSendingForm()
         networkButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton_IP"))->isEnabled();
         form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
     });
-    QVERIFY(w.Menu_Transfert_PCCentrale->isEnabled());
-    w.Menu_Transfert_PCCentrale->trigger();
-    QCOMPARE(shownCaption, QStringLiteral("PC -> Centrale."));
+    QAction *command = reading ? w.Menu_Transfert_CentralePC : w.Menu_Transfert_PCCentrale;
+    QVERIFY(command->isEnabled());
+    command->trigger();
+    QCOMPARE(shownCaption, reading ? QStringLiteral("Centrale -> PC") : QStringLiteral("PC -> Centrale."));
     QCOMPARE(owner, &w);
     QCOMPARE(offered.first(), QStringLiteral("Secteurs"));
-    QCOMPARE(offered.count(QStringLiteral("Initialise centrale")), 1);
+    // Only a send initialises the central; a read ends with the clocks.
+    QCOMPARE(offered.count(QStringLiteral("Initialise centrale")), reading ? 0 : 1);
+    if (reading)
+        QCOMPARE(offered.last(), QStringLiteral("Horloges"));
     QVERIFY(networkButton);
-    QVERIFY(!Form_PC_Cent);
+    QVERIFY(!Form_PC_Cent && !Form_Cent_PC);
     QVERIFY(!SerialReader);
 }
 
@@ -635,39 +648,6 @@ void TestMainWindow::readoutCommandsOpenTheirForms()
         printed << line.text;
     QCOMPARE(printed, (QStringList{"", "Relevé du 01/12/2026", "", "08:15 MES"}));
     QVERIFY(!Form_historique && !Form_cei);
-    QVERIFY(!SerialReader);
-}
-
-// "Paramétrage Centrale -> PC" opens the reading form over the open site,
-// owned by the main window; closing it lets go of its serial reader.
-void TestMainWindow::readCommandOpensTheReadingForm()
-{
-    QTemporaryDir root;
-    OpenFixtureSite(root, QStringLiteral("307/xxx"), QStringLiteral("LAN"), QStringLiteral("W"));
-    TSDIAppForm w;
-    w.ApplySiteOpenedState(QStringLiteral("Site"), QStringLiteral("307/xxx"));
-    QString shownCaption;
-    QWidget *owner = nullptr;
-    QStringList offered;
-    bool networkButton = false;
-    WhenModalShown([&](QWidget *form) {
-        shownCaption = form->windowTitle();
-        owner = form->parentWidget();
-        const QListWidget *list = form->findChild<QListWidget *>(QStringLiteral("SrcList"));
-        for (int row = 0; row < list->count(); ++row)
-            offered << list->item(row)->text();
-        networkButton = form->findChild<QToolButton *>(QStringLiteral("SpeedButton_IP"))->isEnabled();
-        form->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
-    });
-    QVERIFY(w.Menu_Transfert_CentralePC->isEnabled());
-    w.Menu_Transfert_CentralePC->trigger();
-    QCOMPARE(shownCaption, QStringLiteral("Centrale -> PC"));
-    QCOMPARE(owner, &w);
-    QCOMPARE(offered.first(), QStringLiteral("Secteurs"));
-    QCOMPARE(offered.last(), QStringLiteral("Horloges"));
-    QVERIFY(!offered.contains(QStringLiteral("Initialise centrale")));
-    QVERIFY(networkButton);
-    QVERIFY(!Form_Cent_PC);
     QVERIFY(!SerialReader);
 }
 
