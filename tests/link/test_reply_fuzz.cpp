@@ -3,6 +3,7 @@
 // every verdict must agree with a plain reading of the frame rules.
 
 #include "reply_checks_oracle.h"
+#include "support/frame_mutation.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -28,36 +29,8 @@ QByteArrayList seeds()
     return frames;
 }
 
-QByteArray mutate(QByteArray frame, QRandomGenerator &random)
-{
-    static const char interesting[] = {'\x00', '\x01', '\x02', '\x03', '\x04', '\x0A', '\x10', '\x9E', '\xFF', 'a'};
-    const int mutations = random.bounded(1, 4);
-    for (int m = 0; m < mutations; ++m) {
-        const int at = frame.isEmpty() ? 0 : random.bounded(int(frame.size()));
-        const char value =
-            random.bounded(2) ? char(random.bounded(256)) : interesting[random.bounded(int(sizeof interesting))];
-        switch (random.bounded(5)) {
-        case 0:
-            frame.truncate(random.bounded(int(frame.size()) + 1));
-            break;
-        case 1:
-            frame.insert(at, value);
-            break;
-        case 2:
-            if (!frame.isEmpty())
-                frame.remove(at, 1);
-            break;
-        case 3:
-            if (!frame.isEmpty())
-                frame[at] = value;
-            break;
-        default:
-            frame.append(QByteArray(random.bounded(1, 20), value));
-            break;
-        }
-    }
-    return frame;
-}
+// The bytes a mutation favours.
+constexpr char Interesting[] = {'\x00', '\x01', '\x02', '\x03', '\x04', '\x0A', '\x10', '\x9E', '\xFF', 'a'};
 
 } // namespace
 
@@ -85,7 +58,7 @@ void TestReplyFuzz::randomAndMutatedReplies()
             for (char &c : input)
                 c = char(random.bounded(256));
         } else {
-            input = mutate(starts[random.bounded(int(starts.size()))], random);
+            input = MutateFrame(starts[random.bounded(int(starts.size()))], random, Interesting);
         }
         input.truncate(qsizetype(buffer.capacity()));
         const QByteArrayView received = buffer.place(input.constData(), size_t(input.size()));

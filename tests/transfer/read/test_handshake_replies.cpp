@@ -2,6 +2,7 @@
 // central frames them (built by the simulated central's own frame code).
 #include "handshake_replies_oracle.h"
 #include "sim/simulated_central.h"
+#include "support/frame_mutation.h"
 #include "transfer/read/hardware_replies.h"
 
 #include <QRandomGenerator>
@@ -54,32 +55,8 @@ QByteArrayList Seeds()
     return frames;
 }
 
-QByteArray Mutate(QByteArray frame, QRandomGenerator &random)
-{
-    static const char interesting[] = {'\x00', '\x01', '\x03', '\x0A', '\x10', '\x11', '\x12', '\x9E', '\xD0', '0'};
-    for (int m = random.bounded(1, 4); m > 0; --m) {
-        const int at = frame.isEmpty() ? 0 : random.bounded(int(frame.size()));
-        const char value =
-            random.bounded(2) ? char(random.bounded(256)) : interesting[random.bounded(int(sizeof interesting))];
-        switch (random.bounded(4)) {
-        case 0:
-            frame.truncate(random.bounded(int(frame.size()) + 1));
-            break;
-        case 1:
-            frame.insert(at, value);
-            break;
-        case 2:
-            if (!frame.isEmpty())
-                frame.remove(at, 1);
-            break;
-        default:
-            if (!frame.isEmpty())
-                frame[at] = value;
-            break;
-        }
-    }
-    return frame;
-}
+// The bytes a mutation favours.
+constexpr char Interesting[] = {'\x00', '\x01', '\x03', '\x0A', '\x10', '\x11', '\x12', '\x9E', '\xD0', '0'};
 
 } // namespace
 
@@ -253,7 +230,7 @@ void TestHandshakeReplies::randomAndMutatedReplies()
             for (char &c : input)
                 c = char(random.bounded(256));
         } else {
-            input = Mutate(starts[random.bounded(int(starts.size()))], random);
+            input = MutateFrame(starts[random.bounded(int(starts.size()))], random, Interesting);
         }
         const QByteArrayView received = buffer.place(input.constData(), size_t(input.size()));
         if (!HandshakeRepliesAgree(received))
