@@ -8,7 +8,8 @@ constexpr quint8 AccessCommand = 0xFF;
 } // namespace
 
 SimulatedReadoutLog::SimulatedReadoutLog(quint8 command, QList<QByteArray> lines)
-    : m_command(command)
+    : lineHeader(QByteArray(1, Marker) + char(command))
+    , m_command(command)
     , m_lines(std::move(lines))
 {
 }
@@ -33,13 +34,7 @@ std::optional<QByteArray> SimulatedReadoutLog::answer(const QByteArray &payload)
     default:
         return std::nullopt;
     }
-    QByteArray reply;
-    reply += Marker;
-    reply += char(nextReplyCommand.value_or(m_command));
-    reply += nextReplyText.value_or(m_position < m_lines.size() ? m_lines[m_position] : QByteArray());
-    nextReplyCommand.reset();
-    nextReplyText.reset();
-    return reply;
+    return lineHeader + (m_position < m_lines.size() ? m_lines[m_position] : QByteArray());
 }
 
 void SimulatedReadoutLog::serve(SimulatedCentral &central)

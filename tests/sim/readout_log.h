@@ -24,10 +24,9 @@ public:
     void serve(SimulatedCentral &central);
 
     char accessLetter = 'a';
-    // The next answer carries this command's item in place of the log's.
-    std::optional<quint8> nextReplyCommand;
-    // The next answer carries this text in place of the line.
-    std::optional<QByteArray> nextReplyText;
+    // The two bytes before each line: the log's item (0x0A and its command)
+    // unless a test sets others, as a central's firmware may.
+    QByteArray lineHeader;
 
     // The last byte of each request of this log, in order (0x10, 0x11, 0x12).
     const QList<quint8> &requests() const { return m_requests; }

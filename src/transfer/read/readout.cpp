@@ -42,7 +42,7 @@ void Readout::onReplyArrived()
 {
     if (!m_running)
         return;
-    const ReadoutReply reply = ParseReadoutReply(m_link.received(), m_link.FrameAddress(), m_log);
+    const ReadoutReply reply = ParseReadoutReply(m_link.received(), m_link.FrameAddress());
     if (reply.kind == ReadoutReply::Kind::None)
         return;
     if (m_state == RequestState::Answered) {

@@ -1,10 +1,10 @@
 #include "transfer/read/readout_reply.h"
 
+#include <algorithm>
+
 namespace {
 
-// Offsets in a reply: the item's marker and command, then the line.
-constexpr int ItemMarkerOffset = 4;
-constexpr int CommandOffset = 5;
+// Offset of the line in a reply, after the item's two header bytes.
 constexpr int LineOffset = 6;
 constexpr quint8 RequestBase = 0x10;
 
@@ -26,20 +26,29 @@ void SendReadoutRequest(FrameBuilder &builder, FrameSender &sender, ReadoutLog l
     builder.EndFrameAndSend(sender);
 }
 
-ReadoutReply ParseReadoutReply(QByteArrayView received, quint8 frameAddress, ReadoutLog log)
+ReadoutReply ParseReadoutReply(QByteArrayView received, quint8 frameAddress)
 {
     if (received.size() <= LineOffset || quint8(received[0]) != FrameSoh || quint8(received[2]) != frameAddress ||
         !CheckReplyChecksum(received, frameAddress))
         return {};
-    if (quint8(received[ItemMarkerOffset]) != ItemMarker || quint8(received[CommandOffset]) != quint8(log))
+    // The checksum held, so the frame's ETX lies within the received bytes.
+    // One in the header (an acknowledgement's, or a header holding 0x03)
+    // ends the frame before the line: what follows it is not the central's
+    // line.
+    const qsizetype etx = received.indexOf(char(FrameEtx), FrameHeaderLength);
+    if (etx < LineOffset)
         return {};
-    // The checksum held, so an ETX lies within the received bytes, and it
-    // comes after the command byte since neither of those is 0x03.
-    const qsizetype etx = received.indexOf(char(FrameEtx), LineOffset);
-    const QByteArrayView line = received.sliced(LineOffset, etx - LineOffset);
-    if (line.isEmpty())
+    if (etx == LineOffset)
         return {ReadoutReply::Kind::End, {}};
-    if (line.size() > MaxReadoutLineLength || line.contains('\0'))
-        return {};
-    return {ReadoutReply::Kind::Line, line.toByteArray()};
+    // A longer text is a line all the same: its first characters are kept
+    // and the read-out goes on.
+    QByteArray line =
+        received.sliced(LineOffset, std::min<qsizetype>(etx - LineOffset, MaxReadoutLineLength)).toByteArray();
+    // Any byte is taken; those that would end or split the line in the
+    // view and the file stand as a space.
+    for (char &c : line) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    }
+    return {ReadoutReply::Kind::Line, line};
 }

@@ -6,7 +6,12 @@
 // log is over.
 //
 //   request: 0x0A, log command, 0x10 + n  (n: ReadoutRequest)
-//   reply:   0x01 0x06 address 0x02 0x0A command line... 0x03 check 0x04
+//   reply:   0x01 0x06 address 0x02 header(2) line... 0x03 check 0x04
+//
+// The two header bytes are the item's (0x0A and the log's command from the
+// centrals we know). They are not examined: a firmware may put other bytes
+// there, and a late reply is told from the next line by counting
+// (readout.h), not by its header.
 
 #include "link/link_frame.h"
 
@@ -26,7 +31,8 @@ enum class ReadoutRequest : quint8 {
     Again = 2, // the previous answer was lost: the same line again
 };
 
-// The longest line the central sends; a longer text is a damaged reply.
+// The longest line the central sends; of a longer text the first
+// MaxReadoutLineLength characters are the line.
 inline constexpr int MaxReadoutLineLength = 79;
 
 // The payload of a read-out request.
@@ -36,7 +42,7 @@ void SendReadoutRequest(FrameBuilder &builder, FrameSender &sender, ReadoutLog l
 
 struct ReadoutReply {
     enum class Kind {
-        None, // no reply to this read-out: a damaged frame, another command's reply, a line too long
+        None, // no reply to this read-out: a damaged frame, or one too short to hold a line
         Line, // one line of the log
         End,  // the empty line: the log is over
     };
@@ -44,9 +50,10 @@ struct ReadoutReply {
     QByteArray line; // the line's bytes (Windows-1252), for Kind::Line
 };
 
-// Reads the reply at the start of `received` for a read-out of `log` on a
-// session at `frameAddress`. Only the bytes of `received` are looked at. A
-// frame that fails the frame checks, answers another command, or carries a
-// line longer than MaxReadoutLineLength or holding a NUL (no frame holds one)
-// is no reply: the request goes again rather than store a cut or foreign line.
-ReadoutReply ParseReadoutReply(QByteArrayView received, quint8 frameAddress, ReadoutLog log);
+// Reads the reply at the start of `received` for a read-out on a session at
+// `frameAddress`. Only the bytes of `received` are looked at. A frame that
+// fails the frame checks, or whose ETX comes before the line's place, is no
+// reply: the request goes again. Of the text, the first
+// MaxReadoutLineLength characters are the line, and a CR, LF or NUL in it
+// becomes a space, so that it stays one line of the view and of the file.
+ReadoutReply ParseReadoutReply(QByteArrayView received, quint8 frameAddress);

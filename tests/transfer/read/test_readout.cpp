@@ -94,6 +94,8 @@ private slots:
     void faults_data();
     void faults();
     void threeMissesFail();
+    void unusualRepliesReadWhole_data();
+    void unusualRepliesReadWhole();
     void lateReplyIsNotTheNextLine();
     void stopAsksNothingMore();
     void refusedAccessReadsNothing();
@@ -187,15 +189,14 @@ void TestReadout::faults()
 }
 
 // Three requests in a row without a valid reply end the read-out; the
-// lines already read stay. A reply of another command or a line too long
-// counts as no reply.
+// lines already read stay. A damaged reply counts as no reply.
 void TestReadout::threeMissesFail()
 {
     const QList<QByteArray> logLines = NumberedLog(5);
     ReadoutBench bench(logLines);
     QObject::connect(bench.readout.get(), &Readout::lineReceived, [&bench](const QString &) {
         if (bench.lines.size() == 2) {
-            bench.log.nextReplyCommand = 0xD2;
+            bench.central.setMisbehaviourAt(3, Misbehaviour::BadCheckByte);
             bench.central.setMisbehaviourAt(4, Misbehaviour::Silence);
             bench.central.setMisbehaviourAt(5, Misbehaviour::Silence);
         }
@@ -205,14 +206,41 @@ void TestReadout::threeMissesFail()
     QCOMPARE(bench.lines, Texts(logLines.mid(0, 2)));
     QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x12, 0x12}));
     QVERIFY(!bench.link->AccessAccepted());
+}
 
-    // Over the line limit: sent again, never cut.
-    ReadoutBench tooLong(logLines);
-    tooLong.log.nextReplyText = QByteArray(80, 'x');
-    QVERIFY(tooLong.run());
-    QCOMPARE(tooLong.outcomes, QList<Outcome>{Outcome::Completed});
-    QCOMPARE(tooLong.lines, Texts(logLines));
-    QCOMPARE(tooLong.log.requests(), Requests({0x10, 0x10, 0x11, 0x11, 0x11, 0x11, 0x11}));
+void TestReadout::unusualRepliesReadWhole_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("the log's header, pseudo-terminal") << int(Carrier::PseudoTerminal) << QByteArray("\n\xD1");
+    QTest::newRow("another header, pseudo-terminal") << int(Carrier::PseudoTerminal) << QByteArray("\x7F ");
+    QTest::newRow("the recorder's command, TCP") << int(Carrier::Tcp) << QByteArray("\n\xD2");
+    QTest::newRow("NULs, TCP") << int(Carrier::Tcp) << QByteArray(2, '\0');
+    QTest::newRow("no item marker, modem call") << int(Carrier::Modem) << QByteArray("\xD1\xD1");
+}
+
+// Whatever the two bytes before each line, and with lines longer than a
+// line may be or holding line ends, the log comes whole: the first 79
+// characters of a long line, a line end inside a line as a space, and no
+// request sent twice.
+void TestReadout::unusualRepliesReadWhole()
+{
+    QFETCH(int, carrier);
+    QFETCH(QByteArray, header);
+    QList<QByteArray> logLines = NumberedLog(6);
+    logLines[1] = QByteArray(79, 'L') + "... la suite";
+    logLines[2] = QByteArray(200, 'M');
+    logLines[3] = "Porte\rouverte\r\nzone\n3";
+    ReadoutBench bench(logLines, Carrier(carrier));
+    bench.log.lineHeader = header;
+    QVERIFY(bench.run());
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
+    QStringList expected = Texts(logLines);
+    expected[1] = QString(79, 'L');
+    expected[2] = QString(79, 'M');
+    expected[3] = QStringLiteral("Porte ouverte  zone 3");
+    QCOMPARE(bench.lines, expected);
+    QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}));
 }
 
 // A reply that comes after its request went again: both answers come, and

@@ -5,6 +5,7 @@
 #include "readout_oracle.h"
 
 #include "sim/simulated_central.h"
+#include "support/frame_mutation.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -23,6 +24,10 @@ QByteArray Reply(quint8 address, quint8 command, const QByteArray &text)
 {
     return SimulatedCentral::frame(0x06, address, QByteArray("\n") + char(command) + text);
 }
+
+// The bytes a mutation favours: the frame's, and those the line turns into
+// spaces.
+constexpr char Interesting[] = {'\x00', '\x01', '\x03', '\x04', '\x0A', '\r', '\x10', '\x9E', '\xD1', '0'};
 
 QByteArray Line(int length)
 {
@@ -86,19 +91,33 @@ void TestReadoutReply::replies_data()
     QTest::newRow("a line over the modem, CR after it") << Reply(0x9E, 0xD1, text) + '\r' << 0x9E << line << text;
     QTest::newRow("the empty line ends the log") << Reply(0x10, 0xD1, {}) << 0x10 << end << QByteArray();
     QTest::newRow("79 characters") << Reply(0x10, 0xD1, Line(79)) << 0x10 << line << Line(79);
-    QTest::newRow("80 characters: damaged, never cut") << Reply(0x10, 0xD1, Line(80)) << 0x10 << none << QByteArray();
-    QTest::newRow("the recorder's reply") << Reply(0x10, 0xD2, text) << 0x10 << none << QByteArray();
-    QTest::newRow("the access reply") << Reply(0x10, 0xFF, "a") << 0x10 << none << QByteArray();
+    QTest::newRow("80 characters: the first 79") << Reply(0x10, 0xD1, Line(80)) << 0x10 << line << Line(79);
+    QTest::newRow("150 characters: the first 79") << Reply(0x9E, 0xD1, Line(150)) << 0x9E << line << Line(79);
+    // The header's two bytes are not looked at.
+    QTest::newRow("the recorder's command in the header") << Reply(0x10, 0xD2, text) << 0x10 << line << text;
+    QTest::newRow("the access reply's header") << Reply(0x10, 0xFF, "a") << 0x10 << line << QByteArray("a");
+    QTest::newRow("no item marker") << SimulatedCentral::frame(0x06, 0x10, "\xD1" + text) << 0x10 << line
+                                    << text.mid(1);
+    QTest::newRow("NULs in the header") << SimulatedCentral::frame(0x06, 0x10, QByteArray(2, '\0') + text) << 0x10
+                                        << line << text;
+    QTest::newRow("an empty line under another header") << Reply(0x10, 0x20, {}) << 0x10 << end << QByteArray();
+    // Bytes that would end or split the line stand as a space.
+    QTest::newRow("CR and LF in the line")
+        << Reply(0x10, 0xD1, "Porte\rouverte\r\nzone 3\n") << 0x10 << line << QByteArray("Porte ouverte  zone 3 ");
+    QTest::newRow("a NUL in the line") << Reply(0x10, 0xD1, QByteArray("ab\0cd", 5)) << 0x10 << line
+                                       << QByteArray("ab cd");
+    QTest::newRow("a CR past the 79th character")
+        << Reply(0x10, 0xD1, Line(79) + "\rsuite") << 0x10 << line << Line(79);
+    // The frame ends before a line's place: nothing after its ETX is taken.
     QTest::newRow("an acknowledgement") << SimulatedCentral::frame(0x06, 0x10, {}) << 0x10 << none << QByteArray();
-    QTest::newRow("no item marker") << SimulatedCentral::frame(0x06, 0x10, QByteArray("\xD1") + text) << 0x10 << none
-                                    << QByteArray();
+    QTest::newRow("ETX in the header, text after the frame")
+        << SimulatedCentral::frame(0x06, 0x10, "\n") + text + '\x03' << 0x10 << none << QByteArray();
     QTest::newRow("from the other address") << Reply(0x9E, 0xD1, text) << 0x10 << none << QByteArray();
     QByteArray badCheck = good;
     badCheck[badCheck.size() - 2] = char(badCheck[badCheck.size() - 2] + 1);
     QTest::newRow("bad check byte") << badCheck << 0x10 << none << QByteArray();
     QTest::newRow("no ETX") << good.left(good.indexOf('\x03')) << 0x10 << none << QByteArray();
     QTest::newRow("cut after the ETX") << good.left(good.indexOf('\x03') + 1) << 0x10 << none << QByteArray();
-    QTest::newRow("a NUL in the line") << Reply(0x10, 0xD1, QByteArray("ab\0cd", 5)) << 0x10 << none << QByteArray();
     QTest::newRow("no SOH") << good.mid(1) << 0x10 << none << QByteArray();
     QTest::newRow("nothing") << QByteArray() << 0x10 << none << QByteArray();
     QTest::newRow("a header alone") << good.left(6) << 0x10 << none << QByteArray();
@@ -114,7 +133,7 @@ void TestReadoutReply::replies()
     QFETCH(QByteArray, line);
     GuardedBuffer buffer;
     const QByteArrayView guarded = buffer.place(received.constData(), size_t(received.size()));
-    const ReadoutReply reply = ParseReadoutReply(guarded, quint8(address), ReadoutLog::History);
+    const ReadoutReply reply = ParseReadoutReply(guarded, quint8(address));
     QCOMPARE(int(reply.kind), kind);
     QCOMPARE(reply.line, line);
     QVERIFY(ReadoutParseAgrees(guarded));
@@ -126,35 +145,16 @@ void TestReadoutReply::randomAndMutatedReplies()
     GuardedBuffer buffer;
     QVERIFY(buffer.isReady());
     QRandomGenerator random(0xD1D2);
-    const QByteArrayList seeds{Reply(0x10, 0xD1, "12/12/26 MES"), Reply(0x9E, 0xD2, "Porte ouverte"),
-                               Reply(0x10, 0xD1, {}), Reply(0x10, 0xD2, Line(79)), Reply(0x9E, 0xD1, Line(78))};
+    const QByteArrayList seeds{
+        Reply(0x10, 0xD1, "12/12/26 MES"), Reply(0x9E, 0xD2, "Porte ouverte"), Reply(0x10, 0xD1, {}),
+        Reply(0x10, 0xD2, Line(79)),       Reply(0x9E, 0xD1, Line(78)),        Reply(0x10, 0x20, Line(120))};
     int lines = 0;
     for (int i = 0; i < Iterations; ++i) {
-        QByteArray input = seeds[random.bounded(int(seeds.size()))];
-        const int mutations = random.bounded(0, 4);
-        for (int m = 0; m < mutations; ++m) {
-            const int at = random.bounded(int(input.size()) + 1);
-            const char value = char(random.bounded(256));
-            switch (random.bounded(4)) {
-            case 0:
-                input.truncate(at);
-                break;
-            case 1:
-                input.insert(at, value);
-                break;
-            case 2:
-                input.remove(at, 1);
-                break;
-            default:
-                if (at < input.size())
-                    input[at] = value;
-                break;
-            }
-        }
+        const QByteArray input = MutateFrame(seeds[random.bounded(int(seeds.size()))], random, Interesting);
         const QByteArrayView received = buffer.place(input.constData(), size_t(input.size()));
         if (!ReadoutParseAgrees(received))
             QFAIL(qPrintable(QStringLiteral("parse disagrees on %1").arg(QString::fromLatin1(input.toHex(' ')))));
-        lines += ParseReadoutReply(received, LocalFrameAddress, ReadoutLog::History).kind == ReadoutReply::Kind::Line;
+        lines += ParseReadoutReply(received, LocalFrameAddress).kind == ReadoutReply::Kind::Line;
     }
     QVERIFY(lines > 0);
 }
