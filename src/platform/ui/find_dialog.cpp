@@ -1,7 +1,6 @@
 #include "platform/ui/find_dialog.h"
 
 #include "platform/ui/form_layout.h"
-#include "platform/ui/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,15 +20,11 @@ bool FindInView(QPlainTextEdit &view, const QString &word)
     QTextDocument &document = *view.document();
     const QTextCursor current = view.textCursor();
     const int from = current.hasSelection() ? current.selectionEnd() : 0;
-    QTextCursor found = document.find(word, from, QTextDocument::FindCaseSensitively);
-    if (found.isNull() && from > 0)
-        found = document.find(word, 0, QTextDocument::FindCaseSensitively);
-    if (found.isNull())
-        return false;
-    view.setTextCursor(found);
+    const QTextCursor found = document.find(word, from, QTextDocument::FindCaseSensitively);
+    view.setTextCursor(found.isNull() ? QTextCursor(&document) : found);
     view.ensureCursorVisible();
     view.setFocus();
-    return true;
+    return !found.isNull();
 }
 
 FindDialog::FindDialog(QPlainTextEdit &view, QWidget *parent)
@@ -67,11 +62,7 @@ void FindDialog::popUp()
 
 bool FindDialog::findNext()
 {
-    if (FindInView(m_view, Edit_mot->text()))
-        return true;
-    if (!Edit_mot->text().isEmpty())
-        ShowMessage(MessageKind::Information, QStringLiteral("Mot introuvable : ") + Edit_mot->text());
-    return false;
+    return FindInView(m_view, Edit_mot->text());
 }
 
 } // namespace ui

@@ -9,10 +9,10 @@ class QPushButton;
 namespace ui {
 
 // The search of a text view: a word typed in the dialog, looked for from the
-// end of the selection (or the start of the text) downwards, letter case
-// counting; past the end the search goes on from the start. The match is
-// selected; a word found nowhere is said so and the caret stays where it was.
-// The dialog stays open beside the view until closed.
+// end of the selection (or the start of the text) down to the end, letter
+// case counting. The match is selected; when there is none below, the caret
+// goes back to the start of the text, so that the next search covers the
+// whole of it. The dialog stays open beside the view until closed.
 class FindDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,14 +24,15 @@ public:
 
     // Shows the dialog at the view's top right corner.
     void popUp();
-    // Looks for the dialog's word; false when it is nowhere in the text.
+    // Looks for the dialog's word; false when it is not below the selection.
     bool findNext();
 
 private:
     QPlainTextEdit &m_view;
 };
 
-// Looks for `word` in `view` as the dialog does; false when it is nowhere.
+// Looks for `word` in `view` as the dialog does; false when it is not below
+// the selection.
 bool FindInView(QPlainTextEdit &view, const QString &word);
 
 } // namespace ui

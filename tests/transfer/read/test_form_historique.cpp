@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -142,6 +143,7 @@ private slots:
     void readOut();
     void emptyLog();
     void failureKeepsTheLines();
+    void lineEndsInsideALine();
     void closingAsksToSave();
     void openClearAndSave();
     void fileErrorsLeaveTheView();
@@ -289,6 +291,19 @@ void TestFormHistorique::failureKeepsTheLines()
     QCOMPARE(bench.log.requests(), (QList<quint8>{0x10, 0x11, 0x11, 0x11, 0x12, 0x12}));
 }
 
+// A CR or LF the central sends inside a line leaves it one line, in the
+// view as in the saved file.
+void TestFormHistorique::lineEndsInsideALine()
+{
+    FormBench bench(Kind::History, {"Porte\rouverte", "zone\n3", "a\r\nb"});
+    QVERIFY(bench.connectAndWait());
+    const QStringList shown{"Porte ouverte", "zone 3", "a  b"};
+    QCOMPARE(bench.form->lines(), Header(QStringLiteral("Relevé historique du ")) + shown);
+    QTest::mouseClick(bench.form->SpeedButton_enregistre, Qt::LeftButton);
+    QVERIFY(ReadBytes(bench.filePath()).endsWith("\r\n\r\nPorte ouverte\r\nzone 3\r\na  b\r\n"));
+    QCOMPARE(LoadReadoutLog(bench.filePath()), bench.form->lines());
+}
+
 // Closing with unsaved lines asks; "&Oui" saves the log, "&Non" leaves the
 // file alone; a save that fails keeps the form open with its lines.
 void TestFormHistorique::closingAsksToSave()
@@ -373,8 +388,9 @@ void TestFormHistorique::fileErrorsLeaveTheView()
     QVERIFY(bench.form->lines().isEmpty());
 }
 
-// Copy takes the whole log, however long; Find goes on from the start past
-// the end, and a word found nowhere is said so, the caret left in place.
+// Find looks from the selection down to the end: a word only above it is
+// not found, the caret goes to the start without a message, and the next
+// Find finds it. Copy takes the whole log, however long.
 void TestFormHistorique::copyAndFind()
 {
     FormBench bench(Kind::History, {});
@@ -384,24 +400,27 @@ void TestFormHistorique::copyAndFind()
     SaveReadoutLog(bench.filePath(), lines);
     TForm_releve &form = *bench.form;
     QTest::mouseClick(form.SpeedButton_ouvrir, Qt::LeftButton);
+    QTest::mouseClick(form.SpeedButton_recherche, Qt::LeftButton);
+    QVERIFY(form.FindDialog->isVisible());
+    const auto find = [&form](const QString &word) {
+        form.FindDialog->Edit_mot->setText(word);
+        QTest::mouseClick(form.FindDialog->Button_suivant, Qt::LeftButton);
+        return form.RichEdit->textCursor();
+    };
+    QCOMPARE(find(QStringLiteral("1500 Ligne")).selectedText(), QStringLiteral("1500 Ligne"));
+    QTextCursor caret = find(QStringLiteral("0007 Ligne"));
+    QVERIFY(!caret.hasSelection());
+    QCOMPARE(caret.position(), 0);
+    QCOMPARE(find(QStringLiteral("0007 Ligne")).selectedText(), QStringLiteral("0007 Ligne"));
+    // Letter case counts.
+    caret = find(QStringLiteral("ligne"));
+    QVERIFY(!caret.hasSelection());
+    QCOMPARE(caret.position(), 0);
+    QVERIFY(bench.messages.texts().isEmpty());
+
     form.Copier->trigger();
     QVERIFY(lines.join('\n').size() > 65000);
     QCOMPARE(QApplication::clipboard()->text(), lines.join('\n'));
-
-    QTest::mouseClick(form.SpeedButton_recherche, Qt::LeftButton);
-    QVERIFY(form.FindDialog->isVisible());
-    form.FindDialog->Edit_mot->setText(QStringLiteral("1500 Ligne"));
-    QTest::mouseClick(form.FindDialog->Button_suivant, Qt::LeftButton);
-    QCOMPARE(form.RichEdit->textCursor().selectedText(), QStringLiteral("1500 Ligne"));
-    // The word only before the caret: found again from the start.
-    form.FindDialog->Edit_mot->setText(QStringLiteral("0007 Ligne"));
-    QTest::mouseClick(form.FindDialog->Button_suivant, Qt::LeftButton);
-    QCOMPARE(form.RichEdit->textCursor().selectedText(), QStringLiteral("0007 Ligne"));
-    // Letter case counts; nowhere: said so, the selection stays.
-    form.FindDialog->Edit_mot->setText(QStringLiteral("ligne"));
-    QTest::mouseClick(form.FindDialog->Button_suivant, Qt::LeftButton);
-    QCOMPARE(bench.messages.texts(), QStringList{"Mot introuvable : ligne"});
-    QCOMPARE(form.RichEdit->textCursor().selectedText(), QStringLiteral("0007 Ligne"));
 }
 
 void TestFormHistorique::print()
