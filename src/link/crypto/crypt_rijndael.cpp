@@ -43,22 +43,31 @@ constexpr quint8 byteOf(quint32 w, int n)
 using ByteTable = std::array<quint8, 256>;
 using WordTable = std::array<quint32, 256>;
 
-// S-box of FIPS-197 5.1.1: multiplicative inverse (x^254), then the affine
-// transform.
+// S-box of FIPS-197 5.1.1: multiplicative inverse, then the affine
+// transform. The powers of the generator 3 run through every non-zero byte,
+// so the inverse of 3^i is 3^(255 - i): two walks of 255 steps, cheap enough
+// for any compiler's constant evaluation.
 constexpr ByteTable makeSbox()
 {
+    ByteTable power{}; // power[i] = 3^i
+    ByteTable logarithm{};
+    quint8 p = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = p;
+        logarithm[p] = quint8(i);
+        p ^= xtime(p);
+    }
     ByteTable sbox{};
     for (int x = 0; x < 256; ++x) {
-        quint8 inverse = 1;
-        for (int i = 0; i < 254; ++i)
-            inverse = gmul(inverse, quint8(x));
-        const quint8 b = x ? inverse : 0;
+        const quint8 b = x ? power[(255 - logarithm[x]) % 255] : 0;
         sbox[x] = b ^ rotl8(b, 1) ^ rotl8(b, 2) ^ rotl8(b, 3) ^ rotl8(b, 4) ^ 0x63;
     }
     return sbox;
 }
 
 constexpr ByteTable Sbox = makeSbox();
+// The worked example of FIPS-197 5.1.1, and the one byte without an inverse.
+static_assert(Sbox[0x53] == 0xED && Sbox[0x00] == 0x63);
 
 constexpr ByteTable makeInverseSbox()
 {
