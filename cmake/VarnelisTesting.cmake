@@ -26,31 +26,46 @@ function(varnelis_add_test name)
   endif()
 endfunction()
 
-# varnelis_add_fuzz_target(<name> SOURCES <files...> [CORPUS <folder>] [LIBS <targets...>]
-#                          [COMPILE_OPTIONS <clang options of the fuzzer build...>])
+# varnelis_add_fuzz_target(<name> SOURCES <files...> CORPUS <folder> [LIBS <targets...>])
 # A libFuzzer target over the sources, whose entry point is
-# LLVMFuzzerTestOneInput, built with clang only (HACKING.md, Fuzzing). With a
-# CORPUS folder, every build also gets the test <name>_corpus: the same entry
-# point run once on each file of the corpus, so that an input a long fuzz run
-# found and kept in the corpus is checked by the normal suite ever after.
+# LLVMFuzzerTestOneInput, built with clang only (HACKING.md, Fuzzing), and
+# part of the target fuzz_targets. The CORPUS folder holds its seeds. Every
+# build gets the test <name>_corpus: the same entry point run once on each
+# file of the corpus, so that an input a long fuzz run found and kept in the
+# corpus is checked by the normal suite ever after. A clang build also gets
+# the test <name>_fuzz (label fuzz): the target fuzzed from its seeds for
+# VARNELIS_FUZZ_SECONDS, its new inputs kept in the build tree.
 add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
 target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
+add_custom_target(fuzz_targets)
+set(VARNELIS_FUZZ_SECONDS 10 CACHE STRING "How long each test <name>_fuzz of a clang build fuzzes its target")
 
 function(varnelis_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS;COMPILE_OPTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "fuzz target ${name} has no seed CORPUS")
+  endif()
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined ${ARG_COMPILE_OPTIONS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
+    add_dependencies(fuzz_targets ${name})
+    # libFuzzer writes what it finds into the first folder it is given, so
+    # the seeds stay as they are.
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+    file(MAKE_DIRECTORY ${found})
+    add_test(NAME ${name}_fuzz COMMAND ${name} ${found} ${corpus}
+      -max_total_time=${VARNELIS_FUZZ_SECONDS} -print_final_stats=1)
+    set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT 600
+      ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   endif()
-  if(ARG_CORPUS)
-    add_executable(${name}_corpus ${ARG_SOURCES})
-    target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
-    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
-    set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300 LABELS parser)
-    add_dependencies(parser_tests ${name}_corpus)
-  endif()
+  add_executable(${name}_corpus ${ARG_SOURCES})
+  target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
+  add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${corpus})
+  set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300 LABELS parser)
+  add_dependencies(parser_tests ${name}_corpus)
 endfunction()
