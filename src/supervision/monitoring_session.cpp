@@ -102,13 +102,12 @@ void MonitoringSession::dispatch(const QByteArray &line, qsizetype payload)
     const QByteArray text = line.sliced(payload);
     switch (MonitoringMarker(line, payload)) {
     case 'H':
-        // An input-change notice is the input display's cue; with no
-        // display shown it is not kept, with one it joins the history too.
+        // An input-change notice is the input display's cue, never a line
+        // of the central's log.
         if (text.startsWith('#') && text.contains("#event input")) {
             if (m_activeSubForm == InputDisplay)
                 emit inputChanged();
-            if (m_activeSubForm == NoSubForm)
-                break;
+            break;
         }
         emit historyLine(dbase::fromWindows1252(text));
         break;

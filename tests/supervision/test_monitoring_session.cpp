@@ -128,10 +128,11 @@ void TestMonitoringSession::routing_data()
                                            << QByteArrayList{} << 0;
     QTest::newRow("input notice, no display") << 0 << "1234 H #event input 3"_ba << QStringList{}
                                               << QByteArrayList{} << 0;
-    QTest::newRow("input notice, display") << 101 << "1234 H #event input 3"_ba << QStringList{u"#event input 3"_s}
+    // A notice never reaches the history, whatever display is shown.
+    QTest::newRow("input notice, display") << 101 << "1234 H #event input 3"_ba << QStringList{}
                                            << QByteArrayList{} << 1;
-    QTest::newRow("input notice, other display") << 103 << "1234 H #event input 3"_ba
-                                                 << QStringList{u"#event input 3"_s} << QByteArrayList{} << 0;
+    QTest::newRow("input notice, other display") << 103 << "1234 H #event input 3"_ba << QStringList{}
+                                                 << QByteArrayList{} << 0;
     QTest::newRow("history, display") << 104 << "1234 H Arret S2"_ba << QStringList{u"Arret S2"_s}
                                       << QByteArrayList{} << 0;
     QTest::newRow("reply, no sub-form") << 0 << "1234 C 0\xd0\x12"_ba << QStringList{} << QByteArrayList{} << 0;
