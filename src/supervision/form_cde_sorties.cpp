@@ -20,7 +20,6 @@ constexpr int PanelHeight = 153;
 
 const QColor Off(0xFF, 0xFF, 0xFF);
 const QColor On(0xFF, 0x00, 0x00);
-const QColor Waiting(0xFF, 0xD7, 0x00); // a command on its way
 
 } // namespace
 
@@ -129,12 +128,11 @@ void TForm_Cde_Sorties::ShowOutputs()
         LayoutOutputPanels();
     for (int k = 1; k <= OutputDisplay::Outputs; ++k) {
         const OutputDisplay::Output &output = m_display.output(k);
+        // The dot shows what was last asked; its hint, where the command stands.
         QString hint;
-        QColor colour = output.on ? On : Off;
         switch (output.stage) {
         case OutputDisplay::CommandStage::Queued:
         case OutputDisplay::CommandStage::Sent:
-            colour = Waiting;
             hint = QStringLiteral("Commande en cours");
             break;
         case OutputDisplay::CommandStage::Unconfirmed:
@@ -143,7 +141,7 @@ void TForm_Cde_Sorties::ShowOutputs()
         case OutputDisplay::CommandStage::None:
             break;
         }
-        Shape_S[size_t(k)]->setColour(colour);
+        Shape_S[size_t(k)]->setColour(output.on ? On : Off);
         SetPlainHint(Shape_S[size_t(k)], hint);
     }
     Label_NoAnswer->setVisible(m_display.centralSilent());

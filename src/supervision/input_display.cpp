@@ -106,19 +106,6 @@ void InputDisplay::resetStates()
         input.stateClass = Inaccessible;
 }
 
-char InputDisplay::viewKind() const
-{
-    switch (m_view) {
-    case View::Tamper:
-        return 't';
-    case View::Alarms:
-        return 'a';
-    case View::States:
-        break;
-    }
-    return 'e';
-}
-
 void InputDisplay::step()
 {
     // The view's event: states 05, alarms 06, tamper 07.
@@ -156,21 +143,20 @@ void InputDisplay::step()
     }
 }
 
-bool InputDisplay::takeReply(QByteArrayView payload)
+InputDisplay::Taken InputDisplay::takeReply(QByteArrayView payload)
 {
+    if (IsMonitoringReply(payload, MonitoringReply::InputStatesPage1)
+        || IsMonitoringReply(payload, MonitoringReply::InputStatesPage2))
+        return ShowInputStates(payload);
     switch (m_pollStep) {
     case Identify:
-        return ShowExmIdent(payload);
+        return ShowExmIdent(payload) ? Taken::Answer : Taken::Nothing;
     case Presence:
-        return LayoutExmPanels(payload);
+        return LayoutExmPanels(payload) ? Taken::Answer : Taken::Nothing;
     case Descriptions:
         return SetInputDescription(payload);
-    case StatesPage1:
-        return ShowInputStates(payload, 1);
-    case StatesPage2:
-        return ShowInputStates(payload, 2);
     }
-    return false;
+    return Taken::Nothing;
 }
 
 bool InputDisplay::ShowExmIdent(QByteArrayView payload)
@@ -204,12 +190,13 @@ bool InputDisplay::LayoutExmPanels(QByteArrayView payload)
     return true;
 }
 
-bool InputDisplay::SetInputDescription(QByteArrayView payload)
+// The description is kept under the input it names, and counts as the one
+// asked: the central may answer for another input.
+InputDisplay::Taken InputDisplay::SetInputDescription(QByteArrayView payload)
 {
     const std::optional<InputDescription> description = DecodeInputDescriptionReply(payload);
-    if (!description || m_describedCount >= m_inputList.size()
-        || description->input != m_inputList[m_describedCount])
-        return false;
+    if (!description || awaiting() != Awaiting::Reply)
+        return Taken::Nothing;
     Input &input = m_inputs[size_t(description->input)];
     m_progress = QStringLiteral("Scrutation ") + caption(description->input);
     // A label longer than the central's field is not one of its labels.
@@ -221,19 +208,23 @@ bool InputDisplay::SetInputDescription(QByteArrayView payload)
         + FunctionName(description->function) + '\n' + WiringName(description->wiring);
     input.wiring = description->wiring >= 1 && description->wiring <= 4 ? description->wiring : 0;
     ++m_describedCount;
-    return true;
+    return Taken::Answer;
 }
 
-bool InputDisplay::ShowInputStates(QByteArrayView payload, int page)
+// A page is taken by its type whenever it comes, and its inputs read by the
+// kind its letter gives; it answers the state request out, whichever page
+// that asked.
+InputDisplay::Taken InputDisplay::ShowInputStates(QByteArrayView payload)
 {
     const std::optional<InputStates> states = DecodeInputStatesReply(payload);
-    if (!states || states->kind != viewKind() || states->firstInput != (page == 1 ? 0 : InputsPerPage))
-        return false;
+    if (!states)
+        return Taken::Nothing;
+    const bool page1 = states->firstInput == 0;
     // The 7440 and 7441 report two pages of 64, the 7421 one, the others 24 inputs.
     const bool twoPages = m_reportedModel == 2 || m_reportedModel == 5;
-    const int count = page == 2 || twoPages || m_reportedModel == 4 ? InputsPerPage : ShortPage;
+    const int count = !page1 || twoPages || m_reportedModel == 4 ? InputsPerPage : ShortPage;
     if (states->nibbles.size() < count)
-        return false;
+        return Taken::Nothing;
     for (int k = 0; k < count; ++k) {
         const int index = states->firstInput + k;
         const int nibble = states->nibbles[k];
@@ -251,14 +242,16 @@ bool InputDisplay::ShowInputStates(QByteArrayView payload, int page)
         }
         m_inputs[size_t(index)].stateClass = stateClass;
     }
-    if (page == 1 && twoPages) {
+    if (awaiting() != Awaiting::Reply || (m_pollStep != StatesPage1 && m_pollStep != StatesPage2))
+        return Taken::Stored;
+    if (page1 && twoPages) {
         m_pollStep = StatesPage2;
     } else {
         m_pollStep = Idle;
         m_idleTicks = 0;
         m_refreshRequested = false;
     }
-    return true;
+    return Taken::Answer;
 }
 
 int InputDisplay::ClassifyInputState(int input, int nibble) const

@@ -3,7 +3,9 @@
 // The input display's logic: identifies the central, learns which EXM
 // modules are present, asks the description of every input shown, then the
 // state pages of the chosen view, and asks them again when an input changes.
-// Its form (TForm_EXM) draws what it holds.
+// A description is kept under the input it names, a state page under the
+// inputs of the page its type names, as the central reports them. Its form
+// (TForm_EXM) draws what it holds.
 
 #include "supervision/monitoring_poll.h"
 
@@ -66,16 +68,15 @@ public:
 
 protected:
     void step() override;
-    bool takeReply(QByteArrayView payload) override;
+    Taken takeReply(QByteArrayView payload) override;
 
 private:
     void resetStates();
     bool ShowExmIdent(QByteArrayView payload);
     bool LayoutExmPanels(QByteArrayView payload);
-    bool SetInputDescription(QByteArrayView payload);
-    bool ShowInputStates(QByteArrayView payload, int page);
+    Taken SetInputDescription(QByteArrayView payload);
+    Taken ShowInputStates(QByteArrayView payload);
     int ClassifyInputState(int input, int nibble) const;
-    char viewKind() const;
 
     View m_view = View::States;
     int m_pollStep = Identify;

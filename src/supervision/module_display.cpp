@@ -2,6 +2,8 @@
 
 #include "supervision/monitoring_message.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Kind { Keypad, Central, Exm, Reader, Printer, Gsm, Transmitter };
@@ -205,17 +207,15 @@ void ModuleDisplay::step()
     }
 }
 
-bool ModuleDisplay::takeReply(QByteArrayView payload)
+ModuleDisplay::Taken ModuleDisplay::takeReply(QByteArrayView payload)
 {
     switch (m_pollStep) {
     case Identify:
-        return ShowModuleIdent(payload);
+        return ShowModuleIdent(payload) ? Taken::Answer : Taken::Nothing;
     case Presence:
-        return LayoutModulePanels(payload);
-    case States:
-        return ShowModuleStates(payload);
+        return LayoutModulePanels(payload) ? Taken::Answer : Taken::Nothing;
     }
-    return false;
+    return ShowModuleStates(payload);
 }
 
 bool ModuleDisplay::ShowModuleIdent(QByteArrayView payload)
@@ -244,22 +244,28 @@ bool ModuleDisplay::LayoutModulePanels(QByteArrayView payload)
     return true;
 }
 
-bool ModuleDisplay::ShowModuleStates(QByteArrayView payload)
+ModuleDisplay::Taken ModuleDisplay::ShowModuleStates(QByteArrayView payload)
 {
-    const StateRequest &request = StateRequests[m_subStep - 1];
-    if (!IsMonitoringReply(payload, request.type, request.subType))
-        return false;
+    const auto *request = std::find_if(std::begin(StateRequests), std::end(StateRequests), [&](const StateRequest &r) {
+        return IsMonitoringReply(payload, r.type, r.subType);
+    });
+    if (request == std::end(StateRequests))
+        return Taken::Nothing;
     const std::optional<QList<int>> values = DecodeModuleStateReply(payload);
     // The reply must tell the state of every panel shown.
     if (!values || m_panels.isEmpty() || values->size() <= m_panels.last())
-        return false;
+        return Taken::Nothing;
     for (int position : std::as_const(m_panels))
-        if (HasRow(position, request.row))
-            m_dots[size_t(position)][size_t(request.row)] = StateDot(position, request.row, (*values)[position]);
-    if (m_subStep < int(std::size(StateRequests))) {
-        ++m_subStep;
+        if (HasRow(position, request->row))
+            m_dots[size_t(position)][size_t(request->row)] = StateDot(position, request->row, (*values)[position]);
+    if (m_pollStep != States || awaiting() != Awaiting::Reply)
+        return Taken::Stored;
+    // The next request follows the kind of this reply: the battery's ends the round.
+    const int taken = int(request - std::begin(StateRequests)) + 1;
+    if (taken < int(std::size(StateRequests))) {
+        m_subStep = taken + 1;
     } else {
         m_pollStep = Pause;
     }
-    return true;
+    return Taken::Answer;
 }

@@ -2,8 +2,9 @@
 
 // The module states' logic: identifies the central, learns which modules are
 // on its bus, then asks the five state replies in turn (dialogue rate,
-// tamper, supply, mains, battery) and pauses before the next round. Its form
-// (TForm_Module) draws what it holds.
+// tamper, supply, mains, battery) and pauses before the next round. A state
+// reply is taken by its own kind, whichever of the five was asked, and the
+// round goes on after it. Its form (TForm_Module) draws what it holds.
 
 #include "supervision/monitoring_poll.h"
 
@@ -50,12 +51,12 @@ public:
 
 protected:
     void step() override;
-    bool takeReply(QByteArrayView payload) override;
+    Taken takeReply(QByteArrayView payload) override;
 
 private:
     bool ShowModuleIdent(QByteArrayView payload);
     bool LayoutModulePanels(QByteArrayView payload);
-    bool ShowModuleStates(QByteArrayView payload);
+    Taken ShowModuleStates(QByteArrayView payload);
 
     int m_pollStep = Identify;
     int m_subStep = 1;

@@ -26,7 +26,6 @@ void MonitoringPoll::restart()
 {
     m_awaiting = Awaiting::Nothing;
     m_unanswered = 0;
-    m_silent = false;
     Timer_Demande.start(m_delays.tick);
     emit changed();
 }
@@ -40,17 +39,17 @@ void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
 
 void MonitoringPoll::OnReply(QByteArrayView payload)
 {
-    if (m_silent)
-        return;
-    if (m_awaiting != Awaiting::Nothing) {
-        // A reply for another request, or out of its range, is no reply:
-        // the time-out runs on and the request goes again.
-        if (!takeReply(payload))
-            return;
-        m_awaiting = Awaiting::Nothing;
-        m_unanswered = 0;
+    // Any line of the central shows that it answers.
+    const bool wasSilent = centralSilent();
+    m_unanswered = 0;
+    const Taken taken = takeReply(payload);
+    if (taken != Taken::Nothing || wasSilent)
         emit changed();
-    }
+    // A reply that does not answer the line out lets its time-out run on:
+    // the request goes again then.
+    if (m_awaiting != Awaiting::Nothing && taken != Taken::Answer)
+        return;
+    m_awaiting = Awaiting::Nothing;
     // The next line goes a tick after a reply.
     Timer_Demande.start(m_delays.tick);
 }
@@ -62,12 +61,9 @@ void MonitoringPoll::Timer_DemandeTimer()
         return; // stays stopped: the session has ended
     switch (m_awaiting) {
     case Awaiting::Reply:
-        if (++m_unanswered >= MaxUnanswered) {
-            m_awaiting = Awaiting::Nothing;
-            m_silent = true;
+        // The request goes again; from the third the display says so.
+        if (++m_unanswered == MaxUnanswered)
             emit changed();
-            return;
-        }
         break;
     case Awaiting::Confirmation:
         commandUnconfirmed();

@@ -3,10 +3,11 @@
 // The request cycle shared by the supervision displays (inputs, module
 // states, sector commands, output tests): one line out at a time, sent by
 // the display's tick, its reply awaited for a time-out. A polling request
-// left without its reply goes out again at the next tick; after three
-// unanswered in a row the display stops and says that the central does not
-// answer, until the user asks again. Nothing here draws: each display's form
-// binds its controls to the display and redraws on changed().
+// left without its reply goes out again at the next tick, for as long as the
+// display is shown: after three unanswered in a row the display says that the
+// central does not answer, and takes up again by itself at its next reply.
+// Nothing here draws: each display's form binds its controls to the display
+// and redraws on changed().
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -48,8 +49,9 @@ public:
     // The display's tick: `Timer_Demande` runs it.
     void Timer_DemandeTimer();
 
-    // Three polling requests in a row went unanswered: the cycle has stopped.
-    bool centralSilent() const { return m_silent; }
+    // Three polling requests in a row went unanswered, and no reply has come
+    // since; the requests still go.
+    bool centralSilent() const { return m_unanswered >= MaxUnanswered; }
     bool running() const { return Timer_Demande.isActive(); }
 
     QTimer Timer_Demande;
@@ -66,11 +68,19 @@ protected:
         Confirmation, // a command that the central's next reply confirms
     };
 
+    // What a reply was to the display.
+    enum class Taken {
+        Nothing, // not one it takes: nothing changed
+        Stored,  // it holds what the reply told
+        Answer,  // that, and the reply answers the line out: the cycle moves on
+    };
+
     // The tick's work: sends the next line, or counts a pause.
     virtual void step() = 0;
-    // A reply while a line awaits one: true when it answers that line (and
-    // has been taken); anything else changes nothing.
-    virtual bool takeReply(QByteArrayView payload) = 0;
+    // Every reply of the central: the display takes what the reply names,
+    // wherever its cycle stands, and tells whether it answers the line out
+    // (`awaiting()`).
+    virtual Taken takeReply(QByteArrayView payload) = 0;
     // A command's confirmation did not come within the time-out.
     virtual void commandUnconfirmed() {}
 
@@ -79,7 +89,7 @@ protected:
     void sendUnawaited(const QByteArray &body) { send(body, Awaiting::Nothing); }
     Awaiting awaiting() const { return m_awaiting; }
     // The user's "Rafraîchir": the cycle runs again, from the start that the
-    // display has set, after a silence too.
+    // display has set.
     void restart();
 
 private:
@@ -88,6 +98,5 @@ private:
     MonitoringChannel m_channel;
     MonitoringPollDelays m_delays;
     Awaiting m_awaiting = Awaiting::Nothing;
-    int m_unanswered = 0;
-    bool m_silent = false;
+    int m_unanswered = 0; // polling requests in a row left without a reply
 };

@@ -49,7 +49,7 @@ void OutputDisplay::queueCommand(int position, bool on)
         return;
     Output &o = m_outputs[size_t(position - 1)];
     o.stage = CommandStage::Queued;
-    o.wantedOn = on;
+    o.on = on;
     m_queue << position;
     emit changed();
 }
@@ -62,7 +62,7 @@ void OutputDisplay::step()
         m_sent = m_queue.takeFirst();
         Output &o = m_outputs[size_t(m_sent - 1)];
         // "18152000" switches on, "18352000" off, then the position in three digits.
-        sendCommand((o.wantedOn ? "18152000" : "18352000") + QByteArray::number(m_sent).rightJustified(3, '0'),
+        sendCommand((o.on ? "18152000" : "18352000") + QByteArray::number(m_sent).rightJustified(3, '0'),
                     Awaiting::Confirmation);
         o.stage = CommandStage::Sent;
         m_idleTicks = 0;
@@ -73,18 +73,19 @@ void OutputDisplay::step()
     }
 }
 
-bool OutputDisplay::takeReply(QByteArrayView payload)
+OutputDisplay::Taken OutputDisplay::takeReply(QByteArrayView payload)
 {
-    if (!m_laidOut)
-        return LayoutOutputPanels(payload);
-    if (awaiting() != Awaiting::Confirmation || m_sent == 0)
-        return false;
-    // The central's answer to the command line.
-    Output &o = m_outputs[size_t(m_sent - 1)];
-    o.on = o.wantedOn;
-    o.stage = CommandStage::None;
-    m_sent = 0;
-    return true;
+    // The central tells its modules again in every supply reply.
+    const bool laidOut = LayoutOutputPanels(payload);
+    if (awaiting() == Awaiting::Confirmation && m_sent != 0) {
+        // Any reply is the central's answer to the command line.
+        m_outputs[size_t(m_sent - 1)].stage = CommandStage::None;
+        m_sent = 0;
+        return Taken::Answer;
+    }
+    if (!laidOut)
+        return Taken::Nothing;
+    return awaiting() == Awaiting::Reply ? Taken::Answer : Taken::Stored;
 }
 
 void OutputDisplay::commandUnconfirmed()

@@ -3,9 +3,11 @@
 // The output tests' logic: learns from the supply reply which EXM modules
 // are present and which carry their relay card, then sends the output
 // commands the installer has confirmed, one at a time and in order. An
-// output shows as switched only once the central has answered its command;
-// a command left without an answer shows as unconfirmed and is not sent
-// again. Its form (TForm_Cde_Sorties) draws what it holds and asks the
+// output shows what the installer last asked for: the central reports no
+// output's state, and need not answer a command. Whether it did is kept
+// beside, for the form to tell; a command left without an answer is not
+// sent again, and the next one for the output is still the opposite of the
+// last asked. Its form (TForm_Cde_Sorties) draws what it holds and asks the
 // confirmations.
 
 #include "supervision/monitoring_poll.h"
@@ -22,12 +24,13 @@ public:
     static constexpr int CentralOutputs = 6;
     static constexpr int OutputsPerModule = 8;
 
+    // Where the output's last command stands: none yet or answered, waiting
+    // for its turn, sent and awaiting an answer, or left without one.
     enum class CommandStage { None, Queued, Sent, Unconfirmed };
 
     struct Output {
-        bool on = false; // as the installer last switched it, confirmed by the central
+        bool on = false; // what the installer last asked for
         CommandStage stage = CommandStage::None;
-        bool wantedOn = false; // what the command queued or sent asks
     };
     struct Panel {
         int module = 0;         // 0 the central, else the EXM module 1-15
@@ -55,7 +58,7 @@ public:
 
 protected:
     void step() override;
-    bool takeReply(QByteArrayView payload) override;
+    Taken takeReply(QByteArrayView payload) override;
     void commandUnconfirmed() override;
 
 private:

@@ -114,12 +114,11 @@ void SectorDisplay::SendSectorCommand()
     emit changed();
 }
 
-bool SectorDisplay::takeReply(QByteArrayView payload)
+SectorDisplay::Taken SectorDisplay::takeReply(QByteArrayView payload)
 {
     const std::optional<SectorState> reply = DecodeSectorStateReply(payload);
-    // A reply naming no sector answers any request: the central has none there.
-    if (!reply || (reply->sector && *reply->sector != m_pollStep - 1))
-        return false;
+    if (!reply)
+        return Taken::Nothing;
     if (reply->sector) {
         Sector &s = m_sectors[size_t(*reply->sector)];
         s.reported = true;
@@ -127,12 +126,17 @@ bool SectorDisplay::takeReply(QByteArrayView payload)
         s.state = reply->state;
         s.pointsOpen = reply->pointsOpen;
         s.alarm = reply->alarm;
-        if (s.stage == CommandStage::Sent) {
+        if (s.stage == CommandStage::Sent || s.stage == CommandStage::WithoutEffect) {
             s.stage = s.state == s.command ? CommandStage::None : CommandStage::WithoutEffect;
             if (s.stage == CommandStage::None)
                 s.command = NoCommand;
         }
     }
+    // The reply answers the request out, whichever sector it names (one
+    // naming none tells that the central has no sector there): the round
+    // moves on.
+    if (awaiting() != Awaiting::Reply)
+        return Taken::Stored;
     ++m_pollStep;
-    return true;
+    return Taken::Answer;
 }

@@ -2,10 +2,12 @@
 
 // The sector commands' logic: asks the state of sectors 1 to 8 in turn, then
 // sends the commands the installer has confirmed, in order, then pauses
-// before the next round. A command shows as done only once the sector's
-// state has changed to what it asked; a round that reports the sector
-// unchanged shows it as without effect. Its form (TForm_Cde_Secteur) draws
-// what it holds and asks the confirmations.
+// before the next round. Each state reply is kept under the sector it names
+// and moves the round on, whichever sector was asked. A sector shows the
+// state the central last reported; its command shows as without effect
+// while the central reports another state than the one asked, and as done
+// once it reports that one (a sector arms only after its exit delay). Its
+// form (TForm_Cde_Secteur) draws what it holds and asks the confirmations.
 
 #include "supervision/monitoring_poll.h"
 
@@ -64,7 +66,7 @@ public:
 
 protected:
     void step() override;
-    bool takeReply(QByteArrayView payload) override;
+    Taken takeReply(QByteArrayView payload) override;
 
 private:
     void SendSectorCommand();

@@ -59,6 +59,8 @@ private slots:
     void descriptionsOutOfTheTables();
     void repliesThatAnswerNothing_data();
     void repliesThatAnswerNothing();
+    void repliesTakenByWhatTheyName_data();
+    void repliesTakenByWhatTheyName();
     void unknownModelAsksAgain();
     void silentCentral();
     void inputChangeAsksTheStatesAgain();
@@ -226,11 +228,8 @@ void TestInputDisplay::repliesThatAnswerNothing_data()
     QTest::newRow("identification: presence") << 1 << "0\xcc" "pOOO"_ba;
     QTest::newRow("identification: short") << 1 << "0\xd0\x12" "307"_ba;
     QTest::newRow("presence: dialogue rates") << 2 << "0\xcc" "tOOOOOOOOOOOO"_ba;
-    QTest::newRow("description: another input") << 3 << Description(1, 1, 1, 1);
     QTest::newRow("description: input 128") << 3 << Description(128, 1, 1, 1);
     QTest::newRow("description: short") << 3 << "0\xda\x10\x11\x11"_ba;
-    QTest::newRow("page 1: page 2") << 4 << Page(0xC9, 'e', {});
-    QTest::newRow("page 1: tamper view") << 4 << Page(0xC8, 't', {});
     QTest::newRow("page 1: 63 inputs") << 4 << Page(0xC8, 'e', {}, 63);
     QTest::newRow("page 1: sector state") << 4 << "0\xd4\x10"_ba + QByteArray(20, '\x11');
 }
@@ -275,6 +274,70 @@ void TestInputDisplay::repliesThatAnswerNothing()
     QCOMPARE(channel.last(), asked);
 }
 
+void TestInputDisplay::repliesTakenByWhatTheyName_data()
+{
+    QTest::addColumn<int>("step");        // where the display stands (model 7440, two pages)
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("stepAfter");
+    QTest::addColumn<QByteArray>("next"); // the request of the tick after the reply
+    QTest::addColumn<int>("input");       // an input the reply names
+    QTest::addColumn<int>("stateClass");  // ... and its state class after it
+    QTest::addColumn<QString>("caption"); // ... and its caption
+    const QString entree1 = u"Entrée 001"_s;
+    // Page 2 asked for page 1: the round goes idle, as after page 2.
+    QTest::newRow("page 1 asked, page 2 comes") << 4 << Page(0xC9, 't', {3}) << 6 << QByteArray() << 64 << 12
+                                               << u"Entrée 081"_s;
+    // Page 1 again: page 2 is asked once more.
+    QTest::newRow("page 2 asked, page 1 comes") << 5 << Page(0xC8, 't', {0, 3}) << 5 << "18160501002"_ba << 1 << 12
+                                               << u"Entrée 002"_s;
+    // The page's letter tells how its inputs read, whatever the view.
+    QTest::newRow("page 1 asked, the alarms page comes") << 4 << Page(0xC8, 'a', {0, 3}) << 5 << "18160501002"_ba
+                                                        << 1 << 11 << u"Entrée 002"_s;
+    // A page among the descriptions: its states kept, the descriptions go on.
+    QTest::newRow("description asked, page 1 comes") << 3 << Page(0xC8, 't', {3}) << 3 << "18161000001"_ba << 0
+                                                    << 12 << entree1;
+    // The description of another input: kept under that input, and it counts
+    // as the one asked.
+    QTest::newRow("description asked, another input's comes") << 3 << Description(2, 1, 1, 3, "Garage") << 3
+                                                              << "18161000002"_ba << 2 << 0 << u"Garage"_s;
+    // While idle a page refreshes the inputs it names; the display stays idle.
+    QTest::newRow("idle, page 1 comes") << 6 << Page(0xC8, 'a', {3}) << 6 << QByteArray() << 0 << 11 << entree1;
+}
+
+void TestInputDisplay::repliesTakenByWhatTheyName()
+{
+    QFETCH(int, step);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, input);
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    if (step == InputDisplay::Descriptions) {
+        ToDescriptions(display, channel);
+        display.OnReply(Description(0, 1, 1, 3));
+        display.Timer_DemandeTimer();
+        QCOMPARE(channel.last(), "18161000001"_ba);
+    } else {
+        ToStates(display, channel, 3);
+        display.Timer_DemandeTimer();
+        if (step >= InputDisplay::StatesPage2) {
+            display.OnReply(Page(0xC8, 'e', {}));
+            display.Timer_DemandeTimer();
+        }
+        if (step == InputDisplay::Idle) {
+            display.OnReply(Page(0xC9, 'e', {}));
+            display.Timer_DemandeTimer();
+        }
+    }
+    QCOMPARE(display.PollStep(), step);
+    const qsizetype sent = channel.bodies.size();
+    display.OnReply(reply);
+    QTEST(display.PollStep(), "stepAfter");
+    QTEST(display.input(input).stateClass, "stateClass");
+    QTEST(display.caption(input), "caption");
+    display.Timer_DemandeTimer();
+    QTEST(channel.bodies.size() > sent ? channel.last() : QByteArray(), "next");
+}
+
 void TestInputDisplay::unknownModelAsksAgain()
 {
     StandInChannel channel;
@@ -299,16 +362,15 @@ void TestInputDisplay::silentCentral()
     QSignalSpy changed(&display, &InputDisplay::changed);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
-    QVERIFY(!display.running());
-    QCOMPARE(peer.side->bodies, (QByteArrayList{"18150000000", "18153101001", "18153101001", "18153101001"}));
-    QTest::qWait(2 * FastPoll.replyTimeout);
-    QCOMPARE(peer.side->bodies.size(), 4);
-    // "Rafraîchir" asks again, from the identification.
+    QVERIFY(changed.size() > 0);
+    // The request still goes every time-out; the display takes up again by
+    // itself once the central answers.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.count("18153101001") > 3, 10000);
+    QVERIFY(display.running());
     peer.side->silentTo.clear();
-    display.SpeedButton_RafraichirClick();
-    QVERIFY(!display.centralSilent());
     QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
-    QCOMPARE(peer.side->bodies.mid(4, 2), (QByteArrayList{"18150000000", "18153101001"}));
+    QVERIFY(!display.centralSilent());
+    QCOMPARE(peer.side->bodies.count("18150000000"), 1);
 }
 
 void TestInputDisplay::inputChangeAsksTheStatesAgain()

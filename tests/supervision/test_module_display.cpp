@@ -49,6 +49,8 @@ private slots:
     void stateTables();
     void repliesThatAnswerNothing_data();
     void repliesThatAnswerNothing();
+    void stateRepliesByTheirKind_data();
+    void stateRepliesByTheirKind();
     void silentCentral();
 };
 
@@ -174,8 +176,6 @@ void TestModuleDisplay::stateTables()
 void TestModuleDisplay::repliesThatAnswerNothing_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("battery while the rates are asked") << States("\xcd" "b", QList<int>(35, 1));
-    QTest::newRow("tamper while the rates are asked") << States("\xcdt", QList<int>(35, 1));
     QTest::newRow("short of the last panel") << States("\xcct", QList<int>(9, 100));
     QTest::newRow("presence") << Presence({0});
 }
@@ -197,6 +197,44 @@ void TestModuleDisplay::repliesThatAnswerNothing()
     QCOMPARE(channel.last(), "18153201001"_ba);
 }
 
+// A state reply is taken by its own kind, whichever was asked, and the next
+// request follows from it.
+void TestModuleDisplay::stateRepliesByTheirKind_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("row"); // the row it colours
+    QTest::addColumn<int>("pollStep");
+    QTest::addColumn<int>("subStep");
+    QTest::addColumn<QByteArray>("next");
+    QTest::newRow("battery while the rates are asked: the round ends")
+        << States("\xcd" "b", QList<int>(35, 1)) << int(ModuleDisplay::LowVoltage) << int(ModuleDisplay::Pause) << 1
+        << QByteArray();
+    QTest::newRow("tamper while the rates are asked: the supply next")
+        << States("\xcdt", QList<int>(35, 1)) << int(ModuleDisplay::Tamper) << int(ModuleDisplay::States) << 3
+        << "18153401001"_ba;
+    QTest::newRow("mains while the rates are asked: the battery next")
+        << States("\xcds", QList<int>(35, 1)) << int(ModuleDisplay::Mains) << int(ModuleDisplay::States) << 5
+        << "18153601001"_ba;
+}
+
+void TestModuleDisplay::stateRepliesByTheirKind()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, row);
+    StandInChannel channel;
+    ModuleDisplay display(channel.channel());
+    ToStates(display, {9});
+    QCOMPARE(channel.last(), "18153201001"_ba);
+    const qsizetype sent = channel.bodies.size();
+    display.OnReply(reply);
+    QCOMPARE(display.dot(9, ModuleDisplay::Row(row)).colour, Lime);
+    QVERIFY(!display.dot(9, ModuleDisplay::Dialogue).colour.isValid());
+    QTEST(display.PollStep(), "pollStep");
+    QTEST(display.ModuleSubStep(), "subStep");
+    display.Timer_DemandeTimer();
+    QTEST(channel.bodies.size() > sent ? channel.last() : QByteArray(), "next");
+}
+
 void TestModuleDisplay::silentCentral()
 {
     LoggedInCentral peer(MonitoringSession::ModuleStates);
@@ -205,10 +243,11 @@ void TestModuleDisplay::silentCentral()
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
-    QCOMPARE(peer.side->bodies, QByteArrayList(3, "18150000000"));
+    // The request still goes every time-out; once answered, the cycle goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.count("18150000000") > 3, 10000);
     peer.side->silentTo.clear();
-    display.SpeedButton_RafraichirClick();
     QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(ModuleDisplay::Pause), 10000);
+    QVERIFY(!display.centralSilent());
 }
 
 QTEST_GUILESS_MAIN(TestModuleDisplay)

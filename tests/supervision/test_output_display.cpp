@@ -1,6 +1,6 @@
 // The output tests: the panels laid out from the supply reply, and the
-// commands against the simulated central's monitoring side, confirmed by
-// its answer or left unconfirmed.
+// commands against the simulated central's monitoring side, answered or not:
+// an output shows what was last asked either way.
 
 #include "supervision/display_peer.h"
 #include "supervision/output_display.h"
@@ -106,25 +106,24 @@ void TestOutputDisplay::commandAnsweredOrNot()
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.laidOut(), 10000);
-    // Module 1, output 1: position 7, code "011".
-    display.queueCommand(7, true);
-    QCOMPARE(display.output(7).stage, Stage::Queued);
-    QVERIFY(!display.mayCommand(7));
-    QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Queued, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Sent, 10000);
-    QCOMPARE(display.output(7).stage, answered ? Stage::None : Stage::Unconfirmed);
-    QCOMPARE(display.output(7).on, answered);
-    QTRY_COMPARE(peer.side->bodies.last(), "18152000007"_ba);
-    if (!answered) {
-        // Never sent again by itself.
-        QTest::qWait(3 * FastPoll.replyTimeout);
-        QCOMPARE(peer.side->bodies.count("18152000007"), 1);
-        return;
+    const Stage afterSent = answered ? Stage::None : Stage::Unconfirmed;
+    // Module 1, output 1: position 7, code "011". On, then off: the output
+    // shows what was asked from the confirmation on.
+    for (const bool on : {true, false}) {
+        display.queueCommand(7, on);
+        QCOMPARE(display.output(7).stage, Stage::Queued);
+        QCOMPARE(display.output(7).on, on);
+        QVERIFY(!display.mayCommand(7));
+        QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Queued, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Sent, 10000);
+        QCOMPARE(display.output(7).stage, afterSent);
+        QCOMPARE(display.output(7).on, on);
+        QVERIFY(display.mayCommand(7));
     }
-    display.queueCommand(7, false);
-    QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage == Stage::None, 10000);
-    QVERIFY(!display.output(7).on);
-    QTRY_COMPARE(peer.side->bodies.last(), "18352000007"_ba);
+    QTRY_COMPARE(peer.side->bodies.mid(1), (QByteArrayList{"18152000007", "18352000007"}));
+    // Never sent again by itself.
+    QTest::qWait(3 * FastPoll.replyTimeout);
+    QCOMPARE(peer.side->bodies.size(), 3);
 }
 
 void TestOutputDisplay::commandsGoInOrder()
@@ -144,6 +143,7 @@ void TestOutputDisplay::commandsGoInOrder()
     QCOMPARE(channel.last(), "18152000001"_ba);
     display.Timer_DemandeTimer(); // the time-out, the first idle tick
     QCOMPARE(display.output(1).stage, Stage::Unconfirmed);
+    QVERIFY(display.output(1).on);
     QVERIFY(display.output(126).on);
     // Then a test line every 50 ticks.
     for (int i = 0; i < 48; ++i)
@@ -161,8 +161,12 @@ void TestOutputDisplay::silentCentral()
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
-    QCOMPARE(peer.side->bodies, QByteArrayList(3, "18153401001"));
     QVERIFY(!display.laidOut());
+    // The request still goes every time-out; the panels come with its answer.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.count("18153401001") > 3, 10000);
+    peer.side->silentTo.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(display.laidOut(), 10000);
+    QVERIFY(!display.centralSilent());
 }
 
 QTEST_GUILESS_MAIN(TestOutputDisplay)

@@ -1,6 +1,6 @@
 // The sector commands: their round against the simulated central's
 // monitoring side, the commands with the central following them or not, and
-// the replies that answer nothing.
+// the replies taken by the sector they name.
 
 #include "supervision/display_peer.h"
 #include "supervision/sector_display.h"
@@ -29,8 +29,11 @@ private slots:
     void commandsGoInOrder();
     void commandChoice_data();
     void commandChoice();
-    void repliesThatAnswerNothing_data();
-    void repliesThatAnswerNothing();
+    void commandJudgedOnEveryReply_data();
+    void commandJudgedOnEveryReply();
+    void repliesInTheRound_data();
+    void repliesInTheRound();
+    void centralAnsweringWithTheNextSector();
     void silentCentral();
 };
 
@@ -170,21 +173,63 @@ void TestSectorDisplay::commandChoice()
     QCOMPARE(SectorDisplay::StateHint(state).isEmpty(), state < 1 || state > 4);
 }
 
-void TestSectorDisplay::repliesThatAnswerNothing_data()
+// After a command, the sector shows what the central last reported, and the
+// command stays "sans effet" only while the central reports another state.
+void TestSectorDisplay::commandJudgedOnEveryReply_data()
+{
+    QTest::addColumn<QList<int>>("statesAfter"); // sector 0's state in each round after the command
+    QTest::addColumn<int>("stage");
+    QTest::newRow("arms after its exit delay") << QList<int>{1, 2} << int(Stage::None);
+    QTest::newRow("arms two rounds late") << QList<int>{1, 1, 2} << int(Stage::None);
+    QTest::newRow("disarmed again at the keypad once armed") << QList<int>{2, 1} << int(Stage::None);
+    QTest::newRow("never arms") << QList<int>{1, 1, 1} << int(Stage::WithoutEffect);
+}
+
+void TestSectorDisplay::commandJudgedOnEveryReply()
+{
+    QFETCH(QList<int>, statesAfter);
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    display.start();
+    const auto round = [&](int state) {
+        for (int g = 0; g < 8; ++g) {
+            display.Timer_DemandeTimer();
+            display.OnReply(SectorReply(g, "S", g == 0 ? state : 1));
+        }
+    };
+    round(SectorDisplay::Disarmed);
+    display.queueCommand(0, SectorDisplay::ArmTotal);
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18340200000"_ba);
+    for (int state : statesAfter) {
+        display.SpeedButton_RafraichirClick();
+        round(state);
+    }
+    QCOMPARE(display.sector(0).state, statesAfter.last());
+    QTEST(int(display.sector(0).stage), "stage");
+}
+
+void TestSectorDisplay::repliesInTheRound_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("pollStep");
-    QTest::newRow("another sector") << SectorReply(3, "X", 2) << 3;
-    QTest::newRow("sector 8") << SectorReply(8, "X", 2) << 3;
-    QTest::newRow("short") << SectorReply(2, "X", 2).first(20) << 3;
-    QTest::newRow("identification") << "0\xd0\x12" "307xxx"_ba << 3;
+    QTest::addColumn<int>("reported"); // the sector the reply filled, -1 none
+    QTest::newRow("the sector asked") << SectorReply(2, "X", 2) << 4 << 2;
+    // Kept under the sector it names; the round moves on.
+    QTest::newRow("another sector") << SectorReply(3, "X", 2) << 4 << 3;
+    QTest::newRow("a sector already shown") << SectorReply(0, "X", 2) << 4 << 0;
     // A reply naming no sector answers: that sector is not there.
-    QTest::newRow("no sector") << SectorReply(-1, "", 0) << 4;
+    QTest::newRow("no sector") << SectorReply(-1, "", 0) << 4 << -1;
+    // Answers nothing: the request goes again at the time-out.
+    QTest::newRow("sector 8") << SectorReply(8, "X", 2) << 3 << -1;
+    QTest::newRow("short") << SectorReply(2, "X", 2).first(20) << 3 << -1;
+    QTest::newRow("identification") << "0\xd0\x12" "307xxx"_ba << 3 << -1;
 }
 
-void TestSectorDisplay::repliesThatAnswerNothing()
+void TestSectorDisplay::repliesInTheRound()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, reported);
     StandInChannel channel;
     SectorDisplay display(channel.channel());
     display.start();
@@ -196,8 +241,26 @@ void TestSectorDisplay::repliesThatAnswerNothing()
     QCOMPARE(channel.last(), "18140702000"_ba);
     display.OnReply(reply);
     QTEST(display.PollStep(), "pollStep");
-    for (int s = 2; s < 8; ++s)
-        QVERIFY(!display.sector(s).reported);
+    for (int s = 0; s < 8; ++s) {
+        QCOMPARE(display.sector(s).reported, s < 2 || s == reported);
+        QCOMPARE(display.sector(s).name, s == reported ? u"X"_s : s < 2 ? u"S"_s : QString());
+    }
+}
+
+void TestSectorDisplay::centralAnsweringWithTheNextSector()
+{
+    LoggedInCentral peer(MonitoringSession::SectorCommands);
+    for (int g = 0; g < 8; ++g)
+        peer.side->replacedReplies.insert("1814070" + QByteArray::number(g) + "000",
+                                          {SectorReply((g + 1) % 8, "S" + QByteArray::number((g + 1) % 8), 2)});
+    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), SectorDisplay::AllAsked, 10000);
+    QCOMPARE(peer.side->bodies.size(), 8);
+    for (int s = 0; s < 8; ++s)
+        QCOMPARE(display.sectorName(s), u"S"_s + QString::number(s));
+    QVERIFY(!display.centralSilent());
 }
 
 void TestSectorDisplay::silentCentral()
@@ -209,10 +272,12 @@ void TestSectorDisplay::silentCentral()
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
-    QCOMPARE(peer.side->bodies, (QByteArrayList{"18140700000", "18140701000", "18140701000", "18140701000"}));
+    // The request still goes every time-out; once answered, the round goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.count("18140701000") > 3, 10000);
+    QCOMPARE(peer.side->bodies.first(), "18140700000"_ba);
     peer.side->silentTo.clear();
-    display.SpeedButton_RafraichirClick();
     QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), SectorDisplay::AllAsked, 10000);
+    QVERIFY(!display.centralSilent());
 }
 
 QTEST_GUILESS_MAIN(TestSectorDisplay)

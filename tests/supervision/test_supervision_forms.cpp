@@ -128,14 +128,14 @@ void TestSupervisionForms::inputDisplay()
         QVERIFY(!form->Label_Progress->isVisible());
         Screenshot(form, u"inputs"_s);
         // The central's lines meanwhile reach the history; an input change
-        // asks the states again.
+        // asks the states again and stays out of it.
         const qsizetype asked = monitored.side.bodies.size();
         monitored.central.writeRaw("1234 H #event input 12");
         QTRY_VERIFY(monitored.side.bodies.size() > asked);
         QCOMPARE(monitored.side.bodies[asked], "18160501001"_ba);
         monitored.central.writeRaw("1234 H 14/12 10:05 Arret secteur 1");
         QTRY_COMPARE(monitored.form->RichEdit_Monitoring->toPlainText(),
-                     u"#event input 12\n14/12 10:05 Arret secteur 1"_s);
+                     u"14/12 10:05 Arret secteur 1"_s);
         // The tamper view: repainted, from the identification.
         form->RadioButton_Tamper->click();
         QCOMPARE(form->Shape_E[0]->colour(), QColor(Qt::white));
@@ -277,7 +277,8 @@ void TestSupervisionForms::outputTests()
     monitored.side.states[2][10] = 1; // module 2 without
     for (int m = 3; m <= 15; ++m)
         monitored.side.states[2][size_t(8 + m)] = 2;
-    monitored.side.answerCommands = true;
+    // A central that answers no command line.
+    monitored.side.answerCommands = false;
     bool shown = false;
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
@@ -290,22 +291,25 @@ void TestSupervisionForms::outputTests()
         QVERIFY(form->Shape_S[OutputDisplay::OutputPosition(2, 4)]->isVisible());
         QVERIFY(!form->Shape_S[OutputDisplay::OutputPosition(2, 5)]->isVisible());
         QCOMPARE(form->Label_S[7]->text(), u"Sortie 011"_s);
-        // Module 1, output 1: no, then yes; red once the central has answered.
+        // Module 1, output 1: no, then yes; red from the yes, the hint telling
+        // that the central has not answered.
         monitored.recorder.answers = {ui::Answer::No, ui::Answer::Yes};
         emit form->Shape_S[7]->pressed();
         QCOMPARE(monitored.recorder.texts(), QStringList{u"Activer sortie 011"_s});
         QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
         emit form->Shape_S[7]->pressed();
         QCOMPARE(monitored.recorder.messages.last().title, u"Confirmation commande"_s);
-        QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0xD7, 0x00));
-        QTRY_COMPARE_WITH_TIMEOUT(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00), 20000);
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
+        QVERIFY(form->Shape_S[7]->toolTip().contains(u"Commande en cours"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(form->Shape_S[7]->toolTip().contains(u"Commande non confirmée par la centrale"_s), 20000);
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
         QVERIFY(monitored.side.bodies.contains("18152000007"_ba));
         Screenshot(form, u"outputs"_s);
         monitored.recorder.answers = {ui::Answer::Yes};
         emit form->Shape_S[7]->pressed();
         QCOMPARE(monitored.recorder.texts().last(), u"Désactiver sortie 011"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Shape_S[7]->colour(), QColor(Qt::white), 20000);
-        QVERIFY(monitored.side.bodies.contains("18352000007"_ba));
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
+        QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains("18352000007"_ba), 20000);
         shown = true;
         form->ExitBtn->click();
     });
@@ -323,9 +327,9 @@ void TestSupervisionForms::silenceIsShown()
         QVERIFY(!form->Label_NoAnswer->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(form->Label_NoAnswer->isVisible(), 20000);
         QCOMPARE(form->Label_NoAnswer->text(), u"La centrale ne répond pas."_s);
+        // The requests still go: the display comes back by itself.
         monitored.side.silentTo.clear();
-        form->SpeedButton_Rafraichir->click();
-        QVERIFY(!form->Label_NoAnswer->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Label_NoAnswer->isVisible(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(ModuleDisplay::Pause), 20000);
         form->ExitBtn->click();
     });
