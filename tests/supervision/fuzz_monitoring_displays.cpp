@@ -3,7 +3,8 @@
 // a run of records: an action byte, a length byte and that many bytes of a
 // reply payload. The action byte chooses ticks and the installer's commands
 // between the replies. After every step each display must hold only what
-// its ranges allow.
+// its ranges allow, keep its cycle going, and show what the last reply naming
+// a sector or a page told, and each output what the installer last asked.
 
 #include "supervision/input_display.h"
 #include "supervision/module_display.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -63,20 +65,62 @@ void Check(const SectorDisplay &d)
 {
     Require(d.PollStep() >= 1 && d.PollStep() <= SectorDisplay::AllAsked);
     for (int s = 0; s < SectorDisplay::Sectors; ++s) {
-        Require(d.sector(s).name.size() <= 16 && d.sector(s).alarm.size() <= 16);
+        const SectorDisplay::Sector &sector = d.sector(s);
+        Require(sector.name.size() <= 16 && sector.alarm.size() <= 16);
         Require(d.sectorName(s).size() <= 16);
         const int command = d.ChooseSectorCommand(s, SectorDisplay::Arming::Partial);
         Require(command >= SectorDisplay::NoCommand && command <= SectorDisplay::ArmExclusion);
+        // "Sans effet" only while the central reports another state than the one asked.
+        Require(sector.stage != SectorDisplay::CommandStage::WithoutEffect || sector.state != sector.command);
     }
 }
 
-void Check(const OutputDisplay &d)
+void Check(const OutputDisplay &d, const std::array<bool, OutputDisplay::Outputs + 1> &asked)
 {
     QList<int> modules;
     for (const OutputDisplay::Panel &panel : d.PanelList())
         modules << panel.module;
     Require(modules.isEmpty() || (modules.first() == 0 && modules.last() <= 15 && Rising(modules)));
     Require(d.laidOut() == !modules.isEmpty());
+    for (int k = 1; k <= OutputDisplay::Outputs; ++k)
+        Require(d.output(k).on == asked[size_t(k)]);
+}
+
+quint8 At(const QByteArray &payload, qsizetype i)
+{
+    return quint8(payload[i]);
+}
+
+// A sector state reply read from its layout: the sector it names is shown
+// with the state it gives.
+void CheckSectorReply(const SectorDisplay &d, const QByteArray &payload)
+{
+    if (payload.size() < 21 || At(payload, 1) != 0xD4 || At(payload, 2) < 0x10 || At(payload, 2) > 0x17
+        || At(payload, 20) < 0x10)
+        return;
+    const SectorDisplay::Sector &sector = d.sector(At(payload, 2) - 0x10);
+    Require(sector.reported);
+    Require(sector.state == (At(payload, 19) >= 0x10 ? At(payload, 19) - 0x10 : 0));
+}
+
+// A state page of 64 inputs read from its layout: its first input, whatever
+// page was asked, shows the state the page's letter gives.
+void CheckStatePage(const InputDisplay &d, const QByteArray &payload)
+{
+    if (payload.size() < 5 + 64 || (At(payload, 1) != 0xC8 && At(payload, 1) != 0xC9))
+        return;
+    const int first = At(payload, 1) == 0xC8 ? 0 : 64;
+    const bool fault = (At(payload, 5) & 0x0F) != 0;
+    switch (payload[2]) {
+    case 't':
+        Require(d.input(first).stateClass == (fault ? InputDisplay::Tamper : InputDisplay::NoFault));
+        break;
+    case 'a':
+        Require(d.input(first).stateClass == (fault ? InputDisplay::Alarm : InputDisplay::NoFault));
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -97,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     const std::array<MonitoringPoll *, 4> displays{&inputs, &modules, &sectors, &outputs};
     for (MonitoringPoll *display : displays)
         display->start();
+    std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -123,9 +168,13 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             sectors.queueCommand(sector, sectors.ChooseSectorCommand(sector, SectorDisplay::Arming::Total));
             break;
         }
-        case 4:
-            outputs.queueCommand(1 + (action >> 2) % OutputDisplay::Outputs, action & 0x04);
+        case 4: {
+            const int position = 1 + (action >> 2) % OutputDisplay::Outputs;
+            if (outputs.mayCommand(position))
+                asked[size_t(position)] = action & 0x04;
+            outputs.queueCommand(position, action & 0x04);
             break;
+        }
         case 5:
             modules.SpeedButton_RafraichirClick();
             sectors.SpeedButton_RafraichirClick();
@@ -135,10 +184,15 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         }
         for (MonitoringPoll *display : displays)
             display->OnReply(payload);
+        // The session stays logged in: no display gives up.
+        for (MonitoringPoll *display : displays)
+            Require(display->running());
         Check(inputs);
         Check(modules);
         Check(sectors);
-        Check(outputs);
+        Check(outputs, asked);
+        CheckSectorReply(sectors, payload);
+        CheckStatePage(inputs, payload);
     }
     return 0;
 }
