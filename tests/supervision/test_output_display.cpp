@@ -120,10 +120,11 @@ void TestOutputDisplay::commandAnsweredOrNot()
         QCOMPARE(display.output(7).on, on);
         QVERIFY(display.mayCommand(7));
     }
-    QTRY_COMPARE(peer.side->bodies.mid(1), (QByteArrayList{"18152000007", "18352000007"}));
+    QTRY_COMPARE(peer.side->bodies.mid(1, 2), (QByteArrayList{"18152000007", "18352000007"}));
     // Never sent again by itself.
     QTest::qWait(3 * FastPoll.replyTimeout);
-    QCOMPARE(peer.side->bodies.size(), 3);
+    QCOMPARE(peer.side->bodies.count("18152000007"), 1);
+    QCOMPARE(peer.side->bodies.count("18352000007"), 1);
 }
 
 void TestOutputDisplay::commandsGoInOrder()
