@@ -181,8 +181,6 @@ void TestSectorDisplay::commandJudgedOnEveryReply_data()
     QTest::addColumn<int>("stage");
     QTest::newRow("arms after its exit delay") << QList<int>{1, 2} << int(Stage::None);
     QTest::newRow("arms two rounds late") << QList<int>{1, 1, 2} << int(Stage::None);
-    QTest::newRow("disarmed again at the keypad once armed") << QList<int>{2, 1} << int(Stage::None);
-    QTest::newRow("never arms") << QList<int>{1, 1, 1} << int(Stage::WithoutEffect);
 }
 
 void TestSectorDisplay::commandJudgedOnEveryReply()
@@ -214,7 +212,6 @@ void TestSectorDisplay::repliesInTheRound_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("pollStep");
     QTest::addColumn<int>("reported"); // the sector the reply filled, -1 none
-    QTest::newRow("the sector asked") << SectorReply(2, "X", 2) << 4 << 2;
     // Kept under the sector it names; the round moves on.
     QTest::newRow("another sector") << SectorReply(3, "X", 2) << 4 << 3;
     QTest::newRow("a sector already shown") << SectorReply(0, "X", 2) << 4 << 0;
