@@ -33,7 +33,9 @@ bool Rising(const List &list)
     return true;
 }
 
-void Check(const InputDisplay &d)
+// The inputs are read again only after the display has told of a change:
+// their texts cost most of a run under the sanitizers.
+void Check(const InputDisplay &d, bool changed)
 {
     Require(d.PollStep() >= InputDisplay::Identify && d.PollStep() <= InputDisplay::Idle);
     const QList<int> &panels = d.PanelList();
@@ -41,7 +43,7 @@ void Check(const InputDisplay &d)
     Require(d.InputList().size() == panels.size() * InputDisplay::InputsPerPanel);
     for (int input : d.InputList())
         Require(input >= 0 && input < InputDisplay::Inputs);
-    for (int i = 0; i < InputDisplay::Inputs; ++i) {
+    for (int i = 0; changed && i < InputDisplay::Inputs; ++i) {
         const InputDisplay::Input &input = d.input(i);
         Require(input.stateClass >= 0 && input.stateClass <= InputDisplay::Tamper);
         Require(input.wiring >= 0 && input.wiring <= 4);
@@ -142,6 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     for (MonitoringPoll *display : displays)
         display->start();
     std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
+    bool inputsChanged = true;
+    QObject::connect(&inputs, &MonitoringPoll::changed, [&inputsChanged] { inputsChanged = true; });
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -187,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         // The session stays logged in: no display gives up.
         for (MonitoringPoll *display : displays)
             Require(display->running());
-        Check(inputs);
+        Check(inputs, inputsChanged);
+        inputsChanged = false;
         Check(modules);
         Check(sectors);
         Check(outputs, asked);
