@@ -33,9 +33,9 @@ bool Rising(const List &list)
     return true;
 }
 
-// The inputs are read again only after the display has told of a change:
-// their texts cost most of a run under the sanitizers.
-void Check(const InputDisplay &d, bool changed)
+// The texts built for the form (captions, hints' names) are checked at the
+// end of a run only: under the sanitizers they cost most of it.
+void Check(const InputDisplay &d, bool texts)
 {
     Require(d.PollStep() >= InputDisplay::Identify && d.PollStep() <= InputDisplay::Idle);
     const QList<int> &panels = d.PanelList();
@@ -43,14 +43,17 @@ void Check(const InputDisplay &d, bool changed)
     Require(d.InputList().size() == panels.size() * InputDisplay::InputsPerPanel);
     for (int input : d.InputList())
         Require(input >= 0 && input < InputDisplay::Inputs);
-    for (int i = 0; changed && i < InputDisplay::Inputs; ++i) {
+    for (int i = 0; i < InputDisplay::Inputs; ++i) {
         const InputDisplay::Input &input = d.input(i);
         Require(input.stateClass >= 0 && input.stateClass <= InputDisplay::Tamper);
         Require(input.wiring >= 0 && input.wiring <= 4);
-        Require(input.label.size() <= 19 && !d.caption(i).isEmpty());
+        Require(input.label.size() <= 19);
         // The description's four lines; the central's label may hold line breaks of its own.
         Require(input.hint.isEmpty() || input.hint.count('\n') >= 3);
-        (void)InputDisplay::StateName(input.stateClass);
+        if (texts) {
+            Require(!d.caption(i).isEmpty());
+            (void)InputDisplay::StateName(input.stateClass);
+        }
     }
 }
 
@@ -63,13 +66,13 @@ void Check(const ModuleDisplay &d)
                                  && panels.last() < 35 && Rising(panels)));
 }
 
-void Check(const SectorDisplay &d)
+void Check(const SectorDisplay &d, bool texts)
 {
     Require(d.PollStep() >= 1 && d.PollStep() <= SectorDisplay::AllAsked);
     for (int s = 0; s < SectorDisplay::Sectors; ++s) {
         const SectorDisplay::Sector &sector = d.sector(s);
         Require(sector.name.size() <= 16 && sector.alarm.size() <= 16);
-        Require(d.sectorName(s).size() <= 16);
+        Require(!texts || d.sectorName(s).size() <= 16);
         const int command = d.ChooseSectorCommand(s, SectorDisplay::Arming::Partial);
         Require(command >= SectorDisplay::NoCommand && command <= SectorDisplay::ArmExclusion);
         // "Sans effet" only while the central reports another state than the one asked.
@@ -144,8 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     for (MonitoringPoll *display : displays)
         display->start();
     std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
-    bool inputsChanged = true;
-    QObject::connect(&inputs, &MonitoringPoll::changed, [&inputsChanged] { inputsChanged = true; });
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -191,13 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         // The session stays logged in: no display gives up.
         for (MonitoringPoll *display : displays)
             Require(display->running());
-        Check(inputs, inputsChanged);
-        inputsChanged = false;
+        Check(inputs, false);
         Check(modules);
-        Check(sectors);
+        Check(sectors, false);
         Check(outputs, asked);
         CheckSectorReply(sectors, payload);
         CheckStatePage(inputs, payload);
     }
+    Check(inputs, true);
+    Check(sectors, true);
     return 0;
 }
