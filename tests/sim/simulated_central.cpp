@@ -365,6 +365,11 @@ void SimulatedCentral::holdConfiguration(const QList<QByteArray> &payloads)
         m_items += decodeItems(payload);
 }
 
+void SimulatedCentral::forgetRecord(quint8 command, int record)
+{
+    m_items.removeIf([command, record](const Item &item) { return item.command == command && item.record == record; });
+}
+
 bool SimulatedCentral::isReadRequest(const QByteArray &payload)
 {
     return payload.size() >= 2 && payload[0] == '\n' && quint8(payload[1]) >= FirstReadCommand &&

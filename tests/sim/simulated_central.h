@@ -140,6 +140,10 @@ public:
     // hold is left out. `payloads` are taken as if they had been sent (the
     // frames of a site's send plan), without reply.
     void holdConfiguration(const QList<QByteArray> &payloads);
+    // The central lacks a record of a block (`command`, the write command):
+    // every item taken for it is forgotten, and its read is answered with a
+    // frame without items.
+    void forgetRecord(quint8 command, int record);
     static bool isReadRequest(const QByteArray &payload);
 
     // Every item of the configuration frames taken, in order (read requests

@@ -4,9 +4,14 @@
 
 namespace {
 
+bool EndsPayload(char c)
+{
+    return c == char(FrameEtx) || c == '\0';
+}
+
 bool EndsItem(char c)
 {
-    return c == char(ItemMarker) || c == char(FrameEtx) || c == '\0';
+    return c == char(ItemMarker) || EndsPayload(c);
 }
 
 // The headings the request asks for: the bytes of each of its items after
@@ -26,13 +31,23 @@ QList<QByteArrayView> RequestHeadings(QByteArrayView payload, quint8 command)
     return headings;
 }
 
+// Whether the frame's payload, up to its first 0x03 or NUL, holds an item
+// of any command: a 0x0A followed by a command byte.
+bool HoldsAnyItem(QByteArrayView received)
+{
+    for (qsizetype i = FrameHeaderLength; i + 1 < received.size() && !EndsPayload(received[i]); ++i)
+        if (received[i] == char(ItemMarker) && !EndsItem(received[i + 1]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command)
 {
     ReplyItems items;
     qsizetype i = FrameHeaderLength;
-    while (i < received.size() && received[i] != char(FrameEtx) && received[i] != '\0') {
+    while (i < received.size() && !EndsPayload(received[i])) {
         if (received[i] == char(ItemMarker) && i + 1 < received.size() && quint8(received[i + 1]) == command) {
             qsizetype end = i + 2;
             while (end < received.size() && !EndsItem(received[end]))
@@ -54,8 +69,14 @@ JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 read
         return judged;
     judged.verdict = ReplyVerdict::Unrelated;
     ReplyItems items = ExtractReplyItems(received, readCommand);
-    if (items.isEmpty())
+    if (items.isEmpty()) {
+        // A central without the record asked answers with no item at all:
+        // that is its answer, and the row stays as it was. Items of another
+        // command answer another request.
+        if (!HoldsAnyItem(received))
+            judged.verdict = ReplyVerdict::Answer;
         return judged;
+    }
     const QList<QByteArrayView> headings = RequestHeadings(requestPayload, readCommand);
     for (const QByteArray &item : items) {
         bool asked = false;

@@ -6,7 +6,8 @@
 // request put after the command (the record index, the letter, or both).
 // A late reply to an earlier request, a reply for another record or one
 // with only another command's items answers nothing, so it can never be
-// written into the row being read.
+// written into the row being read. A frame without any item is the answer
+// of a central that lacks the record: it writes nothing.
 
 #include "transfer/read/read_block.h"
 
@@ -22,7 +23,7 @@ ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command);
 
 // What a reception is to the request in flight.
 enum class ReplyVerdict {
-    Answer,   // a valid frame whose items of the command all answer the request
+    Answer,   // a valid frame whose items of the command all answer the request, or without any item
     Garbled,  // no valid frame of this session: wrong start, address or check byte
     Unrelated // a valid frame, but no answer to this request (stale, another record or command)
 };

@@ -5,9 +5,10 @@
 // flight at a time, in step order; the next request goes at the link's
 // tick after the reply (the link's pause after each reception). A reply is
 // judged as soon as it is whole, and counts only when it answers the
-// request in flight (read command and record asked); a request without its
-// reply is sent again with the same bytes, and the third send without one
-// ends the read in failure.
+// request in flight (read command and record asked) or holds no item at all
+// (the central lacks the record, whose row stays as it was); a request
+// without its reply is sent again with the same bytes, and the third send
+// without one ends the read in failure.
 //
 // A block's replies are decoded into a copy of its tables, which is
 // written to the site in one change once every request of the block has

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool valid = received.size() >= 4 && quint8(received[0]) == FrameSoh && quint8(received[2]) == address &&
                        CheckReplyChecksum(received, address);
     Check((judged.verdict == ReplyVerdict::Garbled) == !valid);
-    const bool answers = valid && read_reply_oracle::Answers(items, request, command);
+    const bool answers = valid && read_reply_oracle::Answers(received, request, command);
     Check((judged.verdict == ReplyVerdict::Answer) == answers);
     Check(judged.items == (answers ? items : QList<QByteArray>{}));
     for (const QByteArray &item : judged.items)

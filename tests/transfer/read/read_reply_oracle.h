@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
+
 namespace read_reply_oracle {
 
 // Bytes from the payload's start (after SOH, second byte, address, STX) to
@@ -30,17 +32,21 @@ inline QList<QByteArray> Items(const QByteArray &received, quint8 command)
     return items;
 }
 
-// Every item begins as one of the request's items does after its command,
-// and there is at least one.
-inline bool Answers(const QList<QByteArray> &items, const QByteArray &request, quint8 command)
+// Every item of the command begins as one of the request's items does after
+// its command, and there is at least one; or the payload holds no item of
+// any command.
+inline bool Answers(const QByteArray &received, const QByteArray &request, quint8 command)
 {
+    const QList<QByteArray> parts = PayloadRegion(received).split('\n');
+    const bool anyItem = std::any_of(parts.cbegin() + 1, parts.cend(), [](const QByteArray &p) { return !p.isEmpty(); });
+    const QList<QByteArray> items = Items(received, command);
     QList<QByteArray> headings;
-    const QList<QByteArray> parts = request.split('\n');
-    for (qsizetype n = 1; n < parts.size(); ++n)
-        if (!parts[n].isEmpty() && quint8(parts[n][0]) == command)
-            headings << parts[n].mid(1);
+    const QList<QByteArray> asked = request.split('\n');
+    for (qsizetype n = 1; n < asked.size(); ++n)
+        if (!asked[n].isEmpty() && quint8(asked[n][0]) == command)
+            headings << asked[n].mid(1);
     if (items.isEmpty())
-        return false;
+        return !anyItem;
     for (const QByteArray &item : items) {
         bool found = false;
         for (const QByteArray &heading : headings)

@@ -85,7 +85,9 @@ void TestReadReply::judge_data()
     QTest::newRow("only the write command's items") << Reply("\n\x16\x11"
                                                              "dGarage")
                                                     << V::Unrelated << QList<QByteArray>{};
-    QTest::newRow("empty frame") << Reply({}) << V::Unrelated << QList<QByteArray>{};
+    // A central without the record answers with no item: the row stays.
+    QTest::newRow("empty frame") << Reply({}) << V::Answer << QList<QByteArray>{};
+    QTest::newRow("no item, a marker at the end") << Reply("\n") << V::Answer << QList<QByteArray>{};
     QTest::newRow("index byte alone") << Reply("\n\x7A") << V::Unrelated << QList<QByteArray>{};
     QTest::newRow("nothing") << QByteArray() << V::Garbled << QList<QByteArray>{};
     QTest::newRow("header only") << QByteArray("\x01\x06\x10\x02") << V::Garbled << QList<QByteArray>{};
@@ -160,7 +162,7 @@ void TestReadReply::oracleAgreesOnMutatedReplies()
         const bool valid = received.size() >= 4 && received[0] == '\x01' && quint8(received[2]) == LocalFrameAddress &&
                            CheckReplyChecksum(received, LocalFrameAddress);
         QCOMPARE(judged.verdict == ReplyVerdict::Garbled, !valid);
-        QCOMPARE(judged.verdict == ReplyVerdict::Answer, valid && read_reply_oracle::Answers(items, Request, 0x7A));
+        QCOMPARE(judged.verdict == ReplyVerdict::Answer, valid && read_reply_oracle::Answers(received, Request, 0x7A));
     }
 }
 

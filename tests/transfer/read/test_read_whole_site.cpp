@@ -9,6 +9,7 @@
 #include "support/program_globals.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace read_bench;
 
@@ -78,6 +79,42 @@ void OverwriteReadColumns(const QString &folder, const ReadTables &tables, int m
     }
 }
 
+// What the read left that it should not have: each cell of the rows read
+// against what the central gave back of the site's value; the rows in
+// `lacking` (the central has no such record) as they were before the read.
+QStringList Differences(const ReadTables &sent, const ReadTables &overwritten, const ReadTables &read,
+                        const QSet<std::pair<QString, int>> &lacking = {})
+{
+    QStringList differences;
+    for (const ReadTable &table : sent) {
+        const QList<ReadRow> &rows = read[table.file].rows;
+        if (rows.size() != table.rows.size()) {
+            differences << QStringLiteral("%1: %2 rows, not %3").arg(table.file).arg(rows.size()).arg(table.rows.size());
+            continue;
+        }
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const ReadRow &stored = table.rows[row];
+            const ReadRow &before = overwritten[table.file].rows[row];
+            for (auto cell = stored.cbegin(); cell != stored.cend(); ++cell) {
+                std::optional<QString> wanted = ReadBackValue(table.file, cell.key(), cell.value(), stored, sent);
+                if (!wanted || lacking.contains({table.file, int(row)}))
+                    wanted = before.value(cell.key());
+                if (table.file == u"COD_ENT.DBF" && cell.key() == u"FONCTION")
+                    wanted = InputFunction(read[QStringLiteral("ENTREE.DBF")].rows.value(row));
+                if (rows[row].value(cell.key()) != *wanted)
+                    differences << QStringLiteral("%1 %2 %3: \"%4\", not \"%5\" (sent \"%6\")")
+                                       .arg(table.file)
+                                       .arg(row + 1)
+                                       .arg(cell.key(), rows[row].value(cell.key()), *wanted, cell.value());
+            }
+        }
+    }
+    // One line each: the test's own message is cut short.
+    for (const QString &difference : std::as_const(differences))
+        qWarning("%s", qPrintable(difference));
+    return differences;
+}
+
 } // namespace
 
 class TestReadWholeSite : public QObject {
@@ -91,6 +128,7 @@ private slots:
     }
     void wholeSite_data();
     void wholeSite();
+    void centralLackingRecords();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -146,31 +184,45 @@ void TestReadWholeSite::wholeSite()
             written << step->block->listName;
     QCOMPARE(result.written, written);
 
-    const ReadTables read = Snapshot(bench, blocks);
-    QStringList differences;
-    for (const ReadTable &table : sent) {
-        const QList<ReadRow> &rows = read[table.file].rows;
-        QCOMPARE(rows.size(), table.rows.size());
-        for (qsizetype row = 0; row < rows.size(); ++row) {
-            const ReadRow &stored = table.rows[row];
-            for (auto cell = stored.cbegin(); cell != stored.cend(); ++cell) {
-                std::optional<QString> wanted = ReadBackValue(table.file, cell.key(), cell.value(), stored, sent);
-                if (!wanted)
-                    wanted = overwritten[table.file].rows[row].value(cell.key());
-                if (table.file == u"COD_ENT.DBF" && cell.key() == u"FONCTION")
-                    wanted = InputFunction(read[QStringLiteral("ENTREE.DBF")].rows.value(row));
-                if (rows[row].value(cell.key()) != *wanted)
-                    differences << QStringLiteral("%1 %2 %3: \"%4\", not \"%5\" (sent \"%6\")")
-                                       .arg(table.file)
-                                       .arg(row + 1)
-                                       .arg(cell.key(), rows[row].value(cell.key()), *wanted, cell.value());
-            }
-        }
-    }
-    // One line each: the test's own message is cut short.
-    for (const QString &difference : std::as_const(differences))
-        qWarning("%s", qPrintable(difference));
+    const QStringList differences = Differences(sent, overwritten, Snapshot(bench, blocks));
     QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
+}
+
+// A central that lacks records the site has (half the automaton's steps,
+// an output, a badge) answers their requests with a frame without items:
+// the read goes on to its end, those rows stay as they were and every
+// other row is read, the clocks after the automaton included.
+void TestReadWholeSite::centralLackingRecords()
+{
+    ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal);
+    const QStringList blocks{"Sorties", "Badges", "Automate", "Horloges"};
+    bench.holdSite(blocks);
+    const ReadPlan plan = bench.plan(blocks, ReadRequestBuilders());
+    QSet<std::pair<QString, int>> lacking;
+    const auto lack = [&](int step, int request) {
+        const ReadBlock block = plan.prepare(*plan.steps().at(step));
+        const QByteArray payload = block.requests.at(request).payload;
+        bench.central.forgetRecord(block.block->writeCommand, quint8(payload[2]) - 0x10);
+        lacking.insert({block.tables.firstKey(), request});
+    };
+    lack(0, 1);
+    lack(1, 4);
+    for (int step = 16; step < 32; ++step)
+        lack(2, step);
+    const ReadTables sent = Snapshot(bench, blocks);
+    OverwriteReadColumns(bench.folder, sent, bench.site.modelCode);
+    const ReadTables overwritten = Snapshot(bench, blocks);
+
+    QVERIFY(bench.read(plan));
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::Completed);
+    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission"));
+    QCOMPARE(result.written, blocks);
+    const QStringList differences = Differences(sent, overwritten, Snapshot(bench, blocks), lacking);
+    QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
+    // Each lacking record was asked once: its empty frame was its answer.
+    QCOMPARE(bench.requests().size(), plan.prepare(*plan.steps().at(0)).requests.size() +
+                                          plan.prepare(*plan.steps().at(1)).requests.size() + 32 + 2);
 }
 
 QTEST_GUILESS_MAIN(TestReadWholeSite)
