@@ -59,7 +59,8 @@ std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
         return error;
     if (auto error = WriteByte(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable())))
         return error;
-    return WriteText(row, QStringLiteral("TEMPO"), value.sliced(6), 3);
+    WriteText(row, QStringLiteral("TEMPO"), value.sliced(6), 3);
+    return std::nullopt;
 }
 
 // The clock's validity, then its 20 slots.

@@ -11,15 +11,16 @@ namespace {
 const QString kEntree = QStringLiteral("ENTREE.DBF");
 const QString kSortie = QStringLiteral("SORTIE.DBF");
 
-// The main sector, then the surveillance zone when the central sends it.
+// The main sector, then the surveillance zone when the central sends it;
+// bytes after those two are not read.
 ItemRule mainSectorAndZone()
 {
     return {'s', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
-                if (value.isEmpty() || value.size() > 2)
+                if (value.isEmpty())
                     return FieldError{QStringLiteral("SP"), FieldFault::Length};
                 if (auto error = WriteCharacter(row, QStringLiteral("SP"), quint8(value[0])))
                     return error;
-                if (value.size() == 2)
+                if (value.size() >= 2)
                     return WriteNumber(row, QStringLiteral("ZS"), quint8(value[1]));
                 return std::nullopt;
             }};

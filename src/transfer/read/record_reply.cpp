@@ -13,12 +13,8 @@ QString faultText(FieldFault fault)
         return QStringLiteral("le champ %1 n'a pas le nombre d'octets attendu");
     case FieldFault::OutOfTable:
         return QStringLiteral("la valeur reçue pour le champ %1 est hors de sa table");
-    case FieldFault::NotATime:
-        return QStringLiteral("le champ %1 ne reçoit pas un jour et une heure valides");
     case FieldFault::NotADate:
         return QStringLiteral("le champ %1 ne reçoit pas une date valide");
-    case FieldFault::ControlByte:
-        return QStringLiteral("le texte reçu pour le champ %1 contient un caractère de contrôle");
     case FieldFault::TooWide:
         return QStringLiteral("la valeur reçue pour le champ %1 dépasse la largeur de sa colonne");
     }
@@ -52,11 +48,11 @@ std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, c
     return std::nullopt;
 }
 
-// The one-byte rules of the record blocks: a character refuses a control
-// byte, a number is written without leading zeros.
+// The one-byte rules of the record blocks: a character is whatever byte
+// the central holds, a number is written without leading zeros.
 std::optional<QString> characterRule(quint8 byte)
 {
-    return CharacterOfByte(byte, ControlCharacter::Refused);
+    return CharacterOfByte(byte, ControlCharacter::Kept);
 }
 
 std::optional<QString> numberRule(quint8 byte)
@@ -183,7 +179,7 @@ std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 
 
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte)
 {
-    return WriteByte(row, column, byte, characterRule, FieldFault::ControlByte);
+    return WriteByte(row, column, byte, characterRule);
 }
 
 std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte)
@@ -191,26 +187,22 @@ std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint
     return WriteByte(row, column, byte, numberRule);
 }
 
-std::optional<FieldError> WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width)
+void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width)
 {
-    const std::optional<QString> text = TextOfBytes(bytes, width);
-    if (!text)
-        return FieldError{column, FieldFault::ControlByte};
-    row.insert(column, *text);
-    return std::nullopt;
+    // A control byte is stored as the central holds it, as any other.
+    row.insert(column, TextOfBytes(bytes, width));
 }
 
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words)
 {
-    if (bytes.size() != 3 * ScheduleStepCount)
+    // The slots are read from the start; bytes past the last are not.
+    if (bytes.size() < 3 * ScheduleStepCount)
         return FieldError{QStringLiteral("J1..H%1").arg(ScheduleStepCount), FieldFault::Length};
     for (int n = 1; n <= ScheduleStepCount; ++n) {
-        const std::optional<ScheduleSlotTexts> slot = ScheduleSlotOfBytes(bytes.sliced(3 * (n - 1), 3), words);
-        if (!slot)
-            return FieldError{QStringLiteral("J%1/H%1").arg(n), FieldFault::NotATime};
-        row.insert(QStringLiteral("J%1").arg(n), slot->day);
-        row.insert(QStringLiteral("E%1").arg(n), slot->state);
-        row.insert(QStringLiteral("H%1").arg(n), slot->time);
+        const ScheduleSlotTexts slot = *ScheduleSlotOfBytes(bytes.sliced(3 * (n - 1), 3), words);
+        row.insert(QStringLiteral("J%1").arg(n), slot.day);
+        row.insert(QStringLiteral("E%1").arg(n), slot.state);
+        row.insert(QStringLiteral("H%1").arg(n), slot.time);
     }
     return std::nullopt;
 }
@@ -226,7 +218,7 @@ ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault faul
 
 ItemRule Character(char letter, const QString &column)
 {
-    return Byte(letter, column, characterRule, FieldFault::ControlByte);
+    return Byte(letter, column, characterRule);
 }
 
 ItemRule Number(char letter, const QString &column)
@@ -237,7 +229,9 @@ ItemRule Number(char letter, const QString &column)
 ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, FieldFault fault)
 {
     return {letter, [prefix, count, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
-                if (value.size() != count)
+                // A central of more sectors than the model's sends more
+                // flags: the first ones are the model's.
+                if (value.size() < count)
                     return std::optional<FieldError>(
                         FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
                 for (int n = 1; n <= count; ++n)
@@ -249,12 +243,15 @@ ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, Fie
 
 ItemRule Characters(char letter, const QString &prefix, int count)
 {
-    return Bytes(letter, prefix, count, characterRule, FieldFault::ControlByte);
+    return Bytes(letter, prefix, count, characterRule);
 }
 
 ItemRule Text(char letter, const QString &column, int width)
 {
-    return {letter, [column, width](QByteArrayView value, ReadRow &row) { return WriteText(row, column, value, width); }};
+    return {letter, [column, width](QByteArrayView value, ReadRow &row) {
+                WriteText(row, column, value, width);
+                return std::optional<FieldError>();
+            }};
 }
 
 ItemRule Schedule(char letter, const StateWords &words)

@@ -14,9 +14,7 @@
 enum class FieldFault {
     Length,      // fewer or more value bytes than the field takes
     OutOfTable,  // a byte outside the field's table or range
-    NotATime,    // a schedule slot that is no day and time
     NotADate,    // an expiry that is no date
-    ControlByte, // a text holding a control character
     TooWide,     // a value wider than its column
 };
 
@@ -87,14 +85,15 @@ ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault faul
 ItemRule Character(char letter, const QString &column);
 // One number byte (byte - 0x10) in decimal.
 ItemRule Number(char letter, const QString &column);
-// `count` bytes into prefix1 .. prefix<count>, each by `rule`.
+// The first `count` bytes into prefix1 .. prefix<count>, each by `rule`;
+// fewer is a malformed item.
 ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule,
                FieldFault fault = FieldFault::OutOfTable);
-// `count` bytes as one-character texts into prefix1 .. prefix<count>.
+// The first `count` bytes as one-character texts into prefix1 .. prefix<count>.
 ItemRule Characters(char letter, const QString &prefix, int count);
 // The value bytes, however many, as Windows-1252 text cut to `width`.
 ItemRule Text(char letter, const QString &column, int width);
-// The 60 bytes of the 20 slots J1/E1/H1 .. J20/E20/H20.
+// The 60 bytes of the 20 slots J1/E1/H1 .. J20/E20/H20 (more are not read).
 ItemRule Schedule(char letter, const StateWords &words);
 
 // The pieces the rules above are made of, for items that fill several
@@ -103,7 +102,7 @@ std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 
                                     FieldFault fault = FieldFault::OutOfTable);
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
 std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte);
-std::optional<FieldError> WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width);
+void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width);
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words);
 
 } // namespace read_items

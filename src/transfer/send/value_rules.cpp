@@ -275,15 +275,15 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
-// A packed decimal byte of two digits, the top bit dropped as the central's
-// clock bytes carry it; nothing when a nibble is no digit.
-std::optional<int> bcdValue(quint8 byte)
+// One digit of a clock byte: the nibble, the top bit of a tens nibble
+// dropped as the central's clock bytes carry it; nothing for 0xF, which
+// ends the time. A nibble past 9 gives the character after '9' of its
+// value, so that the time keeps its five characters.
+std::optional<QChar> clockDigit(int nibble, bool tens)
 {
-    const int tens = (byte >> 4) & 7;
-    const int units = byte & 0xF;
-    if ((byte >> 4) == 0xF || units > 9)
+    if (nibble == 0xF)
         return std::nullopt;
-    return tens * 10 + units;
+    return QChar('0' + (tens ? nibble & 7 : nibble));
 }
 
 } // namespace
@@ -315,11 +315,9 @@ QString YesNoOfByte(quint8 byte)
     return byte == 'O' ? QStringLiteral("OUI") : QStringLiteral("NON");
 }
 
-std::optional<QString> LetterOfIndexByte(quint8 byte)
+QString LetterOfIndexByte(quint8 byte)
 {
-    if (byte < 0x10 || byte > 0x13)
-        return std::nullopt;
-    return QString(QChar(byte + 0x3E));
+    return *CharacterOfByte(quint8(byte + 0x3E), ControlCharacter::Kept);
 }
 
 std::optional<QString> NumberOfByte(quint8 byte, int digits)
@@ -336,12 +334,9 @@ std::optional<QString> DelayOfByte(quint8 byte)
     return QString::number(byte - 0x0F);
 }
 
-std::optional<QString> TextOfBytes(QByteArrayView bytes, int width)
+QString TextOfBytes(QByteArrayView bytes, int width)
 {
-    const QString text = dbase::fromWindows1252(bytes);
-    if (std::any_of(text.cbegin(), text.cend(), isControl))
-        return std::nullopt;
-    return text.left(width);
+    return dbase::fromWindows1252(bytes.first(std::min<qsizetype>(bytes.size(), width)));
 }
 
 std::optional<QString> ChoiceOfByte(quint8 byte)
@@ -361,15 +356,17 @@ std::optional<QString> ChoiceOfByte(quint8 byte)
     }
 }
 
-std::optional<QString> HourOfBytes(quint8 hour, quint8 minute)
+QString HourOfBytes(quint8 hour, quint8 minute)
 {
-    if (hour == 0xFF)
-        return QString();
-    const std::optional<int> hours = bcdValue(hour);
-    const std::optional<int> minutes = bcdValue(minute);
-    if (!hours || !minutes || *hours > 23 || *minutes > 59)
-        return std::nullopt;
-    return QStringLiteral("%1h%2").arg(*hours, 2, 10, QLatin1Char('0')).arg(*minutes, 2, 10, QLatin1Char('0'));
+    const std::optional<QChar> digits[] = {clockDigit(hour >> 4, true), clockDigit(hour & 0xF, false),
+                                           clockDigit(minute >> 4, true), clockDigit(minute & 0xF, false)};
+    QString time;
+    for (int n = 0; n < 4 && digits[n]; ++n) {
+        time += *digits[n];
+        if (n == 1)
+            time += QLatin1Char('h');
+    }
+    return time;
 }
 
 std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const StateWords &words)
@@ -379,15 +376,10 @@ std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const 
     const quint8 dayState = quint8(slot[0]);
     const int day = dayState >> 4;
     const int state = dayState & 0xF;
-    if (day != 0xF && (day < 1 || day > 7))
-        return std::nullopt;
-    const std::optional<QString> time = HourOfBytes(quint8(slot[1]), quint8(slot[2]));
-    if (!time)
-        return std::nullopt;
     return ScheduleSlotTexts{
-        day == 0xF ? QString() : dayNames().at(day - 1),
+        day >= 1 && day <= 7 ? dayNames().at(day - 1) : QString(),
         state == 1 ? words.first : state == 2 ? words.second : QString(),
-        *time,
+        HourOfBytes(quint8(slot[1]), quint8(slot[2])),
     };
 }
 

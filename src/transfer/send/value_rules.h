@@ -116,10 +116,11 @@ std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys,
 // ---- Read back: the inverse rules ------------------------------------------
 //
 // How the value bytes of a central's reply become the stored text again.
-// Each answers nothing for bytes that its counterpart above never makes (a
-// byte outside its table or range, a control character, a time or date that
-// is none): the reading side then refuses the whole reply rather than store a
-// wrong value.
+// Where a byte has one reading whatever it holds (a character, a text, a
+// time), every byte gets it, as the central may hold what the send never
+// makes. A rule answers nothing only for a byte that names no entry of its
+// table or range: the reading side then refuses the whole reply rather than
+// store a wrong value.
 
 // The entry of `list` at byte - `base`; nothing outside the list.
 std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, quint8 base);
@@ -138,8 +139,9 @@ std::optional<QString> CharacterOfByte(quint8 byte, ControlCharacter control = C
 // A flag stored "OUI"/"NON": 'O' gives "OUI", any other byte "NON".
 QString YesNoOfByte(quint8 byte);
 
-// The inverse of LetterIndexByte: 0x10 "N" .. 0x13 "Q".
-std::optional<QString> LetterOfIndexByte(quint8 byte);
+// The inverse of LetterIndexByte: 0x10 "N" .. 0x13 "Q", and for any byte
+// the character of byte + 0x3E, kept to 8 bits.
+QString LetterOfIndexByte(quint8 byte);
 
 // The inverse of NumberByte: byte - 0x10 in decimal, at least `digits` long
 // with leading zeros ("07"); nothing below 0x10.
@@ -148,22 +150,22 @@ std::optional<QString> NumberOfByte(quint8 byte, int digits = 1);
 // The inverse of DelayByte: byte - 0x0F in decimal, from 0x0F.
 std::optional<QString> DelayOfByte(quint8 byte);
 
-// Windows-1252 text, cut to `width` characters (a column holds no more);
-// nothing when it holds a control character.
-std::optional<QString> TextOfBytes(QByteArrayView bytes, int width);
+// Windows-1252 text, cut to `width` characters (a column holds no more).
+QString TextOfBytes(QByteArrayView bytes, int width);
 
 // A condition of a sector: 0x10 the empty text, 0x11 "Marche", 0x12
 // "Arrêt", 0x13 and 'I' (what ChoiceByte sends) "Indifférent".
 std::optional<QString> ChoiceOfByte(quint8 byte);
 
 // The inverse of HourBytes: "HHhMM" from 0x80 + BCD(HH), 0x80 + BCD(MM)
-// (the top bit is not looked at); an hour byte 0xFF gives the empty time.
-// Nothing for any other byte that is not a digit pair, or past 23h59.
-std::optional<QString> HourOfBytes(quint8 hour, quint8 minute);
+// (the top bit of a tens digit is not looked at). A nibble 0xF is no digit
+// and ends the time there: an hour byte 0xFF gives the empty time, 0x87
+// 0xF3 "07h".
+QString HourOfBytes(quint8 hour, quint8 minute);
 
-// One schedule slot read back: the inverse of ScheduleSlot. The day nibble
-// must be 1-7 or 0xF (no day); a state nibble other than 1 and 2 gives the
-// empty state.
+// One schedule slot read back: the inverse of ScheduleSlot. A day nibble
+// other than 1-7 gives no day, a state nibble other than 1 and 2 the empty
+// state. Nothing when the slot is not three bytes.
 struct ScheduleSlotTexts {
     QString day;
     QString state;

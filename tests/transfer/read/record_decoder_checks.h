@@ -5,8 +5,9 @@
 // the reply's items, split at 0x0A as the reading sequencer splits them. A
 // reply is either refused with a reason, leaving every row as it was, or
 // taken, changing only the one row asked and writing into it no value wider
-// than its column nor any control character. Shared by the libFuzzer target
-// and the test that runs it on random replies in every build.
+// than its column (a control character the central sends is kept as any
+// other). Shared by the libFuzzer target and the test that runs it on random
+// replies in every build.
 
 #include "site/central_models.h"
 #include "site/selection_lists.h"
@@ -71,18 +72,11 @@ inline ReadTables templateTables(const QString &file)
     return {{file, table}};
 }
 
-inline bool isControl(QChar c)
-{
-    return c.category() == QChar::Other_Control;
-}
-
 // A value that a decoder may write into `column` of `file`.
 inline bool fitsColumn(const QString &file, const QString &column, const QString &value)
 {
     const CatalogueTable *table = FindCatalogueTable(file);
     if (!table || table->columnIndex(column) < 0)
-        return false;
-    if (std::any_of(value.cbegin(), value.cend(), isControl))
         return false;
     const CatalogueColumn &c = table->column(column);
     if (c.type == ColumnType::Date)

@@ -207,7 +207,6 @@ void TestRecordReaders::replies_data()
     const auto refused = [](const char *reason) { return QStringList{QStringLiteral("refused: ") + reason}; };
     const QString shortItem = "n'a pas le nombre d'octets attendu";
     const char *outOfTable = "est hors de sa table";
-    const char *control = "contient un caractère de contrôle";
     const char *otherRecord = "porte sur un autre enregistrement";
 
     // Inputs (index 0x1A for "013").
@@ -230,14 +229,18 @@ void TestRecordReaders::replies_data()
     row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1111"}), refused(qPrintable(shortItem)));
     row("input function without byte", "Entrées", 2, "013", items({"1a66"}), refused(qPrintable(shortItem)));
     row("input wiring past its table", "Entrées", 2, "013", items({"1a66 11", "1a74 15"}), refused("ETAT"));
-    row("input sectors of a 7420, five bytes", "Entrées", 2, "013", items({"1a67 4f4f4f4f4f"}), refused("S1..S4"));
+    // A central of more sectors than the model's: the model's flags come first.
+    row("input sectors of a 7420, eight bytes", "Entrées", 2, "013", items({"1a67 4f4e4f4e4f4f4f4f"}),
+        {"S1=O", "S3=O"});
     row("input sectors of a 7440, four bytes", "Entrées", 3, "013", items({"1a67 4f4f4f4f"}), refused("S1..S8"));
-    row("input sector item of three bytes", "Entrées", 2, "013", items({"1a73 311212"}), refused("SP"));
+    row("input sector item of three bytes", "Entrées", 2, "013", items({"1a73 341213"}), {"SP=4", "ZS=2"});
     row("input zone below its range", "Entrées", 2, "013", items({"1a73 3105"}), refused("ZS"));
     // A zone of 3 digits would not fit its column.
     row("input zone wider than its column", "Entrées", 2, "013", items({"1a73 31ff"}), refused("ZS"));
-    row("input description with a control byte", "Entrées", 2, "013", items({"1a64 41014243"}), refused(control));
-    row("input flag that is a control byte", "Entrées", 2, "013", items({"1a63 1f"}), refused("CARIL"));
+    // A control byte is stored as the central holds it.
+    row("input description with a control byte", "Entrées", 2, "013", items({"1a64 41014243"}),
+        {"DESCRIPTIF=A\x01" "BC"});
+    row("input flag that is a control byte", "Entrées", 2, "013", items({"1a63 1f"}), {"CARIL=\x1f"});
     row("input item of another record", "Entrées", 2, "013", items({"1a66 11", "1b74 11"}), refused(otherRecord));
     row("input unknown letter of another record", "Entrées", 2, "013", items({"1b7a 11"}), refused(otherRecord));
     row("input item holding only its index", "Entrées", 2, "013", items({"1a"}), refused("incomplet"));
@@ -255,6 +258,8 @@ void TestRecordReaders::replies_data()
     row("output condition past its table", "Sorties", 2, "001", items({"1063 49111214"}), refused(outOfTable));
     row("output conditions of a 7440, four bytes", "Sorties", 3, "001", items({"1063 49111210"}),
         refused("C1..C8"));
+    row("output sectors and conditions of a 7420, eight bytes", "Sorties", 2, "001",
+        items({"1073 4e4f4e4f4f4f4f4f", "1063 49111210 11111111"}), {"S1=N", "S3=N", "C2=M", "C3=A", "C4="});
     row("output delay below its range", "Sorties", 2, "001", items({"1074 0e"}), refused("TEMP"));
 
     // Sectors (index 0x11 for "SECTEUR 2").
@@ -268,26 +273,30 @@ void TestRecordReaders::replies_data()
     row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}), refused("C4"));
     row("sector conditions of a 7440, four bytes", "Secteurs", 3, "SECTEUR 2", items({"1163 11124913"}),
         refused("C1..C8"));
+    row("sector conditions of a 7420, eight bytes", "Secteurs", 2, "SECTEUR 2", items({"1163 11124913 11111111"}),
+        {"C1=Marche", "C2=Arrêt"});
     row("sector delay below its range", "Secteurs", 2, "SECTEUR 2", items({"1165 0e"}), refused("TEMPO_ENT"));
 
     // Keypads (index 0x17 for "Clavier 7").
     row("keypad, whole reply", "Claviers", 3, "Clavier 7",
         items({"1762 4e", "1765 11", "1761 4f", "1773 4e4e4e4e4f4f4f4f"}),
         {"BUZZER=NON", "ECLAIRAGE=NON", "S1=N", "S5=O", "S6=O", "S7=O", "S8=O"});
-    row("keypad sectors of a 7420, eight bytes", "Claviers", 2, "Clavier 1", items({"1173 4f4f4f4f4f4f4f4f"}),
-        refused("S1..S4"));
+    row("keypad sectors of a 7420, eight bytes", "Claviers", 2, "Clavier 1", items({"1173 4e4e4e4e4f4f4f4f"}),
+        {"S1=N"});
+    row("keypad sectors of a 7440, four bytes", "Claviers", 3, "Clavier 1", items({"1173 4e4e4e4e"}),
+        refused("S1..S8"));
 
     // Parameters: no record index.
     row("parameters", "Paramétres", 2, "", items({"62 47415244452047454e4552414c45204e4f5244", "74 30363030"}),
         {"BANNIERE=GARDE GENERALE N", "TP_EDF=0600"});
-    row("parameters banner with a control byte", "Paramétres", 2, "", items({"62 4102"}), refused(control));
+    row("parameters banner with a control byte", "Paramétres", 2, "", items({"62 4102"}), {"BANNIERE=A\x02"});
     row("parameters empty item", "Paramétres", 2, "", items({""}), refused("incomplet"));
 
     // Codes (index 0x10 for "001"). A refusal never names a code.
     row("code, whole reply", "Codes", 2, "001",
         items({"1063 313233343536", "1064 4d617274696e", "1066 32", "1074 4f", "106d 4d"}),
         {"CODE=123456", "NOM=Martin", "FAMILLE=2", "CONT=O", "DROIT=M"});
-    row("code with a control byte", "Codes", 2, "001", items({"1063 3132330734"}), refused("CODE contient"));
+    row("code with a control byte", "Codes", 2, "001", items({"1063 3132330734"}), {"CODE=123\x07" "4"});
     row("code family of two bytes", "Codes", 2, "001", items({"1066 3132"}), refused("FAMILLE"));
 
     // Families (index 0x13 for "Famille 4"), then their schedule.
@@ -298,16 +307,28 @@ void TestRecordReaders::replies_data()
     row("family restriction of another byte", "Familles", 2, "Famille 4", items({"1372 11", "1372 10"}),
         {});
     row("family right past its table", "Familles", 2, "Famille 4", items({"1374 14"}), refused("DROIT"));
-    row("family time restriction past Q", "Familles", 2, "Famille 4", items({"1376 14"}), refused("VAL_HORL"));
+    // Any byte: the character of byte + 0x3E.
+    row("family time restriction past Q", "Familles", 2, "Famille 4", items({"1376 14"}), {"VAL_HORL=R"});
+    row("family time restriction below N", "Familles", 2, "Famille 4", items({"1376 0f"}), {"VAL_HORL=M"});
+    row("family sectors of a 7420, eight bytes", "Familles", 2, "Famille 4", items({"1373 4e4f4f4f4f4f4f4f"}),
+        {"S1=N", "S2=O", "S3=O", "S4=O"});
     QTest::newRow("family schedule")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 f3ffff"))}
         << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45"};
+    // A day nibble naming no day gives no day; a time stops at its first
+    // nibble 0xF; any other nibble is a digit.
     QTest::newRow("family schedule with day 0")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 01ffff"))}
-        << refused("J2/H2");
-    QTest::newRow("family schedule with no time")
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "E2=NON"};
+    QTest::newRow("family schedule with a time cut short")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1288fa"))}
-        << refused("J1/H1");
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=08h"};
+    QTest::newRow("family schedule past 23h59")
+        << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("12a4e0"))}
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=24h60"};
+    QTest::newRow("family schedule of 61 bytes")
+        << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5")) + hex("12")}
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45"};
     QTest::newRow("family schedule of 59 bytes")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", {}).chopped(1)}
         << refused(qPrintable(shortItem));
@@ -343,6 +364,8 @@ void TestRecordReaders::replies_data()
         refused("CP_RET"));
     row("reader sectors of a 7440, four bytes", "Lecteur Prox.", 3, "Lecteur proximité 3", items({"1374 4e4f4f4f"}),
         refused("S1..S8"));
+    row("reader sectors of a 7420, eight bytes", "Lecteur Prox.", 2, "Lecteur proximité 3",
+        items({"1374 4e4f4f4f 4e4e4e4e"}), {"S1=N", "S2=O", "S3=O", "S4=O"});
 
     // Video zones (index 0x49 for input "072").
     row("video zone", "Zones vidéo", 3, "072", items({"497a 15"}), {"ZV=5"});
@@ -376,6 +399,9 @@ void TestRecordReaders::replies_data()
     QTest::newRow("clock of 60 bytes") << "Horloges" << 2 << "Horloge 2" << 0
                                        << QByteArrayList{scheduleItem("11 4f", {}).chopped(1)}
                                        << refused(qPrintable(shortItem));
+    QTest::newRow("clock with a day 9 and an hour 0xEF")
+        << "Horloges" << 2 << "Horloge 2" << 0 << QByteArrayList{scheduleItem("11 4f", hex("91efb0"))}
+        << QStringList{"VAL_HOR=O", "E1=ON", "H1=6"};
     QTest::newRow("clock without bytes") << "Horloges" << 2 << "Horloge 2" << 0 << items({"11"})
                                          << refused("VAL_HOR");
 }

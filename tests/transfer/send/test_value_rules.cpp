@@ -357,8 +357,11 @@ void TestValueRules::readBack_data()
     reads("letter N", "letter index", hex("10"), "N");
     reads("letter O", "letter index", hex("11"), "O");
     reads("letter Q", "letter index", hex("13"), "Q");
-    refuses("letter past Q", "letter index", hex("14"));
-    refuses("letter below N", "letter index", hex("0f"));
+    // Any byte: the character of byte + 0x3E, kept to 8 bits.
+    reads("letter past Q", "letter index", hex("14"), "R");
+    reads("letter below N", "letter index", hex("0f"), "M");
+    reads("letter of a high byte", "letter index", hex("a0"), QStringLiteral("Þ"));
+    reads("letter kept to 8 bits", "letter index", hex("c3"), QStringLiteral("\x01"));
 
     reads("number 0", "number", hex("10"), "0");
     reads("number 239", "number", hex("ff"), "239");
@@ -386,12 +389,12 @@ void TestValueRules::readBack_data()
     reads("text Windows-1252", "text 16", hex("456e7472e9652080"), QStringLiteral("Entrée €"));
     reads("text cut to its column", "text 16", QByteArray(20, 'x'), QString(16, 'x'));
     reads("text of four digits", "text 4", "0600", "0600");
-    refuses("text with a control byte", "text 16", hex("410742"));
-    refuses("text with 0x10", "text 16", hex("4110"));
-    refuses("text with DEL", "text 16", hex("417f"));
-    refuses("text with a C1 control", "text 16", hex("419d"));
-    // A control byte past the column's width still makes the text no text.
-    refuses("control byte past the width", "text 4", hex("3036303030303007"));
+    // A control byte is kept as the central holds it.
+    reads("text with a control byte", "text 16", hex("410742"), QStringLiteral("A\x07" "B"));
+    reads("text with 0x10", "text 16", hex("4110"), QStringLiteral("A\x10"));
+    reads("text with DEL", "text 16", hex("417f"), QStringLiteral("A\x7f"));
+    reads("text with a C1 control", "text 16", hex("419d"), QStringLiteral("A\u009d"));
+    reads("control byte past the width", "text 4", hex("3036303030303007"), "0600");
 
     reads("hour 08h30", "hour", hex("88b0"), "08h30");
     reads("hour 23h59", "hour", hex("a3d9"), "23h59");
@@ -399,12 +402,15 @@ void TestValueRules::readBack_data()
     reads("hour without the top bit", "hour", hex("0830"), "08h30");
     reads("no hour", "hour", hex("ffff"), "");
     reads("no hour, any minute byte", "hour", hex("ff85"), "");
-    refuses("hour 24h00", "hour", hex("a480"));
-    refuses("hour tens past 2", "hour", hex("c080"));
-    refuses("minute 60", "hour", hex("88e0"));
-    refuses("hour units not a digit", "hour", hex("8a80"));
-    refuses("hour without minute", "hour", hex("88ff"));
-    refuses("minute without hour units", "hour", hex("8f80"));
+    // Every nibble is a digit but 0xF, which ends the time.
+    reads("hour 24h00", "hour", hex("a480"), "24h00");
+    reads("hour tens past 2", "hour", hex("c080"), "40h00");
+    reads("minute 60", "hour", hex("88e0"), "08h60");
+    reads("hour units past 9", "hour", hex("8a80"), "0:h00");
+    reads("minute units past 9", "hour", hex("88be"), "08h3>");
+    reads("hour without minute", "hour", hex("88ff"), "08h");
+    reads("hour without minute units", "hour", hex("88bf"), "08h3");
+    reads("minute without hour units", "hour", hex("8f80"), "0");
 
     reads("date", "date", "311224", "31/12/2024");
     reads("date of another century", "date", "010299", "01/02/2099");
@@ -470,10 +476,11 @@ void TestValueRules::scheduleSlotReadBack_data()
     QTest::newRow("no day, state 3") << hex("f3ffff") << 0 << QStringList{"", "", ""};
     QTest::newRow("nothing") << hex("f0ffff") << 2 << QStringList{"", "", ""};
     QTest::newRow("a day without state or time") << hex("5fffff") << 1 << QStringList{"Vendredi", "", ""};
-    QTest::newRow("day 0") << hex("01ffff") << 0 << QStringList{};
-    QTest::newRow("day 8") << hex("81ffff") << 0 << QStringList{};
-    QTest::newRow("day 14") << hex("e1ffff") << 0 << QStringList{};
-    QTest::newRow("no time") << hex("11a480") << 2 << QStringList{};
+    // No day for the nibbles that name none.
+    QTest::newRow("day 0") << hex("01ffff") << 0 << QStringList{"", "NON", ""};
+    QTest::newRow("day 8") << hex("81ffff") << 0 << QStringList{"", "NON", ""};
+    QTest::newRow("day 14") << hex("e288b0") << 1 << QStringList{"", QStringLiteral("Arrêt"), "08h30"};
+    QTest::newRow("time past 23h59") << hex("11a480") << 2 << QStringList{"Lundi", "ON", "24h00"};
     QTest::newRow("two bytes") << hex("11ff") << 2 << QStringList{};
 }
 
