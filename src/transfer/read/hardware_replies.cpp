@@ -42,11 +42,6 @@ bool IsDigit(char c)
 
 } // namespace
 
-bool IsReportedModelCode(int code)
-{
-    return (code >= 0 && code <= 5) || code == 8;
-}
-
 QByteArray VersionRequestPayload()
 {
     const char payload[] = {char(ItemMarker), char(VersionQuestion)};
@@ -70,10 +65,10 @@ std::optional<CentralVersion> ParseVersionReply(QByteArrayView received, quint8 
     const std::optional<QByteArrayView> data = ReplyItem(received, frameAddress, VersionQuestion);
     if (!data || data->size() < 1 + ReportedVersionLength)
         return std::nullopt;
-    const int modelCode = int(quint8((*data)[0])) - 0x10;
+    // The code is a byte, as the central sends it: 0x0F gives 255.
+    const int modelCode = quint8(quint8((*data)[0]) - 0x10);
     const QByteArrayView version = data->sliced(1, ReportedVersionLength);
-    if (!IsReportedModelCode(modelCode) || !std::all_of(version.begin(), version.begin() + 3, IsDigit) ||
-        version.contains('\0'))
+    if (!std::all_of(version.begin(), version.begin() + 3, IsDigit) || version.contains('\0'))
         return std::nullopt;
     return CentralVersion{modelCode, version.toByteArray()};
 }

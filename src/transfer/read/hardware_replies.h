@@ -47,7 +47,7 @@ inline constexpr quint8 ModulesLetter = 0x6D;
 inline constexpr int ReportedVersionLength = 6;
 
 struct CentralVersion {
-    int modelCode = 0;  // as the central codes it: 0, 1, 2, 3, 4, 5 or 8
+    int modelCode = 0;  // as the central codes it (0 to 5, 8), or any other byte's code
     QByteArray version; // ReportedVersionLength characters, as sent
 };
 
@@ -59,9 +59,6 @@ struct HardwareReport {
     RelayVector relays{};
 };
 
-// The model codes a central may report; any other is no answer.
-bool IsReportedModelCode(int code);
-
 // The payloads of the three questions.
 QByteArray VersionRequestPayload();
 QByteArray RelaysRequestPayload();
@@ -71,8 +68,9 @@ QByteArray ModulesRequestPayload();
 // session at `frameAddress`: SOH at byte 0, the session's address at byte 2,
 // a right check byte, the question's command (and letter) at bytes 5 (and
 // 6), then every byte the question asks for before the frame's ETX:
-// - version: the model code + 0x10 (a code from IsReportedModelCode), then
-//   six version characters whose first three are digits;
+// - version: the model code + 0x10, then six version characters whose
+//   first three are digits (a model code the program does not know is
+//   shown and taken as a 7440's);
 // - relay cards: 35 bytes, a relay card where the byte is 0x12;
 // - modules: 35 bytes, each 0x10 (absent) or 0x11 (present).
 // Anything else gives nothing.

@@ -39,9 +39,7 @@ inline std::optional<CentralVersion> version(const std::vector<quint8> &f, quint
 {
     if (!frameHolds(f, address, {0x0A, 0xD0}, 7))
         return std::nullopt;
-    const int code = int(f[6]) - 16;
-    if (code < 0 || code == 6 || code == 7 || code > 8)
-        return std::nullopt;
+    const int code = (int(f[6]) + 256 - 16) % 256;
     QByteArray text;
     for (size_t i = 7; i < 13; ++i) {
         if (f[i] == 0)

@@ -157,8 +157,8 @@ void TestHandshakeReplies::acceptance()
     QCOMPARE(Accepted(Reply(reply), received, quint8(address)), accepted);
 }
 
-// The model code and the version: the codes the dialog knows, a version of
-// three digits.
+// The model code and the version: any code (the dialog shows those it does
+// not know as a 7440), a version of three digits.
 void TestHandshakeReplies::versionContent_data()
 {
     QTest::addColumn<int>("codeByte");
@@ -168,8 +168,8 @@ void TestHandshakeReplies::versionContent_data()
     for (const int code : {0, 1, 2, 3, 4, 5, 8})
         QTest::addRow("code %d", code) << 0x10 + code << QByteArray("206A01") << code;
     for (const int code : {6, 7, 9, 0x20, 0xEF})
-        QTest::addRow("unknown code %d", code) << 0x10 + code << QByteArray("206A01") << -1;
-    QTest::newRow("byte below 0x10") << 0x0F << QByteArray("206A01") << -1;
+        QTest::addRow("unknown code %d", code) << 0x10 + code << QByteArray("206A01") << code;
+    QTest::newRow("byte below 0x10") << 0x0F << QByteArray("206A01") << 255;
     QTest::newRow("version 103") << 0x10 << QByteArray("103   ") << 0;
     QTest::newRow("letter among the digits") << 0x10 << QByteArray("2O6A01") << -1;
     QTest::newRow("blank digits") << 0x10 << QByteArray("   A01") << -1;

@@ -191,7 +191,8 @@ void TestHardwareHandshake::faultyReplies_data()
         row("bad check byte on the relays") << 2 << int(Misbehaviour::BadCheckByte) << QByteArray() << relays;
         row("modules from the other address") << 3 << int(Misbehaviour::WrongAddress) << QByteArray() << modules;
         row("split modules") << 3 << int(Misbehaviour::SplitWrites) << QByteArray() << QString();
-        row("unknown model") << 1 << none << QByteArray::fromHex("0ad017") + "306A00" << version;
+        // A model the program does not know is shown as a 7440 (the dialog).
+        row("unknown model") << 1 << none << QByteArray::fromHex("0ad017") + "306A00" << QString();
         row("version not digits") << 1 << none << QByteArray::fromHex("0ad013") + "3x6A00" << version;
         row("acknowledgement for the relays") << 2 << none << QByteArray() + char(0x7F) << relays;
         row("short module reply") << 3 << none << QByteArray::fromHex("0acc6d") + QByteArray(20, 0x11) << modules;
