@@ -47,7 +47,7 @@ TForm_Cent_PC::TForm_Cent_PC(QWidget *owner, LinkEnvironment &environment, TSite
     Label_IP->setStyleSheet(QStringLiteral("color: gray"));
 
     connect(&link(), &SessionLink::accessGranted, this, &TForm_Cent_PC::onAccessGranted);
-    connect(&link(), &SessionLink::accessRefused, this, &TForm_Cent_PC::ResetReadConnection);
+    connect(&link(), &SessionLink::accessRefused, this, [this] { ReturnToIdle(WaitingText); });
     connect(m_handshake.get(), &HardwareHandshake::finished, this, &TForm_Cent_PC::onHandshakeFinished);
     connect(m_sequencer.get(), &ReadSequencer::stepStarted, this, &TForm_Cent_PC::onStepStarted);
     connect(m_sequencer.get(), &ReadSequencer::progressed, Gauge_progression, &QProgressBar::setValue);
@@ -76,7 +76,7 @@ void TForm_Cent_PC::Button_connectClick()
         else if (m_handshake->running())
             m_handshake->stop();
         else
-            ResetReadConnection();
+            ReturnToIdle(WaitingText);
         return;
     }
     if (!AskPassword())
@@ -107,11 +107,10 @@ void TForm_Cent_PC::onHandshakeFinished(HardwareHandshake::Outcome outcome, cons
         ShowReceivedConfig();
         return;
     case HardwareHandshake::Outcome::Failed:
-        ResetReadConnection();
-        ui::ShowMessage(ui::MessageKind::Error, message);
+        EndSession(WaitingText, ui::MessageKind::Error, message);
         return;
     case HardwareHandshake::Outcome::Stopped:
-        ResetReadConnection();
+        ReturnToIdle(WaitingText);
         return;
     }
 }
@@ -153,12 +152,12 @@ void TForm_Cent_PC::ShowReceivedConfig()
     if (!link().AccessAccepted())
         return;
     if (!read) {
-        ResetReadConnection();
+        ReturnToIdle(WaitingText);
         return;
     }
     ui::RunCommand([this] { StartRead(); });
     if (!m_sequencer->running())
-        ResetReadConnection();
+        ReturnToIdle(WaitingText);
 }
 
 // The dialog has rewritten the site's model and version: the chosen blocks
@@ -195,22 +194,11 @@ void TForm_Cent_PC::onStepStarted(const ReadStep &step, int gaugeMaximum)
 
 void TForm_Cent_PC::onReadFinished(const ReadResult &result)
 {
-    ResetReadConnection();
-    switch (result.outcome) {
-    case ReadOutcome::Completed:
-        ui::ShowMessage(ui::MessageKind::Information, ReadEndText(result));
-        break;
-    case ReadOutcome::Failed:
-    case ReadOutcome::OpenFailed:
-    case ReadOutcome::WriteFailed:
-        ui::ShowMessage(ui::MessageKind::Error, ReadEndText(result));
-        break;
-    case ReadOutcome::Stopped:
-    case ReadOutcome::LinkLost:
-        // What was written and what was not; the link has shown why it ended.
-        ui::ShowMessage(ui::MessageKind::Information, ReadEndText(result));
-        break;
-    }
+    // A stop or a lost link too says what was written and what was not; the
+    // link has shown why it ended.
+    const bool failed = result.outcome == ReadOutcome::Failed || result.outcome == ReadOutcome::OpenFailed ||
+                        result.outcome == ReadOutcome::WriteFailed;
+    EndSession(WaitingText, failed ? ui::MessageKind::Error : ui::MessageKind::Information, ReadEndText(result));
 }
 
 void TForm_Cent_PC::onLinkLost()
@@ -220,12 +208,12 @@ void TForm_Cent_PC::onLinkLost()
         return;
     }
     m_handshake->linkLost();
-    ResetReadConnection();
+    ReturnToIdle(WaitingText);
 }
 
-void TForm_Cent_PC::ResetReadConnection()
+void TForm_Cent_PC::ReturnToIdle(const QString &label)
 {
-    CloseLink();
+    CloseLink(label);
     Button_connect->setEnabled(true);
     Button_Annuler(true);
     if (m_busyCursor) {

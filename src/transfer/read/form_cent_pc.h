@@ -40,9 +40,9 @@ protected:
     void FormActivate() override;
     // The socket failed or the modem session ended; the link has said why.
     void onLinkLost() override;
+    void ReturnToIdle(const QString &label) override;
 
 private:
-    void ResetReadConnection();
     void onAccessGranted();
     void onHandshakeFinished(HardwareHandshake::Outcome outcome, const QString &message);
     void ShowReceivedConfig();

@@ -129,27 +129,23 @@ void TForm_PC_Cent::onBlockStarted(const ConfigBlock &block, int gaugeMaximum)
     ShowBlockStarted(block.listName, block.progressLabel, gaugeMaximum);
 }
 
-// The box comes first, over the session's last state; the form goes back to
-// idle once it is closed.
 void TForm_PC_Cent::onFinished(SendSequencer::Outcome outcome, const QString &block)
 {
     using Outcome = SendSequencer::Outcome;
     const QString failure = QStringLiteral("Erreur transfert ") + block;
     switch (outcome) {
     case Outcome::Completed:
-        ui::ShowMessage(ui::MessageKind::Information, EndText(m_plan));
-        ReturnToIdle(WaitingText);
+        EndSession(WaitingText, ui::MessageKind::Information, EndText(m_plan));
         break;
     case Outcome::Failed:
-        ui::ShowMessage(ui::MessageKind::Error, failure);
-        ReturnToIdle(failure);
+        EndSession(failure, ui::MessageKind::Error, failure);
         break;
     case Outcome::Stopped:
-        ReturnToIdle(QStringLiteral("Transmission arrêtée."));
+        EndSession(QStringLiteral("Transmission arrêtée."));
         break;
     case Outcome::LinkLost:
         // The link has shown why.
-        ReturnToIdle(failure);
+        EndSession(failure);
         break;
     }
 }

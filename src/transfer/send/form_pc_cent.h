@@ -33,10 +33,10 @@ protected:
     void onLinkLost() override;
     // "&Connexion" follows the chosen list again when a session ends.
     void Button_Annuler(bool enable) override;
+    void ReturnToIdle(const QString &label) override;
 
 private:
     void AdjustListForLan();
-    void ReturnToIdle(const QString &label);
     void onAccessGranted();
     void onBlockStarted(const ConfigBlock &block, int gaugeMaximum);
     void onFinished(SendSequencer::Outcome outcome, const QString &block);

@@ -56,3 +56,10 @@ void TransferForm::ShowBlockStarted(const QString &listName, const QString &labe
     Gauge_progression->setRange(0, gaugeMaximum);
     Gauge_progression->setValue(0);
 }
+
+void TransferForm::EndSession(const QString &label, ui::MessageKind kind, const QString &text)
+{
+    if (!text.isEmpty())
+        ui::ShowMessage(kind, text);
+    ReturnToIdle(label);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/forms/session_form.h"
+#include "platform/ui/messages.h"
 
 class QListWidget;
 class QPushButton;
@@ -34,4 +35,13 @@ protected:
     // A block's turn: the user sees it selected in the chosen list, its
     // label, and the gauge from 0 to its end.
     void ShowBlockStarted(const QString &listName, const QString &label, int gaugeMaximum);
+
+    // The end of a session: its box (when `text` is not empty) over the
+    // session's last state, so that the user sees where it ended, then the
+    // form idle once the box is closed, showing `label`.
+    void EndSession(const QString &label, ui::MessageKind kind = ui::MessageKind::Information,
+                    const QString &text = {});
+    // Back to idle: the link closed, `label` shown, the chooser and
+    // "&Fermer" enabled again.
+    virtual void ReturnToIdle(const QString &label) = 0;
 };

@@ -258,10 +258,13 @@ void TestFormCentPc::offeredBlocks()
 void TestFormCentPc::hardwareReadOnly_data()
 {
     QTest::addColumn<int>("carrier");
-    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal);
-    QTest::newRow("TCP") << int(Carrier::Tcp);
-    QTest::newRow("TCP enciphered") << int(Carrier::EncipheredTcp);
-    QTest::newRow("modem session") << int(Carrier::Modem);
+    QTest::addColumn<int>("reportedCode");
+    QTest::newRow("pseudo-terminal") << int(Carrier::PseudoTerminal) << 2;
+    QTest::newRow("TCP") << int(Carrier::Tcp) << 2;
+    QTest::newRow("TCP enciphered") << int(Carrier::EncipheredTcp) << 2;
+    QTest::newRow("modem session") << int(Carrier::Modem) << 2;
+    // A model code the program does not know is shown as a 7440.
+    QTest::newRow("unknown model code") << int(Carrier::PseudoTerminal) << 9;
 }
 
 // No block chosen: the access, the three questions, the dialog, then idle
@@ -270,7 +273,8 @@ void TestFormCentPc::hardwareReadOnly_data()
 void TestFormCentPc::hardwareReadOnly()
 {
     QFETCH(int, carrier);
-    FormBench bench("7440", "206/xxx", 2, Carrier(carrier));
+    QFETCH(int, reportedCode);
+    FormBench bench("7440", "206/xxx", quint8(reportedCode), Carrier(carrier));
     QCOMPARE(bench.form->Radio_distance->isChecked(), carrier == int(Carrier::Modem));
     QCOMPARE(bench.form->SpeedButton_IP->isEnabled(),
              carrier == int(Carrier::Tcp) || carrier == int(Carrier::EncipheredTcp));
@@ -297,7 +301,7 @@ void TestFormCentPc::failedQuestion_data()
     QTest::addColumn<QByteArray>("reply"); // empty: no reply
     QTest::addColumn<QString>("message");
     QTest::newRow("no version") << 1 << QByteArray() << "Erreur demande version.";
-    QTest::newRow("unknown model") << 1 << QByteArray::fromHex("0ad019") + "206A01" << "Erreur demande version.";
+    QTest::newRow("version not digits") << 1 << QByteArray::fromHex("0ad012") + "2O6A01" << "Erreur demande version.";
     QTest::newRow("short relay reply") << 2 << QByteArray::fromHex("0acd61") + QByteArray(34, 0x10)
                                        << "Erreur demande Nb relais.";
     QTest::newRow("module byte out of range") << 3 << QByteArray::fromHex("0acc6d") + QByteArray(35, 0x14)
@@ -321,7 +325,14 @@ void TestFormCentPc::failedQuestion()
     });
     bench.choose({"Secteurs"});
     bool dialogShown = false;
+    // The box is shown over the session as it stood; the form goes idle
+    // once it is closed.
+    QStringList behindTheBox;
+    bench.messages.whileShown = [&](const ui::Message &) {
+        behindTheBox << bench.form->Button_connect->text() << QString::number(bench.form->CancelBtn->isEnabled());
+    };
     QVERIFY(bench.connectAndWait([&](TForm_receive_config &) { dialogShown = true; }));
+    QCOMPARE(behindTheBox, (QStringList{"&Stop", "0"}));
     QCOMPARE(bench.messages.texts(), QStringList{message});
     QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Error);
     QCOMPARE(bench.questions(), ThreeQuestions.mid(0, question));
@@ -367,6 +378,14 @@ void TestFormCentPc::confirmationBeforeOverwriting()
             bench.form->grab().save(folder + QStringLiteral("/form_cent_pc_reading.png"));
     });
     bench.messages.answers = {confirmed ? ui::Answer::Yes : ui::Answer::No};
+    // The end box is shown over the finished read; the form goes idle once
+    // it is closed.
+    QStringList behindTheBox;
+    bench.messages.whileShown = [&](const ui::Message &message) {
+        if (message.kind == ui::MessageKind::Information)
+            behindTheBox << bench.form->Label_progression->text() << bench.form->Button_connect->text()
+                         << QString::number(bench.form->CancelBtn->isEnabled());
+    };
     QVERIFY(bench.connectAndWait());
     QVERIFY(!bench.messages.messages.isEmpty());
     const ui::Message &question = bench.messages.messages.first();
@@ -382,6 +401,7 @@ void TestFormCentPc::confirmationBeforeOverwriting()
                  qPrintable(bench.messages.texts().last()));
         // The four sectors of a small central, then its parameters.
         QCOMPARE(gauge, (QList<int>{1, 2, 3, 4, 1}));
+        QCOMPARE(behindTheBox, (QStringList{"Transfert des paramétres.", "&Stop", "0"}));
     } else {
         QCOMPARE(bench.messages.messages.size(), 1);
         QCOMPARE(bench.questions(), ThreeQuestions);
