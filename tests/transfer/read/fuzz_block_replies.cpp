@@ -21,7 +21,7 @@ namespace {
 ReadTable templateTable(const QString &file, const std::function<bool(const QVariantList &row)> &keep = {})
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
-    ReadTable table{file, {}, {}};
+    ReadTable table{file, {}, {}, {}};
     for (const CatalogueRow &values : catalogue->rows) {
         if (keep && !keep(values))
             continue;
