@@ -20,9 +20,11 @@ public:
 // the catalogued name when the folder has none yet.
 QString ReadoutFilePath(const QString &siteDir, const QString &fileName);
 
-// The lines of a log file. ReadoutFileError when it is missing or unreadable.
+// The lines of a log file. ReadoutFileError when it is missing, unreadable
+// or no regular file (a link, a FIFO or a device is never read).
 QStringList LoadReadoutLog(const QString &path);
-// Writes the lines over the file through a temporary file, so a failed
-// write leaves the old file whole. A character the code page lacks is
+// Writes the lines over the file through a temporary file beside it, so a
+// failed write leaves the old file whole, and a link or a FIFO at its name is
+// replaced, never written through. A character the code page lacks is
 // written as '?'. ReadoutFileError when the file cannot be written.
 void SaveReadoutLog(const QString &path, const QStringList &lines);

@@ -1,15 +1,26 @@
 // The read-outs' log files: plain Windows-1252 text with CR LF, read back
 // byte for byte; rich text left by older installations read as its text;
 // the file found whatever the case of its name; failures in French, the old
-// file left whole.
+// file left whole; only a regular file read, and a save never written
+// through a link nor outside the site folder.
 
 #include "transfer/read/readout_file.h"
 #include "transfer/read/readout_text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +50,30 @@ const QByteArray OlderRichText =
     "08:17 \\u8364?uro\\par\r\n"
     "}\r\n";
 
+// Runs the read of path; should it wait on a FIFO for longer than a reader
+// ever should, the FIFO is opened and closed from beside it, so the read
+// ends (with no line) instead of hanging the test.
+void ReadWithoutHanging(const QString &path, const std::function<void()> &read)
+{
+    std::promise<void> done;
+    std::thread rescuer([future = done.get_future(), fifo = QFile::encodeName(path)] {
+        if (future.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return;
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    try {
+        read();
+    } catch (...) {
+        done.set_value();
+        rescuer.join();
+        throw;
+    }
+    done.set_value();
+    rescuer.join();
+}
+
 } // namespace
 
 class TestReadoutFile : public QObject {
@@ -52,6 +87,10 @@ private slots:
     void richTextEscapes();
     void fileFoundWhateverTheCase();
     void failures();
+    void onlyRegularFilesRead_data();
+    void onlyRegularFilesRead();
+    void savedOverLinksNotThroughThem_data();
+    void savedOverLinksNotThroughThem();
 };
 
 void TestReadoutFile::plainLines_data()
@@ -183,6 +222,80 @@ void TestReadoutFile::failures()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (refused)
         QCOMPARE(ReadBytes(missing), QByteArray("ancien\r\n"));
+}
+
+// What is not a regular file of the folder is not read, whatever it leads
+// to: a FIFO would hang the program, a device fill its memory, a link show a
+// file from elsewhere. The error names the file.
+void TestReadoutFile::onlyRegularFilesRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("link to a file outside") << "outside";
+}
+
+void TestReadoutFile::onlyRegularFilesRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString outside = QDir(dir.path()).filePath(QStringLiteral("outside.txt"));
+    WriteBytes(outside, "secret\r\n");
+    const QString site = QDir(dir.path()).filePath(QStringLiteral("00000001"));
+    QVERIFY(QDir().mkdir(site));
+    const QString path = QDir(site).filePath(QStringLiteral("HISTO.TXT"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind == u"device" ? QStringLiteral("/dev/null") : outside, path));
+
+    QString message;
+    ReadWithoutHanging(path, [&] {
+        try {
+            LoadReadoutLog(path);
+        } catch (const ReadoutFileError &error) {
+            message = error.message();
+        }
+    });
+    QCOMPARE(message, QStringLiteral("Lecture impossible : HISTO.TXT (ce n'est pas un fichier ordinaire)"));
+}
+
+// A save replaces a link, a dangling one or a FIFO at the file's name with
+// the file itself: nothing is written or made outside the site folder, and
+// no temporary file is left.
+void TestReadoutFile::savedOverLinksNotThroughThem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file outside") << "outside";
+    QTest::newRow("dangling link") << "dangling";
+    QTest::newRow("FIFO") << "fifo";
+}
+
+void TestReadoutFile::savedOverLinksNotThroughThem()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString outside = QDir(dir.path()).filePath(QStringLiteral("outside.txt"));
+    if (kind == u"outside")
+        WriteBytes(outside, "secret\r\n");
+    const QString site = QDir(dir.path()).filePath(QStringLiteral("00000001"));
+    QVERIFY(QDir().mkdir(site));
+    const QString path = QDir(site).filePath(QStringLiteral("CEI.TXT"));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(outside, path));
+
+    SaveReadoutLog(path, {QStringLiteral("nouveau")});
+    const QFileInfo saved(path);
+    QVERIFY(saved.isFile() && !saved.isSymLink());
+    QCOMPARE(ReadBytes(path), QByteArray("nouveau\r\n"));
+    QCOMPARE(QDir(site).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"CEI.TXT"});
+    if (kind == u"outside")
+        QCOMPARE(ReadBytes(outside), QByteArray("secret\r\n"));
+    else
+        QVERIFY(!QFileInfo::exists(outside));
 }
 
 QTEST_GUILESS_MAIN(TestReadoutFile)
