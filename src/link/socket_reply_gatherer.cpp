@@ -75,13 +75,13 @@ SocketReplyGatherer::BlockEnd SocketReplyGatherer::takeBlock(std::optional<QByte
     // The reply ends with the block that holds its EOT; the zero padding
     // behind the EOT is not part of it.
     const qsizetype eot = m_pending.indexOf(char(FrameEot), m_pending.size() - Block);
-    if (eot >= 0) {
+    if (eot >= 0 && eot < MaxReplyBytes) {
         reply = m_pending.left(eot + 1);
         reset();
         return BlockEnd::EndsReply;
     }
-    if (m_pending.size() >= LanEncryption::MaxWireBytes) {
-        reset(); // no frame is that long: noise or another key
+    if (m_pending.size() >= MaxReplyBytes) {
+        reset(); // no reply is that long: noise or another key
         return BlockEnd::NoReply;
     }
     return BlockEnd::Continues;
@@ -96,7 +96,7 @@ std::optional<QByteArray> SocketReplyGatherer::replyEndingInTail() const
                                  m_pending.isEmpty() ? m_encryption.initialVector() : m_chain);
     const QByteArray candidate = m_pending + tail;
     // Without padding, the EOT is the very last byte of the reply.
-    if (candidate.startsWith(char(FrameSoh)) && candidate.endsWith(char(FrameEot)))
+    if (candidate.size() <= MaxReplyBytes && candidate.startsWith(char(FrameSoh)) && candidate.endsWith(char(FrameEot)))
         return candidate;
     return std::nullopt;
 }

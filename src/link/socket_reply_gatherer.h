@@ -14,7 +14,8 @@
 //
 // On an enciphered link each block is deciphered once, along the chain that
 // restarts at the vector for every reply; a reply starts with SOH and holds
-// at most LanEncryption::MaxWireBytes. A reply that is not padded to whole
+// at most MaxReplyBytes, as a plain one: a read-out line makes a reply longer
+// than any frame the program sends. A reply that is not padded to whole
 // blocks ends in a partial block, which the tail rule deciphers when a read
 // ends on it. What is gathered is bounded, so a flood of noise costs time in
 // proportion to its length and nothing more.

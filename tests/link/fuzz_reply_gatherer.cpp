@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         const auto reply = gatherer.add(QByteArrayView(bytes + at, qsizetype(std::min(readLength, size - 1 - at))));
         if (!reply)
             continue;
-        const qsizetype longest = enciphered ? LanEncryption::MaxWireBytes : SocketReplyGatherer::MaxReplyBytes;
-        if (reply->isEmpty() || reply->size() > longest || !reply->endsWith(char(FrameEot)))
+        if (reply->isEmpty() || reply->size() > SocketReplyGatherer::MaxReplyBytes || !reply->endsWith(char(FrameEot)))
             std::abort();
         if (enciphered && !reply->startsWith(char(FrameSoh)))
             std::abort();

@@ -52,6 +52,12 @@ QByteArray longReply()
     return SimulatedCentral::frame(0x06, 0x10, QByteArray("0123456789ABCDEFGHIJ"));
 }
 
+// A read-out reply of the longest line.
+QByteArray longestLine()
+{
+    return SimulatedCentral::frame(0x06, 0x10, "\n\xD1" + QByteArray(79, 'L'));
+}
+
 } // namespace
 
 // What the socket reads become: whole replies, whatever TCP did to them.
@@ -86,6 +92,14 @@ void TestSocketReplyGatherer::replies_data()
         << false << QList<QByteArray>{"xy" + ack()} << QList<QByteArray>{ack()};
     QTest::newRow("enciphered: five blocks without EOT are dropped")
         << true << QList<QByteArray>{onWire(QByteArray(80, 'x'), true), onWire(ack(), true)}
+        << QList<QByteArray>{QByteArray(), ack()};
+    // A read-out line of 79 characters makes a reply of 88 bytes.
+    QTest::newRow("enciphered: a reply of six blocks")
+        << true << QList<QByteArray>{onWire(longestLine(), true)} << QList<QByteArray>{longestLine()};
+    QTest::newRow("enciphered: six blocks, not padded")
+        << true << QList<QByteArray>{onWireUnpadded(longestLine())} << QList<QByteArray>{longestLine()};
+    QTest::newRow("enciphered: sixteen blocks from SOH without EOT are dropped")
+        << true << QList<QByteArray>{onWire('\x01' + QByteArray(255, 'x'), true), onWire(ack(), true)}
         << QList<QByteArray>{QByteArray(), ack()};
     QTest::newRow("enciphered: a reply shorter than a block, not padded")
         << true << QList<QByteArray>{onWireUnpadded(accessReply())} << QList<QByteArray>{accessReply()};

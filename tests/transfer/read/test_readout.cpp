@@ -216,6 +216,7 @@ void TestReadout::unusualRepliesReadWhole_data()
     QTest::newRow("another header, pseudo-terminal") << int(Carrier::PseudoTerminal) << QByteArray("\x7F ");
     QTest::newRow("the recorder's command, TCP") << int(Carrier::Tcp) << QByteArray("\n\xD2");
     QTest::newRow("NULs, TCP") << int(Carrier::Tcp) << QByteArray(2, '\0');
+    QTest::newRow("the log's header, enciphered TCP") << int(Carrier::EncipheredTcp) << QByteArray("\n\xD1");
     QTest::newRow("no item marker, modem call") << int(Carrier::Modem) << QByteArray("\xD1\xD1");
 }
 
