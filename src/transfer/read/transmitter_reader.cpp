@@ -13,8 +13,6 @@ constexpr int kInputsPerGroup = 8;
 constexpr int kCentralEventPairs = 30;
 constexpr int kClientNumberWidth = 10;
 constexpr int kTelephoneWidth = 16;
-// Digital codes run 00 to 99; voice codes are word numbers 0 to 229.
-constexpr int kLastDigitalCode = 99;
 
 const QString kGener = QStringLiteral("GENER.DBF");
 const QString kGener1 = QStringLiteral("GENER1.DBF");
@@ -35,7 +33,8 @@ bool readsCallBackSettings(const QString &version)
     return versions.contains(version);
 }
 
-// The key that answers a voice call.
+// The key that answers a voice call. A byte past "9" is no key: the reply
+// is refused rather than stored as a key the central was never given.
 std::optional<QString> acknowledgeKeyText(quint8 byte)
 {
     if ((byte >= '0' && byte <= '9') || byte == '#' || byte == '*')
@@ -55,6 +54,7 @@ QString lineText(quint8 byte)
     return byte >= 0x10 && byte - 0x10 < lines.size() ? lines.at(byte - 0x10) : QStringLiteral("Res. LAN/WAN");
 }
 
+// A protocol outside the table is refused, as our own send never makes one.
 std::optional<QString> protocolText(quint8 protocol, quint8 variant)
 {
     static const QStringList protocols{QStringLiteral("PHONIQUE"),  QStringLiteral("DIGITAL 1"),
@@ -72,6 +72,7 @@ std::optional<QString> protocolText(quint8 protocol, quint8 variant)
     return QStringLiteral("DIGIT SIA N3");
 }
 
+// Likewise a greeting outside the table.
 std::optional<QString> greetingText(quint8 byte)
 {
     static const QStringList greetings{QStringLiteral("Par défaut"), QStringLiteral("Enregistré"),
@@ -94,6 +95,7 @@ void writeCode(RowWriter &row, const QString &codeColumn, const QString &wordCol
                bool isBegin)
 {
     row.set(wordColumn, QString());
+    // No value byte is below 0x10: such a byte would make a negative code.
     const std::optional<TransmissionCode> code = TransmissionCodeOf(byte);
     if (!code)
         RefuseReply(row.record(), QStringLiteral("code %1 illisible").arg(codeColumn));
@@ -108,16 +110,12 @@ void writeCode(RowWriter &row, const QString &codeColumn, const QString &wordCol
         break;
     }
     if (voice) {
-        const std::optional<QString> word = VoiceWordText(code->number);
-        if (!word)
-            RefuseReply(row.record(),
-                        QStringLiteral("%1 : le mot phonique %2 n'existe pas").arg(codeColumn).arg(code->number));
+        // A number past the vocabulary (230 is the code editor's number for
+        // a word it does not know) keeps its number and has no word.
         row.set(codeColumn, QString::number(code->number));
-        row.set(wordColumn, *word);
+        row.set(wordColumn, VoiceWordText(code->number).value_or(QString()));
     } else {
-        if (code->number > kLastDigitalCode)
-            RefuseReply(row.record(),
-                        QStringLiteral("%1 : le code %2 n'est pas un code digital").arg(codeColumn).arg(code->number));
+        // Two digits, three from 100 on: the code as the central keeps it.
         row.set(codeColumn, QString::number(code->number).rightJustified(2, QLatin1Char('0')));
     }
 }

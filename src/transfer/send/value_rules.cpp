@@ -173,8 +173,10 @@ std::optional<quint8> CodeByte(const QString &text)
         return 0xFF;
     if (text == u"OUI")
         return 0xFE;
+    // One past the last word number: the word the code editor does not know.
+    const int highestCode = int(MotTexts().size());
     const std::optional<int> code = smallDecimal(text);
-    if (!code || *code >= MotTexts().size())
+    if (!code || *code > highestCode)
         return std::nullopt;
     return quint8(*code + 0x10);
 }

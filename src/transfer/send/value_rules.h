@@ -69,8 +69,9 @@ quint8 EventConditionByte(const QString &text);
 
 // A transmission code: empty or "NON" 0xFF (not transmitted), "OUI" 0xFE
 // (transmitted without code), else a decimal code n as n + 0x10. Digital
-// codes run 00-99 and voice codes are word numbers, so no code passes the
-// central's last word number.
+// codes run 00-99 and voice codes are word numbers 0-229; the highest code
+// is 230, the code editor's number for a word it does not know (0xF6, below
+// the two reserved bytes).
 std::optional<quint8> CodeByte(const QString &text);
 
 // The condition of a sector, from the first character of the stored text:

@@ -134,8 +134,8 @@ inline bool voiceDestination(const ReadTables &site, int destination)
 }
 
 // A code comes back as a word number without leading zeros for a voice
-// destination, as two digits for the others; an empty begin code as "NON";
-// an end code "OUI" or "NON" empty.
+// destination, as two digits (three from 100 on) for the others; an empty
+// begin code as "NON"; an end code "OUI" or "NON" empty.
 inline std::optional<QString> code(const QString &stored, const ReadTables &site, int destination, bool begin)
 {
     if (!isNumber(stored))
@@ -145,7 +145,8 @@ inline std::optional<QString> code(const QString &stored, const ReadTables &site
 }
 
 // The words are never sent: rebuilt from the word numbers of a voice
-// destination, empty for the others.
+// destination, empty for the others and for a number past the vocabulary
+// (230, the code editor's number for a word it does not know).
 inline std::optional<QString> word(const ReadRow &row, const ReadTables &site, int destination, bool first)
 {
     const QString code = row.value((first ? QStringLiteral("COD_D") : QStringLiteral("COD_F")) + QString::number(destination));
@@ -164,9 +165,9 @@ inline QList<LossyValue> transmissionCodes()
                              [n](const QString &s, const ReadRow &, const ReadTables &site) { return code(s, site, n, true); }};
         values << LossyValue{tables, {"COD_F" + d}, {}, "an end code OUI or NON goes as no code",
                              [n](const QString &s, const ReadRow &, const ReadTables &site) { return code(s, site, n, false); }};
-        values << LossyValue{tables, {"MOT_1" + d}, {}, "words are never sent: rebuilt from the word number, word 106 spelled out",
+        values << LossyValue{tables, {"MOT_1" + d}, {}, "words are never sent: rebuilt from the word number, word 106 spelled out, none for 230",
                              [n](const QString &, const ReadRow &r, const ReadTables &site) { return word(r, site, n, true); }};
-        values << LossyValue{tables, {"MOT_2" + d}, {}, "words are never sent: rebuilt from the word number",
+        values << LossyValue{tables, {"MOT_2" + d}, {}, "words are never sent: rebuilt from the word number, none for 230",
                              [n](const QString &, const ReadRow &r, const ReadTables &site) { return word(r, site, n, false); }};
     }
     return values;

@@ -374,6 +374,17 @@ void TestTransmitterReader::centralCodes_data()
                                                   {"MOT_22", "Enregistrement 9"}};
     QTest::newRow("word 0, no second word") << "PHONIQUE" << hex("10FF")
                                             << Changes{{"COD_D2", "0"}, {"MOT_12", "Zéro"}, {"COD_F2", ""}, {"MOT_22", ""}};
+    // Word 230 is the code editor's number for a word it does not know: the
+    // numbers past the vocabulary come back without a word.
+    QTest::newRow("words 230 and 237") << "PHONIQUE" << hex("F6FD")
+                                       << Changes{{"COD_D2", "230"}, {"MOT_12", ""}, {"COD_F2", "237"}, {"MOT_22", ""}};
+    QTest::newRow("word 229, then word 230") << "PHONIQUE" << hex("F5F6")
+                                             << Changes{{"COD_D2", "229"}, {"MOT_12", "Enregistrement 9"},
+                                                        {"COD_F2", "230"}, {"MOT_22", ""}};
+    QTest::newRow("digital 100 and 237") << "DIGITAL 3" << hex("74FD")
+                                         << Changes{{"COD_D2", "100"}, {"MOT_12", ""}, {"COD_F2", "237"}, {"MOT_22", ""}};
+    QTest::newRow("digital 05, then 230") << "DIGIT SIA N1" << hex("15F6")
+                                          << Changes{{"COD_D2", "05"}, {"COD_F2", "230"}};
 }
 
 void TestTransmitterReader::centralCodes()
@@ -489,10 +500,6 @@ void TestTransmitterReader::malformed_data()
     QTest::newRow("codes of another destination")
         << "Codes centrale destination 1" << centralCodesItem(3, hex("FFFF"))
         << "Codes centrale destination 1 : la réponse porte sur la destination 3";
-    QTest::newRow("voice word without a word") << "Codes centrale destination 1" << centralCodesItem(1, hex("F6FF"))
-                                               << "Codes centrale destination 1, événement 01 : COD_D1 : le mot phonique 230 n'existe pas";
-    QTest::newRow("digital code past 99") << "Codes centrale destination 2" << centralCodesItem(2, hex("1574"))
-                                          << "Codes centrale destination 2, événement 01 : COD_F2 : le code 100 n'est pas un code digital";
     QTest::newRow("code byte below 0x10") << "Codes centrale destination 2" << centralCodesItem(2, hex("0FFF"))
                                           << "Codes centrale destination 2, événement 01 : code COD_D2 illisible";
     QTest::newRow("fewer pairs than events") << "Codes centrale destination 2" << centralCodesItem(2, hex("FFFF")).left(22)

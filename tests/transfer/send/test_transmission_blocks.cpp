@@ -337,9 +337,11 @@ void TestTransmissionBlocks::refusals_data()
     addOutcome("transmitter event code not a number",
                transmitter([](TransmitterFixture &s) { s.central[2]["COD_D1"] = "A1"; }, 6),
                "value Transmetteur/03/COD_D1");
-    addOutcome("transmitter word number 230",
-               transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "230"; }, 9),
+    addOutcome("transmitter word number 231",
+               transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "231"; }, 9),
                "value Transmetteur/01/COD_F4");
+    addOutcome("transmitter word number 230, a word the code editor does not know",
+               transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "230"; }, 9), "sent");
     addOutcome("transmitter word number 229",
                transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "229"; }, 9), "sent");
     addOutcome("transmitter input code not a number",
