@@ -1,6 +1,5 @@
 #include "transfer/read/network_reader.h"
 
-#include "link/ip_address.h"
 #include "link/link_frame.h"
 #include "platform/dbase/windows1252.h"
 #include "transfer/read/reply_item_reader.h"
@@ -17,18 +16,36 @@ QString recordName(int number)
     return QStringLiteral("Enregistrement %1").arg(number);
 }
 
-// The flags of one recipient: "O" for each channel sent to it.
-void writeChannels(ReadTables &tables, const QString &column, const QByteArray &letters, const QString &record)
+// The flags of one recipient: "O" for each channel sent to it, from the
+// first channel on. Letters past the sixteenth are not read; a shorter run
+// leaves the channels it does not reach as they were.
+void writeChannels(ReadTables &tables, const QString &column, const QByteArray &letters)
 {
-    if (letters.size() != ReseauMessageChannels)
-        RefuseReply(record, QStringLiteral("%1 ne porte pas %2 canaux").arg(column).arg(ReseauMessageChannels));
-    for (int channel = 1; channel <= ReseauMessageChannels; ++channel) {
+    for (int channel = 1; channel <= qMin<qsizetype>(ReseauMessageChannels, letters.size()); ++channel) {
         // A channel the site's table does not have is not written.
         const QString key = QStringLiteral("%1").arg(channel, 2, 10, QLatin1Char('0'));
         ReadRow *row = tables.contains(kCanalIp) ? tables[kCanalIp].findRow(QStringLiteral("NUM"), key) : nullptr;
         if (row)
             row->insert(column, letters.at(channel - 1) == 'O' ? QStringLiteral("OUI") : QStringLiteral("NON"));
     }
+}
+
+bool isOneLetter(ReseauFieldRule rule)
+{
+    switch (rule) {
+    case ReseauFieldRule::Flag:
+    case ReseauFieldRule::Dhcp:
+    case ReseauFieldRule::WifiMode:
+    case ReseauFieldRule::TlsMode:
+        return true;
+    case ReseauFieldRule::Text:
+    case ReseauFieldRule::Secret:
+    case ReseauFieldRule::Long:
+    case ReseauFieldRule::LongSecret:
+    case ReseauFieldRule::Channels:
+        return false;
+    }
+    return false;
 }
 
 // The first item of the block's command, its texts into the record's fields.
@@ -44,21 +61,22 @@ void decodeRecord(const ReplyItems &items, ReadTables &tables, int number)
         RefuseReply(record, QStringLiteral("la réponse porte sur l'enregistrement %1").arg(answered));
     const QList<QByteArray> texts = item.sliced(1).split(kFieldSeparator);
     const ReseauRecord &layout = ReseauRecordLayout(number);
-    if (texts.size() > layout.fields.size())
-        RefuseReply(record, QStringLiteral("%1 champs au lieu de %2").arg(texts.size()).arg(layout.fields.size()));
     const QString table = QString::fromLatin1(layout.table);
     RowWriter row(table, RowAt(tables, table, layout.row, record), record);
-    for (qsizetype n = 0; n < texts.size(); ++n) {
+    // Texts past the record's fields are not read: each field keeps its own
+    // text, and none is overwritten by a text of a field it is not.
+    for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
         const ReseauField &field = layout.fields.at(n);
         const QString column = QString::fromLatin1(field.column);
         if (field.rule == ReseauFieldRule::Channels) {
-            writeChannels(tables, column, texts.at(n), record);
+            writeChannels(tables, column, texts.at(n));
             continue;
         }
+        // Every text is taken as it comes, an address too: the network form
+        // takes any digits and dots, so a site sent may hold any of them.
+        // A one-letter field keeps the first letter.
         const QString text = dbase::fromWindows1252(texts.at(n));
-        if (field.rule == ReseauFieldRule::Address && !text.isEmpty() && !IsDottedQuad(text))
-            RefuseReply(record, QStringLiteral("%1 n'est pas une adresse IP").arg(column));
-        row.set(column, text);
+        row.set(column, isOneLetter(field.rule) ? text.left(1) : text);
     }
 }
 

@@ -21,7 +21,6 @@ void appendField(BlockPayload &p, const ReseauField &field)
     const QString column = QString::fromLatin1(field.column);
     switch (field.rule) {
     case Rule::Text:
-    case Rule::Address:
         p.text(column);
         break;
     case Rule::Secret:
@@ -128,16 +127,16 @@ const ReseauRecord &ReseauRecordLayout(int frameNumber)
         {reseau,
          0,
          {{"DHCP", Rule::Dhcp},
-          {"ADRESSE_IP", Rule::Address},
-          {"MASQUE_IP", Rule::Address},
+          {"ADRESSE_IP", Rule::Text},
+          {"MASQUE_IP", Rule::Text},
           {"PORT_IP", Rule::Text},
           {"GESTION_IP", Rule::Flag},
           {"MODE_WIFI", Rule::WifiMode}}},
         {reseau,
          0,
-         {{"PASSERELLE", Rule::Address},
-          {"DNS", Rule::Address},
-          {"FIREWALL", Rule::Address},
+         {{"PASSERELLE", Rule::Text},
+          {"DNS", Rule::Text},
+          {"FIREWALL", Rule::Text},
           {"PORT_GPRS", Rule::Text},
           {"PARAMETRAG", Rule::Flag}}},
         {reseau, 0, {{"DDNS", Rule::Text}, {"NOM_DDNS", Rule::Text}}},

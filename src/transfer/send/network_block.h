@@ -15,7 +15,6 @@ inline constexpr int ReseauFrameCount = 18;
 // channel fields one letter per message channel.
 enum class ReseauFieldRule {
     Text,
-    Address,    // an IPv4 address, four numbers joined by dots, or empty
     Secret,     // a password or key: never named in a refusal
     Long,       // the central takes 32 characters, fewer than the column holds
     LongSecret, // the same for a key

@@ -56,6 +56,7 @@ private slots:
     void records_data();
     void records();
     void ipDestinationsByTheirRecords();
+    void channels_data();
     void channels();
     void onlyTheFirstItemIsRead();
     void rowsTheSiteLacksAreNeverWritten();
@@ -123,6 +124,18 @@ void TestNetworkReader::records_data()
                                                       << Changes{{"APN_GPRS", "internet.apn"}, {"ENCRYPT", "phrase de passe"}};
     QTest::newRow("13: accented text") << 13 << record(13, {"r\xE9" "ception@site.fr", "b@c.fr"})
                                        << Changes{{"DEST1_MAIL", "réception@site.fr"}, {"DEST2_MAIL", "b@c.fr"}};
+    // Addresses as the network form may hold them: any digits and dots.
+    QTest::newRow("1: address of three numbers") << 1 << record(1, {"N", "192.168.1", "255.255.256.0"})
+                                                 << Changes{{"ADRESSE_IP", "192.168.1"}, {"MASQUE_IP", "255.255.256.0"}};
+    QTest::newRow("2: name for a gateway, dots for a firewall") << 2 << record(2, {"passerelle", "8.8", "..."})
+                                                                 << Changes{{"PASSERELLE", "passerelle"}, {"DNS", "8.8"},
+                                                                            {"FIREWALL", "..."}};
+    // A one-letter field keeps the first letter of its text.
+    QTest::newRow("1: choices of several letters") << 1 << record(1, {"NO", "", "", "", "OUI", "KA"})
+                                                   << Changes{{"DHCP", "N"}, {"GESTION_IP", "O"}, {"MODE_WIFI", "K"}};
+    // Texts past the record's fields are dropped; the fields keep theirs.
+    QTest::newRow("11: three texts for two fields") << 11 << record(11, {"smtp.fr", "moi", "encore"})
+                                                    << Changes{{"SERV_MAIL", "smtp.fr"}, {"UTIL_MAIL", "moi"}};
 }
 
 void TestNetworkReader::records()
@@ -166,17 +179,46 @@ void TestNetworkReader::ipDestinationsByTheirRecords()
     QCOMPARE(tables[kDestIp].rows.size(), 2);
 }
 
+void TestNetworkReader::channels_data()
+{
+    QTest::addColumn<QByteArrayList>("texts");
+    // One letter per channel row: "O" OUI, "N" NON, "-" left as it was.
+    QTest::addColumn<QString>("dest1");
+    QTest::addColumn<QString>("dest2");
+
+    QTest::newRow("sixteen letters each") << QByteArrayList{"Alarme site", "OO" + QByteArray(14, 'N'), QByteArray(15, 'N') + "O"}
+                                          << "OONNNNNNNNNNNNNN" << "NNNNNNNNNNNNNNNO";
+    // A shorter run leaves the channels it does not reach; a longer one is
+    // read up to the sixteenth letter.
+    QTest::newRow("fifteen letters") << QByteArrayList{"", QByteArray(15, 'O'), "ON"} << "OOOOOOOOOOOOOOO-"
+                                     << "ON--------------";
+    QTest::newRow("seventeen letters") << QByteArrayList{"", QByteArray(16, 'N') + "O", QByteArray(17, 'O')}
+                                       << "NNNNNNNNNNNNNNNN" << "OOOOOOOOOOOOOOOO";
+    // A fourth text has no field: recipient 2 keeps the third.
+    QTest::newRow("a fourth text") << QByteArrayList{"", QByteArray(16, 'N'), QByteArray(16, 'N'), QByteArray(16, 'O')}
+                                   << "NNNNNNNNNNNNNNNN" << "NNNNNNNNNNNNNNNN";
+}
+
 void TestNetworkReader::channels()
 {
+    QFETCH(QByteArrayList, texts);
+    QFETCH(QString, dest1);
+    QFETCH(QString, dest2);
     ReadTables tables = networkTables();
-    QCOMPARE(decodeRecord(tables, 16, {record(16, {"Alarme site", "OO" + QByteArray(14, 'N'), QByteArray(15, 'N') + "O"})}),
-             QString());
-    QCOMPARE(tables[kReseau].rows[0].value("OBJET_MAIL"), QStringLiteral("Alarme site"));
+    for (ReadRow &row : tables[kCanalIp].rows) {
+        row.insert("DEST_1", "?");
+        row.insert("DEST_2", "?");
+    }
+    QCOMPARE(decodeRecord(tables, 16, {record(16, texts)}), QString());
+    QCOMPARE(tables[kReseau].rows[0].value("OBJET_MAIL"), QString::fromLatin1(texts.first()));
     const QList<ReadRow> &rows = tables[kCanalIp].rows;
     QCOMPARE(rows.size(), 16);
+    const auto flag = [](QChar letter) {
+        return letter == u'O' ? QStringLiteral("OUI") : letter == u'N' ? QStringLiteral("NON") : QStringLiteral("?");
+    };
     for (int n = 0; n < 16; ++n) {
-        QCOMPARE(rows[n].value("DEST_1"), n < 2 ? QStringLiteral("OUI") : QStringLiteral("NON"));
-        QCOMPARE(rows[n].value("DEST_2"), n == 15 ? QStringLiteral("OUI") : QStringLiteral("NON"));
+        QCOMPARE(rows[n].value("DEST_1"), flag(dest1.at(n)));
+        QCOMPARE(rows[n].value("DEST_2"), flag(dest2.at(n)));
     }
 }
 
@@ -223,22 +265,8 @@ void TestNetworkReader::malformed_data()
     QTest::newRow("another record") << 5 << record(6, {"secret", "S", "O", ""})
                                     << "Enregistrement 5 : la réponse porte sur l'enregistrement 6";
     QTest::newRow("no record number") << 1 << QByteArray() << "Enregistrement 1 : réponse incomplète";
-    QTest::newRow("more texts than fields") << 11 << record(11, {"smtp.fr", "moi", "encore"})
-                                            << "Enregistrement 11 : 3 champs au lieu de 2";
     QTest::newRow("port of six digits") << 1 << record(1, {"N", "", "", "150000"})
                                         << "Enregistrement 1 : PORT_IP plus long que sa colonne (5 caractères)";
-    QTest::newRow("choice of two letters") << 1 << record(1, {"NO"})
-                                           << "Enregistrement 1 : DHCP plus long que sa colonne (1 caractère)";
-    QTest::newRow("address of three numbers") << 1 << record(1, {"N", "192.168.1"})
-                                              << "Enregistrement 1 : ADRESSE_IP n'est pas une adresse IP";
-    QTest::newRow("address past 255") << 1 << record(1, {"N", "1.2.3.4", "255.255.256.0"})
-                                      << "Enregistrement 1 : MASQUE_IP n'est pas une adresse IP";
-    QTest::newRow("name for a gateway") << 2 << record(2, {"passerelle"})
-                                        << "Enregistrement 2 : PASSERELLE n'est pas une adresse IP";
-    QTest::newRow("fifteen channels") << 16 << record(16, {"", QByteArray(15, 'O')})
-                                      << "Enregistrement 16 : DEST_1 ne porte pas 16 canaux";
-    QTest::newRow("seventeen channels") << 16 << record(16, {"", QByteArray(16, 'O'), QByteArray(17, 'N')})
-                                        << "Enregistrement 16 : DEST_2 ne porte pas 16 canaux";
     QTest::newRow("Wi-Fi key past its column") << 17 << record(17, {"wifi", QByteArray(66, 'k')})
                                                << "Enregistrement 17 : CLE_WIFI plus long que sa colonne (65 caractères)";
     QTest::newRow("password past its column") << 12 << record(12, {"secret-de-17-car."})
