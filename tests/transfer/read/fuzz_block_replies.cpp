@@ -4,12 +4,16 @@
 // the read sequencer hands them over. Whatever the reply, a decoder either
 // refuses it with a reason or writes only the rows and columns the block
 // already has, each text within its column, and the same reply decoded
-// twice gives the same tables.
+// twice gives the same tables. The code items and the network records are
+// also read apart, from their layouts: a reply those rules take must be
+// taken, and must store what they give.
 
 #include "site/table_catalogue.h"
+#include "site/voice_words.h"
 #include "transfer/read/network_reader.h"
 #include "transfer/read/option_readers.h"
 #include "transfer/read/transmitter_reader.h"
+#include "transfer/send/network_block.h"
 
 #include <QList>
 #include <QMap>
@@ -81,6 +85,129 @@ void checkShape(const ReadTables &before, const ReadTables &after)
     }
 }
 
+// The code and word a code byte gives: 0xFF not transmitted, 0xFE
+// transmitted without a code, any other byte from 0x10 its number, a word
+// number for a voice destination (with its word, none past the vocabulary),
+// a code of at least two digits for the others.
+std::pair<QString, QString> expectedCode(quint8 byte, bool voice, bool begin)
+{
+    if (byte >= 0xFE)
+        return {begin ? (byte == 0xFF ? "NON" : "OUI") : "", ""};
+    const int number = byte - 0x10;
+    if (voice)
+        return {QString::number(number), VoiceWordText(number).value_or(QString())};
+    return {number < 10 ? "0" + QString::number(number) : QString::number(number), ""};
+}
+
+bool isVoice(const ReadTables &tables, int destination)
+{
+    return tables["DEST.DBF"].rows.at(destination - 1).value("PROTOCOLE") == u"PHONIQUE";
+}
+
+// The pairs of one destination in the row: begin and end code, first and
+// second word.
+void checkPair(const ReadRow &row, int destination, quint8 begin, quint8 end, bool voice)
+{
+    const QString n = QString::number(destination);
+    const auto [beginCode, beginWord] = expectedCode(begin, voice, true);
+    const auto [endCode, endWord] = expectedCode(end, voice, false);
+    check(row.value("COD_D" + n) == beginCode && row.value("MOT_1" + n) == beginWord);
+    check(row.value("COD_F" + n) == endCode && row.value("MOT_2" + n) == endWord);
+}
+
+// A code item "c" or "e" that answers the request, whole, with no byte
+// below 0x10, is taken; its pairs go to the rows of the events, or of the
+// module's eight inputs, in order.
+void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const ReadTables &before,
+                    const std::optional<ReplyRefusal> &refusal, const ReadTables &after)
+{
+    const char letter = request.payload.at(2);
+    if (letter != 'c' && letter != 'e')
+        return;
+    const quint8 index = quint8(request.payload.at(3));
+    const QList<ReadRow> events = before["COD_CENT.DBF"].rows.first(qMin<qsizetype>(30, before["COD_CENT.DBF"].rows.size()));
+    const qsizetype codeBytes = letter == 'c' ? 2 * events.size() : 64;
+    const QByteArray *answer = nullptr;
+    for (const QByteArray &item : items) {
+        if (item.isEmpty() || !QByteArrayView("gdce").contains(item.front()))
+            continue;
+        const bool whole = item.front() == letter && item.size() >= 2 + codeBytes && quint8(item.at(1)) == index &&
+                           std::all_of(item.begin() + 2, item.begin() + 2 + codeBytes, [](char b) { return quint8(b) >= 0x10; });
+        if (!whole)
+            return;
+        answer = &item;
+    }
+    check(!refusal);
+    if (!answer)
+        return;
+    const QByteArray code = answer->sliced(2);
+    if (letter == 'c') {
+        const int destination = index - 0x10;
+        for (int n = 0; n < events.size(); ++n)
+            checkPair(after["COD_CENT.DBF"].rows.at(n), destination, code.at(2 * n), code.at(2 * n + 1),
+                      isVoice(before, destination));
+        return;
+    }
+    ReadTables rows = after;
+    for (int input = 1; input <= 8; ++input) {
+        const ReadRow *row = rows["COD_ENT.DBF"].findRow("ENT", QStringLiteral("%1%2").arg(index - 0x10, 2, 10, QLatin1Char('0')).arg(input));
+        check(row);
+        for (int destination = 1; destination <= 4; ++destination) {
+            const int at = 8 * (input - 1) + 2 * (destination - 1);
+            checkPair(*row, destination, code.at(at), code.at(at + 1), isVoice(before, destination));
+        }
+    }
+}
+
+bool isOneLetter(ReseauFieldRule rule)
+{
+    return rule == ReseauFieldRule::Flag || rule == ReseauFieldRule::Dhcp || rule == ReseauFieldRule::WifiMode ||
+           rule == ReseauFieldRule::TlsMode;
+}
+
+// A network record that names the record asked, whose texts are plain
+// characters that fit their columns (a one-letter field's first letter), is
+// taken: each field gets its text in order, texts past the fields are
+// dropped, and each channel letter gives its row's flag, up to sixteen.
+void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, const std::optional<ReplyRefusal> &refusal,
+                        const ReadTables &before, const ReadTables &after)
+{
+    const int number = quint8(request.payload.back()) - 0x10;
+    if (items.isEmpty() || items.first().isEmpty() || quint8(items.first().front()) - 0x10 != number)
+        return;
+    const ReseauRecord &layout = ReseauRecordLayout(number);
+    const QList<QByteArray> texts = items.first().sliced(1).split(char(0x10));
+    const CatalogueTable *table = FindCatalogueTable(QString::fromLatin1(layout.table));
+    for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
+        const ReseauField &field = layout.fields.at(n);
+        const QByteArray &text = texts.at(n);
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            return;
+        if (field.rule != ReseauFieldRule::Channels &&
+            (isOneLetter(field.rule) ? qMin<qsizetype>(1, text.size()) : text.size()) >
+                table->columns.at(table->columnIndex(QString::fromLatin1(field.column))).width)
+            return;
+    }
+    check(!refusal);
+    const ReadRow &row = after[QString::fromLatin1(layout.table)].rows.at(layout.row);
+    for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
+        const ReseauField &field = layout.fields.at(n);
+        const QString text = QString::fromLatin1(texts.at(n));
+        if (field.rule != ReseauFieldRule::Channels) {
+            check(row.value(QString::fromLatin1(field.column)) == (isOneLetter(field.rule) ? text.left(1) : text));
+            continue;
+        }
+        const QList<ReadRow> &channels = after["CANAL_IP.DBF"].rows;
+        for (int channel = 0; channel < channels.size(); ++channel) {
+            const QString flag = channels.at(channel).value(QString::fromLatin1(field.column));
+            if (channel < qMin<qsizetype>(16, text.size()))
+                check(flag == QString::fromLatin1(text.at(channel) == u'O' ? "OUI" : "NON"));
+            else
+                check(flag == before["CANAL_IP.DBF"].rows.at(channel).value(QString::fromLatin1(field.column)));
+        }
+    }
+}
+
 // The tables and requests of each block and site, built once.
 struct Case {
     ReadTables tables;
@@ -143,6 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReadTables second = c.tables;
     const std::optional<ReplyRefusal> again = request.decode(items, second);
     check(refusal.has_value() == again.has_value());
+    const int block = data[0] % 5;
+    if (block == 0)
+        checkCodeItems(request, items, c.tables, refusal, first);
+    else if (block == 4)
+        checkNetworkRecord(request, items, refusal, c.tables, first);
     if (refusal) {
         check(!refusal->reason.isEmpty() && refusal->reason == again->reason);
         return 0;

@@ -115,6 +115,24 @@ QStringList Differences(const ReadTables &sent, const ReadTables &overwritten, c
     return differences;
 }
 
+// Values the central keeps as it was given them, which a read must take:
+// word 230 (the code editor's number for a word it does not know), digital
+// codes from 100 up, and addresses that are not four numbers, as the network
+// form takes any digits and dots.
+void HoldUnusualValues(const QString &folder)
+{
+    Overwrite(folder, QStringLiteral("DEST.DBF"), QStringLiteral("PROTOCOLE"),
+              [](int place) { return place == 0 ? QStringLiteral("PHONIQUE") : QStringLiteral("DIGITAL 7"); });
+    for (const QString &file : {QStringLiteral("COD_CENT.DBF"), QStringLiteral("COD_ENT.DBF")}) {
+        Overwrite(folder, file, QStringLiteral("COD_D1"), QStringLiteral("230"));
+        Overwrite(folder, file, QStringLiteral("COD_F1"), [](int place) { return QString::number(220 + place % 11); });
+        Overwrite(folder, file, QStringLiteral("COD_D2"), [](int place) { return QString::number(95 + place % 136); });
+        Overwrite(folder, file, QStringLiteral("COD_F2"), QStringLiteral("230"));
+    }
+    Overwrite(folder, QStringLiteral("RESEAU.DBF"), QStringLiteral("ADRESSE_IP"), QStringLiteral("192.168.1"));
+    Overwrite(folder, QStringLiteral("RESEAU.DBF"), QStringLiteral("DNS"), QStringLiteral("8.8..8"));
+}
+
 } // namespace
 
 class TestReadWholeSite : public QObject {
@@ -139,6 +157,7 @@ void TestReadWholeSite::wholeSite_data()
 {
     QTest::addColumn<QString>("refCent");
     QTest::addColumn<int>("carrier");
+    QTest::addColumn<bool>("unusual");
     const QList<std::pair<QString, Carrier>> cases{
         {"7410", Carrier::Modem},         {"7420", Carrier::PseudoTerminal}, {"7440", Carrier::Tcp},
         {"7411", Carrier::EncipheredTcp}, {"7412", Carrier::PseudoTerminal}, {"7421", Carrier::Tcp},
@@ -149,19 +168,24 @@ void TestReadWholeSite::wholeSite_data()
     for (const auto &[reference, carrier] : cases) {
         covered << reference;
         QTest::addRow("%s, %s", qPrintable(reference), qPrintable(carrierNames.at(int(carrier))))
-            << reference << int(carrier);
+            << reference << int(carrier) << false;
     }
     covered.sort();
     QStringList references = CentralReferences();
     references.sort();
     QCOMPARE(covered, references);
+    QTest::addRow("7441, pseudo-terminal, unusual codes and addresses")
+        << QStringLiteral("7441") << int(Carrier::PseudoTerminal) << true;
 }
 
 void TestReadWholeSite::wholeSite()
 {
     QFETCH(QString, refCent);
     QFETCH(int, carrier);
+    QFETCH(bool, unusual);
     ReadBench bench(refCent, Carrier(carrier));
+    if (unusual)
+        HoldUnusualValues(bench.folder);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     const ReadTables sent = Snapshot(bench, blocks);
