@@ -1,5 +1,8 @@
 #include "site/site_files.h"
 
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/staged_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,24 +153,19 @@ void copyFile(const QString &from, const QString &to, bool replace)
         throw SiteFileError(
             QStringLiteral("%1 est trop grand pour un fichier de site : il n'est pas copié.").arg(from));
 
-    const QString temporary = to + QStringLiteral(".tmp~");
-    QFile::remove(temporary);
-    QFile output(temporary);
-    bool copied = output.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (copied) {
-        restrictToOwner(temporary);
+    // Staged whole, then renamed over the target, so the target is never half written.
+    try {
+        dbase::StagedFile output(to);
         qint64 total = 0;
-        while (copied && !input.atEnd()) {
+        while (!input.atEnd()) {
             const QByteArray chunk = input.read(64 * 1024);
             total += chunk.size();
-            copied = total <= LargestCopiedFile && output.write(chunk) == chunk.size();
+            if (total > LargestCopiedFile || input.error() != QFileDevice::NoError)
+                throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
+            output.write(chunk);
         }
-        copied = copied && input.error() == QFileDevice::NoError && output.flush();
-        output.close();
-    }
-    // rename() replaces the target in one step, so the target is never half written.
-    if (!copied || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(temporary);
+        output.commit();
+    } catch (const dbase::DbError &) {
         throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
     }
     reachStep(to);

@@ -1,5 +1,6 @@
 #include "site/site_store.h"
 
+#include "platform/dbase/dberror.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 #include "site/table_catalogue.h"
@@ -349,7 +350,13 @@ void SiteStore::forgetPendingRow(const QString &code)
 
 void SiteStore::finishInterruptedSaves(const QString &code)
 {
-    dbase::DbfFile::finishInterruptedSaves(siteFolder(code));
+    try {
+        dbase::DbfFile::finishInterruptedSaves(siteFolder(code), SiteFileNames());
+    } catch (const dbase::DbError &error) {
+        throw SiteFileError(
+            QStringLiteral("Le site %1 n'a pas pu être remis dans son état d'avant une sauvegarde interrompue : %2")
+                .arg(code, error.message()));
+    }
 }
 
 void SiteStore::finishInterruptedImports()
@@ -368,22 +375,30 @@ void SiteStore::finishInterruptedImports()
         if (!QFileInfo::exists(siteFolder(code)))
             SiteFiles::renameEntry(siteFolder(code) + ReplacedSuffix, siteFolder(code));
     }
+    // A site that cannot be repaired is reported once every other is.
+    QStringList failures;
     for (const QString &entry : QDir(m_sitesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!SiteFiles::isSiteCode(entry))
             continue;
         const QDir folder(siteFolder(entry));
-        if (QFileInfo::exists(folder.filePath(PendingRowTable))) {
-            storePendingRow(entry);
-            forgetPendingRow(entry);
+        try {
+            if (QFileInfo::exists(folder.filePath(PendingRowTable))) {
+                storePendingRow(entry);
+                forgetPendingRow(entry);
+            }
+            // The row's table goes first: its memo file alone is what a crash
+            // between the two removals left.
+            QFile::remove(folder.filePath(PendingRowMemo));
+            finishInterruptedSaves(entry);
+        } catch (const UserError &error) {
+            failures << error.message();
         }
-        // The row's table goes first: its memo file alone is what a crash
-        // between the two removals left.
-        QFile::remove(folder.filePath(PendingRowMemo));
-        finishInterruptedSaves(entry);
     }
     for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
         removeFolder(siteFolder(code) + ReplacedSuffix);
     dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
+    if (!failures.isEmpty())
+        throw SiteFileError(failures.join(u'\n'));
 }
 
 QString SiteStore::createSite(const SiteRecord &record)
@@ -408,7 +423,7 @@ void SiteStore::deleteSite(const QString &code)
         table.deleteRecord();
     table.close();
     // What a save or an import staged in the folder goes with the site's files.
-    dbase::DbfFile::finishInterruptedSaves(folder);
+    dbase::DbfFile::finishInterruptedSaves(folder, SiteFileNames());
     QFile::remove(QDir(folder).filePath(PendingRowTable));
     QFile::remove(QDir(folder).filePath(PendingRowMemo));
     SiteFiles::deleteFolderFiles(folder, SiteFileNames());

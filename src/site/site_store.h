@@ -97,11 +97,15 @@ public:
     // A new or imported site is made whole beside the sites (every table
     // loaded, the row it is to get stored in it) before it takes its place
     // by renames, and its row is stored last. After a crash, this finishes
-    // what took its place and removes what did not; run at start-up.
+    // what took its place and removes what did not; run at start-up. A site
+    // that cannot be repaired does not stop the others: the failures are
+    // thrown together once every site has been seen.
     void finishInterruptedImports();
     // A save of several tables of the site that a crash cut short is undone,
-    // and what the save staged is removed; run when the site is opened (the
-    // start-up runs it for every site through finishInterruptedImports).
+    // and the temporary files of the program's writes are removed; run when
+    // the site is opened (the start-up runs it for every site through
+    // finishInterruptedImports). SiteFileError naming the site when its
+    // journal is refused, and then nothing has changed.
     void finishInterruptedSaves(const QString &code);
 
 private:

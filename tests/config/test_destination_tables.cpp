@@ -1,10 +1,13 @@
 // The destination commands change DEST.DBF, COD_CENT.DBF and COD_ENT.DBF as
-// one change: killed at any step of their save, then recovered as at the
-// next start, the site holds the three tables wholly as they were or wholly
-// as the command left them, and nothing the save staged.
+// one change: killed at any step of their save (every file made, written,
+// synced, renamed or removed), then recovered as at the next start, the site
+// holds the three tables wholly as they were or wholly as the command left
+// them, and nothing the save staged; the recovery itself killed at any of
+// its steps and run again ends the same way.
 
 #include "config/transmission/destination_tables.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/staged_file.h"
 #include "support/crash_child.h"
 #include "tools/site_template.h"
 
@@ -86,28 +89,54 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
     const Folder after = folderBytes(site);
     QVERIFY(after != before);
 
-    int killedAt = 0;
-    for (;; ++killedAt) {
-        restoreFolder(site, before);
-        const ChildEnd end = runInChild([&] {
+    // Runs work in a child killed at its step number `killedAt`.
+    const auto killedAtStep = [](int killedAt, const std::function<void()> &work) {
+        return runInChild([&] {
             int steps = 0;
-            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) {
+            const auto step = [&] {
                 if (steps++ == killedAt)
                     killSelf();
-            });
-            command();
+            };
+            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
+            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
+            work();
         });
+    };
+    const auto recover = [&] { dbase::DbfFile::finishInterruptedSaves(site); };
+    int killedAt = 0;
+    int recoveryKills = 0;
+    for (;; ++killedAt) {
+        restoreFolder(site, before);
+        const ChildEnd end = killedAtStep(killedAt, command);
         QVERIFY(end != ChildEnd::Failed);
-        dbase::DbfFile::finishInterruptedSaves(site);
-        const Folder recovered = folderBytes(site);
+        const bool killed = end == ChildEnd::Killed;
         const QString where = QStringLiteral("killed at step %1").arg(killedAt);
+        const Folder crashed = folderBytes(site);
+        for (int recoveryKilledAt = 0; killed; ++recoveryKilledAt) {
+            restoreFolder(site, crashed);
+            const ChildEnd recoveryEnd = killedAtStep(recoveryKilledAt, recover);
+            QVERIFY(recoveryEnd != ChildEnd::Failed);
+            if (recoveryEnd == ChildEnd::Finished)
+                break;
+            ++recoveryKills;
+            recover();
+            const Folder recovered = folderBytes(site);
+            QVERIFY2(recovered == before || recovered == after,
+                     qPrintable(where + QStringLiteral(", recovery killed at step %1").arg(recoveryKilledAt)));
+        }
+        restoreFolder(site, crashed);
+        recover();
+        const Folder recovered = folderBytes(site);
         QVERIFY2(recovered == before || recovered == after, qPrintable(where));
-        if (end == ChildEnd::Finished)
+        if (!killed)
             break;
     }
-    // Three copies kept, the journal, three tables staged and committed (with
-    // their memo files where they have one), the journal and copies removed.
-    QVERIFY2(killedAt >= 14, qPrintable(QString::number(killedAt)));
+    // Three copies kept and the journal, each made, written, synced and
+    // renamed; three tables staged and committed (with their memo files where
+    // they have one); the journal and copies removed.
+    QVERIFY2(killedAt >= 40, qPrintable(QString::number(killedAt)));
+    QVERIFY2(recoveryKills > 0, qPrintable(QString::number(recoveryKills)));
+    qInfo("%d kill points of the command, %d of its recovery", killedAt, recoveryKills);
 }
 
 QTEST_GUILESS_MAIN(TestDestinationTables)

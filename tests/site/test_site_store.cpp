@@ -307,6 +307,83 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    void openingRemovesOnlyTheProgramsTemporaryNames_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("table being written") << "ENTREE.DBF.a1B2c3" << true;
+        QTest::newRow("journal being written") << "SAUVEGARDE.JNL.Q2w3E4" << true;
+        QTest::newRow("copy kept by a save") << "GENER.DBF.undo~" << true;
+        QTest::newRow("copy being written") << "GENER.DBF.undo~.x9Y8z7" << true;
+        QTest::newRow("history log being written") << "HISTO.TXT.k3J8w2" << true;
+        QTest::newRow("recorder log being written") << "CEI.TXT.p0O9i8" << true;
+        QTest::newRow("index being copied") << "CODE_20.MDX.a1b2c3" << true;
+        QTest::newRow("installer's file") << "RELEVE.DOC" << false;
+        QTest::newRow("installer's copy of a log") << "HISTO.TXT.bak" << false;
+        QTest::newRow("other file with six letters") << "RELEVE.DOC.a1B2c3" << false;
+        QTest::newRow("five letters") << "ENTREE.DBF.a1B2c" << false;
+    }
+    // What a kill leaves of the program's writes carries a name of its own:
+    // opening the site removes those names, and nothing else.
+    void openingRemovesOnlyTheProgramsTemporaryNames()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, removed);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QMap<QString, QByteArray> whole = folderBytes(folder);
+        writeFile(QDir(folder).filePath(entry), "left behind");
+        store().finishInterruptedSaves(code);
+        QCOMPARE(!QFileInfo::exists(QDir(folder).filePath(entry)), removed);
+        QFile::remove(QDir(folder).filePath(entry));
+        QCOMPARE(folderBytes(folder), whole);
+    }
+
+    // Two sites with a save of two tables cut short; the first one's journal
+    // names a copy that is gone. The start-up refuses that site, naming it,
+    // and still puts the second one back.
+    void startUpRepairsEverySiteItCan()
+    {
+        setSiteCounter(m_sites, 0);
+        const QStringList codes{store().createSite(newSiteRecord(QStringLiteral("A"))),
+                                store().createSite(newSiteRecord(QStringLiteral("B")))};
+        QList<QMap<QString, QByteArray>> before;
+        for (const QString &code : codes) {
+            const QString folder = QDir(m_sites).filePath(code);
+            before << folderBytes(folder);
+            const ChildEnd end = runInChild([&] {
+                dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
+                    if (path.endsWith(QStringLiteral("PARAMETR.DBF")) &&
+                        step == dbase::DbfFile::SaveStep::TableCommitted)
+                        killSelf();
+                });
+                const QStringList names{QStringLiteral("PARAMETR.DBF"), QStringLiteral("IMPRIME.DBF")};
+                QList<dbase::DbfFile> tables;
+                for (const QString &name : names)
+                    tables << dbase::DbfFile::load(QDir(folder).filePath(name));
+                QList<std::pair<dbase::DbfFile *, QString>> saved;
+                for (int i = 0; i < tables.size(); ++i) {
+                    tables[i].setText(0, 0, QStringLiteral("9"));
+                    saved.append({&tables[i], QDir(folder).filePath(names[i])});
+                }
+                dbase::DbfFile::saveTogether(saved);
+            });
+            QCOMPARE(end, ChildEnd::Killed);
+            QVERIFY(folderBytes(folder) != before.last());
+        }
+        const QString first = QDir(m_sites).filePath(codes[0]);
+        QVERIFY(QFile::remove(QDir(first).filePath(QStringLiteral("IMPRIME.DBF.undo~"))));
+        const QMap<QString, QByteArray> crashed = folderBytes(first);
+
+        const QString failure = failureOf([&] { store().finishInterruptedImports(); });
+        QVERIFY2(failure.contains(codes[0]) &&
+                     failure.contains(QStringLiteral("Copie introuvable : IMPRIME.DBF.undo~")),
+                 qPrintable(failure));
+        QCOMPARE(folderBytes(first), crashed);
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(codes[1])), before[1]);
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().finishInterruptedSaves(codes[0]));
+    }
+
     void deleteRefusesWhatIsNoSiteCode_data()
     {
         QTest::addColumn<QString>("code");

@@ -1,7 +1,7 @@
 #include "dbffile.h"
 
 #include "dberror.h"
-#include "file_failure.h"
+#include "staged_file.h"
 #include "windows1252.h"
 
 #include <QDate>
@@ -10,10 +10,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace dbase {
 
@@ -63,36 +64,6 @@ QString fileLabel(const QString &path)
 [[noreturn]] void damaged(const QString &path, const QString &why)
 {
     throw DbError(DbError::Kind::Damaged, QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
-}
-
-[[noreturn]] void writeFailed(const QFileDevice &file)
-{
-    throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
-                                                     .arg(fileLabel(file.fileName()), FileFailure(file, true)));
-}
-
-QByteArray readWholeFile(const QString &path, const QString &missingMessage)
-{
-    QFile file(path);
-    if (!file.exists())
-        throw DbError(DbError::Kind::FileMissing, missingMessage.arg(fileLabel(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(DbError::Kind::FileUnreadable,
-                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), FileFailure(file, false)));
-    return file.readAll();
-}
-
-void writeWholeFile(const QString &path, const QByteArray &bytes, QSaveFile &file)
-{
-    file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        writeFailed(file);
-}
-
-void commit(QSaveFile &file)
-{
-    if (!file.commit())
-        writeFailed(file);
 }
 
 std::optional<FieldType> typeFromCode(char code)
@@ -235,7 +206,7 @@ void DbfFile::layout()
 
 DbfFile DbfFile::load(const QString &path)
 {
-    const QByteArray data = readWholeFile(path, QStringLiteral("Table introuvable : %1"));
+    const QByteArray data = ReadRegularFile(path, QStringLiteral("Table introuvable : %1"));
     if (data.size() < kHeaderSize + 1)
         damaged(path, QStringLiteral("fichier tronqué"));
 
@@ -299,7 +270,7 @@ DbfFile DbfFile::load(const QString &path)
     // Memo texts: dBase III blocks end with 0x1A; dBase IV blocks carry their
     // length and the block size sits in the memo file's header.
     const QString memoPath = memoPathFor(path);
-    const QByteArray memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+    const QByteArray memo = ReadRegularFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
     const bool dbase4Memo = version & kDbase4MemoFlag;
     int blockSize = kMemoBlockSize;
     if (dbase4Memo && memo.size() >= 22) {
@@ -363,7 +334,7 @@ DbfFile DbfFile::load(const QString &path)
 
 void DbfFile::save(const QString &path)
 {
-    QSaveFile memoFile;
+    std::optional<StagedFile> memoFile;
     if (hasMemo()) {
         // Texts to write: the changed ones when the rows point at blocks of
         // this memo file in the layout we write, else all of them.
@@ -390,7 +361,7 @@ void DbfFile::save(const QString &path)
         // header of a dBase IV memo file keeps its block size for the same reason.
         QByteArray memo;
         if (QFile::exists(memoPath))
-            memo = readWholeFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+            memo = ReadRegularFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
         const bool freshMemo = memo.isEmpty();
         if (freshMemo)
             memo = QByteArray(kMemoBlockSize, '\0');
@@ -411,7 +382,7 @@ void DbfFile::save(const QString &path)
         }
         if (freshMemo || memo.size() != oldSize) {
             qToLittleEndian<quint32>(nextBlock, memo.data());
-            writeWholeFile(memoPath, memo, memoFile);
+            memoFile.emplace(memoPath).write(memo);
             reachStep(path, SaveStep::MemoStaged);
         }
     }
@@ -441,15 +412,15 @@ void DbfFile::save(const QString &path)
         out += record.raw;
     out += kFileEnd;
 
-    QSaveFile tableFile;
-    writeWholeFile(path, out, tableFile);
+    StagedFile tableFile(path);
+    tableFile.write(out);
     reachStep(path, SaveStep::TableStaged);
     // The memo file first: the table on disk, old or new, then finds its memos.
-    if (memoFile.isOpen()) {
-        commit(memoFile);
+    if (memoFile) {
+        memoFile->commit();
         reachStep(path, SaveStep::MemoCommitted);
     }
-    commit(tableFile);
+    tableFile.commit();
     reachStep(path, SaveStep::TableCommitted);
 
     m_memoFile = hasMemo() ? QFileInfo(memoPathFor(path)).absoluteFilePath() : QString();
@@ -460,38 +431,93 @@ void DbfFile::save(const QString &path)
 namespace {
 
 // The journal of a save of several tables: one line a file, its name in the
-// folder, a tab, and the name of the copy of its former bytes ("-" when the
-// file did not exist before the save).
+// folder, a tab, and either "-" when the file did not exist before the save,
+// or the name of the copy of its former bytes, a tab and the copy's size.
 const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
 const QString UndoSuffix = QStringLiteral(".undo~");
 const QString AbsentFile = QStringLiteral("-");
 
-// What a save leaves of a file it was writing when the program died: the
-// name of a table of the folder or of its memo file, a dot and six letters
-// or digits.
-bool isStagedTemporary(const QString &name, const QStringList &folderNames)
+bool entryExists(const QString &path)
 {
-    static const QRegularExpression staged(QStringLiteral("^(.+)\\.(dbf|dbt)\\.[A-Za-z0-9]{6}$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = staged.match(name);
-    return match.hasMatch() && folderNames.contains(match.captured(1) + QStringLiteral(".DBF"), Qt::CaseInsensitive);
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-void writeFileNow(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file;
-    writeWholeFile(path, bytes, file);
-    commit(file);
-}
-
+// Removes the entry itself, a link included (never what it points at).
 void removeFile(const QString &path)
 {
-    if (QFile::exists(path) && !QFile::remove(path))
+    if (entryExists(path) && ::unlink(QFile::encodeName(path).constData()) != 0)
         throw DbError(DbError::Kind::FileUnreadable,
                       QStringLiteral("Suppression impossible : %1").arg(fileLabel(path)));
 }
 
+// Whether the file holds bytes (a regular file, not a link), or is absent
+// when bytes is empty.
+bool holds(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    if (!bytes)
+        return !entryExists(path);
+    try {
+        return ReadRegularFile(path, QStringLiteral("%1"), Links::Refused) == *bytes;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// One line of the journal: the file and the bytes to put back (none when
+// the file is to be removed).
+struct JournalEntry {
+    QString file;
+    std::optional<QByteArray> bytes;
+};
+
+// Reads the journal and every copy it names before anything is changed: a
+// line outside the folder, a copy missing, of another size, or no regular
+// file refuses the journal whole.
+QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
+{
+    const auto inFolder = [](const QString &name) {
+        return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+    };
+    const auto damagedJournal = [&] {
+        return DbError(DbError::Kind::Damaged,
+                       QStringLiteral("Journal de sauvegarde endommagé : %1").arg(fileLabel(journalPath)));
+    };
+    const QByteArray journal =
+        ReadRegularFile(journalPath, QStringLiteral("Journal introuvable : %1"), Links::Refused);
+    QList<JournalEntry> entries;
+    for (const QString &line : QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() < 2 || !inFolder(parts[0]))
+            throw damagedJournal();
+        if (parts.size() == 2 && parts[1] == AbsentFile) {
+            entries.append({folder.filePath(parts[0]), std::nullopt});
+            continue;
+        }
+        bool sized = false;
+        const qint64 size = parts.value(2).toLongLong(&sized);
+        if (parts.size() != 3 || !inFolder(parts[1]) || !sized)
+            throw damagedJournal();
+        const QString copy = folder.filePath(parts[1]);
+        const QByteArray bytes = ReadRegularFile(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
+        if (bytes.size() != size)
+            throw DbError(DbError::Kind::Damaged, QStringLiteral("Copie incomplète : %1").arg(fileLabel(copy)));
+        entries.append({folder.filePath(parts[0]), bytes});
+    }
+    return entries;
+}
+
 } // namespace
+
+bool DbfFile::isTemporaryName(const QString &entry, const QStringList &fileNames)
+{
+    const auto isOf = [&](const QString &name) {
+        const QString undo = name + UndoSuffix;
+        return IsStagingNameOf(entry, name) || entry.compare(undo, Qt::CaseInsensitive) == 0 ||
+               IsStagingNameOf(entry, undo);
+    };
+    return IsStagingNameOf(entry, SaveJournal) || std::any_of(fileNames.cbegin(), fileNames.cend(), isOf);
+}
 
 void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
 {
@@ -508,7 +534,7 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
         objects << *table;
         for (const QString &file : {path, memoPathFor(path)}) {
             if (QFile::exists(file))
-                before.append({file, readWholeFile(file, QStringLiteral("Table introuvable : %1"))});
+                before.append({file, ReadRegularFile(file, QStringLiteral("Table introuvable : %1"))});
             else
                 before.append({file, std::nullopt});
         }
@@ -525,12 +551,14 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
         for (const auto &[file, bytes] : std::as_const(before)) {
             const QString name = QFileInfo(file).fileName();
             if (bytes) {
-                writeFileNow(file + UndoSuffix, *bytes);
+                WriteFileWhole(file + UndoSuffix, *bytes);
                 reachStep(file, SaveStep::UndoKept);
+                journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
+            } else {
+                journal << name + u'\t' + AbsentFile;
             }
-            journal << name + u'\t' + (bytes ? name + UndoSuffix : AbsentFile);
         }
-        writeFileNow(journalPath, journal.join(u'\n').toUtf8());
+        WriteFileWhole(journalPath, journal.join(u'\n').toUtf8());
         reachStep(journalPath, SaveStep::JournalWritten);
     }
 
@@ -556,11 +584,15 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     } catch (const DbError &error) {
         for (int i = 0; i < attempted; ++i)
             *tables.at(i).first = objects.at(i);
+        // Only the files the save replaced are put back: one it could not
+        // write (read only) is as it was and needs nothing.
         QStringList unrestored;
         for (const auto &[path, bytes] : std::as_const(before)) {
+            if (holds(path, bytes))
+                continue;
             try {
                 if (bytes)
-                    writeFileNow(path, *bytes);
+                    WriteFileWhole(path, *bytes);
                 else
                     removeFile(path);
             } catch (const DbError &) {
@@ -582,39 +614,32 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     dropJournal();
 }
 
-void DbfFile::finishInterruptedSaves(const QString &folderPath)
+void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringList &fileNames)
 {
     const QDir folder(folderPath);
     const QString journalPath = folder.filePath(SaveJournal);
-    if (QFile::exists(journalPath)) {
-        // The journal is written whole (renamed into place) before any table
-        // changes: each line names a file of this folder and its copy.
-        const QByteArray journal = readWholeFile(journalPath, QStringLiteral("Journal introuvable : %1"));
-        QList<QStringList> entries;
-        const auto inFolder = [](const QString &name) {
-            return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
-        };
-        for (const QString &line : QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(u'\t');
-            if (parts.size() != 2 || !inFolder(parts[0]) || (parts[1] != AbsentFile && !inFolder(parts[1])))
-                throw DbError(DbError::Kind::Damaged,
-                              QStringLiteral("Journal de sauvegarde endommagé : %1").arg(fileLabel(journalPath)));
-            entries << parts;
-        }
-        for (const QStringList &parts : std::as_const(entries)) {
-            const QString target = folder.filePath(parts[0]);
-            if (parts[1] == AbsentFile) {
-                removeFile(target);
+    if (entryExists(journalPath)) {
+        // The copies are written before the journal, which is renamed into
+        // place whole before any table changes, and removed after it.
+        for (const JournalEntry &entry : readJournal(folder, journalPath)) {
+            if (holds(entry.file, entry.bytes))
                 continue;
-            }
-            // Every copy is written before the journal and removed after it.
-            writeFileNow(target, readWholeFile(folder.filePath(parts[1]), QStringLiteral("Copie introuvable : %1")));
+            if (entry.bytes)
+                WriteFileWhole(entry.file, *entry.bytes);
+            else
+                removeFile(entry.file);
         }
         removeFile(journalPath);
     }
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden);
+    // The tables found in the folder are written there too.
+    QStringList written = fileNames;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (name.endsWith(UndoSuffix) || isStagedTemporary(name, names))
+        if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
+            written << name << name.chopped(1) + (name.back().isLower() ? u't' : u'T');
+    }
+    for (const QString &name : names) {
+        if (isTemporaryName(name, written))
             removeFile(folder.filePath(name));
     }
 }

@@ -66,19 +66,26 @@ public:
     void save(const QString &path);
 
     // Saves tables of one folder that change together, in order: when one
-    // cannot be written, those saved before it get their files' bytes back,
-    // every table is as it was before the call and the error is thrown, so
-    // that the files hold every change or none. Against a crash, a copy of
+    // cannot be written, the files that the save replaced get their bytes
+    // back, every table is as it was before the call and the error is thrown,
+    // so that the files hold every change or none. Against a crash, a copy of
     // every file and a journal naming them are written beside the tables
     // before the first of them is replaced; finishInterruptedSaves puts the
     // copies back when the journal is still there.
     static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
 
     // What a crash left in a folder of tables: a journaled save of several
-    // tables is undone (each table as it was before), and the files that a
-    // save stages (temporary copies, journal) are removed. Run when the
-    // program starts and when it opens a site.
-    static void finishInterruptedSaves(const QString &folder);
+    // tables is undone (each table as it was before; a journal that names a
+    // copy missing, incomplete or not a regular file is refused whole, before
+    // anything changes), and the temporary files of the program's writes are
+    // removed. fileNames are the files written in the folder besides its
+    // tables. Run when the program starts and when it opens a site.
+    static void finishInterruptedSaves(const QString &folder, const QStringList &fileNames = {});
+
+    // Whether entry is a name that only a write in progress gives a file of
+    // fileNames, or of the journal: the temporary file of a StagedFile, the
+    // copy a save of several tables keeps, and that copy's temporary file.
+    static bool isTemporaryName(const QString &entry, const QStringList &fileNames);
 
     // The steps of a save, in their order: each file is written under a
     // temporary name (staged), then renamed over its target (committed).

@@ -3,13 +3,17 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <optional>
+
 namespace dbase {
 
-// The plain causes are told from the file system; the rest from the kind of
-// failure.
-QString FileFailure(const QFileDevice &file, bool writing)
+namespace {
+
+// The plain causes, told from the file system.
+std::optional<QString> VisibleCause(const QString &path, bool writing)
 {
-    const QFileInfo info(file.fileName());
+    const QFileInfo info(path);
     if (info.isDir())
         return QStringLiteral("un dossier porte ce nom");
     if (writing) {
@@ -21,6 +25,21 @@ QString FileFailure(const QFileDevice &file, bool writing)
         if (!folder.isWritable())
             return QStringLiteral("dossier protégé en écriture");
     }
+    return std::nullopt;
+}
+
+QString DiskError(bool writing)
+{
+    return writing ? QStringLiteral("erreur d'écriture sur le disque") : QStringLiteral("erreur de lecture sur le disque");
+}
+
+} // namespace
+
+// The rest from the kind of failure.
+QString FileFailure(const QFileDevice &file, bool writing)
+{
+    if (const auto cause = VisibleCause(file.fileName(), writing))
+        return *cause;
     switch (file.error()) {
     case QFileDevice::ResourceError:
         return QStringLiteral("disque plein");
@@ -28,8 +47,26 @@ QString FileFailure(const QFileDevice &file, bool writing)
     case QFileDevice::OpenError:
         return QStringLiteral("accès refusé");
     default:
-        return writing ? QStringLiteral("erreur d'écriture sur le disque")
-                       : QStringLiteral("erreur de lecture sur le disque");
+        return DiskError(writing);
+    }
+}
+
+QString FileFailure(const QString &path, int error, bool writing)
+{
+    if (const auto cause = VisibleCause(path, writing))
+        return *cause;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("disque plein");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("accès refusé");
+    case ENOENT:
+        return QStringLiteral("fichier introuvable");
+    default:
+        return DiskError(writing);
     }
 }
 

@@ -9,5 +9,7 @@ namespace dbase {
 // Why a file could not be read or written, in the user's words (the
 // system's own text is English): "accès refusé", "disque plein", ...
 QString FileFailure(const QFileDevice &file, bool writing);
+// The same for a system call on path that failed with errno `error`.
+QString FileFailure(const QString &path, int error, bool writing);
 
 } // namespace dbase

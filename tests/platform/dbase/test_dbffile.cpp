@@ -1,6 +1,7 @@
 #include "dbase_fixture.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/staged_file.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/windows1252.h"
 #include "support/crash_child.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 using namespace dbase;
 using namespace dbasetest;
@@ -46,6 +49,62 @@ QString notesState(const QString &path, int rows)
     }
 }
 
+// Two tables of notes in one folder, A.DBF and B.DBF with their memo files,
+// that saveBothNotes changes together (every memo "new ..."); returns their paths.
+QStringList writeTwoNotesTables(const QString &folder)
+{
+    const QString notes = writeNotesTable(folder, MemoLayout::Dbase3, 3);
+    QStringList paths;
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".DBF"));
+        writeBytes(path, readBytes(notes));
+        writeBytes(DbfFile::memoPathFor(path), readBytes(DbfFile::memoPathFor(notes)));
+        paths << path;
+    }
+    QFile::remove(DbfFile::memoPathFor(notes));
+    QFile::remove(notes);
+    return paths;
+}
+
+void saveBothNotes(const QStringList &paths)
+{
+    DbfFile tables[2] = {DbfFile::load(paths[0]), DbfFile::load(paths[1])};
+    for (DbfFile &table : tables) {
+        for (int row = 0; row < table.recordCount(); ++row)
+            table.setText(row, 1, memoText(row, QStringLiteral("new")));
+    }
+    DbfFile::saveTogether({{&tables[0], paths[0]}, {&tables[1], paths[1]}});
+}
+
+// The bytes of every file of the folder, links and FIFOs named by what they are.
+QMap<QString, QByteArray> folderState(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.isSymLink())
+            files.insert(entry.fileName(), "link to " + QFile::encodeName(entry.symLinkTarget()));
+        else if (!entry.isFile())
+            files.insert(entry.fileName(), "special");
+        else
+            files.insert(entry.fileName(), readBytes(entry.filePath()));
+    }
+    return files;
+}
+
+// A save of A and B killed once A is replaced: the journal and its copies
+// are left for the repair.
+void killJointSaveAfterFirstTable(const QStringList &paths)
+{
+    const ChildEnd end = runInChild([&] {
+        DbfFile::setSaveObserver([&](const QString &path, DbfFile::SaveStep step) {
+            if (path == paths[0] && step == DbfFile::SaveStep::TableCommitted)
+                killSelf();
+        });
+        saveBothNotes(paths);
+    });
+    QCOMPARE(end, ChildEnd::Killed);
+}
+
 } // namespace
 
 class TestDbfFile : public QObject {
@@ -71,6 +130,12 @@ private slots:
     void tablesSavedTogetherChangeAllOrNone();
     void journalReachesOnlyItsOwnFolder_data();
     void journalReachesOnlyItsOwnFolder();
+    void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced_data();
+    void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced();
+    void journalWithABadCopyIsRefusedBeforeAnythingChanges_data();
+    void journalWithABadCopyIsRefusedBeforeAnythingChanges();
+    void repairReplacesALinkAtATableName_data();
+    void repairReplacesALinkAtATableName();
     void sizesReadFromFilesAreBoundedByTheirLength();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
@@ -508,6 +573,130 @@ void TestDbfFile::journalReachesOnlyItsOwnFolder()
     writeBytes(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), journal);
     QVERIFY_THROWS_EXCEPTION(DbError, DbfFile::finishInterruptedSaves(folder));
     QCOMPARE(readBytes(outside), QByteArray("keep"));
+}
+
+void TestDbfFile::jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced_data()
+{
+    QTest::addColumn<int>("unwritable"); // the table whose files cannot be written
+    QTest::newRow("first table") << 0;
+    QTest::newRow("second table, after the first is replaced") << 1;
+}
+
+// A table that cannot be written (read only, say) fails the save: the one
+// cause is reported, a file the save never replaced is not rewritten (it
+// could not be), and no journal or copy is left to bar the next opening.
+void TestDbfFile::jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced()
+{
+    QFETCH(int, unwritable);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    const QMap<QString, QByteArray> before = folderState(dir.path());
+    const QString refused = QStringLiteral("Écriture impossible : %1 (fichier en lecture seule)")
+                                .arg(QFileInfo(paths[unwritable]).fileName());
+    SetFileStepObserver([&](const QString &path, FileStep step) {
+        if (path == paths[unwritable] && step == FileStep::Created)
+            throw DbError(DbError::Kind::FileUnreadable, refused);
+    });
+    const QString failure = [&] {
+        try {
+            saveBothNotes(paths);
+        } catch (const DbError &error) {
+            return error.message();
+        }
+        return QStringLiteral("saved");
+    }();
+    SetFileStepObserver({});
+    QCOMPARE(failure, refused);
+    QCOMPARE(folderState(dir.path()), before);
+    DbfFile::finishInterruptedSaves(dir.path());
+    QCOMPARE(folderState(dir.path()), before);
+}
+
+void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()
+{
+    QTest::addColumn<QString>("damaged"); // the entry of the folder that is spoilt
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("copy missing") << "B.DBT.undo~" << "missing" << "Copie introuvable : B.DBT.undo~";
+    QTest::newRow("copy truncated") << "B.DBT.undo~" << "truncated" << "Copie incomplète : B.DBT.undo~";
+    QTest::newRow("copy a FIFO") << "B.DBF.undo~" << "fifo"
+                                 << "Lecture impossible : B.DBF.undo~ (ce n'est pas un fichier ordinaire)";
+    QTest::newRow("copy a link to a device") << "B.DBF.undo~" << "device"
+                                             << "Lecture impossible : B.DBF.undo~ (ce n'est pas un fichier ordinaire)";
+    QTest::newRow("journal a FIFO") << "SAUVEGARDE.JNL" << "fifo"
+                                    << "Lecture impossible : SAUVEGARDE.JNL (ce n'est pas un fichier ordinaire)";
+}
+
+// The journal and every copy it names are checked before a file changes: a
+// bad one refuses the repair whole, naming the file, and the folder stays as
+// the crash left it (no waiting on a FIFO, no reading a device).
+void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    killJointSaveAfterFirstTable(paths);
+    const QString path = QDir(dir.path()).filePath(damaged);
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(QFile::remove(path));
+    if (how == u"truncated")
+        writeBytes(path, bytes.left(bytes.size() - 1));
+    if (how == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (how == u"device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    const QMap<QString, QByteArray> crashed = folderState(dir.path());
+    QCOMPARE(notesState(paths[0], 3), QStringLiteral("new"));
+
+    try {
+        DbfFile::finishInterruptedSaves(dir.path());
+        QFAIL("repaired");
+    } catch (const DbError &error) {
+        QTEST(error.message(), "message");
+    }
+    QCOMPARE(folderState(dir.path()), crashed);
+}
+
+void TestDbfFile::repairReplacesALinkAtATableName_data()
+{
+    QTest::addColumn<QString>("linked"); // the table name where a link is planted
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("replaced table, dangling link") << "A.DBF" << true;
+    QTest::newRow("replaced table, link to a file") << "A.DBF" << false;
+    QTest::newRow("table not yet saved, link to a file") << "B.DBF" << false;
+}
+
+// The repair writes the tables of its folder only: a link planted at a
+// table's name is replaced by the table, and what it pointed at is neither
+// written nor made.
+void TestDbfFile::repairReplacesALinkAtATableName()
+{
+    QFETCH(QString, linked);
+    QFETCH(bool, dangling);
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkdir(folder));
+    const QStringList paths = writeTwoNotesTables(folder);
+    const QByteArray tableBefore = readBytes(QDir(folder).filePath(linked));
+    killJointSaveAfterFirstTable(paths);
+    const QString outside = root.filePath(QStringLiteral("OUTSIDE.DBF"));
+    if (!dangling)
+        writeBytes(outside, "outside");
+    const QString path = QDir(folder).filePath(linked);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(outside, path));
+
+    DbfFile::finishInterruptedSaves(folder);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(readBytes(path), tableBefore);
+    for (const QString &table : paths)
+        QCOMPARE(notesState(table, 3), QStringLiteral("old"));
+    QCOMPARE(QFileInfo::exists(outside), !dangling);
+    if (!dangling)
+        QCOMPARE(readBytes(outside), QByteArray("outside"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT"}));
 }
 
 void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()

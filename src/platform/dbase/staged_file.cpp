@@ -1,0 +1,178 @@
+#include "staged_file.h"
+
+#include "dberror.h"
+#include "file_failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dbase {
+
+namespace {
+
+constexpr int kStagingLetters = 6;
+constexpr int kStagingAttempts = 100;
+
+FileStepObserver &stepObserver()
+{
+    static FileStepObserver observer;
+    return observer;
+}
+
+void reachStep(const QString &path, FileStep step)
+{
+    if (stepObserver())
+        stepObserver()(path, step);
+}
+
+QString stagingName(const QString &path)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString name = path + u'.';
+    for (int i = 0; i < kStagingLetters; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return name;
+}
+
+QString fileLabel(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+StagedFile::StagedFile(const QString &path)
+    : m_path(path)
+{
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+void StagedFile::fail(int error)
+{
+    discard();
+    throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
+                                                     .arg(fileLabel(m_path), FileFailure(m_path, error, true)));
+}
+
+void StagedFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(QFile::encodeName(m_temporary).constData());
+    }
+}
+
+void StagedFile::open()
+{
+    if (isOpen())
+        return;
+    // A file its owner has made read-only stays as it is, although the
+    // rename could replace it.
+    struct stat target {};
+    const QByteArray path = QFile::encodeName(m_path);
+    if (::lstat(path.constData(), &target) == 0 && S_ISREG(target.st_mode) && ::access(path.constData(), W_OK) != 0)
+        fail(errno);
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        m_temporary = stagingName(m_path);
+        m_fd = ::open(QFile::encodeName(m_temporary).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (m_fd < 0 && (errno != EEXIST || attempt == kStagingAttempts))
+            fail(errno);
+    }
+    reachStep(m_path, FileStep::Created);
+}
+
+void StagedFile::write(const QByteArray &bytes)
+{
+    open();
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(written < 0 ? errno : ENOSPC);
+        done += written;
+    }
+    reachStep(m_path, FileStep::Written);
+}
+
+void StagedFile::commit()
+{
+    open();
+    if (::fsync(m_fd) != 0)
+        fail(errno);
+    reachStep(m_path, FileStep::Synced);
+    // rename() replaces the file, or a link in its place, in one step.
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_path).constData()) != 0)
+        fail(errno);
+    ::close(m_fd);
+    m_fd = -1;
+    reachStep(m_path, FileStep::Renamed);
+}
+
+void WriteFileWhole(const QString &path, const QByteArray &bytes)
+{
+    StagedFile file(path);
+    file.write(bytes);
+    file.commit();
+}
+
+bool IsStagingNameOf(const QString &entry, const QString &fileName)
+{
+    if (entry.size() != fileName.size() + 1 + kStagingLetters || !entry.startsWith(fileName, Qt::CaseInsensitive) ||
+        entry.at(fileName.size()) != u'.')
+        return false;
+    for (const QChar c : entry.last(kStagingLetters)) {
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links)
+{
+    // Opened without waiting on a FIFO, then checked for what it is.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refused ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    struct stat info {};
+    const int error = fd < 0 ? errno : 0;
+    if (fd < 0 && error == ENOENT)
+        throw DbError(DbError::Kind::FileMissing, missingMessage.arg(fileLabel(path)));
+    if (fd < 0 && error != ELOOP)
+        throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Lecture impossible : %1 (%2)")
+                                                         .arg(fileLabel(path), FileFailure(path, error, false)));
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        const QString why = fd >= 0 && S_ISDIR(info.st_mode) ? QStringLiteral("un dossier porte ce nom")
+                                                              : QStringLiteral("ce n'est pas un fichier ordinaire");
+        throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), why));
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DbError(DbError::Kind::FileUnreadable,
+                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), FileFailure(file, false)));
+    return bytes;
+}
+
+void SetFileStepObserver(FileStepObserver observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+} // namespace dbase
