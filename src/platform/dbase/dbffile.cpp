@@ -436,6 +436,9 @@ namespace {
 const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
 const QString UndoSuffix = QStringLiteral(".undo~");
 const QString AbsentFile = QStringLiteral("-");
+// Bytes of a name the journal may give: a file name of at most 255 bytes,
+// less the suffixes of a copy and of a staged file.
+constexpr qsizetype kLongestJournalName = 200;
 
 bool entryExists(const QString &path)
 {
@@ -476,8 +479,19 @@ struct JournalEntry {
 // file refuses the journal whole.
 QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
 {
-    const auto inFolder = [](const QString &name) {
-        return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
+    // A plain name of this folder, short enough to take the suffixes of a
+    // staged file, and no folder.
+    const auto inFolder = [&](const QString &name) {
+        const bool plain = !name.isEmpty() && name != u"." && name != u".." &&
+                           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; });
+        struct stat info {};
+        return plain && QFile::encodeName(name).size() <= kLongestJournalName &&
+               !(::lstat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0 && S_ISDIR(info.st_mode));
+    };
+    const auto isSize = [](const QString &text) {
+        return !text.isEmpty() && text.size() <= 18 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                   return c >= u'0' && c <= u'9';
+               });
     };
     const auto damagedJournal = [&] {
         return DbError(DbError::Kind::Damaged,
@@ -494,10 +508,9 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
             entries.append({folder.filePath(parts[0]), std::nullopt});
             continue;
         }
-        bool sized = false;
-        const qint64 size = parts.value(2).toLongLong(&sized);
-        if (parts.size() != 3 || !inFolder(parts[1]) || !sized)
+        if (parts.size() != 3 || !inFolder(parts[1]) || !isSize(parts[2]))
             throw damagedJournal();
+        const qint64 size = parts[2].toLongLong();
         const QString copy = folder.filePath(parts[1]);
         const QByteArray bytes = ReadRegularFile(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
         if (bytes.size() != size)

@@ -1,0 +1,74 @@
+#pragma once
+
+// A plain reading of the rules of the journal that a save of several tables
+// leaves in its folder, written apart from the table layer: which files a
+// repair must put back or remove, or that it must refuse the journal whole.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace journaloracle {
+
+// The folder as the repair finds it: each regular file with its bytes, and
+// the names of its subfolders.
+struct Folder {
+    QMap<QString, QByteArray> files;
+    QStringList folders;
+};
+
+// What each named file must hold after the repair (nullopt: no file), or
+// nullopt when the journal is refused.
+using Outcome = std::optional<QMap<QString, std::optional<QByteArray>>>;
+
+inline bool plainName(const QString &name, const Folder &folder)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+        name.toUtf8().size() > 200 || folder.folders.contains(name))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+inline bool decimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Lines "name<TAB>-" (remove) or "name<TAB>copy<TAB>size" (put the copy
+// back); empty lines are skipped. The copy must be a regular file of the
+// folder of exactly that size, and copies are read as the repair found them.
+inline Outcome repair(const QByteArray &journal, const Folder &folder)
+{
+    QMap<QString, std::optional<QByteArray>> result;
+    const QStringList lines = QString::fromUtf8(journal).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() == 2 && parts[1] == QStringLiteral("-") && plainName(parts[0], folder)) {
+            result.insert(parts[0], std::nullopt);
+            continue;
+        }
+        if (parts.size() != 3 || !plainName(parts[0], folder) || !plainName(parts[1], folder) || !decimal(parts[2]))
+            return std::nullopt;
+        if (!folder.files.contains(parts[1]) || folder.files[parts[1]].size() != parts[2].toLongLong())
+            return std::nullopt;
+        result.insert(parts[0], folder.files[parts[1]]);
+    }
+    return result;
+}
+
+} // namespace journaloracle
