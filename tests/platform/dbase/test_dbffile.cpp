@@ -12,7 +12,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dbase;
 using namespace dbasetest;
@@ -132,6 +134,7 @@ private slots:
     void journalReachesOnlyItsOwnFolder();
     void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced_data();
     void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced();
+    void readOnlyTableOfAnotherUserFailsTheJointSaveCleanly();
     void journalWithABadCopyIsRefusedBeforeAnythingChanges_data();
     void journalWithABadCopyIsRefusedBeforeAnythingChanges();
     void repairReplacesALinkAtATableName_data();
@@ -610,6 +613,51 @@ void TestDbfFile::jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced()
     QCOMPARE(folderState(dir.path()), before);
     DbfFile::finishInterruptedSaves(dir.path());
     QCOMPARE(folderState(dir.path()), before);
+}
+
+// The same with a real read-only file: the save runs as another user, whose
+// folder holds the tables and to whom B.DBF is read only.
+void TestDbfFile::readOnlyTableOfAnotherUserFailsTheJointSaveCleanly()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        QSKIP("acting as another user needs root and the user nobody");
+    QTemporaryDir root;
+    QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ExeGroup | QFile::ExeOther));
+    const QString folder = root.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkdir(folder));
+    const QStringList paths = writeTwoNotesTables(folder);
+    QStringList owned{folder};
+    for (const QString &entry : QDir(folder).entryList(QDir::Files))
+        owned << QDir(folder).filePath(entry);
+    for (const QString &path : owned)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    QVERIFY(QFile::setPermissions(paths[1], QFile::ReadOwner));
+    const QMap<QString, QByteArray> before = folderState(folder);
+
+    int message[2];
+    QCOMPARE(::pipe(message), 0);
+    const ChildEnd end = runInChild([&] {
+        ::close(message[0]);
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(4);
+        try {
+            saveBothNotes(paths);
+        } catch (const DbError &error) {
+            const QByteArray text = error.message().toUtf8();
+            if (::write(message[1], text.constData(), size_t(text.size())) != text.size())
+                ::_exit(5);
+        }
+    });
+    ::close(message[1]);
+    QCOMPARE(end, ChildEnd::Finished);
+    QByteArray told(4096, '\0');
+    const ssize_t length = ::read(message[0], told.data(), size_t(told.size()));
+    ::close(message[0]);
+    told.truncate(qMax<ssize_t>(length, 0));
+    QCOMPARE(QString::fromUtf8(told), QStringLiteral("Écriture impossible : B.DBF (fichier en lecture seule)"));
+    QCOMPARE(folderState(folder), before);
 }
 
 void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()
