@@ -60,21 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
 {
     const QString folder = root().filePath(QStringLiteral("site"));
     const QString outside = root().filePath(QStringLiteral("OUTSIDE.DBF"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(QDir(folder).filePath(QStringLiteral("SOUS")));
-    writeBytes(outside, "outside");
-    const QMap<QString, QByteArray> fixture{{QStringLiteral("A.DBF"), "a now"},
-                                            {QStringLiteral("A.DBF.undo~"), "a before"},
-                                            {QStringLiteral("A.DBT"), "a memo"},
-                                            {QStringLiteral("B.DBF"), "b now"},
-                                            {QStringLiteral("B.DBF.undo~"), ""},
-                                            {QStringLiteral("NOTES.TXT"), "notes"}};
+    static const QMap<QString, QByteArray> fixture{{QStringLiteral("A.DBF"), "a now"},
+                                                   {QStringLiteral("A.DBF.undo~"), "a before"},
+                                                   {QStringLiteral("A.DBT"), "a memo"},
+                                                   {QStringLiteral("B.DBF"), "b now"},
+                                                   {QStringLiteral("B.DBF.undo~"), ""},
+                                                   {QStringLiteral("NOTES.TXT"), "notes"}};
+    static const bool made = [&] {
+        writeBytes(outside, "outside");
+        return QDir().mkpath(QDir(folder).filePath(QStringLiteral("SOUS")));
+    }();
+    if (!made)
+        std::abort();
+    // The folder as the last run left it is brought back to the fixture.
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!fixture.contains(entry))
+            QFile::remove(QDir(folder).filePath(entry));
+    }
     for (auto file = fixture.cbegin(); file != fixture.cend(); ++file)
         writeBytes(QDir(folder).filePath(file.key()), file.value());
     const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
     writeBytes(QDir(folder).filePath(Journal), journal);
 
-    const journaloracle::Folder before = folderAsFound(folder);
+    journaloracle::Folder before{fixture, {QStringLiteral("SOUS")}};
+    before.files.insert(Journal, journal);
     const journaloracle::Outcome expected = journaloracle::repair(journal, before);
     bool refused = false;
     try {
