@@ -193,7 +193,7 @@ void copyAbsentEntries(const QString &fromDir, const QString &toDir)
     for (const QFileInfo &entry : entries) {
         if (!findNoCase(toDir, entry.fileName()).isEmpty())
             continue;
-        const QString target = QDir(toDir).filePath(entry.fileName());
+        const QString target = dbase::PathInFolder(toDir, entry.fileName());
         if (entry.isDir() && !entry.isSymLink()) {
             makePrivateFolder(target);
             copyAbsentEntries(entry.filePath(), target);

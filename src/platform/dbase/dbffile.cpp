@@ -486,7 +486,8 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
                            std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; });
         struct stat info {};
         return plain && QFile::encodeName(name).size() <= kLongestJournalName &&
-               !(::lstat(QFile::encodeName(folder.filePath(name)).constData(), &info) == 0 && S_ISDIR(info.st_mode));
+               !(::lstat(QFile::encodeName(PathInFolder(folder.path(), name)).constData(), &info) == 0 &&
+                 S_ISDIR(info.st_mode));
     };
     const auto isSize = [](const QString &text) {
         return !text.isEmpty() && text.size() <= 18 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -505,17 +506,17 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
         if (parts.size() < 2 || !inFolder(parts[0]))
             throw damagedJournal();
         if (parts.size() == 2 && parts[1] == AbsentFile) {
-            entries.append({folder.filePath(parts[0]), std::nullopt});
+            entries.append({PathInFolder(folder.path(), parts[0]), std::nullopt});
             continue;
         }
         if (parts.size() != 3 || !inFolder(parts[1]) || !isSize(parts[2]))
             throw damagedJournal();
         const qint64 size = parts[2].toLongLong();
-        const QString copy = folder.filePath(parts[1]);
+        const QString copy = PathInFolder(folder.path(), parts[1]);
         const QByteArray bytes = ReadRegularFile(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
         if (bytes.size() != size)
             throw DbError(DbError::Kind::Damaged, QStringLiteral("Copie incomplète : %1").arg(fileLabel(copy)));
-        entries.append({folder.filePath(parts[0]), bytes});
+        entries.append({PathInFolder(folder.path(), parts[0]), bytes});
     }
     return entries;
 }
@@ -653,7 +654,7 @@ void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringLis
     }
     for (const QString &name : names) {
         if (isTemporaryName(name, written))
-            removeFile(folder.filePath(name));
+            removeFile(PathInFolder(folderPath, name));
     }
 }
 

@@ -130,6 +130,11 @@ void WriteFileWhole(const QString &path, const QByteArray &bytes)
     file.commit();
 }
 
+QString PathInFolder(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 bool IsStagingNameOf(const QString &entry, const QString &fileName)
 {
     if (entry.size() != fileName.size() + 1 + kStagingLetters || !entry.startsWith(fileName, Qt::CaseInsensitive) ||

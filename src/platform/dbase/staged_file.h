@@ -41,6 +41,10 @@ private:
 // Writes the whole file through a StagedFile.
 void WriteFileWhole(const QString &path, const QByteArray &bytes);
 
+// The path of the entry `name` of folder. QDir::filePath would take a name
+// that starts with ':' for a path of Qt's resources, outside the folder.
+QString PathInFolder(const QString &folder, const QString &name);
+
 // Whether entry is a name a StagedFile gives while it writes fileName (the
 // names compared without regard to case, as files are looked up).
 bool IsStagingNameOf(const QString &entry, const QString &fileName);

@@ -115,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 std::abort();
         }
     }
+    // A path that slipped out of the folder as a relative one (a name taken
+    // for another kind of path) lands in the current folder.
+    static const QStringList current = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    if (QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System) != current)
+        std::abort();
     QFile file(outside);
     if (!file.open(QIODevice::ReadOnly) || file.readAll() != "outside" ||
         QDir(root().path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) !=
