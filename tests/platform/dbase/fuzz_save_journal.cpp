@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     // The folder as the last run left it is brought back to the fixture.
     for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (!fixture.contains(entry))
-            QFile::remove(QDir(folder).filePath(entry));
+            QFile::remove(folder + u'/' + entry); // a name may start with ':'
     }
     for (auto file = fixture.cbegin(); file != fixture.cend(); ++file)
         writeBytes(QDir(folder).filePath(file.key()), file.value());
