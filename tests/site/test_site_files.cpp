@@ -215,11 +215,40 @@ private slots:
         const QString copied = kind == u"device" ? QStringLiteral("/dev/null") : source;
         QVERIFY_THROWS_EXCEPTION(SiteFileError, copyFile(copied, target, true));
         QVERIFY(!QFileInfo::exists(target));
-        QCOMPARE(QDir(root.path()).entryList({QStringLiteral("*~")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(root.path()).entryList({QStringLiteral("TARGET.DBF*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList());
 
         copyFile(QDir(from).filePath(QStringLiteral("A.DBF")), target, true);
         QCOMPARE(readFile(target), QByteArray("template A.DBF"));
         QCOMPARE(modeOf(target), 0600);
+    }
+
+    // The entries of a folder copied into another stay inside it, whatever
+    // their names: one starting with ':' is no path of Qt's resources.
+    void copiedEntriesStayInTheirFolder()
+    {
+        const QString source = root.filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/:SOUS")));
+        writeFile(source + QStringLiteral("/:RELEVE.DOC"), "notes");
+        writeFile(source + QStringLiteral("/:SOUS/:PLAN.TXT"), "plan");
+        const QString target = root.filePath(QStringLiteral("copy"));
+        QDir().mkpath(target);
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root.path()));
+        const QString failure = [&] {
+            try {
+                copyAbsentEntries(source, target);
+            } catch (const SiteFileError &error) {
+                return error.message();
+            }
+            return QString();
+        }();
+        QDir::setCurrent(current);
+        QCOMPARE(failure, QString());
+        QCOMPARE(readFile(target + QStringLiteral("/:RELEVE.DOC")), QByteArray("notes"));
+        QCOMPARE(readFile(target + QStringLiteral("/:SOUS/:PLAN.TXT")), QByteArray("plan"));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{"copy", "modele", "site"}));
     }
 
     void missingFilesAreFoundWithoutRegardToCase()
