@@ -350,19 +350,40 @@ private slots:
     }
 
     // A stored date reads back as itself through the two-digit year, in any
-    // century; a two-digit year the user types is 20yy.
+    // century, and keeps its century while its year is left as shown; a
+    // two-digit year the user types is 20yy.
     void badgeDateCentury_data()
     {
         QTest::addColumn<QString>("before"); // as the table layer takes a date
         QTest::addColumn<QString>("typed");  // empty: the date left as shown
         QTest::addColumn<QString>("storedAfter");
-        QTest::newRow("2150 left as shown") << "01/03/2150" << QString() << "21500301";
-        QTest::newRow("2080 left as shown") << "01/03/2080" << QString() << "20800301";
-        QTest::newRow("1998 left as shown") << "31/12/1998" << QString() << "19981231";
-        QTest::newRow("99 typed") << "01/01/2025" << "31/12/99" << "20991231";
-        QTest::newRow("80 typed") << "01/01/2025" << "01/03/80" << "20800301";
-        QTest::newRow("same text typed over 2150") << "01/03/2150" << "01/03/50" << "21500301";
-        QTest::newRow("other day typed over 2150") << "01/03/2150" << "02/03/50" << "20500302";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("2150 left as shown") << "01/03/2150" << QString() << "21500301" << QString();
+        QTest::newRow("2080 left as shown") << "01/03/2080" << QString() << "20800301" << QString();
+        QTest::newRow("1998 left as shown") << "31/12/1998" << QString() << "19981231" << QString();
+        QTest::newRow("99 typed") << "01/01/2025"
+                                  << "31/12/99"
+                                  << "20991231" << QString();
+        QTest::newRow("80 typed") << "01/01/2025"
+                                  << "01/03/80"
+                                  << "20800301" << QString();
+        QTest::newRow("same text typed over 2150") << "01/03/2150"
+                                                   << "01/03/50"
+                                                   << "21500301" << QString();
+        QTest::newRow("other day typed over 2150") << "01/03/2150"
+                                                   << "02/03/50"
+                                                   << "21500302" << QString();
+        QTest::newRow("other month typed over 1998") << "31/12/1998"
+                                                     << "30/11/98"
+                                                     << "19981130" << QString();
+        QTest::newRow("year typed over 2150") << "01/03/2150"
+                                              << "01/03/51"
+                                              << "20510301" << QString();
+        // 2100 is no leap year: the date is refused, the row stays.
+        QTest::newRow("29 February typed over 2100") << "01/03/2100"
+                                                     << "29/02/00"
+                                                     << "21000301"
+                                                     << "'29/02/00' n'est pas une date correcte";
     }
 
     void badgeDateCentury()
@@ -370,6 +391,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, storedAfter);
+        QFETCH(QString, message);
         DetectionSite site(QStringLiteral("7420"));
         StoreRow("BADG_20.DBF", 1, {{"BADGE", "1234"}, {"EXPIRE", before}});
         TForm_Badge form(nullptr);
@@ -377,8 +399,10 @@ private slots:
         Load(form, 0);
         if (!typed.isEmpty())
             Child<QLineEdit>(form, "MaskEdit_Expire")->setText(typed);
+        MessageRecorder recorder;
         Validate(form);
         QCOMPARE(site.stored("BADG_20.DBF", 1, "EXPIRE"), storedAfter);
+        QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     // A stored date reads back as itself through the two-digit year.

@@ -28,7 +28,7 @@ constexpr int Century = 2000;
 
 } // namespace
 
-std::optional<QDate> TForm_Badge::ExpiryDate(const QString &text)
+std::optional<QDate> TForm_Badge::ExpiryDate(const QString &text, const QDate &stored)
 {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (QString(text).remove(QLatin1Char('/')).trimmed().isEmpty())
@@ -40,7 +40,8 @@ std::optional<QDate> TForm_Badge::ExpiryDate(const QString &text)
     const std::optional<int> year = ParseWholeNumber(parts.at(2));
     if (!day || !month || !year || *year < 0 || *year > 99)
         return std::nullopt;
-    const QDate date(Century + *year, *month, *day);
+    const bool storedYear = stored.isValid() && stored.year() % 100 == *year;
+    const QDate date(storedYear ? stored.year() : Century + *year, *month, *day);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
@@ -94,7 +95,6 @@ void TForm_Badge::loadZone(dbase::Dataset &row)
     m_name->setText(ColumnText(row, QStringLiteral("NOM")));
     m_loadedExpiry = row.fieldByName(QStringLiteral("EXPIRE")).asDate();
     m_expiry->setText(m_loadedExpiry.isValid() ? m_loadedExpiry.toString(ExpiryFormat) : QString());
-    m_loadedExpiryText = m_expiry->text();
     // A family the list does not hold selects none.
     const int family = ParseWholeNumber(ColumnText(row, QStringLiteral("FAMILLE"))).value_or(-1);
     m_family->setCurrentIndex(family >= 0 && family < m_family->count() ? family : -1);
@@ -107,7 +107,7 @@ bool TForm_Badge::zoneAccepted()
                                    QStringLiteral("Ce badge existe déja.")};
     if (!AcceptSlotNumber(m_badge, m_bd.Table_badge, loadedRow(), badgeRule))
         return false;
-    if (!ExpiryDate(m_expiry->text())) {
+    if (!ExpiryDate(m_expiry->text(), m_loadedExpiry)) {
         const QString typed = m_expiry->displayText().replace(QLatin1Char('_'), QLatin1Char(' '));
         ErrorBox(QStringLiteral("'%1' n'est pas une date correcte").arg(typed), m_expiry);
         return false;
@@ -121,6 +121,5 @@ void TForm_Badge::storeZone(dbase::Dataset &row)
     row.fieldByName(QStringLiteral("NOM")).setAsString(m_name->text());
     if (m_family->currentIndex() >= 0)
         row.fieldByName(QStringLiteral("FAMILLE")).setAsString(QString::number(m_family->currentIndex()));
-    const bool expiryUnchanged = m_expiry->text() == m_loadedExpiryText;
-    row.fieldByName(QStringLiteral("EXPIRE")).setAsDate(expiryUnchanged ? m_loadedExpiry : *ExpiryDate(m_expiry->text()));
+    row.fieldByName(QStringLiteral("EXPIRE")).setAsDate(*ExpiryDate(m_expiry->text(), m_loadedExpiry));
 }

@@ -17,10 +17,11 @@ class TForm_Badge : public ui::GridEditForm {
 public:
     explicit TForm_Badge(QWidget *owner, TSite_Bd &bd = *Site_Bd);
 
-    // The date of an expiry text "dd/mm/yy" typed by the user: a null date
-    // for the empty mask, nothing for a text that is no date. A badge
-    // expires in the future, so the two-digit year is 20yy ("99" is 2099).
-    static std::optional<QDate> ExpiryDate(const QString &text);
+    // The date of an expiry text "dd/mm/yy": a null date for the empty mask,
+    // nothing for a text that is no date. The two-digit year keeps the
+    // century of the stored date when it is that date's year; otherwise a
+    // badge expires in the future, so it is 20yy ("99" is 2099).
+    static std::optional<QDate> ExpiryDate(const QString &text, const QDate &stored);
 
 protected:
     void setUp() override;
@@ -34,10 +35,9 @@ private:
     QLineEdit *m_name;
     QComboBox *m_family;
     QLineEdit *m_expiry;
-    // The stored expiry and the text it showed as: the two-digit year cannot
-    // tell the century, so an expiry left as shown keeps the stored date.
+    // The stored expiry: the two-digit year cannot tell the century, so a
+    // year left as shown keeps the stored one.
     QDate m_loadedExpiry;
-    QString m_loadedExpiryText;
 };
 
 extern TForm_Badge *Form_Badge;
