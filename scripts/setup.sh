@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need (when missing)
-# and configures and builds the project in ./build.
+# and configures the project in ./build; run.sh and test.sh build what each
+# needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +9,3 @@ bash scripts/install_packages.sh
 
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"
