@@ -63,6 +63,7 @@ private slots:
     void unknownStoredTextLoadsEmpty_data();
     void unknownStoredTextLoadsEmpty();
     void storedNoCodeSelectsTheEmptyEntry();
+    void choicesKeepTheLayout();
 };
 
 void TestFormAutomate::eventTypesByModel()
@@ -374,6 +375,38 @@ void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
         QVERIFY(form.Label_ev_fonction->text().isEmpty());
         form.validateZone();
         QCOMPARE(StoredStep(site, 1), before);
+    }
+}
+
+// Whatever type or number is chosen, its number list and name line shown
+// or hidden, the dialog keeps its size and its buttons their places.
+void TestFormAutomate::choicesKeepTheLayout()
+{
+    DetectionSite site(QStringLiteral("7440"));
+    for (int row : {1, 2})
+        StoreRow(QStringLiteral("CODE_100.DBF"), row, {{"NOM", "MMMMMMMMMMMMMMMM"}});
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    for (QComboBox *list : {form.ComboBox_condition, form.ComboBox_mode_cmde})
+        Pick(list, QStringLiteral("ON"));
+    Pick(form.ComboBox_action_cmde, AutomatonTexts::Unused);
+    Pick(form.ComboBox_ev_origine, AutomatonTexts::Unused);
+    const QStringList unused = SizeAndButtonPlaces(form);
+    QVERIFY(ValiderShown(form));
+    QStringList names;
+    for (int type = 0; type < form.ComboBox_ev_origine->count(); ++type) {
+        Pick(form.ComboBox_ev_origine, form.ComboBox_ev_origine->itemText(type));
+        QCOMPARE(SizeAndButtonPlaces(form), unused);
+        if (form.ComboBox_NUM_EV->count() > 1) {
+            Pick(form.ComboBox_NUM_EV, form.ComboBox_NUM_EV->itemText(1));
+            names << form.Label_ev_fonction->text();
+            QCOMPARE(SizeAndButtonPlaces(form), unused);
+        }
+    }
+    QVERIFY(names.contains(QStringLiteral("MMMMMMMMMMMMMMMM")));
+    for (int type = 0; type < form.ComboBox_action_cmde->count(); ++type) {
+        Pick(form.ComboBox_action_cmde, form.ComboBox_action_cmde->itemText(type));
+        QCOMPARE(SizeAndButtonPlaces(form), unused);
     }
 }
 

@@ -81,24 +81,14 @@ private slots:
         DetectionSite site(QStringLiteral("7420"));
         TForm_code form(nullptr);
         ShowForm(form);
-        const auto places = [&form] {
-            QStringList seen{QStringLiteral("%1x%2").arg(form.width()).arg(form.height())};
-            for (QPushButton *button : form.findChildren<QPushButton *>())
-                if (button->isVisible())
-                    seen << button->text() + QStringLiteral("@%1,%2").arg(button->mapTo(&form, QPoint()).x())
-                                                 .arg(button->mapTo(&form, QPoint()).y());
-            return seen;
-        };
         form.grid()->selectRow(0);
-        QApplication::processEvents();
-        const QStringList userSlot = places();
+        const QStringList userSlot = SizeAndButtonPlaces(form);
         form.grid()->selectRow(19);
         QApplication::processEvents();
         QVERIFY(!Child<ui::ChoiceGroup>(form, "Radio_droits")->isVisibleTo(&form));
-        QCOMPARE(places(), userSlot);
+        QCOMPARE(SizeAndButtonPlaces(form), userSlot);
         form.grid()->selectRow(1);
-        QApplication::processEvents();
-        QCOMPARE(places(), userSlot);
+        QCOMPARE(SizeAndButtonPlaces(form), userSlot);
     }
 
     // Each check of "&Valider", in order: its message, where the focus

@@ -45,6 +45,7 @@ private slots:
     void refusedKeysAreSilent();
     void messageGridIgnoresKeys();
     void portalCannotBeChanged();
+    void tabsKeepTheLayout();
 };
 
 void TestFormReseau::addressModeCodes()
@@ -463,6 +464,20 @@ void TestFormReseau::portalCannotBeChanged()
     TForm_reseau form(nullptr);
     ShowForm(form);
     QVERIFY(!form.GroupBox_Ddns_Maj->isEnabled());
+}
+
+// Every tab shown in turn, and back to the first: the dialog keeps its size
+// and its buttons their places.
+void TestFormReseau::tabsKeepTheLayout()
+{
+    DetectionSite site;
+    TForm_reseau form(nullptr);
+    ShowForm(form);
+    const QStringList first = SizeAndButtonPlaces(form);
+    for (int tab : {1, 2, 3, 4, 5, 6, 0}) {
+        form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(tab);
+        QCOMPARE(SizeAndButtonPlaces(form), first);
+    }
 }
 
 VARNELIS_UI_TEST_MAIN(TestFormReseau)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -43,6 +44,21 @@ Widget *Child(QWidget &form, const QString &name)
     if (!widget)
         qFatal("no control %s", qPrintable(name));
     return widget;
+}
+
+// A form's size and where its shown buttons stand, once the events the
+// last change posted have run: what the user sees move when a dialog grows.
+inline QStringList SizeAndButtonPlaces(QWidget &form)
+{
+    QApplication::processEvents();
+    QStringList seen{QStringLiteral("%1x%2").arg(form.width()).arg(form.height())};
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QPoint place = button->mapTo(&form, QPoint());
+        seen << button->text() + QStringLiteral("@%1,%2").arg(place.x()).arg(place.y());
+    }
+    return seen;
 }
 
 // Picks a list's entry by its text, as the user does.

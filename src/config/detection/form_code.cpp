@@ -63,13 +63,9 @@ TForm_code::TForm_code(QWidget *owner, TSite_Bd &bd)
                            Qt::Vertical));
     layout->addWidget(m_duress);
     layout->addWidget(m_rights);
-    // The master slots hide these two; their places stay, so the dialog keeps
-    // its size and its buttons stay where they are.
-    for (QWidget *slotControl : {static_cast<QWidget *>(m_familyGroup), static_cast<QWidget *>(m_rights)}) {
-        QSizePolicy policy = slotControl->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        slotControl->setSizePolicy(policy);
-    }
+    // The master slots hide these two.
+    KeepPlaceWhenHidden(m_familyGroup);
+    KeepPlaceWhenHidden(m_rights);
     connect(&bd.Table_code, &dbase::Dataset::currentChanged, this, &TForm_code::showSlotControls);
 }
 

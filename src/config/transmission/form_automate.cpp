@@ -13,7 +13,6 @@
 #include "site/site_state.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,16 +39,20 @@ QComboBox *List(QWidget *parent, const QString &name, const QStringList &items =
 }
 
 // A group of captioned controls; a control without caption spans the group.
+// A grid rather than a form layout: a hidden control keeps its place there.
 QGroupBox *FormGroup(QWidget *parent, const QString &name, const QString &caption,
                      const QList<std::pair<QWidget *, QWidget *>> &rows)
 {
     auto *box = Named(new QGroupBox(caption, parent), name);
-    auto *layout = new QFormLayout(box);
-    for (const auto &[label, field] : rows) {
-        if (label)
-            layout->addRow(label, field);
-        else
-            layout->addRow(field);
+    auto *layout = new QGridLayout(box);
+    for (int row = 0; row < rows.size(); ++row) {
+        const auto &[label, field] = rows.at(row);
+        if (label) {
+            layout->addWidget(label, row, 0);
+            layout->addWidget(field, row, 1);
+        } else {
+            layout->addWidget(field, row, 0, 1, 2);
+        }
     }
     return box;
 }
@@ -124,6 +127,11 @@ TForm_automate::TForm_automate(QWidget *owner, TSite_Bd &bd)
                 {AutomatonTexts::Output, AutomatonTexts::InputExclusion},
                 {}};
     for (Side *side : {&m_event, &m_action}) {
+        // A type shows or hides its number list and names the number chosen
+        // or not; the zone keeps room for both, so the dialog keeps its size.
+        KeepPlaceWhenHidden(side->caption);
+        KeepPlaceWhenHidden(side->numbers);
+        side->name->setMinimumHeight(side->name->fontMetrics().height());
         showList(*side);
         connect(side->types, &QComboBox::activated, this, [this, side] { typeChosen(*side); });
         connect(side->numbers, &QComboBox::activated, this, [this, side] { numberChosen(*side); });

@@ -286,6 +286,11 @@ QWidget *TForm_reseau::messagingPage()
     // to each messaging destination.
     auto *scroll = Named(new QScrollArea(page), QStringLiteral("DBGrid_Message_Ev"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The channels scroll in the height the other pages give the notebook:
+    // a height of their own would grow the dialog once the page is shown.
+    QSizePolicy scrolling = scroll->sizePolicy();
+    scrolling.setVerticalPolicy(QSizePolicy::Ignored);
+    scroll->setSizePolicy(scrolling);
     DBGrid_Message_Ev = scroll;
     auto *swallower = new KeySwallower(scroll);
     const auto fillGrid = [this, scroll, canal, swallower] {

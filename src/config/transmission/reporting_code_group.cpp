@@ -61,16 +61,6 @@ QComboBox *WordList(QWidget *parent)
     return list;
 }
 
-// Hidden controls keep their place, so the editor does not jump about.
-template <class Widget>
-Widget *Steady(Widget *widget)
-{
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget->setSizePolicy(policy);
-    return widget;
-}
-
 } // namespace
 
 ReportingCodeGroup::ReportingCodeGroup(dbase::Query *codCent, dbase::Query *codEnt, QWidget *parent)
@@ -101,18 +91,18 @@ ReportingCodeGroup::ReportingCodeGroup(dbase::Query *codCent, dbase::Query *codE
     connect(Button_valider, &QPushButton::clicked, this, &ReportingCodeGroup::StoreCodeEditor);
 
     auto *editor = Named(new QGroupBox(this), QStringLiteral("GroupBox_Ev1"));
-    RadioGroup_Transmis = Steady(
+    RadioGroup_Transmis = KeepPlaceWhenHidden(
         Named(new ChoiceGroup(QStringLiteral(" Transmission  Evénement "), {"OUI", "NON"}, {"OUI", "NON"}, editor, 2),
               QStringLiteral("RadioGroup_Transmis")));
     connect(RadioGroup_Transmis->buttons(), &QButtonGroup::idClicked, this,
             &ReportingCodeGroup::RadioGroup_TransmisClick);
-    Label_Debut = Steady(Named(new QLabel(editor), QStringLiteral("Label_Debut")));
-    ComboBox_1Mot1 = Steady(Named(WordList(editor), QStringLiteral("ComboBox_1Mot1")));
+    Label_Debut = KeepPlaceWhenHidden(Named(new QLabel(editor), QStringLiteral("Label_Debut")));
+    ComboBox_1Mot1 = KeepPlaceWhenHidden(Named(WordList(editor), QStringLiteral("ComboBox_1Mot1")));
     connect(ComboBox_1Mot1, &QComboBox::currentIndexChanged, this, &ReportingCodeGroup::ComboBox_1Mot1Change);
-    MaskEdit_Debut = Steady(Named(CodeEdit(editor), QStringLiteral("MaskEdit_Debut")));
-    Label_Fin = Steady(Named(new QLabel(editor), QStringLiteral("Label_Fin")));
-    ComboBox_2Mot1 = Steady(Named(WordList(editor), QStringLiteral("ComboBox_2Mot1")));
-    MaskEdit_Fin = Steady(Named(CodeEdit(editor), QStringLiteral("MaskEdit_Fin")));
+    MaskEdit_Debut = KeepPlaceWhenHidden(Named(CodeEdit(editor), QStringLiteral("MaskEdit_Debut")));
+    Label_Fin = KeepPlaceWhenHidden(Named(new QLabel(editor), QStringLiteral("Label_Fin")));
+    ComboBox_2Mot1 = KeepPlaceWhenHidden(Named(WordList(editor), QStringLiteral("ComboBox_2Mot1")));
+    MaskEdit_Fin = KeepPlaceWhenHidden(Named(CodeEdit(editor), QStringLiteral("MaskEdit_Fin")));
 
     // "DIGITAL 7" has no code 00: a start code 00 is none, an end code 00
     // the default end code.

@@ -17,6 +17,17 @@ Widget *Named(Widget *widget, const QString &name)
     return widget;
 }
 
+// A control that keeps its place while hidden, so that showing or hiding
+// it neither resizes its dialog nor moves the buttons.
+template <class Widget>
+Widget *KeepPlaceWhenHidden(Widget *widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    return widget;
+}
+
 // A plain caption.
 QLabel *Caption(const QString &text, QWidget *parent);
 
