@@ -8,9 +8,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   # Qt's own dialogs and buttons in French.
   qt6-translations-l10n
+  # The program's faces: metric twins of Arial and Courier New, which its
+  # reports and keypad display were laid out for.
+  fonts-liberation2
   libbenchmark-dev
   # Independent peers and oracles used by the tests only.
   libssl-dev python3 python3-dbf python3-dbfread poppler-utils
+  # Faces that printing and office packages bring along and that would take
+  # the place of the program's own if it left the choice to the machine: the
+  # tests run among them, as on a crowded desktop.
+  fonts-urw-base35 fonts-noto-mono
   "$@"
 )
 missing=()

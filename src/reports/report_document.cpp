@@ -1,5 +1,7 @@
 #include "reports/report_document.h"
 
+#include "platform/ui/program_fonts.h"
+
 namespace reports {
 
 ReportBand::ReportBand(BandKind kind, QString name, double height, QFont font)
@@ -66,7 +68,7 @@ ReportElement *ReportBand::element(const QString &name) const
 }
 
 ReportDocument::ReportDocument()
-    : font(QStringLiteral("Arial"), 10)
+    : font(ui::SansFont(10))
 {
 }
 

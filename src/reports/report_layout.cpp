@@ -1,8 +1,7 @@
 #include "reports/report_layout.h"
 
 #include "platform/dbase/dataset.h"
-
-#include <QLocale>
+#include "platform/ui/program_locale.h"
 
 namespace reports {
 
@@ -20,7 +19,7 @@ public:
         , m_body(document.bodySize())
         , m_footer(document.band(BandKind::PageFooter))
         , m_detail(document.band(BandKind::Detail))
-        , m_date(QLocale().toString(printDate, QLocale::ShortFormat))
+        , m_date(ui::ProgramLocale().toString(printDate, QLocale::ShortFormat))
     {
         m_out.title = title;
         m_out.pageSize = document.pageSize;

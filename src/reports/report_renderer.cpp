@@ -186,8 +186,14 @@ FittedText FitText(const QString &text, const QFont &font, Qt::Alignment alignme
                    QPaintDevice *device)
 {
     const int oneLine = int(alignment) | Qt::TextSingleLine;
+    // A face taller than the one the box was drawn for needs a smaller size
+    // even for a short text.
+    const auto onOneLine = [&](const QFont &f) {
+        const QFontMetricsF metrics(f, device);
+        return metrics.horizontalAdvance(text) <= box.width() && metrics.height() <= box.height() + 1e-6;
+    };
     const double size = font.pointSizeF();
-    if (QFontMetricsF(font, device).horizontalAdvance(text) <= box.width() || size <= 0)
+    if (size <= 0 || onOneLine(font))
         return {font, oneLine, true};
     const double smallest = std::min(size, std::max(SmallestPointSize, size * SmallestShare));
     const auto sized = [&font](double points) {
@@ -198,7 +204,7 @@ FittedText FitText(const QString &text, const QFont &font, Qt::Alignment alignme
     // Smaller on one line first: the box's line stays a line.
     for (double points = size - PointSizeStep; points >= smallest - 1e-9; points -= PointSizeStep) {
         const QFont f = sized(points);
-        if (QFontMetricsF(f, device).horizontalAdvance(text) <= box.width())
+        if (onOneLine(f))
             return {f, oneLine, true};
     }
     // Then wrapped at the word breaks, as large as the box's height allows.

@@ -2,12 +2,13 @@
 
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/program_fonts.h"
 #include "site/site_state.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -194,11 +195,12 @@ void TForm_Emul_Clavier::buildPicture()
         "#Panel_Afficheur { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #0a246a, stop:1 #a6caf0);"
         " border: 2px inset #606060; }"
         "QLabel { color: white; background: transparent; }"));
-    // Every character takes one cell, as on the keypad.
-    QFont cells = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    cells.setStyleHint(QFont::TypeWriter);
-    cells.setPointSize(13);
-    cells.setBold(true);
+    // Every character takes one cell, as on the keypad; each line holds the
+    // characters the keypad shows, whatever they are.
+    const QFont cells = ui::FixedPitchFont(13, QFont::Bold);
+    const QFontMetrics cellMetrics(cells);
+    const QSize lineSize(cellMetrics.horizontalAdvance(QString(KeypadDisplay::VisibleLength, QLatin1Char('W'))),
+                         cellMetrics.height());
     Label_Aff_Ligne1 = Named(new QLabel(Panel_Afficheur), QStringLiteral("Label_Aff_Ligne1"));
     Label_Aff_Ligne2 = Named(new QLabel(Panel_Afficheur), QStringLiteral("Label_Aff_Ligne2"));
     auto *lines = new QVBoxLayout(Panel_Afficheur);
@@ -208,6 +210,7 @@ void TForm_Emul_Clavier::buildPicture()
         // What the central writes is shown as it is, never read as markup.
         line->setTextFormat(Qt::PlainText);
         line->setFont(cells);
+        line->setMinimumSize(lineSize);
         lines->addWidget(line);
     }
 

@@ -111,7 +111,9 @@ QStringList Texts(const ReportPage &page)
 class TestReportEngine : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    // The C locale of a server or a container: the reports still print
+    // French dates.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     // 100 rows of 6 mm under a 24 mm header and over a 6 mm footer: 41 rows
     // fit on an A4 page with 10 mm margins, so three pages; every page
@@ -164,8 +166,8 @@ private slots:
         QVERIFY(footer.box.bottom() < 841.89 - 10 * PointsPerMm);
     }
 
-    // A text too wide for its box prints whole and within the box: smaller
-    // first, then wrapped; a text that fits keeps its size.
+    // A text too wide or too tall for its box prints whole and within the
+    // box: smaller first, then wrapped; a text that fits keeps its size.
     void textsFitTheirBoxes_data()
     {
         QTest::addColumn<QString>("text");
@@ -176,6 +178,7 @@ private slots:
         QTest::newRow("much too wide: wrapped")
             << "Société de télésurveillance des Alpes" << QRectF(20, 40, 30, 10) << true;
         QTest::newRow("right-aligned, smaller") << "Enregistrement 9" << QRectF(120, 60, 24, 5) << true;
+        QTest::newRow("short, but lower than its line: smaller") << "Secteur 1" << QRectF(20, 80, 40, 3.2) << true;
     }
 
     void textsFitTheirBoxes()
@@ -186,8 +189,7 @@ private slots:
         ReportPages pages;
         pages.title = QStringLiteral("Essai");
         pages.margins = QMarginsF(10, 10, 10, 10);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(10);
+        const QFont font = ReportDocument().font;
         const Qt::Alignment alignment = box.x() > 100 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
         pages.pages.append(ReportPage{{PlacedItem{ElementKind::DataField, box, text, font, alignment}}});
         QCOMPARE(Overruns(pages), QString());

@@ -1,9 +1,9 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/messages.h"
+#include "platform/ui/program_locale.h"
 
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 namespace ui {
@@ -15,7 +15,7 @@ bool InstallQtFrench()
     if (translator)
         return true;
     auto *loaded = new QTranslator(qApp);
-    if (!loaded->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!loaded->load(ProgramLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete loaded;
         return false;
@@ -28,6 +28,7 @@ bool InstallQtFrench()
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    QLocale::setDefault(ProgramLocale());
     InstallQtFrench();
 }
 
