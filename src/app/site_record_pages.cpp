@@ -1,5 +1,6 @@
 #include "app/site_record_pages.h"
 
+#include "platform/ui/form_layout.h"
 #include "platform/ui/key_filter.h"
 #include "site/central_models.h"
 #include "site/site_equipment.h"
@@ -12,6 +13,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,7 +73,9 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     auto *datePanel = new QWidget(customer);
     datePanel->setObjectName(editor ? QStringLiteral("Panel1") : QStringLiteral("Panel_Date"));
     auto *dateForm = new QFormLayout(datePanel);
-    dateForm->addRow(QStringLiteral("&Date création Site."), DBEdit_Date);
+    QLabel *dateCaption = ui::Caption(QStringLiteral("&Date création Site."), datePanel);
+    dateCaption->setBuddy(DBEdit_Date);
+    dateForm->addRow(dateCaption, DBEdit_Date);
     customerForm->addRow(datePanel);
     addTab(customer, QStringLiteral("Coordonnées client"));
 
@@ -189,7 +193,9 @@ QLineEdit *SiteRecordPages::addEdit(QFormLayout *form, const QString &label, con
         new ui::KeyFilter(ui::KeySet::Digits, edit); // telephone numbers, codes and post codes
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { write(field, text); });
     m_refreshers.push_back([this, edit, field] { edit->setText(m_row->value(field)); });
-    form->addRow(label, edit);
+    QLabel *caption = ui::Caption(label, form->parentWidget());
+    caption->setBuddy(edit);
+    form->addRow(caption, edit);
     return edit;
 }
 

@@ -18,7 +18,14 @@ void Fill(QWidget *holder, const QList<QWidget *> &widgets, Qt::Orientation orie
 
 QLabel *Caption(const QString &text, QWidget *parent)
 {
-    return new QLabel(text, parent);
+    auto *label = new QLabel(text, parent);
+    // Qt measures a caption with the kerning between its letters but draws
+    // its underlined shortcut letter apart from the next one, without it:
+    // "&Téléphone" came out wider than its label and lost its end.
+    QFont font = label->font();
+    font.setKerning(false);
+    label->setFont(font);
+    return label;
 }
 
 QLabel *OutsideText(const QString &text, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "platform/dbase/dberror.h"
+#include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
 #include "support/gui_test_main.h"
@@ -6,6 +7,8 @@
 #include "support/modal_driver.h"
 
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +16,8 @@
 
 #include <functional>
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ui::MessageKind)
 Q_DECLARE_METATYPE(ui::Buttons)
@@ -67,6 +72,8 @@ private slots:
     void runModalFormReportsCreationFailure();
     void handlerExceptionLeavesFormOpen();
     void failedCloseKeepsFormOpen();
+    void captionShowsWhole_data();
+    void captionShowsWhole();
 };
 
 void TestToolkit::messageBoxLooksFrench_data()
@@ -272,6 +279,33 @@ void TestToolkit::failedCloseKeepsFormOpen()
     QCOMPARE(recorder.beeps, 1);
     QCOMPARE(closeRuns, 2);
     QCOMPARE(result, int(QDialog::Rejected));
+}
+
+// A caption with its shortcut letter, in a label given its own size, draws
+// nothing past that size: drawn in a wider label, no ink lies beyond it.
+void TestToolkit::captionShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("shortcut before a kerned pair") << u"&Téléphone"_s;
+    QTest::newRow("shortcut inside") << u"Téléco&pieur"_s;
+    QTest::newRow("shortcut on a capital") << u"&Date création Site."_s;
+    QTest::newRow("without a shortcut") << u"Téléphone"_s;
+}
+
+void TestToolkit::captionShowsWhole()
+{
+    QFETCH(QString, text);
+    QWidget holder;
+    QLabel *caption = ui::Caption(text, &holder);
+    caption->setBuddy(new QLineEdit(&holder));
+    const QSize own = caption->sizeHint();
+    caption->resize(own.width() + 40, own.height());
+    const QImage drawn = caption->grab().toImage();
+    const QRgb background = drawn.pixel(drawn.width() - 1, 0);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = own.width(); x < drawn.width(); ++x)
+            QVERIFY2(drawn.pixel(x, y) == background,
+                     qPrintable(u"ink at %1 past the caption's width %2"_s.arg(x).arg(own.width())));
 }
 
 VARNELIS_UI_TEST_MAIN(TestToolkit)
