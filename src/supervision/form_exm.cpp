@@ -1,22 +1,52 @@
 #include "supervision/form_exm.h"
 
+#include "platform/dbase/windows1252.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/program_fonts.h"
 #include "supervision/display_widgets.h"
 #include "supervision/form_monitoring.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
 
+#include <cmath>
+
 TForm_EXM *Form_EXM = nullptr;
 
 namespace {
 
-constexpr int PanelWidth = 105;
-constexpr int PanelHeight = 153;
-constexpr int FormWidth = 457;
+// The panels of the central and of the modules, four to a row under the
+// top panel, each with its title and eight rows of a dot and a label.
+constexpr int PanelsPerRow = 4;
+constexpr int PanelGap = 7;
+constexpr int FirstPanelLeft = 8;
+constexpr int FirstPanelTop = 40;
+constexpr int LabelLeft = 22;
+constexpr int LabelTop = 22;
+constexpr int DotLeft = 8;
+// The label and row of the first panels (105 x 153), drawn for a smaller
+// face than today's; the labels' face makes them larger, never smaller.
+constexpr int NarrowestLabel = 79;
+constexpr int LowestRow = 16;
+constexpr double LabelPoints = 8;
+
+// The widest name a central can send: as many of the widest character it
+// can send as a name holds.
+int WidestName(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        const QString character = dbase::fromWindows1252(QByteArray(1, char(byte)));
+        if (character.at(0).isPrint())
+            widest = std::max(widest, metrics.horizontalAdvance(character));
+    }
+    return int(std::ceil(InputDisplay::LabelLength * widest));
+}
 
 QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
 {
@@ -44,8 +74,17 @@ TForm_EXM::TForm_EXM(QWidget *owner, TForm_Monitoring &monitoring, MonitoringPol
 
 void TForm_EXM::buildForm()
 {
+    // Every name the central sends shows whole on its label: the panels take
+    // their size from the labels' face.
+    const QFont labelFont = ui::SansFont(LabelPoints);
+    const int labelWidth = std::max(NarrowestLabel, WidestName(labelFont));
+    const int rowPitch = std::max(LowestRow, QFontMetrics(labelFont).height() + 1);
+    const QSize panelSize(LabelLeft + labelWidth + 4, LabelTop + InputDisplay::InputsPerPanel * rowPitch + 3);
+    m_panelSlot = panelSize + QSize(PanelGap, PanelGap);
+    m_formWidth = FirstPanelLeft + PanelsPerRow * m_panelSlot.width() + 1;
+
     auto *choice = ui::Named(new QWidget(this), QStringLiteral("Panel_Choix"));
-    choice->setGeometry(0, 0, FormWidth, 34);
+    choice->setGeometry(0, 0, m_formWidth, 34);
     ExitBtn = SpeedButton(choice, QStringLiteral("ExitBtn"), QStringLiteral("Quitter"),
                           QStringLiteral("Abandon affichage des entrées."));
     SpeedButton_Rafraichir = SpeedButton(choice, QStringLiteral("SpeedButton_Rafraichir"), QStringLiteral("Rafraîchir"),
@@ -74,21 +113,23 @@ void TForm_EXM::buildForm()
         const QString title = module == 0 ? QStringLiteral("CENTRALE")
                                           : QStringLiteral("EXM %1").arg(module, 2, 10, QLatin1Char('0'));
         auto *panel = new ModulePanel(name, title, this);
-        panel->setGeometry(8, 40, PanelWidth, PanelHeight);
+        panel->setGeometry(QRect(QPoint(FirstPanelLeft, FirstPanelTop), panelSize));
         panel->hide();
         (module == 0 ? Panel_CENT : Panel_EXM[size_t(module)]) = panel;
         for (int j = 0; j < InputDisplay::InputsPerPanel; ++j) {
             const int i = module * InputDisplay::InputsPerPanel + j;
+            const int top = LabelTop + rowPitch * j;
             QLabel *label = PlainLabel(QStringLiteral("Label_E%1").arg(i + 1), panel);
-            label->setGeometry(22, 22 + 16 * j, PanelWidth - 26, 15);
+            label->setFont(labelFont);
+            label->setGeometry(LabelLeft, top, labelWidth, rowPitch - 1);
             auto *dot = ui::Named(new StateDot(panel), QStringLiteral("Shape_E%1").arg(i + 1));
-            dot->move(8, 25 + 16 * j);
+            dot->move(DotLeft, top + (rowPitch - 1 - dot->height()) / 2);
             Label_E[size_t(i)] = label;
             Shape_E[size_t(i)] = dot;
         }
     }
     Panel_CENT->show();
-    setFixedSize(FormWidth, 234);
+    setFixedSize(m_formWidth, formHeight(1));
 
     connect(ExitBtn, &QToolButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(SpeedButton_Rafraichir, &QToolButton::clicked, this,
@@ -110,12 +151,13 @@ void TForm_EXM::ShowDisplay()
     const QList<int> &panels = m_display.PanelList();
     for (qsizetype n = 1; n < panels.size(); ++n) {
         QWidget *panel = panelOf(panels[n]);
-        panel->move(8 + 112 * int(n % 4), 40 + 160 * int(n / 4));
+        panel->move(FirstPanelLeft + m_panelSlot.width() * int(n % PanelsPerRow),
+                    FirstPanelTop + m_panelSlot.height() * int(n / PanelsPerRow));
         panel->show();
     }
-    const int height = (int(std::max<qsizetype>(panels.size(), 1)) - 1) / 4 * 160 + 234;
+    const int height = formHeight(int(std::max<qsizetype>(panels.size(), 1)));
     if (height != this->height()) {
-        setFixedSize(FormWidth, height);
+        setFixedSize(m_formWidth, height);
         if (const QScreen *screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());
     }
@@ -128,11 +170,17 @@ void TForm_EXM::ShowDisplay()
     }
     Label_Progress->setText(m_display.progressText());
     Label_Progress->adjustSize();
-    Label_Progress->move(FormWidth - Label_Progress->width() - 8, 8);
+    Label_Progress->move(m_formWidth - Label_Progress->width() - 8, 8);
     Label_Progress->setVisible(!m_display.progressText().isEmpty());
     Label_NoAnswer->adjustSize();
     Label_NoAnswer->move(120, 40 + 60);
     Label_NoAnswer->setVisible(m_display.centralSilent());
+}
+
+int TForm_EXM::formHeight(int panels) const
+{
+    const int rows = (panels - 1) / PanelsPerRow + 1;
+    return FirstPanelTop + rows * m_panelSlot.height() + 34;
 }
 
 void TForm_EXM::formClose()

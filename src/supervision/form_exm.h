@@ -7,6 +7,8 @@
 #include "platform/ui/modal_form.h"
 #include "supervision/input_display.h"
 
+#include <QSize>
+
 #include <array>
 
 class QLabel;
@@ -21,6 +23,9 @@ public:
     TForm_EXM(QWidget *owner, TForm_Monitoring &monitoring, MonitoringPollDelays delays = {});
 
     InputDisplay &display() { return m_display; }
+    // A panel's size and the gap to its neighbours: where the next panel of
+    // its row, and of its column, stands.
+    QSize panelSlot() const { return m_panelSlot; }
 
     QToolButton *ExitBtn;
     QToolButton *SpeedButton_Rafraichir;
@@ -40,9 +45,12 @@ protected:
 private:
     void buildForm();
     void ShowDisplay();
+    int formHeight(int panels) const;
     QWidget *panelOf(int module) const { return module == 0 ? Panel_CENT : Panel_EXM[size_t(module)]; }
 
     InputDisplay m_display;
+    QSize m_panelSlot;
+    int m_formWidth = 0;
 };
 
 extern TForm_EXM *Form_EXM;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int LabelMax = 19;
 constexpr int FirstModulePosition = 9; // EXM module 1 on the bus
 constexpr int LastModulePosition = 23; // EXM module 15
 constexpr int InputsPerPage = 64;
@@ -200,7 +199,7 @@ InputDisplay::Taken InputDisplay::SetInputDescription(QByteArrayView payload)
     Input &input = m_inputs[size_t(description->input)];
     m_progress = QStringLiteral("Scrutation ") + caption(description->input);
     // A label longer than the central's field is not one of its labels.
-    const bool labelKnown = description->label.size() <= LabelMax;
+    const bool labelKnown = description->label.size() <= LabelLength;
     if (labelKnown && !description->label.isEmpty())
         input.label = description->label;
     input.hint = (labelKnown ? caption(description->input) : QStringLiteral("Libellé inconnu")) + '\n'

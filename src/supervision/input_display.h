@@ -20,6 +20,7 @@ class InputDisplay : public MonitoringPoll {
 public:
     static constexpr int Inputs = 128;
     static constexpr int InputsPerPanel = 8;
+    static constexpr int LabelLength = 19; // the longest label a central sends
 
     enum PollSteps { Identify = 1, Presence = 2, Descriptions = 3, StatesPage1 = 4, StatesPage2 = 5, Idle = 6 };
     // The radio buttons "Etats", "Autoprotections", "Alarmes".

@@ -85,6 +85,32 @@ struct MonitoredCentral {
     }
 };
 
+// What keeps an input's name from showing whole: a label narrower than its
+// text, a label past its panel's edge, panels over one another or past the
+// form's edge. One line per fault.
+QStringList NamesCutShort(const TForm_EXM &form)
+{
+    QStringList faults;
+    QList<QWidget *> panels;
+    for (QWidget *panel : form.findChildren<QWidget *>(QRegularExpression(u"^Panel_(CENT|EXM\\d+)$"_s)))
+        if (panel->isVisible())
+            panels << panel;
+    for (QWidget *panel : panels) {
+        if (!form.rect().contains(panel->geometry()))
+            faults << panel->objectName() + u" past the form's edge"_s;
+        for (QWidget *other : panels)
+            if (other != panel && other->geometry().intersects(panel->geometry()))
+                faults << panel->objectName() + u" over "_s + other->objectName();
+        for (QLabel *label : panel->findChildren<QLabel *>(QRegularExpression(u"^Label_E\\d+$"_s))) {
+            if (!panel->rect().contains(label->geometry()))
+                faults << label->objectName() + u" past its panel's edge"_s;
+            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                faults << label->objectName() + u" cuts \""_s + label->text() + u"\""_s;
+        }
+    }
+    return faults;
+}
+
 void Screenshot(QWidget *form, const QString &name)
 {
     const QString folder = qEnvironmentVariable("SUPERVISION_SCREENSHOTS");
@@ -110,6 +136,14 @@ private slots:
 void TestSupervisionForms::inputDisplay()
 {
     MonitoredCentral monitored;
+    // Names as installers give them, and the widest of the longest a central
+    // sends, on the central and on the last module.
+    const QByteArray names[] = {"PORTE ENTREE SALON", "FEN\xCATRE S\xC9JOUR SUD", "GARDE PORTAIL NORD",
+                                QByteArray(19, 'W'), QByteArray(19, '@')};
+    for (size_t n = 0; n < std::size(names); ++n) {
+        monitored.side.inputs[n].label = names[n];
+        monitored.side.inputs[127 - n].label = names[n];
+    }
     bool shown = false;
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_EXM *>(modal);
@@ -119,9 +153,15 @@ void TestSupervisionForms::inputDisplay()
         QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(InputDisplay::Idle), 20000);
         QCOMPARE(form->windowTitle(), u"Affichage des entrées, Varnelis 7441 307/xxx"_s);
         // Sixteen panels, four to a row: the form grows by three rows.
-        QCOMPARE(form->height(), 3 * 160 + 234);
-        QCOMPARE(form->Panel_EXM[15]->pos(), QPoint(8 + 112 * 3, 40 + 160 * 3));
+        const QSize slot = form->panelSlot();
+        QCOMPARE(form->height(), 3 * slot.height() + 40 + slot.height() + 34);
+        QCOMPARE(form->Panel_EXM[15]->pos(), QPoint(8 + slot.width() * 3, 40 + slot.height() * 3));
         QCOMPARE(form->Label_E[9]->text(), u"Zone 10"_s);
+        QCOMPARE(form->Label_E[1]->text(), u"FENÊTRE SÉJOUR SUD"_s);
+        QVERIFY(form->Label_E[1]->toolTip().contains(u"FENÊTRE SÉJOUR SUD"_s));
+        QCOMPARE(form->Label_E[127]->text(), u"PORTE ENTREE SALON"_s);
+        const QStringList cut = NamesCutShort(*form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
         QVERIFY(form->Label_E[9]->toolTip().contains(u"SECTEUR 2"_s));
         QCOMPARE(form->Shape_E[0]->colour(), InputDisplay::StateColour(form->display().input(0).stateClass));
         QCOMPARE(form->Shape_E[0]->colour(), QColor(0xC0, 0xC0, 0xC0)); // balanced, nibble 1: closed
@@ -160,10 +200,11 @@ void TestSupervisionForms::inputPanelsOfTwoModules()
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_EXM *>(modal);
         QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(InputDisplay::Idle), 20000);
-        QCOMPARE(form->height(), 234);
+        const QSize slot = form->panelSlot();
+        QCOMPARE(form->height(), 40 + slot.height() + 34);
         QCOMPARE(form->Panel_CENT->pos(), QPoint(8, 40));
-        QCOMPARE(form->Panel_EXM[3]->pos(), QPoint(120, 40));
-        QCOMPARE(form->Panel_EXM[5]->pos(), QPoint(232, 40));
+        QCOMPARE(form->Panel_EXM[3]->pos(), QPoint(8 + slot.width(), 40));
+        QCOMPARE(form->Panel_EXM[5]->pos(), QPoint(8 + 2 * slot.width(), 40));
         QVERIFY(form->Panel_EXM[3]->isVisible() && !form->Panel_EXM[4]->isVisible());
         form->ExitBtn->click();
     });
