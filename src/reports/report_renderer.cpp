@@ -9,6 +9,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -96,6 +97,17 @@ void DrawItem(QPainter &painter, const DeviceScale &scale, const PlacedItem &ite
     }
 }
 
+// Qt opens its preview narrower than its tool bar, whose last buttons
+// (page set-up, print) then fall into the overflow menu: the preview opens
+// wide enough for every button, within the screen.
+void ShowEveryToolButton(QPrintPreviewDialog &dialog)
+{
+    QSize size = dialog.size().expandedTo(dialog.sizeHint());
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+}
+
 class SystemOutput final : public ReportOutput {
 public:
     bool hasPrinter() override { return !QPrinterInfo::defaultPrinter().isNull(); }
@@ -127,6 +139,7 @@ public:
         SetUpDevice(printer, shown.first());
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(shown.first().title);
+        ShowEveryToolButton(dialog);
         auto *view = dialog.findChild<QPrintPreviewWidget *>();
 
         // The dialog's first paint and the refreshes below draw the pages

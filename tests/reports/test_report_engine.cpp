@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QToolBar>
 
 using namespace reports;
 
@@ -473,6 +474,28 @@ private slots:
         queue.reset();
         QCOMPARE(report.afterPrints, closedBefore + 1);
         QVERIFY(!users.table.isActive());
+    }
+
+    // The preview opens wide enough for every button of its tool bar, print
+    // and page set-up included: none falls into the overflow menu.
+    void previewShowsEveryToolButton()
+    {
+        UserTable users(3);
+        UserReport report(users.table);
+        LaidOutPages pages({report.Render(PrintDay)});
+        QStringList hidden;
+        bool shown = false;
+        WhenModalShown([&](QWidget *dialog) {
+            const auto *tools = dialog->findChild<QToolBar *>();
+            shown = tools->isVisible();
+            for (QAction *action : tools->actions())
+                if (!action->isSeparator() && !tools->widgetForAction(action)->isVisible())
+                    hidden << action->text();
+            dialog->close();
+        });
+        CurrentReportOutput().preview(pages, nullptr);
+        QVERIFY(shown);
+        QCOMPARE(hidden, QStringList());
     }
 
     // A failing report still closes its data, and the failure goes through.
