@@ -62,6 +62,7 @@ void ReadSequencer::start(ReadPlan plan)
     m_lastRefusal.clear();
     m_result = {};
     m_link.resetSendCount();
+    prepareNextBlock();
     // The reception of the last handshake reply set the pause before the
     // first request.
     m_link.Timer_txd().start();
@@ -110,11 +111,15 @@ void ReadSequencer::onReplyArrived()
     m_state = RequestState::Answered;
     m_link.resetSendCount();
     emit progressed(request.progress);
-    // The block's last record: the block is written in the pause that
-    // follows the reply, not after it, so that the writing (the files
-    // committed to disk) does not hold up the next request.
-    if (m_running && m_request + 1 == m_block.requests.size())
+    // The block's last record: the block is written, and the next one
+    // prepared, in the pause that follows the reply, not after it, so that
+    // neither the writing (the files committed to disk) nor the reading of
+    // the next tables holds up the next request.
+    if (m_running && m_request + 1 == m_block.requests.size()) {
         writeBlock();
+        if (m_running)
+            prepareNextBlock();
+    }
 }
 
 void ReadSequencer::writeBlock()
@@ -162,32 +167,48 @@ void ReadSequencer::advance()
         sendCurrentRequest();
 }
 
-// Prepares the next chosen block that has requests, naming those without;
-// false when the read has ended.
-bool ReadSequencer::startNextBlock()
+// Prepares the next chosen block that has requests, naming those without.
+void ReadSequencer::prepareNextBlock()
 {
     const QList<const ReadStep *> &steps = m_plan->steps();
-    while (++m_step < steps.size()) {
-        const ReadStep &step = *steps[m_step];
+    PreparedBlock next{m_step, {}, {}, {}};
+    while (++next.step < steps.size()) {
+        const ReadStep &step = *steps[next.step];
         try {
-            m_block = m_plan->prepare(step);
+            next.block = m_plan->prepare(step);
         } catch (const UserError &error) {
-            m_block = {step.block, 0, {}, {}};
-            end(ReadOutcome::OpenFailed, error.message());
-            return false;
+            next.block = {step.block, 0, {}, {}};
+            next.openFailure = error.message();
+            break;
         }
-        if (m_block.requests.isEmpty()) {
-            m_result.skipped << step.block->listName;
-            continue;
-        }
-        m_inBlock = true;
-        m_request = 0;
-        emit stepStarted(step, m_block.gaugeMaximum);
-        return true;
+        if (!next.block.requests.isEmpty())
+            break;
+        next.skipped << step.block->listName;
+        next.block = {};
     }
-    m_block = {};
-    end(ReadOutcome::Completed);
-    return false;
+    m_next = std::move(next);
+}
+
+// Takes up the block prepared in the pause; false when the read has ended.
+bool ReadSequencer::startNextBlock()
+{
+    PreparedBlock next = std::move(*m_next);
+    m_next.reset();
+    m_step = next.step;
+    m_block = std::move(next.block);
+    m_result.skipped << next.skipped;
+    if (next.openFailure) {
+        end(ReadOutcome::OpenFailed, *next.openFailure);
+        return false;
+    }
+    if (m_step >= m_plan->steps().size()) {
+        end(ReadOutcome::Completed);
+        return false;
+    }
+    m_inBlock = true;
+    m_request = 0;
+    emit stepStarted(*m_plan->steps()[m_step], m_block.gaugeMaximum);
+    return true;
 }
 
 void ReadSequencer::sendCurrentRequest()

@@ -54,8 +54,8 @@ public:
     // `replyTimeoutMs`: how long a reply is waited for after a send.
     ReadSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent = nullptr);
 
-    // The go-ahead has been given: the first block is prepared at the
-    // link's next transfer tick, which this starts.
+    // The go-ahead has been given: the first block is prepared at once, in
+    // the pause before the link's next transfer tick, which this starts.
     void start(ReadPlan plan);
     // The user's Stop: the link goes idle, nothing more is sent or written.
     void stop();
@@ -78,6 +78,7 @@ private:
     void onTick();
     void writeBlock();
     void advance();
+    void prepareNextBlock();
     bool startNextBlock();
     void sendCurrentRequest();
     void waitOn();
@@ -90,6 +91,16 @@ private:
     int m_step = -1;        // index in the plan's steps
     bool m_inBlock = false; // m_block holds the block being read, not yet written
     ReadBlock m_block;
+    // The next block that has requests, prepared in the pause before its
+    // first request goes (its tables read, its requests built): the blocks
+    // passed over for want of a row, and the failure to read its tables.
+    struct PreparedBlock {
+        int step = 0;
+        ReadBlock block;
+        QStringList skipped;
+        std::optional<QString> openFailure;
+    };
+    std::optional<PreparedBlock> m_next;
     int m_request = 0;
     QByteArray m_wire; // the request as sent, for identical resends
     RequestState m_state = RequestState::None;
