@@ -1,7 +1,9 @@
 // Opening the inputs editor on the largest site (the central board and all
 // 15 extension modules, 128 inputs): from the menu command's creation of
-// the form to its painted grid, as the installer waits for it.
+// the form until its window has been painted (its first paint event,
+// handled in the event loop as on a display), as the installer waits for it.
 #include "config/detection/form_entree.h"
+#include "paint_watch.h"
 #include "site/central_models.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -30,9 +32,9 @@ void OpenInputsEditor(benchmark::State &state)
 
     for (auto _ : state) {
         TForm_Entree form(nullptr, module);
+        PaintWatch painted(&form);
         form.show();
-        QApplication::processEvents();
-        form.repaint();
+        painted.wait();
         state.PauseTiming();
         form.close();
         state.ResumeTiming();

@@ -1,8 +1,10 @@
 // The report engine on the largest site: the site report to PDF, a 20-page
-// listing to PDF, the preview of those 20 pages up to the moment the
-// preview holds its pages, and the preview of the site's whole list of
-// reports until its first page is shown and until all are. The PDFs of the
-// last run are left in the working folder to be looked at.
+// listing to PDF, the preview of those 20 pages until its first page has
+// been painted on the screen, and the preview of the site's whole list of
+// reports until its first page has been painted and until all its pages
+// are in and painted. The PDFs of the last run are left in the working
+// folder to be looked at.
+#include "paint_watch.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "reports/etat_site.h"
@@ -16,12 +18,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -124,9 +129,15 @@ void BM_TwentyPagesToPdf(benchmark::State &state)
 }
 BENCHMARK(BM_TwentyPagesToPdf)->Unit(benchmark::kMillisecond);
 
-// What the preview does before it can show its first page: lay the report
-// out and draw every page into the preview's printer.
-void BM_TwentyPagesPreviewReady(benchmark::State &state)
+// The pages of a preview as the user sees them: its view's viewport.
+QWidget *PreviewPages(QPrintPreviewWidget *preview)
+{
+    return preview->findChild<QGraphicsView *>()->viewport();
+}
+
+// From the report laid out to the preview's first page painted: every page
+// drawn into the preview's printer, then the view shown.
+void BM_TwentyPagesPreviewShown(benchmark::State &state)
 {
     QTemporaryDir dir;
     InputListing listing(dir.path());
@@ -139,16 +150,19 @@ void BM_TwentyPagesPreviewReady(benchmark::State &state)
             QPainter painter(target);
             reports::DrawPages(painter, *target, pages);
         });
-        preview.updatePreview();
+        PaintWatch painted(PreviewPages(&preview), [&preview] { return preview.pageCount() > 0; });
+        preview.show();
+        painted.wait();
         if (preview.pageCount() != 20)
             state.SkipWithError("the preview does not hold 20 pages");
     }
 }
-BENCHMARK(BM_TwentyPagesPreviewReady)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyPagesPreviewShown)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The whole list the chooser offers the largest site, previewed as the
 // print button does without a printer: the time from the click until the
-// preview shows its first page, or until it holds every page.
+// preview's first page has been painted, or until it holds every page and
+// has painted them.
 void BM_WholeListPreview(benchmark::State &state, bool everyPage)
 {
     LargestSite site;
@@ -161,13 +175,19 @@ void BM_WholeListPreview(benchmark::State &state, bool everyPage)
                 queue.add(name, [make] { return make(nullptr, *Site_Bd); });
         QElapsedTimer clock;
         double seconds = 0;
+        std::unique_ptr<PaintWatch> painted;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
-            const auto *view = dialog->findChild<QPrintPreviewWidget *>();
-            if (everyPage && !(queue.finished() && view->pageCount() == reports::PageCount(queue.pages())))
+            auto *view = dialog->findChild<QPrintPreviewWidget *>();
+            if (!painted)
+                painted = std::make_unique<PaintWatch>(PreviewPages(view), [&queue, view, everyPage] {
+                    return everyPage ? queue.finished() && view->pageCount() == reports::PageCount(queue.pages())
+                                     : view->pageCount() > 0;
+                });
+            if (!painted->painted())
                 return;
             seconds = double(clock.nsecsElapsed()) / 1e9;
             shownPages = view->pageCount();

@@ -111,20 +111,33 @@ int main(int argc, char *argv[])
     const double overheadMs = totalMs - wireMs - pausesMs;
 
     // The program's reaction: from a reply written to the next request's
-    // first byte, less the pause.
+    // first byte, less the pause; apart for the first request of a block
+    // (its read command differs from the request before), which follows
+    // the writing of the block before and the preparing of its own.
     QList<double> reactions;
-    for (qsizetype i = 0; i + 1 < timings.size(); ++i)
-        reactions << (timings[i + 1].firstByteNs - timings[i].replyNs) / 1e6 - LinkDelays::ReplyRead;
-    std::sort(reactions.begin(), reactions.end());
+    QList<double> blockStarts;
+    const auto readCommand = [&frames](qsizetype i) { return frames[i].mid(FrameHeaderLength + 1, 1); };
+    for (qsizetype i = 0; i + 1 < timings.size() && i + 1 < frames.size(); ++i) {
+        const double reaction = (timings[i + 1].firstByteNs - timings[i].replyNs) / 1e6 - LinkDelays::ReplyRead;
+        (readCommand(i + 1) != readCommand(i) ? blockStarts : reactions) << reaction;
+    }
+    const auto summary = [](QList<double> values) {
+        std::sort(values.begin(), values.end());
+        double sum = 0;
+        for (double v : values)
+            sum += v;
+        return QStringLiteral("mean %1 ms, median %2 ms, max %3 ms over %4")
+            .arg(sum / values.size(), 0, 'f', 3)
+            .arg(values[values.size() / 2], 0, 'f', 3)
+            .arg(values.last(), 0, 'f', 3)
+            .arg(values.size());
+    };
     // The simulated line's own lateness: from a request's first byte read to
     // its reply written, less the wire time of both.
     double centralLateMs = 0;
     for (qsizetype i = 0; i < timings.size() && i < frames.size(); ++i)
         centralLateMs +=
             (timings[i].replyNs - timings[i].firstByteNs) / 1e6 - WireMs(frames[i].size() + timings[i].replyBytes);
-    double reactionSum = 0;
-    for (double r : reactions)
-        reactionSum += r;
 
     std::printf("site                       %s %s, every block (%lld read, %lld without a row)\n",
                 qPrintable(reference), qPrintable(site.version), qlonglong(result.written.size()),
@@ -136,12 +149,15 @@ int main(int argc, char *argv[])
     std::printf("documented pauses          %.1f ms (%d x %d ms)\n", pausesMs, requests + 1, LinkDelays::ReplyRead);
     std::printf("total                      %.1f ms = %.4f x (wire + pauses)\n", totalMs,
                 totalMs / (wireMs + pausesMs));
-    std::printf("overhead per request       %.3f ms (total - wire - pauses) / requests\n",
-                overheadMs / std::max(1, requests));
-    std::printf("simulated line's lateness  %.3f ms per request (in the overhead above)\n",
+    std::printf("program's overhead         %.3f ms per request (total - wire - pauses - line's lateness) / requests\n",
+                (overheadMs - centralLateMs) / std::max(1, requests));
+    std::printf("simulated line's lateness  %.3f ms per request (not the program's)\n",
                 centralLateMs / std::max(1, requests));
+    std::printf("overhead with the line's   %.3f ms per request (total - wire - pauses) / requests\n",
+                overheadMs / std::max(1, requests));
     if (!reactions.isEmpty())
-        std::printf("program's reaction         mean %.3f ms, median %.3f ms, max %.3f ms per request\n",
-                    reactionSum / reactions.size(), reactions[reactions.size() / 2], reactions.last());
+        std::printf("program's reaction         %s, within a block\n", qPrintable(summary(reactions)));
+    if (!blockStarts.isEmpty())
+        std::printf("                           %s, a block's first request\n", qPrintable(summary(blockStarts)));
     return 0;
 }
