@@ -152,8 +152,9 @@ void TestSessionLink::accessReplyLetters_data()
         {'m', "Centrale ne correspond pas"},
         {'A', "Pas de réponse centrale"},
     };
-    for (const auto &[letter, message] : letters)
-        addCarrierRows(QByteArray(1, letter).constData(), [&](QTestData &row) { row << letter << message; });
+    for (const auto &letter : letters)
+        addCarrierRows(QByteArray(1, letter.first).constData(),
+                       [&](QTestData &row) { row << letter.first << letter.second; });
 }
 
 void TestSessionLink::accessReplyLetters()
@@ -196,8 +197,11 @@ void TestSessionLink::faultyReplies_data()
         {"split reply", Misbehaviour::SplitWrites, true, AccessReplyBytes},
         {"stale frame first", Misbehaviour::TwoFramesInOneWrite, true, AccessReplyBytes},
     };
-    for (const auto &[name, misbehaviour, granted, replyBytes] : cases)
-        addCarrierRows(name, [&](QTestData &row) { row << int(misbehaviour) << granted << replyBytes; });
+    // Named fields rather than a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto &entry : cases)
+        addCarrierRows(std::get<0>(entry), [&](QTestData &row) {
+            row << int(std::get<1>(entry)) << std::get<2>(entry) << std::get<3>(entry);
+        });
 }
 
 void TestSessionLink::faultyReplies()

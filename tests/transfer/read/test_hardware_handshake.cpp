@@ -181,10 +181,10 @@ void TestHardwareHandshake::faultyReplies_data()
     const QString relays = QStringLiteral("Erreur demande Nb relais.");
     const QString modules = QStringLiteral("Erreur demande Nb modules.");
     const int none = int(Misbehaviour::None);
-    for (const auto &[carrierName, carrier] :
+    for (const auto &carrierEntry :
          {std::pair{"pseudo-terminal", Carrier::PseudoTerminal}, std::pair{"TCP", Carrier::Tcp}}) {
         const auto row = [&](const char *name) -> QTestData & {
-            return QTest::addRow("%s, %s", name, carrierName) << int(carrier);
+            return QTest::addRow("%s, %s", name, carrierEntry.first) << int(carrierEntry.second);
         };
         row("silence at the version") << 1 << int(Misbehaviour::Silence) << QByteArray() << version;
         row("late version") << 1 << int(Misbehaviour::LateReply) << QByteArray() << version;

@@ -256,7 +256,8 @@ void TestTransmissionBlocks::refusals_data()
         {"GSM number length empty", gsm({{"NUM_LG", ""}}), "NUM_LG"},
         {"GSM substitution empty", gsm({{"NUM_SUBST", ""}}), "NUM_SUBST"},
     };
-    for (const auto &[name, row, field] : gsmCases) {
+    for (const auto &[name, gsmRow, field] : gsmCases) {
+        const auto &row = gsmRow; // clang 14 cannot capture a structured binding in a lambda
         addOutcome(
             name, [&] { return EncodeGsmFrame(Reader(row)); },
             QStringLiteral("value Interface GSM//") + QLatin1String(field));
