@@ -208,23 +208,20 @@ void TForm_Cde_Secteur::ShowSectorRow(int index)
     const SectorDisplay::Sector &sector = m_display.sector(index);
     SectorRow &row = rows[size_t(index)];
     row.Image_Alarme->hide();
-    row.Image_PtOuvert->hide();
     row.Label_CmdInd_Num->show();
     if (row.Bevel_CmdInd)
         row.Bevel_CmdInd->show();
     row.Label_CmdIndS->setText(m_display.sectorName(index));
     row.Label_CmdIndS->show();
 
+    // A state out of 1-4 has no icon; its box offers the disarming, under "Arrêt".
     static const int icons[] = {-1, 0, 2, 1, 1};
     const bool known = sector.state >= SectorDisplay::Disarmed && sector.state <= SectorDisplay::ArmedExclusion;
-    row.Image_EtatCent->setVisible(known);
-    if (known) {
-        row.Image_EtatCent->setPixmap(StateIcon(icons[sector.state]));
-        row.Image_EtatCent->setToolTip(SectorDisplay::StateHint(sector.state));
-        row.Image_PtOuvert->setVisible(sector.state == SectorDisplay::Disarmed && sector.pointsOpen);
-        row.CheckBox_MES->move(sector.state == SectorDisplay::Disarmed ? ColumnMarche : ColumnArret,
-                               row.CheckBox_MES->y());
-    }
+    row.Image_EtatCent->setPixmap(known ? StateIcon(icons[sector.state]) : QPixmap());
+    row.Image_EtatCent->setToolTip(SectorDisplay::StateHint(sector.state));
+    row.Image_EtatCent->show();
+    row.Image_PtOuvert->setVisible(sector.state == SectorDisplay::Disarmed && sector.pointsOpen);
+    row.CheckBox_MES->move(sector.state == SectorDisplay::Disarmed ? ColumnMarche : ColumnArret, row.CheckBox_MES->y());
     row.CheckBox_MES->setVisible(m_display.ChooseSectorCommand(index, arming()) != SectorDisplay::NoCommand);
     if (!sector.alarm.isEmpty()) {
         row.Image_Alarme->setPixmap(StateIcon(4));
@@ -232,22 +229,10 @@ void TForm_Cde_Secteur::ShowSectorRow(int index)
         row.Image_Alarme->show();
     }
 
-    QString stage;
-    switch (sector.stage) {
-    case SectorDisplay::CommandStage::Queued:
-    case SectorDisplay::CommandStage::Sent:
-        stage = SectorDisplay::CommandText(sector.command) + QStringLiteral(" : commande en cours");
-        break;
-    case SectorDisplay::CommandStage::WithoutEffect:
-        stage = SectorDisplay::CommandText(sector.command) + QStringLiteral(" : commande sans effet");
-        break;
-    case SectorDisplay::CommandStage::None:
-        if (!known)
-            stage = QStringLiteral("Etat inconnu");
-        break;
-    }
-    row.Label_Commande->setText(stage);
-    row.Label_Commande->setVisible(!stage.isEmpty());
+    const bool onItsWay = sector.stage != SectorDisplay::CommandStage::None;
+    row.Label_Commande->setText(
+        onItsWay ? SectorDisplay::CommandText(sector.command) + QStringLiteral(" : commande en cours") : QString());
+    row.Label_Commande->setVisible(onItsWay);
 }
 
 void TForm_Cde_Secteur::formClose()

@@ -128,19 +128,8 @@ void TForm_Cde_Sorties::ShowOutputs()
         LayoutOutputPanels();
     for (int k = 1; k <= OutputDisplay::Outputs; ++k) {
         const OutputDisplay::Output &output = m_display.output(k);
-        // The dot shows what was last asked; its hint, where the command stands.
-        QString hint;
-        switch (output.stage) {
-        case OutputDisplay::CommandStage::Queued:
-        case OutputDisplay::CommandStage::Sent:
-            hint = QStringLiteral("Commande en cours");
-            break;
-        case OutputDisplay::CommandStage::Unconfirmed:
-            hint = QStringLiteral("Commande non confirmée par la centrale");
-            break;
-        case OutputDisplay::CommandStage::None:
-            break;
-        }
+        // The dot shows what was last asked; its hint, a command waiting for its turn.
+        const QString hint = output.queued ? QStringLiteral("Commande en cours") : QString();
         Shape_S[size_t(k)]->setColour(output.on ? On : Off);
         SetPlainHint(Shape_S[size_t(k)], hint);
     }

@@ -189,13 +189,18 @@ bool InputDisplay::LayoutExmPanels(QByteArrayView payload)
     return true;
 }
 
-// The description is kept under the input it names, and counts as the one
-// asked: the central may answer for another input.
+// Every description reply counts as the one asked, so that the descriptions
+// go on whatever the central answers; one that names an input 0-127 with
+// every byte it needs is kept under that input (the central may answer for
+// another), any other changes no label.
 InputDisplay::Taken InputDisplay::SetInputDescription(QByteArrayView payload)
 {
-    const std::optional<InputDescription> description = DecodeInputDescriptionReply(payload);
-    if (!description || awaiting() != Awaiting::Reply)
+    if (!IsMonitoringReply(payload, MonitoringReply::InputDescription) || awaiting() != Awaiting::Reply)
         return Taken::Nothing;
+    ++m_describedCount;
+    const std::optional<InputDescription> description = DecodeInputDescriptionReply(payload);
+    if (!description)
+        return Taken::Answer;
     Input &input = m_inputs[size_t(description->input)];
     m_progress = QStringLiteral("Scrutation ") + caption(description->input);
     // A label longer than the central's field is not one of its labels.
@@ -206,13 +211,13 @@ InputDisplay::Taken InputDisplay::SetInputDescription(QByteArrayView payload)
         + QStringLiteral("SECTEUR ") + QString::number(description->sector) + '\n'
         + FunctionName(description->function) + '\n' + WiringName(description->wiring);
     input.wiring = description->wiring >= 1 && description->wiring <= 4 ? description->wiring : 0;
-    ++m_describedCount;
     return Taken::Answer;
 }
 
 // A page is taken by its type whenever it comes, and its inputs read by the
-// kind its letter gives; it answers the state request out, whichever page
-// that asked.
+// kind its letter gives (an unknown letter: inaccessible); it answers the
+// state request out, whichever page that asked. Inputs that a short page
+// does not reach are not known: inaccessible.
 InputDisplay::Taken InputDisplay::ShowInputStates(QByteArrayView payload)
 {
     const std::optional<InputStates> states = DecodeInputStatesReply(payload);
@@ -222,22 +227,22 @@ InputDisplay::Taken InputDisplay::ShowInputStates(QByteArrayView payload)
     // The 7440 and 7441 report two pages of 64, the 7421 one, the others 24 inputs.
     const bool twoPages = m_reportedModel == 2 || m_reportedModel == 5;
     const int count = !page1 || twoPages || m_reportedModel == 4 ? InputsPerPage : ShortPage;
-    if (states->nibbles.size() < count)
-        return Taken::Nothing;
     for (int k = 0; k < count; ++k) {
         const int index = states->firstInput + k;
-        const int nibble = states->nibbles[k];
         int stateClass = Inaccessible;
-        switch (states->kind) {
-        case 'e':
-            stateClass = ClassifyInputState(index, nibble);
-            break;
-        case 't':
-            stateClass = nibble == 0 ? NoFault : Tamper;
-            break;
-        case 'a':
-            stateClass = nibble == 0 ? NoFault : Alarm;
-            break;
+        if (k < states->nibbles.size()) {
+            const int nibble = states->nibbles[k];
+            switch (states->kind) {
+            case 'e':
+                stateClass = ClassifyInputState(index, nibble);
+                break;
+            case 't':
+                stateClass = nibble == 0 ? NoFault : Tamper;
+                break;
+            case 'a':
+                stateClass = nibble == 0 ? NoFault : Alarm;
+                break;
+            }
         }
         m_inputs[size_t(index)].stateClass = stateClass;
     }

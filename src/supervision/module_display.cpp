@@ -252,11 +252,11 @@ ModuleDisplay::Taken ModuleDisplay::ShowModuleStates(QByteArrayView payload)
     if (request == std::end(StateRequests))
         return Taken::Nothing;
     const std::optional<QList<int>> values = DecodeModuleStateReply(payload);
-    // The reply must tell the state of every panel shown.
-    if (!values || m_panels.isEmpty() || values->size() <= m_panels.last())
+    if (!values || m_panels.isEmpty())
         return Taken::Nothing;
+    // A panel the reply does not reach keeps what it shows.
     for (int position : std::as_const(m_panels))
-        if (HasRow(position, request->row))
+        if (HasRow(position, request->row) && position < values->size())
             m_dots[size_t(position)][size_t(request->row)] = StateDot(position, request->row, (*values)[position]);
     if (m_pollStep != States || awaiting() != Awaiting::Reply)
         return Taken::Stored;

@@ -190,10 +190,8 @@ std::optional<InputStates> DecodeInputStatesReply(QByteArrayView payload)
     const bool page2 = IsMonitoringReply(payload, MonitoringReply::InputStatesPage2);
     if (!page2 && !IsMonitoringReply(payload, MonitoringReply::InputStatesPage1))
         return std::nullopt;
-    if (payload.size() < 3 || !QByteArrayView("eta").contains(payload[2]))
-        return std::nullopt;
     InputStates reply;
-    reply.kind = payload[2];
+    reply.kind = payload.size() > 2 ? payload[2] : 0;
     reply.firstInput = page2 ? InputsPerPage : 0;
     for (qsizetype i = 5; i < payload.size() && reply.nibbles.size() < InputsPerPage; ++i)
         reply.nibbles << (Byte(payload, i) & 0x0F);
@@ -204,26 +202,20 @@ std::optional<SectorState> DecodeSectorStateReply(QByteArrayView payload)
 {
     constexpr qsizetype NameStart = 3, NameLength = 16, StateByte = 19, OpenByte = 20, AlarmStart = 21;
     constexpr qsizetype AlarmMax = 16;
-    constexpr quint8 NoSector = 0xFF;
+    constexpr int Sectors = 8;
     if (!IsMonitoringReply(payload, MonitoringReply::SectorState) || payload.size() < AlarmStart)
         return std::nullopt;
+    const std::optional<int> sector = Number(payload, 2);
+    if (!sector || *sector >= Sectors)
+        return std::nullopt;
     SectorState reply;
-    if (Byte(payload, 2) != NoSector) {
-        const std::optional<int> sector = Number(payload, 2);
-        if (!sector || *sector > 7)
-            return std::nullopt;
-        reply.sector = sector;
-    }
+    reply.sector = *sector;
     QByteArrayView name = payload.sliced(NameStart, NameLength);
     if (const qsizetype end = name.indexOf(char(NumberOffset)); end >= 0)
         name = name.first(end);
     reply.name = dbase::fromWindows1252(name);
-    const std::optional<int> state = Number(payload, StateByte);
-    const std::optional<int> open = Number(payload, OpenByte);
-    if (!open)
-        return std::nullopt;
-    reply.state = state.value_or(0);
-    reply.pointsOpen = *open == 1;
+    reply.state = Byte(payload, StateByte) - NumberOffset;
+    reply.pointsOpen = Byte(payload, OpenByte) == NumberOffset + 1;
     QByteArrayView alarm = payload.sliced(AlarmStart);
     if (const qsizetype end = alarm.indexOf('\x03'); end >= 0)
         alarm = alarm.first(end);

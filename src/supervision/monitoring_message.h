@@ -93,15 +93,21 @@ struct InputDescription {
 };
 std::optional<InputDescription> DecodeInputDescriptionReply(QByteArrayView payload);
 
+// A page of any kind letter is taken: the display reads the inputs of a kind
+// it does not know as inaccessible.
 struct InputStates {
-    char kind = 0;       // 'e' states, 't' tamper, 'a' alarms
+    char kind = 0;       // 'e' states, 't' tamper, 'a' alarms; 0 when the page ends before it
     int firstInput = 0;  // 0 on page 1, 64 on page 2
     QList<int> nibbles;  // the state nibble of each input reported, at most 64
 };
 std::optional<InputStates> DecodeInputStatesReply(QByteArrayView payload);
 
+// The record a sector state reply fills: none when the reply names no sector
+// 0-7 (0xFF: the central has no sector there) or ends before its open-points
+// byte. A state byte below the offset gives a negative state, which is no
+// known state.
 struct SectorState {
-    std::optional<int> sector; // 0-7; none when the reply names no sector
+    int sector = 0; // 0-7
     QString name;
     int state = 0; // 1 disarmed, 2 armed total, 3 armed partial, 4 armed with exclusion; others unknown
     bool pointsOpen = false;

@@ -39,11 +39,12 @@ void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
 
 void MonitoringPoll::OnReply(QByteArrayView payload)
 {
-    // Any line of the central shows that it answers.
-    const bool wasSilent = centralSilent();
-    m_unanswered = 0;
     const Taken taken = takeReply(payload);
-    if (taken != Taken::Nothing || wasSilent)
+    // Only an answer clears the count of requests left unanswered: a central
+    // whose replies never answer what is asked is told as one that does not.
+    if (taken == Taken::Answer)
+        m_unanswered = 0;
+    if (taken != Taken::Nothing)
         emit changed();
     // A reply that does not answer the line out lets its time-out run on:
     // the request goes again then.
@@ -64,10 +65,6 @@ void MonitoringPoll::Timer_DemandeTimer()
         // The request goes again; from the third the display says so.
         if (++m_unanswered == MaxUnanswered)
             emit changed();
-        break;
-    case Awaiting::Confirmation:
-        commandUnconfirmed();
-        emit changed();
         break;
     case Awaiting::Nothing:
         break;

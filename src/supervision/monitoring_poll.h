@@ -4,8 +4,9 @@
 // states, sector commands, output tests): one line out at a time, sent by
 // the display's tick, its reply awaited for a time-out. A polling request
 // left without its reply goes out again at the next tick, for as long as the
-// display is shown: after three unanswered in a row the display says that the
-// central does not answer, and takes up again by itself at its next reply.
+// display is shown: after three in a row left without their answer (no reply,
+// or only replies that answer nothing) the display says that the central does
+// not answer, and takes up again by itself at its next answer.
 // Nothing here draws: each display's form binds its controls to the display
 // and redraws on changed().
 
@@ -49,8 +50,8 @@ public:
     // The display's tick: `Timer_Demande` runs it.
     void Timer_DemandeTimer();
 
-    // Three polling requests in a row went unanswered, and no reply has come
-    // since; the requests still go.
+    // Three polling requests in a row went without their answer, and none has
+    // come since; the requests still go.
     bool centralSilent() const { return m_unanswered >= MaxUnanswered; }
     bool running() const { return Timer_Demande.isActive(); }
 
@@ -63,9 +64,8 @@ signals:
 protected:
     // What the line out awaits.
     enum class Awaiting {
-        Nothing,      // no line out, or one that draws no reply (test lines, sector commands)
-        Reply,        // a polling request: its own reply
-        Confirmation, // a command that the central's next reply confirms
+        Nothing, // no line out, or one that draws no reply (test lines, commands)
+        Reply,   // a polling request: its own reply
     };
 
     // What a reply was to the display.
@@ -81,11 +81,7 @@ protected:
     // wherever its cycle stands, and tells whether it answers the line out
     // (`awaiting()`).
     virtual Taken takeReply(QByteArrayView payload) = 0;
-    // A command's confirmation did not come within the time-out.
-    virtual void commandUnconfirmed() {}
-
     void sendRequest(const QByteArray &body) { send(body, Awaiting::Reply); }
-    void sendCommand(const QByteArray &body, Awaiting awaiting) { send(body, awaiting); }
     void sendUnawaited(const QByteArray &body) { send(body, Awaiting::Nothing); }
     Awaiting awaiting() const { return m_awaiting; }
     // The user's "Rafraîchir": the cycle runs again, from the start that the
@@ -98,5 +94,5 @@ private:
     MonitoringChannel m_channel;
     MonitoringPollDelays m_delays;
     Awaiting m_awaiting = Awaiting::Nothing;
-    int m_unanswered = 0; // polling requests in a row left without a reply
+    int m_unanswered = 0; // polling requests in a row left without their answer
 };

@@ -37,10 +37,7 @@ void OutputDisplay::start()
 
 bool OutputDisplay::mayCommand(int position) const
 {
-    if (!m_laidOut || position < 1 || position > Outputs)
-        return false;
-    const CommandStage stage = output(position).stage;
-    return stage != CommandStage::Queued && stage != CommandStage::Sent;
+    return m_laidOut && position >= 1 && position <= Outputs && !output(position).queued;
 }
 
 void OutputDisplay::queueCommand(int position, bool on)
@@ -48,7 +45,7 @@ void OutputDisplay::queueCommand(int position, bool on)
     if (!mayCommand(position))
         return;
     Output &o = m_outputs[size_t(position - 1)];
-    o.stage = CommandStage::Queued;
+    o.queued = true;
     o.on = on;
     m_queue << position;
     emit changed();
@@ -59,12 +56,11 @@ void OutputDisplay::step()
     if (!m_laidOut) {
         sendRequest(RelayCardRequest);
     } else if (!m_queue.isEmpty()) {
-        m_sent = m_queue.takeFirst();
-        Output &o = m_outputs[size_t(m_sent - 1)];
+        const int position = m_queue.takeFirst();
+        Output &o = m_outputs[size_t(position - 1)];
         // "18152000" switches on, "18352000" off, then the position in three digits.
-        sendCommand((o.on ? "18152000" : "18352000") + QByteArray::number(m_sent).rightJustified(3, '0'),
-                    Awaiting::Confirmation);
-        o.stage = CommandStage::Sent;
+        sendUnawaited((o.on ? "18152000" : "18352000") + QByteArray::number(position).rightJustified(3, '0'));
+        o.queued = false;
         m_idleTicks = 0;
         emit changed();
     } else if (++m_idleTicks >= PauseTicks) {
@@ -76,37 +72,22 @@ void OutputDisplay::step()
 OutputDisplay::Taken OutputDisplay::takeReply(QByteArrayView payload)
 {
     // The central tells its modules again in every supply reply.
-    const bool laidOut = LayoutOutputPanels(payload);
-    if (awaiting() == Awaiting::Confirmation && m_sent != 0) {
-        // Any reply is the central's answer to the command line.
-        m_outputs[size_t(m_sent - 1)].stage = CommandStage::None;
-        m_sent = 0;
-        return Taken::Answer;
-    }
-    if (!laidOut)
+    if (!LayoutOutputPanels(payload))
         return Taken::Nothing;
     return awaiting() == Awaiting::Reply ? Taken::Answer : Taken::Stored;
 }
 
-void OutputDisplay::commandUnconfirmed()
-{
-    if (m_sent == 0)
-        return;
-    m_outputs[size_t(m_sent - 1)].stage = CommandStage::Unconfirmed;
-    m_sent = 0;
-}
-
+// A module the reply does not reach is taken as absent.
 bool OutputDisplay::LayoutOutputPanels(QByteArrayView payload)
 {
     if (!IsMonitoringReply(payload, MonitoringReply::ModuleStates, 'a'))
         return false;
     const std::optional<QList<int>> values = DecodeModuleStateReply(payload);
-    // Every EXM module's position must be in the reply.
-    if (!values || values->size() < FirstModulePosition + Modules)
+    if (!values)
         return false;
     m_panels = {Panel{}};
     for (int module = 1; module <= Modules; ++module) {
-        const int value = (*values)[FirstModulePosition + module - 1];
+        const int value = values->value(FirstModulePosition + module - 1);
         if (value != 0)
             m_panels << Panel{module, value == RelayCardPresent};
     }

@@ -4,11 +4,8 @@
 // are present and which carry their relay card, then sends the output
 // commands the installer has confirmed, one at a time and in order. An
 // output shows what the installer last asked for: the central reports no
-// output's state, and need not answer a command. Whether it did is kept
-// beside, for the form to tell; a command left without an answer is not
-// sent again, and the next one for the output is still the opposite of the
-// last asked. Its form (TForm_Cde_Sorties) draws what it holds and asks the
-// confirmations.
+// output's state, and a command draws no reply. Its form (TForm_Cde_Sorties)
+// draws what it holds and asks the confirmations.
 
 #include "supervision/monitoring_poll.h"
 
@@ -24,13 +21,9 @@ public:
     static constexpr int CentralOutputs = 6;
     static constexpr int OutputsPerModule = 8;
 
-    // Where the output's last command stands: none yet or answered, waiting
-    // for its turn, sent and awaiting an answer, or left without one.
-    enum class CommandStage { None, Queued, Sent, Unconfirmed };
-
     struct Output {
-        bool on = false; // what the installer last asked for
-        CommandStage stage = CommandStage::None;
+        bool on = false;     // what the installer last asked for
+        bool queued = false; // its command waits for its turn
     };
     struct Panel {
         int module = 0;         // 0 the central, else the EXM module 1-15
@@ -47,7 +40,7 @@ public:
     void start() override;
 
     // A command the installer has confirmed for the output at `position`
-    // (1-126); none while one of its commands is on its way.
+    // (1-126); none while one of its commands waits.
     bool mayCommand(int position) const;
     void queueCommand(int position, bool on);
 
@@ -59,7 +52,6 @@ public:
 protected:
     void step() override;
     Taken takeReply(QByteArrayView payload) override;
-    void commandUnconfirmed() override;
 
 private:
     bool LayoutOutputPanels(QByteArrayView payload);
@@ -67,7 +59,6 @@ private:
     bool m_laidOut = false;
     QList<Panel> m_panels;
     std::array<Output, Outputs> m_outputs;
-    QList<int> m_queue;  // positions whose commands wait, in the order confirmed
-    int m_sent = 0;      // the position whose command awaits its answer
+    QList<int> m_queue; // positions whose commands wait, in the order confirmed
     int m_idleTicks = 0;
 };

@@ -66,15 +66,9 @@ int SectorDisplay::ChooseSectorCommand(int sector, Arming arming) const
     const Sector &s = m_sectors[size_t(sector)];
     if (!s.reported || s.stage == CommandStage::Queued || s.stage == CommandStage::Sent)
         return NoCommand;
-    switch (s.state) {
-    case Disarmed:
-        return arming == Arming::Total ? ArmTotal : arming == Arming::Partial ? ArmPartial : ArmExclusion;
-    case ArmedTotal:
-    case ArmedPartial:
-    case ArmedExclusion:
+    if (s.state != Disarmed)
         return Disarm;
-    }
-    return NoCommand;
+    return arming == Arming::Total ? ArmTotal : arming == Arming::Partial ? ArmPartial : ArmExclusion;
 }
 
 void SectorDisplay::queueCommand(int sector, int command)
@@ -102,8 +96,8 @@ void SectorDisplay::step()
     }
 }
 
-// The central draws no reply to a command: the next round tells whether
-// the sector's state has changed.
+// The central draws no reply to a command: the sector shows the state it
+// reports next, whatever that is.
 void SectorDisplay::SendSectorCommand()
 {
     static const QByteArray events[] = {"", "181402", "183402", "183456", "183408"};
@@ -116,27 +110,25 @@ void SectorDisplay::SendSectorCommand()
 
 SectorDisplay::Taken SectorDisplay::takeReply(QByteArrayView payload)
 {
-    const std::optional<SectorState> reply = DecodeSectorStateReply(payload);
-    if (!reply)
+    if (!IsMonitoringReply(payload, MonitoringReply::SectorState))
         return Taken::Nothing;
-    if (reply->sector) {
-        Sector &s = m_sectors[size_t(*reply->sector)];
+    const std::optional<SectorState> reply = DecodeSectorStateReply(payload);
+    if (reply) {
+        Sector &s = m_sectors[size_t(reply->sector)];
         s.reported = true;
         s.name = reply->name;
         s.state = reply->state;
         s.pointsOpen = reply->pointsOpen;
         s.alarm = reply->alarm;
-        if (s.stage == CommandStage::Sent || s.stage == CommandStage::WithoutEffect) {
-            s.stage = s.state == s.command ? CommandStage::None : CommandStage::WithoutEffect;
-            if (s.stage == CommandStage::None)
-                s.command = NoCommand;
+        if (s.stage == CommandStage::Sent) {
+            s.stage = CommandStage::None;
+            s.command = NoCommand;
         }
     }
-    // The reply answers the request out, whichever sector it names (one
-    // naming none tells that the central has no sector there): the round
-    // moves on.
+    // Any state reply answers the request out, whichever sector it names or
+    // none: the round moves on, so that a command waiting for its end goes.
     if (awaiting() != Awaiting::Reply)
-        return Taken::Stored;
+        return reply ? Taken::Stored : Taken::Nothing;
     ++m_pollStep;
     return Taken::Answer;
 }

@@ -2,12 +2,12 @@
 
 // The sector commands' logic: asks the state of sectors 1 to 8 in turn, then
 // sends the commands the installer has confirmed, in order, then pauses
-// before the next round. Each state reply is kept under the sector it names
-// and moves the round on, whichever sector was asked. A sector shows the
-// state the central last reported; its command shows as without effect
-// while the central reports another state than the one asked, and as done
-// once it reports that one (a sector arms only after its exit delay). Its
-// form (TForm_Cde_Secteur) draws what it holds and asks the confirmations.
+// before the next round. Every state reply moves the round on, whichever
+// sector was asked: one naming a sector 0-7 is kept under that sector, any
+// other tells that the central has no sector to report there. A sector shows
+// the state the central last reported; a command draws no reply, and the
+// sector's box comes back once the central reports it again. Its form
+// (TForm_Cde_Secteur) draws what it holds and asks the confirmations.
 
 #include "supervision/monitoring_poll.h"
 
@@ -28,13 +28,14 @@ public:
     enum Command { NoCommand = 0, Disarm = 1, ArmTotal = 2, ArmPartial = 3, ArmExclusion = 4 };
     // The radio buttons "Marche totale", "Marche partielle", "Marche avec exclusion".
     enum class Arming { Total, Partial, Exclusion };
-    // Where a sector's command stands.
-    enum class CommandStage { None, Queued, Sent, WithoutEffect };
+    // Where a sector's command stands: none, waiting for the end of the
+    // round, or sent and the sector not yet reported again.
+    enum class CommandStage { None, Queued, Sent };
 
     struct Sector {
         bool reported = false; // a reply has named it since the display opened
         QString name;
-        int state = Unknown;
+        int state = Unknown; // as reported: any value out of 1-4 is no known state
         bool pointsOpen = false;
         QString alarm;
         int command = NoCommand; // the command queued or sent
@@ -50,9 +51,9 @@ public:
     // "Rafraîchir": a new round at once.
     void SpeedButton_RafraichirClick();
 
-    // The command its box offers for the sector (0-7): disarm an armed
-    // sector, arm a disarmed one as chosen; none for an unknown state or
-    // while one of its commands is on its way.
+    // The command its box offers for the sector (0-7): arm a disarmed one as
+    // chosen, disarm one in any other state; none before the central has
+    // reported it or while one of its commands is on its way.
     int ChooseSectorCommand(int sector, Arming arming) const;
     // A command the installer has confirmed: it goes once the round has
     // asked every sector, after those confirmed before it.

@@ -5,6 +5,8 @@
 // between the replies. After every step each display must hold only what
 // its ranges allow, keep its cycle going, and show what the last reply naming
 // a sector or a page told, and each output what the installer last asked.
+// A display that asks the same thing again and again with no answer between
+// must say that the central does not answer, and must not once answered.
 
 #include "supervision/input_display.h"
 #include "supervision/module_display.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -73,10 +76,13 @@ void Check(const SectorDisplay &d, bool texts)
         const SectorDisplay::Sector &sector = d.sector(s);
         Require(sector.name.size() <= 16 && sector.alarm.size() <= 16);
         Require(!texts || d.sectorName(s).size() <= 16);
+        // Arming for a disarmed sector, the disarming for any other state;
+        // nothing before it is reported or while its command is on its way.
         const int command = d.ChooseSectorCommand(s, SectorDisplay::Arming::Partial);
-        Require(command >= SectorDisplay::NoCommand && command <= SectorDisplay::ArmExclusion);
-        // "Sans effet" only while the central reports another state than the one asked.
-        Require(sector.stage != SectorDisplay::CommandStage::WithoutEffect || sector.state != sector.command);
+        if (!sector.reported || sector.stage != SectorDisplay::CommandStage::None)
+            Require(command == SectorDisplay::NoCommand);
+        else
+            Require(command == (sector.state == SectorDisplay::Disarmed ? SectorDisplay::ArmPartial : SectorDisplay::Disarm));
     }
 }
 
@@ -97,36 +103,123 @@ quint8 At(const QByteArray &payload, qsizetype i)
 }
 
 // A sector state reply read from its layout: the sector it names is shown
-// with the state it gives.
+// with the state and open points it gives.
 void CheckSectorReply(const SectorDisplay &d, const QByteArray &payload)
 {
-    if (payload.size() < 21 || At(payload, 1) != 0xD4 || At(payload, 2) < 0x10 || At(payload, 2) > 0x17
-        || At(payload, 20) < 0x10)
+    if (payload.size() < 21 || At(payload, 1) != 0xD4 || At(payload, 2) < 0x10 || At(payload, 2) > 0x17)
         return;
     const SectorDisplay::Sector &sector = d.sector(At(payload, 2) - 0x10);
     Require(sector.reported);
-    Require(sector.state == (At(payload, 19) >= 0x10 ? At(payload, 19) - 0x10 : 0));
+    Require(sector.state == At(payload, 19) - 0x10);
+    Require(sector.pointsOpen == (At(payload, 20) == 0x11));
 }
 
-// A state page of 64 inputs read from its layout: its first input, whatever
-// page was asked, shows the state the page's letter gives.
+// A state page read from its layout: its first input, whatever page was
+// asked, shows the state the page's letter gives; inaccessible for a letter
+// of no view, or when the page ends before it.
 void CheckStatePage(const InputDisplay &d, const QByteArray &payload)
 {
-    if (payload.size() < 5 + 64 || (At(payload, 1) != 0xC8 && At(payload, 1) != 0xC9))
+    if (payload.size() < 2 || (At(payload, 1) != 0xC8 && At(payload, 1) != 0xC9))
         return;
     const int first = At(payload, 1) == 0xC8 ? 0 : 64;
+    const int stateClass = d.input(first).stateClass;
+    if (payload.size() < 6) {
+        Require(stateClass == InputDisplay::Inaccessible);
+        return;
+    }
     const bool fault = (At(payload, 5) & 0x0F) != 0;
     switch (payload[2]) {
+    case 'e':
+        break;
     case 't':
-        Require(d.input(first).stateClass == (fault ? InputDisplay::Tamper : InputDisplay::NoFault));
+        Require(stateClass == (fault ? InputDisplay::Tamper : InputDisplay::NoFault));
         break;
     case 'a':
-        Require(d.input(first).stateClass == (fault ? InputDisplay::Alarm : InputDisplay::NoFault));
+        Require(stateClass == (fault ? InputDisplay::Alarm : InputDisplay::NoFault));
         break;
     default:
+        Require(stateClass == InputDisplay::Inaccessible);
         break;
     }
 }
+
+bool IsReply(const QByteArray &payload, quint8 type, char subType = 0)
+{
+    return payload.size() >= 2 && At(payload, 1) == type
+        && (subType == 0 || (payload.size() > 2 && payload[2] == subType));
+}
+
+enum class Display { Inputs, Modules, Sectors, Outputs };
+
+// Whether a reply answers the polling request `body` a display sent, read
+// from the reply layouts: what each display takes for the answer to each of
+// its requests, whatever input, page, sector or kind the reply names.
+bool Answers(Display display, const QByteArray &body, const QByteArray &payload)
+{
+    if (body == "18150000000")
+        return IsReply(payload, 0xD0) && payload.size() >= 9 && At(payload, 2) >= 0x10;
+    if (body == "18153101001")
+        return IsReply(payload, 0xCC, 'p');
+    if (body.startsWith("18161000"))
+        return IsReply(payload, 0xDA);
+    if (body.startsWith("18160"))
+        return IsReply(payload, 0xC8) || IsReply(payload, 0xC9);
+    if (body.startsWith("1814070"))
+        return IsReply(payload, 0xD4);
+    if (display == Display::Outputs)
+        return IsReply(payload, 0xCD, 'a');
+    // The five module state requests: any state reply, by its own kind.
+    return IsReply(payload, 0xCC, 't') || IsReply(payload, 0xCD, 't') || IsReply(payload, 0xCD, 'a')
+        || IsReply(payload, 0xCD, 's') || IsReply(payload, 0xCD, 'b');
+}
+
+bool IsPollingRequest(const QByteArray &body)
+{
+    // Test lines, sector commands and output commands draw no reply.
+    static const QByteArrayList unawaited{"18160201001", "181402", "183402", "183456", "183408", "18152000",
+                                          "18352000"};
+    return std::none_of(unawaited.begin(), unawaited.end(), [&](const QByteArray &u) { return body.startsWith(u); });
+}
+
+// The polling requests of one display, and their answers.
+struct RequestRun {
+    MonitoringPoll *display = nullptr;
+    Display kind = Display::Inputs;
+    QByteArray body;       // the last polling request sent
+    int sent = 0;          // how many times in a row, with no answer between
+    bool awaiting = false; // no reply has answered its last sending yet
+
+    void restart()
+    {
+        body.clear();
+        sent = 0;
+        awaiting = false;
+    }
+
+    void onSend(const QByteArray &line)
+    {
+        if (!IsPollingRequest(line)) {
+            awaiting = false;
+            return;
+        }
+        sent = line == body && sent > 0 ? sent + 1 : 1;
+        body = line;
+        awaiting = true;
+        // The tick counts the time-out before it sends again: from the
+        // fourth sending in a row the display says so.
+        if (sent > MonitoringPoll::MaxUnanswered)
+            Require(display->centralSilent());
+    }
+
+    void onReply(const QByteArray &payload)
+    {
+        if (!awaiting || !Answers(kind, body, payload))
+            return;
+        awaiting = false;
+        sent = 0;
+        Require(!display->centralSilent());
+    }
+};
 
 } // namespace
 
@@ -137,15 +230,21 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     static char name[] = "fuzz_monitoring_displays";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    int sent = 0;
-    const MonitoringChannel channel{[&sent](const QByteArray &) { ++sent; }, [] { return true; }};
-    InputDisplay inputs(channel);
-    ModuleDisplay modules(channel);
-    SectorDisplay sectors(channel);
-    OutputDisplay outputs(channel);
+    std::array<RequestRun, 4> runs{};
+    const auto channel = [&runs](size_t display) {
+        return MonitoringChannel{[&runs, display](const QByteArray &body) { runs[display].onSend(body); },
+                                 [] { return true; }};
+    };
+    InputDisplay inputs(channel(0));
+    ModuleDisplay modules(channel(1));
+    SectorDisplay sectors(channel(2));
+    OutputDisplay outputs(channel(3));
     const std::array<MonitoringPoll *, 4> displays{&inputs, &modules, &sectors, &outputs};
-    for (MonitoringPoll *display : displays)
-        display->start();
+    for (size_t d = 0; d < displays.size(); ++d) {
+        runs[d].display = displays[d];
+        runs[d].kind = Display(d);
+        displays[d]->start();
+    }
     std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
 
     size_t at = 0;
@@ -164,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         switch (action >> 5) {
         case 1:
             inputs.setView(InputDisplay::View((action >> 2) % 3));
+            runs[0].restart();
             break;
         case 2:
             inputs.requestRefresh();
@@ -183,12 +283,16 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         case 5:
             modules.SpeedButton_RafraichirClick();
             sectors.SpeedButton_RafraichirClick();
+            runs[1].restart();
+            runs[2].restart();
             break;
         default:
             break;
         }
-        for (MonitoringPoll *display : displays)
-            display->OnReply(payload);
+        for (size_t d = 0; d < displays.size(); ++d) {
+            displays[d]->OnReply(payload);
+            runs[d].onReply(payload);
+        }
         // The session stays logged in: no display gives up.
         for (MonitoringPoll *display : displays)
             Require(display->running());

@@ -59,6 +59,11 @@ private slots:
     void descriptionsOutOfTheTables();
     void repliesThatAnswerNothing_data();
     void repliesThatAnswerNothing();
+    void descriptionsThatCountOnly_data();
+    void descriptionsThatCountOnly();
+    void pagesReadAsInaccessible_data();
+    void pagesReadAsInaccessible();
+    void roundOfRepliesThatCountOnly();
     void repliesTakenByWhatTheyName_data();
     void repliesTakenByWhatTheyName();
     void unknownModelAsksAgain();
@@ -228,9 +233,6 @@ void TestInputDisplay::repliesThatAnswerNothing_data()
     QTest::newRow("identification: presence") << 1 << "0\xcc" "pOOO"_ba;
     QTest::newRow("identification: short") << 1 << "0\xd0\x12" "307"_ba;
     QTest::newRow("presence: dialogue rates") << 2 << "0\xcc" "tOOOOOOOOOOOO"_ba;
-    QTest::newRow("description: input 128") << 3 << Description(128, 1, 1, 1);
-    QTest::newRow("description: short") << 3 << "0\xda\x10\x11\x11"_ba;
-    QTest::newRow("page 1: 63 inputs") << 4 << Page(0xC8, 'e', {}, 63);
     QTest::newRow("page 1: sector state") << 4 << "0\xd4\x10"_ba + QByteArray(20, '\x11');
 }
 
@@ -272,6 +274,122 @@ void TestInputDisplay::repliesThatAnswerNothing()
     QCOMPARE(display.input(0).stateClass, 0);
     display.Timer_DemandeTimer(); // the time-out
     QCOMPARE(channel.last(), asked);
+}
+
+// A description reply naming no input 0-127, or lacking a byte or holding one
+// below 0x10 among its index, sector, function and wiring, changes no label
+// but counts: the next input's description is asked.
+void TestInputDisplay::descriptionsThatCountOnly_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("input 128") << Description(128, 1, 1, 1, "Garage");
+    QTest::newRow("input 239") << Description(239, 1, 1, 1, "Garage");
+    QTest::newRow("index byte 0x05") << "0\xda\x05" + Num(1) + Num(1) + Num(1) + "Garage";
+    QTest::newRow("sector byte 0x0F") << "0\xda" + Num(0) + "\x0f" + Num(1) + Num(1) + "Garage";
+    QTest::newRow("function byte 0x01") << "0\xda" + Num(0) + Num(1) + "\x01" + Num(1) + "Garage";
+    QTest::newRow("wiring byte 0x0A") << "0\xda" + Num(0) + Num(1) + Num(1) + "\x0a" + "Garage";
+    QTest::newRow("ending before its wiring") << "0\xda" + Num(0) + Num(1) + Num(1);
+    QTest::newRow("type alone") << "0\xda"_ba;
+}
+
+void TestInputDisplay::descriptionsThatCountOnly()
+{
+    QFETCH(QByteArray, reply);
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    ToDescriptions(display, channel);
+    display.OnReply(reply);
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18161000001"_ba);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(display.caption(i), u"Entrée 00"_s + QString::number(i + 1));
+    QCOMPARE(display.caption(127), u"Entrée 158"_s);
+    for (int i = 0; i < InputDisplay::Inputs; ++i) {
+        QCOMPARE(display.input(i).hint, QString());
+        QCOMPARE(display.input(i).wiring, 0);
+    }
+    QVERIFY(display.progressText().isEmpty());
+    QCOMPARE(display.PollStep(), int(InputDisplay::Descriptions));
+}
+
+// A state page of an unknown letter reads its inputs as inaccessible; one
+// shorter than the model's inputs, the inputs it does not reach. Either
+// way the round moves on.
+void TestInputDisplay::pagesReadAsInaccessible_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<int>>("classes"); // of inputs 0, 1, 9 and 63
+    const QList<int> inaccessible{0, 0, 0, 0};
+    QTest::newRow("letter x") << Page(0xC8, 'x', QList<int>(64, 3)) << inaccessible;
+    QTest::newRow("letter E") << Page(0xC8, 'E', QList<int>(64, 3)) << inaccessible;
+    QTest::newRow("letter 0x01") << Page(0xC8, '\x01', QList<int>(64, 3)) << inaccessible;
+    QTest::newRow("type alone") << "0\xc8"_ba << inaccessible;
+    QTest::newRow("no input") << "0\xc8" "t??"_ba << inaccessible;
+    QTest::newRow("9 inputs, tamper") << Page(0xC8, 't', {0, 3, 3, 3, 3, 3, 3, 3, 3}, 9) << QList<int>{10, 12, 0, 0};
+    QTest::newRow("63 inputs, states") << Page(0xC8, 'e', QList<int>(64, 4), 63) << QList<int>{3, 3, 0, 0};
+}
+
+void TestInputDisplay::pagesReadAsInaccessible()
+{
+    QFETCH(QByteArray, reply);
+    StandInChannel channel;
+    InputDisplay display(channel.channel());
+    // The 7421 (one page of 64), a first round showing every input in alarm.
+    display.setView(InputDisplay::View::Alarms);
+    ToStates(display, channel, 3, 4);
+    display.Timer_DemandeTimer();
+    display.OnReply(Page(0xC8, 'a', QList<int>(64, 3)));
+    QCOMPARE(display.input(63).stateClass, int(InputDisplay::Alarm));
+    display.requestRefresh();
+    display.Timer_DemandeTimer();
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18160601001"_ba);
+    display.OnReply(reply);
+    QCOMPARE(display.PollStep(), int(InputDisplay::Idle));
+    QList<int> classes;
+    for (int i : {0, 1, 9, 63})
+        classes << display.input(i).stateClass;
+    QTEST(classes, "classes");
+    const qsizetype sent = channel.bodies.size();
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies.size(), sent); // idle: nothing asked again
+}
+
+// Against the central: descriptions of no input 0-127 and a page of an
+// unknown letter, the display reaches the end of its round.
+void TestInputDisplay::roundOfRepliesThatCountOnly()
+{
+    LoggedInCentral peer(MonitoringSession::InputDisplay);
+    MonitoringCentralSide &side = *peer.side;
+    side.modelIndex = 2; // 7440: two pages
+    side.inputs[7] = {"Garage", 1, 1, 3, {4, 0, 0}};
+    side.inputs[64].nibbles = {4, 0, 0};
+    const QByteArrayList descriptions{Description(128, 1, 1, 1, "A"), Description(239, 1, 1, 1, "B"),
+                                      "0\xda\x05" + Num(1) + Num(1) + Num(1) + "C",
+                                      "0\xda" + Num(3) + "\x0f" + Num(1) + Num(1) + "D",
+                                      "0\xda" + Num(4) + Num(1) + "\x01" + Num(1) + "E",
+                                      "0\xda" + Num(5) + Num(1) + Num(1) + "\x0a" + "F",
+                                      "0\xda" + Num(6) + Num(1) + Num(1), "0\xda"_ba};
+    for (int i = 0; i < 7; ++i)
+        side.replacedReplies.insert("18161000" + QByteArray::number(i).rightJustified(3, '0'), {descriptions[i]});
+    side.replacedReplies.insert("18160501001", {Page(0xC8, 'x', QList<int>(64, 4))});
+    InputDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
+    QByteArrayList expected{"18150000000", "18153101001"};
+    for (int i = 0; i < 8; ++i)
+        expected << "18161000" + QByteArray::number(i).rightJustified(3, '0');
+    expected << "18160501001" << "18160501002";
+    QCOMPARE(side.bodies, expected);
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(display.caption(i), u"Entrée 00"_s + QString::number(i + 1));
+        QCOMPARE(display.input(i).hint, QString());
+    }
+    QCOMPARE(display.caption(7), u"Garage"_s);
+    QCOMPARE(display.input(7).stateClass, 0); // page 1 of an unknown letter
+    QCOMPARE(display.input(64).stateClass, 0); // never described
+    QVERIFY(!display.centralSilent());
 }
 
 void TestInputDisplay::repliesTakenByWhatTheyName_data()

@@ -51,6 +51,8 @@ private slots:
     void repliesThatAnswerNothing();
     void stateRepliesByTheirKind_data();
     void stateRepliesByTheirKind();
+    void shortReplyAgainstTheCentral();
+    void centralAnsweringBeside();
     void silentCentral();
 };
 
@@ -176,7 +178,6 @@ void TestModuleDisplay::stateTables()
 void TestModuleDisplay::repliesThatAnswerNothing_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("short of the last panel") << States("\xcct", QList<int>(9, 100));
     QTest::newRow("presence") << Presence({0});
 }
 
@@ -198,41 +199,88 @@ void TestModuleDisplay::repliesThatAnswerNothing()
 }
 
 // A state reply is taken by its own kind, whichever was asked, and the next
-// request follows from it.
+// request follows from it. A reply that does not reach a panel leaves that
+// panel's dot as it was.
 void TestModuleDisplay::stateRepliesByTheirKind_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("row"); // the row it colours
+    QTest::addColumn<bool>("reachesModule"); // it colours the EXM module's dot, else the central's only
     QTest::addColumn<int>("pollStep");
     QTest::addColumn<int>("subStep");
     QTest::addColumn<QByteArray>("next");
     QTest::newRow("battery while the rates are asked: the round ends")
-        << States("\xcd" "b", QList<int>(35, 1)) << int(ModuleDisplay::LowVoltage) << int(ModuleDisplay::Pause) << 1
-        << QByteArray();
+        << States("\xcd" "b", QList<int>(35, 1)) << int(ModuleDisplay::LowVoltage) << true << int(ModuleDisplay::Pause)
+        << 1 << QByteArray();
     QTest::newRow("tamper while the rates are asked: the supply next")
-        << States("\xcdt", QList<int>(35, 1)) << int(ModuleDisplay::Tamper) << int(ModuleDisplay::States) << 3
+        << States("\xcdt", QList<int>(35, 1)) << int(ModuleDisplay::Tamper) << true << int(ModuleDisplay::States) << 3
         << "18153401001"_ba;
     QTest::newRow("mains while the rates are asked: the battery next")
-        << States("\xcds", QList<int>(35, 1)) << int(ModuleDisplay::Mains) << int(ModuleDisplay::States) << 5
+        << States("\xcds", QList<int>(35, 1)) << int(ModuleDisplay::Mains) << true << int(ModuleDisplay::States) << 5
         << "18153601001"_ba;
+    QTest::newRow("rates short of the last panel: the tamper next")
+        << States("\xcct", QList<int>(9, 100)) << int(ModuleDisplay::Dialogue) << false << int(ModuleDisplay::States)
+        << 2 << "18153301001"_ba;
+    QTest::newRow("battery short of every panel: the round ends")
+        << States("\xcd" "b", {1, 1}) << int(ModuleDisplay::LowVoltage) << false << int(ModuleDisplay::Pause) << 1
+        << QByteArray();
 }
 
 void TestModuleDisplay::stateRepliesByTheirKind()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, row);
+    QFETCH(bool, reachesModule);
     StandInChannel channel;
     ModuleDisplay display(channel.channel());
     ToStates(display, {9});
     QCOMPARE(channel.last(), "18153201001"_ba);
     const qsizetype sent = channel.bodies.size();
     display.OnReply(reply);
-    QCOMPARE(display.dot(9, ModuleDisplay::Row(row)).colour, Lime);
-    QVERIFY(!display.dot(9, ModuleDisplay::Dialogue).colour.isValid());
+    const ModuleDisplay::Dot &dot = display.dot(9, ModuleDisplay::Row(row));
+    QCOMPARE(dot.colour, reachesModule ? Lime : QColor());
+    QCOMPARE(display.dot(8, ModuleDisplay::Row(row)).colour.isValid(), reply.size() > 3 + 8);
+    if (row != ModuleDisplay::Dialogue)
+        QVERIFY(!display.dot(9, ModuleDisplay::Dialogue).colour.isValid());
     QTEST(display.PollStep(), "pollStep");
     QTEST(display.ModuleSubStep(), "subStep");
     display.Timer_DemandeTimer();
     QTEST(channel.bodies.size() > sent ? channel.last() : QByteArray(), "next");
+}
+
+// Against a central that answers the rates with a reply short of the last
+// panel, the round still reaches its pause.
+void TestModuleDisplay::shortReplyAgainstTheCentral()
+{
+    LoggedInCentral peer(MonitoringSession::ModuleStates);
+    peer.side->setModulePresent(15);
+    peer.side->replacedReplies.insert("18153201001", {States("\xcct", QList<int>(9, 100))});
+    ModuleDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(ModuleDisplay::Pause), 10000);
+    QCOMPARE(peer.side->bodies, (QByteArrayList{"18150000000", "18153101001", "18153201001", "18153301001",
+                                                "18153401001", "18153501001", "18153601001"}));
+    QCOMPARE(display.dot(8, ModuleDisplay::Dialogue).hint, u"Dialogue correct."_s);
+    QVERIFY(!display.dot(23, ModuleDisplay::Dialogue).colour.isValid());
+    QCOMPARE(display.dot(23, ModuleDisplay::Tamper).hint, u"Pas de défaut"_s);
+    QVERIFY(!display.centralSilent());
+}
+
+// A central whose replies never answer what is asked is told as silent, and
+// the display takes up again at its first answer.
+void TestModuleDisplay::centralAnsweringBeside()
+{
+    LoggedInCentral peer(MonitoringSession::ModuleStates);
+    peer.side->replacedReplies.insert("18153101001", {"0\xd0" + Num(2) + "307xxx"});
+    ModuleDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
+    QCOMPARE(display.PollStep(), int(ModuleDisplay::Presence));
+    peer.side->replacedReplies.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(ModuleDisplay::Pause), 10000);
+    QVERIFY(!display.centralSilent());
 }
 
 void TestModuleDisplay::silentCentral()

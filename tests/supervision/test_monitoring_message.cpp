@@ -266,8 +266,10 @@ void TestMonitoringMessage::inputStatesReply()
     QCOMPARE(page2->firstInput, 64);
     QCOMPARE(page2->nibbles.size(), 64);
     QCOMPARE(DecodeInputStatesReply(Payload(0xC8, "a?"))->nibbles.size(), 0);
-    QVERIFY(!DecodeInputStatesReply(Payload(0xC8, "x??\x11")));
-    QVERIFY(!DecodeInputStatesReply(Payload(0xC8, "")));
+    // Any letter is a page's; the display reads an unknown one's inputs as inaccessible.
+    QCOMPARE(DecodeInputStatesReply(Payload(0xC8, "x??\x11"))->kind, 'x');
+    QCOMPARE(DecodeInputStatesReply(Payload(0xC8, "x??\x11"))->nibbles, QList<int>{1});
+    QCOMPARE(DecodeInputStatesReply(Payload(0xC8, ""))->kind, '\0');
     QVERIFY(!DecodeInputStatesReply(Payload(0xCA, "e??\x11")));
 }
 
@@ -275,7 +277,7 @@ void TestMonitoringMessage::sectorStateReply_data()
 {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("sector"); // -1: none
+    QTest::addColumn<int>("sector");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("open");
@@ -283,16 +285,23 @@ void TestMonitoringMessage::sectorStateReply_data()
     const QByteArray bureaux = "Bureaux" + QByteArray(9, '\x10');
     QTest::newRow("sector 3 armed") << Payload(0xD4, Numbers({2}) + bureaux + Numbers({2, 1}) + "Alarme\x03rest")
                                     << true << 2 << u"Bureaux"_s << 2 << true << u"Alarme"_s;
-    QTest::newRow("no sector") << Payload(0xD4, "\xff" + bureaux + Numbers({1, 0})) << true << -1 << u"Bureaux"_s << 1
+    // No sector there: no record to fill.
+    QTest::newRow("no sector") << Payload(0xD4, "\xff" + bureaux + Numbers({1, 0})) << false << 0 << QString() << 0
                                << false << QString();
     QTest::newRow("full name, long alarm")
         << Payload(0xD4, Numbers({7}) + "ABCDEFGHIJKLMNOP" + Numbers({4, 0}) + QByteArray(30, 'Z')) << true << 7
         << u"ABCDEFGHIJKLMNOP"_s << 4 << false << QString(16, 'Z');
     QTest::newRow("sector 8 out of range") << Payload(0xD4, Numbers({8}) + bureaux + Numbers({1, 0})) << false << 0
                                            << QString() << 0 << false << QString();
-    // An unknown state is shown as such, with no command offered.
+    // States and flags as they come: the display offers the disarming for any state but 1.
     QTest::newRow("state 5") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({5, 0})) << true << 0 << u"Bureaux"_s
                              << 5 << false << QString();
+    QTest::newRow("state byte 0x05") << Payload(0xD4, Numbers({0}) + bureaux + "\x05" + Numbers({1})) << true << 0
+                                     << u"Bureaux"_s << -11 << true << QString();
+    QTest::newRow("open byte 0x05") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({1}) + "\x05") << true << 0
+                                    << u"Bureaux"_s << 1 << false << QString();
+    QTest::newRow("sector byte 0x05") << Payload(0xD4, "\x05" + bureaux + Numbers({1, 0})) << false << 0 << QString()
+                                      << 0 << false << QString();
     QTest::newRow("short") << Payload(0xD4, Numbers({0}) + bureaux + Numbers({1})) << false << 0 << QString() << 0
                            << false << QString();
 }
@@ -306,7 +315,7 @@ void TestMonitoringMessage::sectorStateReply()
     if (!valid)
         return;
     QFETCH(int, sector);
-    QCOMPARE(reply->sector.value_or(-1), sector);
+    QCOMPARE(reply->sector, sector);
     QTEST(reply->name, "name");
     QTEST(reply->state, "state");
     QTEST(reply->pointsOpen, "open");

@@ -1,11 +1,10 @@
 // The output tests: the panels laid out from the supply reply, and the
 // commands against the simulated central's monitoring side, answered or not:
-// an output shows what was last asked either way.
+// an output shows what was last asked either way, and no command awaits a
+// reply.
 
 #include "supervision/display_peer.h"
 #include "supervision/output_display.h"
-
-using Stage = OutputDisplay::CommandStage;
 
 namespace {
 
@@ -26,6 +25,9 @@ private slots:
     void panelsOfTheSupplyReply();
     void repliesThatLayNothingOut_data();
     void repliesThatLayNothingOut();
+    void shortSupplyReplies_data();
+    void shortSupplyReplies();
+    void shortSupplyReplyAgainstTheCentral();
     void commandAnsweredOrNot_data();
     void commandAnsweredOrNot();
     void commandsGoInOrder();
@@ -60,13 +62,12 @@ void TestOutputDisplay::panelsOfTheSupplyReply()
     QVERIFY(!display.PanelList()[1].relayCard);
     QCOMPARE(display.PanelList()[2].module, 7);
     QVERIFY(display.PanelList()[2].relayCard);
-    QVERIFY(display.output(1).stage == Stage::None && !display.output(1).on);
+    QVERIFY(!display.output(1).queued && !display.output(1).on);
 }
 
 void TestOutputDisplay::repliesThatLayNothingOut_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("23 positions") << SupplyReply(QList<int>(23, 2));
     QTest::newRow("tamper reply") << "0\xcdt"_ba + QByteArray(35, '\x12');
     QTest::newRow("presence reply") << "0\xcc" "p"_ba + QByteArray(35, 'O');
 }
@@ -83,10 +84,62 @@ void TestOutputDisplay::repliesThatLayNothingOut()
     QVERIFY(!display.mayCommand(1));
     display.Timer_DemandeTimer();
     QCOMPARE(channel.bodies, QByteArrayList(2, "18153401001"));
-    // 24 positions are enough: the last EXM module's is the 24th.
-    display.OnReply(SupplyReply(QList<int>(24, 2)));
+}
+
+// A supply reply that does not reach every EXM module: those it does not
+// reach are absent.
+void TestOutputDisplay::shortSupplyReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<int>>("modules"); // the panels laid out
+    QTest::addColumn<QList<int>>("relayCards");
+    QTest::newRow("23 positions") << SupplyReply(QList<int>(23, 1)) << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}
+                                  << QList<int>{};
+    QTest::newRow("module 2 the last reached") << SupplyReply({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}) << QList<int>{0, 2}
+                                               << QList<int>{2};
+    QTest::newRow("the central's alone") << SupplyReply({0, 0, 0, 0, 0, 0, 0, 0, 2}) << QList<int>{0} << QList<int>{};
+    QTest::newRow("sub-type alone") << "0\xcd" "a"_ba << QList<int>{0} << QList<int>{};
+}
+
+void TestOutputDisplay::shortSupplyReplies()
+{
+    QFETCH(QByteArray, reply);
+    StandInChannel channel;
+    OutputDisplay display(channel.channel());
+    display.start();
+    display.Timer_DemandeTimer();
+    display.OnReply(reply);
     QVERIFY(display.laidOut());
-    QCOMPARE(display.PanelList().size(), 16);
+    QList<int> modules, relayCards;
+    for (const OutputDisplay::Panel &panel : display.PanelList()) {
+        modules << panel.module;
+        if (panel.relayCard)
+            relayCards << panel.module;
+    }
+    QTEST(modules, "modules");
+    QTEST(relayCards, "relayCards");
+    // Laid out: the relay-card request is not asked again.
+    for (int i = 0; i < 3; ++i)
+        display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies, QByteArrayList{"18153401001"});
+}
+
+// Against the central, a supply reply of 20 positions: the panels come, and
+// the commands go.
+void TestOutputDisplay::shortSupplyReplyAgainstTheCentral()
+{
+    LoggedInCentral peer(MonitoringSession::OutputTests);
+    peer.side->replacedReplies.insert("18153401001", {SupplyReply({0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 2})});
+    OutputDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.laidOut(), 10000);
+    QCOMPARE(display.PanelList().size(), 4); // the central, modules 1, 2 and 11
+    QCOMPARE(display.PanelList()[3].module, 11);
+    display.queueCommand(OutputDisplay::OutputPosition(11, 8), true);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.contains("18152000094"), 10000);
+    QCOMPARE(peer.side->bodies, (QByteArrayList{"18153401001", "18152000094"}));
+    QVERIFY(!display.centralSilent());
 }
 
 void TestOutputDisplay::commandAnsweredOrNot_data()
@@ -106,25 +159,23 @@ void TestOutputDisplay::commandAnsweredOrNot()
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.laidOut(), 10000);
-    const Stage afterSent = answered ? Stage::None : Stage::Unconfirmed;
     // Module 1, output 1: position 7, code "011". On, then off: the output
     // shows what was asked from the confirmation on.
     for (const bool on : {true, false}) {
         display.queueCommand(7, on);
-        QCOMPARE(display.output(7).stage, Stage::Queued);
+        QVERIFY(display.output(7).queued);
         QCOMPARE(display.output(7).on, on);
         QVERIFY(!display.mayCommand(7));
-        QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Queued, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(display.output(7).stage != Stage::Sent, 10000);
-        QCOMPARE(display.output(7).stage, afterSent);
+        QTRY_VERIFY_WITH_TIMEOUT(!display.output(7).queued, 10000);
         QCOMPARE(display.output(7).on, on);
         QVERIFY(display.mayCommand(7));
     }
     QTRY_COMPARE(peer.side->bodies.mid(1, 2), (QByteArrayList{"18152000007", "18352000007"}));
-    // Never sent again by itself.
+    // Never sent again by itself, nor the central told silent.
     QTest::qWait(3 * FastPoll.replyTimeout);
     QCOMPARE(peer.side->bodies.count("18152000007"), 1);
     QCOMPARE(peer.side->bodies.count("18352000007"), 1);
+    QVERIFY(!display.centralSilent());
 }
 
 void TestOutputDisplay::commandsGoInOrder()
@@ -136,18 +187,17 @@ void TestOutputDisplay::commandsGoInOrder()
     display.OnReply(SupplyReply(QList<int>(35, 2)));
     display.queueCommand(126, true);
     display.queueCommand(1, true);
-    display.queueCommand(126, false); // one on its way already: refused
+    display.queueCommand(126, false); // one waiting already: refused
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18152000126"_ba);
-    display.OnReply("0\xd1"_ba);
+    // No reply awaited: the next goes at the next tick.
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18152000001"_ba);
-    display.Timer_DemandeTimer(); // the time-out, the first idle tick
-    QCOMPARE(display.output(1).stage, Stage::Unconfirmed);
+    QVERIFY(!display.output(1).queued);
     QVERIFY(display.output(1).on);
     QVERIFY(display.output(126).on);
     // Then a test line every 50 ticks.
-    for (int i = 0; i < 48; ++i)
+    for (int i = 0; i < 49; ++i)
         display.Timer_DemandeTimer();
     QCOMPARE(channel.bodies.size(), 3);
     display.Timer_DemandeTimer();

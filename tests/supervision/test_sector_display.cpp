@@ -29,10 +29,9 @@ private slots:
     void commandsGoInOrder();
     void commandChoice_data();
     void commandChoice();
-    void commandJudgedOnEveryReply_data();
-    void commandJudgedOnEveryReply();
     void repliesInTheRound_data();
     void repliesInTheRound();
+    void roundOfRepliesFillingNoSector();
     void centralAnsweringWithTheNextSector();
     void silentCentral();
 };
@@ -78,12 +77,13 @@ void TestSectorDisplay::commandFollowedOrNot_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("centralFollows");
     QTest::addColumn<int>("stateAfter");
-    QTest::newRow("partial, done") << 1 << int(Arming::Partial) << "18345601000"_ba << true << 3;
-    QTest::newRow("total, done") << 1 << int(Arming::Total) << "18340201000"_ba << true << 2;
-    QTest::newRow("exclusion, done") << 1 << int(Arming::Exclusion) << "18340801000"_ba << true << 4;
-    QTest::newRow("disarm whatever the arming, done") << 3 << int(Arming::Total) << "18140201000"_ba << true << 1;
-    QTest::newRow("partial, without effect") << 1 << int(Arming::Partial) << "18345601000"_ba << false << 1;
-    QTest::newRow("disarm, without effect") << 2 << int(Arming::Partial) << "18140201000"_ba << false << 2;
+    QTest::newRow("partial, followed") << 1 << int(Arming::Partial) << "18345601000"_ba << true << 3;
+    QTest::newRow("total, followed") << 1 << int(Arming::Total) << "18340201000"_ba << true << 2;
+    QTest::newRow("exclusion, followed") << 1 << int(Arming::Exclusion) << "18340801000"_ba << true << 4;
+    QTest::newRow("disarm whatever the arming, followed") << 3 << int(Arming::Total) << "18140201000"_ba << true << 1;
+    // Still in its exit delay, or refusing: the sector shows what the central reports.
+    QTest::newRow("partial, not followed") << 1 << int(Arming::Partial) << "18345601000"_ba << false << 1;
+    QTest::newRow("disarm, not followed") << 2 << int(Arming::Partial) << "18140201000"_ba << false << 2;
 }
 
 void TestSectorDisplay::commandFollowedOrNot()
@@ -109,12 +109,12 @@ void TestSectorDisplay::commandFollowedOrNot()
     QTRY_VERIFY(peer.side->bodies.contains(body));
     const qsizetype at = peer.side->bodies.indexOf(body);
     QCOMPARE(peer.side->bodies[at - 1], "18140707000"_ba);
-    // The next round tells.
-    QTRY_VERIFY_WITH_TIMEOUT(display.sector(1).stage != Stage::Sent, 10000);
-    QCOMPARE(display.sector(1).stage, centralFollows ? Stage::None : Stage::WithoutEffect);
+    // No reply is awaited: the next report of the sector shows its state, and
+    // the sector offers a command again.
+    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::None, 10000);
     QTEST(display.sector(1).state, "stateAfter");
-    // Either way the sector offers its command again; the line was not repeated.
     QVERIFY(display.ChooseSectorCommand(1, Arming::Total) != 0);
+    QVERIFY(!display.centralSilent());
     QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.size() > at + 10, 10000);
     QCOMPARE(peer.side->bodies.count(body), 1);
 }
@@ -154,8 +154,10 @@ void TestSectorDisplay::commandChoice_data()
     QTest::newRow("armed total") << 2 << int(Arming::Partial) << int(SectorDisplay::Disarm);
     QTest::newRow("armed partial") << 3 << int(Arming::Total) << int(SectorDisplay::Disarm);
     QTest::newRow("armed with exclusion") << 4 << int(Arming::Exclusion) << int(SectorDisplay::Disarm);
-    QTest::newRow("state 0: none") << 0 << int(Arming::Total) << int(SectorDisplay::NoCommand);
-    QTest::newRow("state 5: none") << 5 << int(Arming::Total) << int(SectorDisplay::NoCommand);
+    // Any state but disarmed offers the disarming.
+    QTest::newRow("state 0") << 0 << int(Arming::Total) << int(SectorDisplay::Disarm);
+    QTest::newRow("state 5") << 5 << int(Arming::Partial) << int(SectorDisplay::Disarm);
+    QTest::newRow("state 239") << 239 << int(Arming::Total) << int(SectorDisplay::Disarm);
 }
 
 void TestSectorDisplay::commandChoice()
@@ -173,59 +175,44 @@ void TestSectorDisplay::commandChoice()
     QCOMPARE(SectorDisplay::StateHint(state).isEmpty(), state < 1 || state > 4);
 }
 
-// After a command, the sector shows what the central last reported, and the
-// command stays "sans effet" only while the central reports another state.
-void TestSectorDisplay::commandJudgedOnEveryReply_data()
-{
-    QTest::addColumn<QList<int>>("statesAfter"); // sector 0's state in each round after the command
-    QTest::addColumn<int>("stage");
-    QTest::newRow("arms after its exit delay") << QList<int>{1, 2} << int(Stage::None);
-    QTest::newRow("arms two rounds late") << QList<int>{1, 1, 2} << int(Stage::None);
-}
-
-void TestSectorDisplay::commandJudgedOnEveryReply()
-{
-    QFETCH(QList<int>, statesAfter);
-    StandInChannel channel;
-    SectorDisplay display(channel.channel());
-    display.start();
-    const auto round = [&](int state) {
-        for (int g = 0; g < 8; ++g) {
-            display.Timer_DemandeTimer();
-            display.OnReply(SectorReply(g, "S", g == 0 ? state : 1));
-        }
-    };
-    round(SectorDisplay::Disarmed);
-    display.queueCommand(0, SectorDisplay::ArmTotal);
-    display.Timer_DemandeTimer();
-    QCOMPARE(channel.last(), "18340200000"_ba);
-    for (int state : statesAfter) {
-        display.SpeedButton_RafraichirClick();
-        round(state);
-    }
-    QCOMPARE(display.sector(0).state, statesAfter.last());
-    QTEST(int(display.sector(0).stage), "stage");
-}
-
 void TestSectorDisplay::repliesInTheRound_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("pollStep");
     QTest::addColumn<int>("reported"); // the sector the reply filled, -1 none
+    QTest::addColumn<int>("state");    // ... its state
+    QTest::addColumn<bool>("open");    // ... its open points
+    QTest::addColumn<int>("command");  // ... and the command its box offers ("Marche totale" chosen)
+    const QByteArray x = "X" + QByteArray(15, '\x10');
     // Kept under the sector it names; the round moves on.
-    QTest::newRow("another sector") << SectorReply(3, "X", 2) << 4 << 3;
-    QTest::newRow("a sector already shown") << SectorReply(0, "X", 2) << 4 << 0;
-    // A reply naming no sector answers: that sector is not there.
-    QTest::newRow("no sector") << SectorReply(-1, "", 0) << 4 << -1;
-    // Answers nothing: the request goes again at the time-out.
-    QTest::newRow("sector 8") << SectorReply(8, "X", 2) << 3 << -1;
-    QTest::newRow("short") << SectorReply(2, "X", 2).first(20) << 3 << -1;
-    QTest::newRow("identification") << "0\xd0\x12" "307xxx"_ba << 3 << -1;
+    QTest::newRow("another sector") << SectorReply(3, "X", 2) << 4 << 3 << 2 << false << int(SectorDisplay::Disarm);
+    QTest::newRow("a sector already shown") << SectorReply(0, "X", 1, 1) << 4 << 0 << 1 << true
+                                            << int(SectorDisplay::ArmTotal);
+    // Any state but disarmed: shown, and the disarming offered.
+    QTest::newRow("state 0") << SectorReply(2, "X", 0) << 4 << 2 << 0 << false << int(SectorDisplay::Disarm);
+    QTest::newRow("state 5") << SectorReply(2, "X", 5) << 4 << 2 << 5 << false << int(SectorDisplay::Disarm);
+    QTest::newRow("state byte 0x05") << "0\xd4\x12" + x + "\x05\x10\x03"_ba << 4 << 2 << -11 << false
+                                     << int(SectorDisplay::Disarm);
+    QTest::newRow("open byte 0x05") << "0\xd4\x12" + x + "\x11\x05\x03"_ba << 4 << 2 << 1 << false
+                                    << int(SectorDisplay::ArmTotal);
+    // Naming no sector 0-7, or too short to fill one: nothing kept, the round moves on.
+    QTest::newRow("no sector") << SectorReply(-1, "", 0) << 4 << -1 << 0 << false << 0;
+    QTest::newRow("no sector, 20 bytes") << SectorReply(-1, "", 0).first(20) << 4 << -1 << 0 << false << 0;
+    QTest::newRow("no sector, 3 bytes") << "0\xd4\xff"_ba << 4 << -1 << 0 << false << 0;
+    QTest::newRow("type alone") << "0\xd4"_ba << 4 << -1 << 0 << false << 0;
+    QTest::newRow("sector 8") << SectorReply(8, "X", 2) << 4 << -1 << 0 << false << 0;
+    QTest::newRow("sector byte 0xFE") << "0\xd4\xfe" + x + "\x12\x10\x03"_ba << 4 << -1 << 0 << false << 0;
+    QTest::newRow("sector byte 0x02") << "0\xd4\x02" + x + "\x12\x10\x03"_ba << 4 << -1 << 0 << false << 0;
+    QTest::newRow("sector 2 ending before its open byte") << SectorReply(2, "X", 2).first(20) << 4 << -1 << 0 << false
+                                                          << 0;
+    // Not a sector reply: the request goes again at the time-out.
+    QTest::newRow("identification") << "0\xd0\x12" "307xxx"_ba << 3 << -1 << 0 << false << 0;
 }
 
 void TestSectorDisplay::repliesInTheRound()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, pollStep);
     QFETCH(int, reported);
     StandInChannel channel;
     SectorDisplay display(channel.channel());
@@ -237,11 +224,50 @@ void TestSectorDisplay::repliesInTheRound()
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18140702000"_ba);
     display.OnReply(reply);
-    QTEST(display.PollStep(), "pollStep");
+    QCOMPARE(display.PollStep(), pollStep);
     for (int s = 0; s < 8; ++s) {
         QCOMPARE(display.sector(s).reported, s < 2 || s == reported);
         QCOMPARE(display.sector(s).name, s == reported ? u"X"_s : s < 2 ? u"S"_s : QString());
     }
+    if (reported >= 0) {
+        QTEST(display.sector(reported).state, "state");
+        QTEST(display.sector(reported).pointsOpen, "open");
+        QTEST(display.ChooseSectorCommand(reported, Arming::Total), "command");
+    }
+    // The next tick asks the next sector, or the same again after the time-out.
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "1814070" + QByteArray::number(pollStep - 1) + "000");
+}
+
+// A central answering every request of a round with replies that fill no
+// sector, a command waiting meanwhile: the round reaches its end, then the
+// command goes, never before.
+void TestSectorDisplay::roundOfRepliesFillingNoSector()
+{
+    const QByteArray x = "X" + QByteArray(15, '\x10');
+    const QByteArrayList replies{SectorReply(0, "Accueil", 1),       SectorReply(8, "X", 2),
+                                 SectorReply(-1, "", 0).first(20),   "0\xd4\xff"_ba,
+                                 "0\xd4\xfe" + x + "\x12\x10\x03", SectorReply(5, "X", 2).first(20),
+                                 "0\xd4"_ba,                         "0\xd4\x02" + x + "\x12\x10\x03"};
+    LoggedInCentral peer(MonitoringSession::SectorCommands);
+    for (int g = 0; g < 8; ++g)
+        peer.side->replacedReplies.insert("1814070" + QByteArray::number(g) + "000", {replies[g]});
+    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_VERIFY_WITH_TIMEOUT(display.sector(0).reported, 10000);
+    display.queueCommand(0, display.ChooseSectorCommand(0, Arming::Partial));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.contains("18345600000"), 10000);
+    QByteArrayList round;
+    for (int g = 0; g < 8; ++g)
+        round << "1814070" + QByteArray::number(g) + "000";
+    QCOMPARE(peer.side->bodies.first(9), round + QByteArrayList{"18345600000"});
+    QVERIFY(!display.centralSilent());
+    for (int s = 1; s < 8; ++s)
+        QVERIFY(!display.sector(s).reported);
+    // The pause, then the next round.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.size() >= 17, 10000);
+    QCOMPARE(peer.side->bodies.mid(9, 8), round);
 }
 
 void TestSectorDisplay::centralAnsweringWithTheNextSector()

@@ -246,16 +246,23 @@ void TestSupervisionForms::moduleStates()
 void TestSupervisionForms::sectorCommands_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<int>("state"); // the state the central reports for the row's sector; 0 its own
     QTest::addColumn<QString>("radio");
     QTest::addColumn<ui::Answer>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("disarmed, partial, yes") << 4 << u"RadioButton_M_Partielle"_s << ui::Answer::Yes
-                                            << u"Marche partielle\nSecteur 5"_s << "18345604000"_ba;
-    QTest::newRow("armed, whatever the arming, yes") << 1 << u"RadioButton_M_Exclus"_s << ui::Answer::Yes
-                                                     << u"Arrêt\nSecteur 2"_s << "18140201000"_ba;
-    QTest::newRow("no") << 0 << u"RadioButton_M_Totale"_s << ui::Answer::No << u"Marche totale\nSecteur 1"_s
-                        << QByteArray();
+    QTest::addColumn<QString>("onItsWay"); // the row's note while the command is on its way
+    QTest::newRow("disarmed, partial, yes") << 4 << 0 << u"RadioButton_M_Partielle"_s << ui::Answer::Yes
+                                            << u"Marche partielle\nSecteur 5"_s << "18345604000"_ba
+                                            << u"Marche partielle : commande en cours"_s;
+    QTest::newRow("armed, whatever the arming, yes") << 1 << 0 << u"RadioButton_M_Exclus"_s << ui::Answer::Yes
+                                                     << u"Arrêt\nSecteur 2"_s << "18140201000"_ba
+                                                     << u"Arrêt : commande en cours"_s;
+    QTest::newRow("no") << 0 << 0 << u"RadioButton_M_Totale"_s << ui::Answer::No << u"Marche totale\nSecteur 1"_s
+                        << QByteArray() << QString();
+    // A state out of 1-4: no icon, and its box offers the disarming.
+    QTest::newRow("state 7, yes") << 6 << 7 << u"RadioButton_M_Partielle"_s << ui::Answer::Yes
+                                  << u"Arrêt\nSecteur 7"_s << "18140206000"_ba << u"Arrêt : commande en cours"_s;
 }
 
 void TestSupervisionForms::sectorCommands()
@@ -264,7 +271,10 @@ void TestSupervisionForms::sectorCommands()
     QFETCH(QString, radio);
     QFETCH(ui::Answer, answer);
     QFETCH(QByteArray, body);
+    QFETCH(int, state);
     MonitoredCentral monitored;
+    if (state != 0)
+        monitored.side.sectors[row].state = state;
     monitored.recorder.answers = {answer};
     bool shown = false;
     WhenModalShown([&](QWidget *modal) {
@@ -282,6 +292,14 @@ void TestSupervisionForms::sectorCommands()
         // A disarmed sector's box under "Marche", an armed one's under "Arrêt".
         QCOMPARE(form->rows[0].CheckBox_MES->x(), 320);
         QCOMPARE(form->rows[1].CheckBox_MES->x(), 360);
+        if (state != 0) {
+            QCOMPARE(form->rows[size_t(row)].CheckBox_MES->x(), 360);
+            QVERIFY(form->rows[size_t(row)].CheckBox_MES->isVisible());
+            QVERIFY(form->rows[size_t(row)].Image_EtatCent->pixmap().isNull());
+            QCOMPARE(form->rows[size_t(row)].Image_EtatCent->toolTip(), QString());
+            QCOMPARE(form->rows[size_t(row)].Label_Commande->text(), QString());
+            QVERIFY(!form->rows[size_t(row)].Label_Commande->isVisible());
+        }
         if (QTest::currentDataTag() == "no"_L1)
             Screenshot(form, u"sectors"_s);
 
@@ -295,9 +313,10 @@ void TestSupervisionForms::sectorCommands()
             QVERIFY(form->rows[size_t(row)].CheckBox_MES->isVisible());
             QCOMPARE(form->display().sector(row).stage, SectorDisplay::CommandStage::None);
         } else {
-            // On its way: no box, the row says so; done once the state has changed.
+            // On its way: no box, the row says so; once the central reports
+            // the sector again, the row shows that and the box is back.
             QVERIFY(!form->rows[size_t(row)].CheckBox_MES->isVisible());
-            QVERIFY(form->rows[size_t(row)].Label_Commande->text().endsWith(u"commande en cours"_s));
+            QTEST(form->rows[size_t(row)].Label_Commande->text(), "onItsWay");
             QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains(body), 20000);
             QTRY_COMPARE_WITH_TIMEOUT(form->display().sector(row).stage, SectorDisplay::CommandStage::None, 20000);
             QVERIFY(!form->rows[size_t(row)].Label_Commande->isVisible());
@@ -332,8 +351,8 @@ void TestSupervisionForms::outputTests()
         QVERIFY(form->Shape_S[OutputDisplay::OutputPosition(2, 4)]->isVisible());
         QVERIFY(!form->Shape_S[OutputDisplay::OutputPosition(2, 5)]->isVisible());
         QCOMPARE(form->Label_S[7]->text(), u"Sortie 011"_s);
-        // Module 1, output 1: no, then yes; red from the yes, the hint telling
-        // that the central has not answered.
+        // Module 1, output 1: no, then yes; red from the yes, and so it stays
+        // though the central answers no command.
         monitored.recorder.answers = {ui::Answer::No, ui::Answer::Yes};
         emit form->Shape_S[7]->pressed();
         QCOMPARE(monitored.recorder.texts(), QStringList{u"Activer sortie 011"_s});
@@ -342,9 +361,12 @@ void TestSupervisionForms::outputTests()
         QCOMPARE(monitored.recorder.messages.last().title, u"Confirmation commande"_s);
         QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
         QVERIFY(form->Shape_S[7]->toolTip().contains(u"Commande en cours"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(form->Shape_S[7]->toolTip().contains(u"Commande non confirmée par la centrale"_s), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains("18152000007"_ba), 20000);
+        QTRY_COMPARE(form->Shape_S[7]->toolTip(), QString());
+        QTest::qWait(3 * FastPoll.replyTimeout);
+        QCOMPARE(form->Shape_S[7]->toolTip(), QString());
         QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
-        QVERIFY(monitored.side.bodies.contains("18152000007"_ba));
+        QVERIFY(!form->Label_NoAnswer->isVisible());
         Screenshot(form, u"outputs"_s);
         monitored.recorder.answers = {ui::Answer::Yes};
         emit form->Shape_S[7]->pressed();
