@@ -81,6 +81,7 @@ protected:
     // wherever its cycle stands, and tells whether it answers the line out
     // (`awaiting()`).
     virtual Taken takeReply(QByteArrayView payload) = 0;
+
     void sendRequest(const QByteArray &body) { send(body, Awaiting::Reply); }
     void sendUnawaited(const QByteArray &body) { send(body, Awaiting::Nothing); }
     Awaiting awaiting() const { return m_awaiting; }
