@@ -561,19 +561,36 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
         return QFileInfo(file.first).dir() == folder;
     });
     if (journaled) {
-        QStringList journal;
-        for (const auto &[file, bytes] : std::as_const(before)) {
-            const QString name = QFileInfo(file).fileName();
-            if (bytes) {
-                WriteFileWhole(file + UndoSuffix, *bytes);
-                reachStep(file, SaveStep::UndoKept);
-                journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
-            } else {
-                journal << name + u'\t' + AbsentFile;
+        // A failure here (a full disk, a folder that cannot be written) is
+        // told under the name of the file being saved, and what was written
+        // for the save goes at once: no table has changed yet.
+        QStringList written;
+        try {
+            QStringList journal;
+            for (const auto &[file, bytes] : std::as_const(before)) {
+                const QString name = QFileInfo(file).fileName();
+                if (bytes) {
+                    WriteFileWhole(file + UndoSuffix, *bytes, name);
+                    written.prepend(file + UndoSuffix);
+                    reachStep(file, SaveStep::UndoKept);
+                    journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
+                } else {
+                    journal << name + u'\t' + AbsentFile;
+                }
             }
+            WriteFileWhole(journalPath, journal.join(u'\n').toUtf8(), fileLabel(tables.first().second));
+            written.prepend(journalPath);
+            reachStep(journalPath, SaveStep::JournalWritten);
+        } catch (const DbError &) {
+            // The journal first: what stays when a removal fails is left
+            // whole for the next start.
+            try {
+                for (const QString &file : std::as_const(written))
+                    removeFile(file);
+            } catch (const DbError &) {
+            }
+            throw;
         }
-        WriteFileWhole(journalPath, journal.join(u'\n').toUtf8());
-        reachStep(journalPath, SaveStep::JournalWritten);
     }
 
     // Without its journal the change is done (or undone); the copies go after it.

@@ -70,8 +70,9 @@ public:
     // back, every table is as it was before the call and the error is thrown,
     // so that the files hold every change or none. Against a crash, a copy of
     // every file and a journal naming them are written beside the tables
-    // before the first of them is replaced; finishInterruptedSaves puts the
-    // copies back when the journal is still there.
+    // before the first of them is replaced (and removed again when they
+    // cannot all be written); finishInterruptedSaves puts the copies back
+    // when the journal is still there.
     static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
 
     // What a crash left in a folder of tables: a journaled save of several

@@ -49,8 +49,9 @@ QString fileLabel(const QString &path)
 
 } // namespace
 
-StagedFile::StagedFile(const QString &path)
+StagedFile::StagedFile(const QString &path, const QString &shownName)
     : m_path(path)
+    , m_shownName(shownName.isEmpty() ? fileLabel(path) : shownName)
 {
 }
 
@@ -63,7 +64,7 @@ void StagedFile::fail(int error)
 {
     discard();
     throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
-                                                     .arg(fileLabel(m_path), FileFailure(m_path, error, true)));
+                                                     .arg(m_shownName, FileFailure(m_path, error, true)));
 }
 
 void StagedFile::discard()
@@ -123,9 +124,9 @@ void StagedFile::commit()
     reachStep(m_path, FileStep::Renamed);
 }
 
-void WriteFileWhole(const QString &path, const QByteArray &bytes)
+void WriteFileWhole(const QString &path, const QByteArray &bytes, const QString &shownName)
 {
-    StagedFile file(path);
+    StagedFile file(path, shownName);
     file.write(bytes);
     file.commit();
 }

@@ -13,10 +13,11 @@ namespace dbase {
 // replaced, never written through, and the temporary file is always made
 // anew, for its owner only. An existing file that may not be written (read
 // only) is left alone. Failures are DbError "Écriture impossible : NAME
-// (cause)"; what was staged is removed unless committed.
+// (cause)", NAME the file's name or the one the user knows it by (a copy is
+// named after its original); what was staged is removed unless committed.
 class StagedFile {
 public:
-    explicit StagedFile(const QString &path);
+    explicit StagedFile(const QString &path, const QString &shownName = {});
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -31,6 +32,7 @@ public:
 
 private:
     QString m_path;
+    QString m_shownName;
     QString m_temporary;
     int m_fd = -1;
 
@@ -39,7 +41,7 @@ private:
 };
 
 // Writes the whole file through a StagedFile.
-void WriteFileWhole(const QString &path, const QByteArray &bytes);
+void WriteFileWhole(const QString &path, const QByteArray &bytes, const QString &shownName = {});
 
 // The path of the entry `name` of folder. QDir::filePath would take a name
 // that starts with ':' for a path of Qt's resources, outside the folder.

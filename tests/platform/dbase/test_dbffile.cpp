@@ -135,6 +135,8 @@ private slots:
     void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced_data();
     void jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced();
     void readOnlyTableOfAnotherUserFailsTheJointSaveCleanly();
+    void jointSaveThatFailsBeforeATableChangesLeavesNoCopy_data();
+    void jointSaveThatFailsBeforeATableChangesLeavesNoCopy();
     void journalWithABadCopyIsRefusedBeforeAnythingChanges_data();
     void journalWithABadCopyIsRefusedBeforeAnythingChanges();
     void repairReplacesALinkAtATableName_data();
@@ -658,6 +660,42 @@ void TestDbfFile::readOnlyTableOfAnotherUserFailsTheJointSaveCleanly()
     told.truncate(qMax<ssize_t>(length, 0));
     QCOMPARE(QString::fromUtf8(told), QStringLiteral("Écriture impossible : B.DBF (fichier en lecture seule)"));
     QCOMPARE(folderState(folder), before);
+}
+
+void TestDbfFile::jointSaveThatFailsBeforeATableChangesLeavesNoCopy_data()
+{
+    QTest::addColumn<int>("failingWrite"); // the copies of A.DBF, A.DBT, B.DBF, B.DBT, then the journal
+    QTest::newRow("first copy") << 1;
+    QTest::newRow("last copy") << 4;
+    QTest::newRow("journal") << 5;
+}
+
+// A disk that fills while the copies or the journal of a save are written:
+// the save fails with the disk's cause, and what it wrote is removed at once,
+// not left on the full disk until the next start.
+void TestDbfFile::jointSaveThatFailsBeforeATableChangesLeavesNoCopy()
+{
+    QFETCH(int, failingWrite);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    const QMap<QString, QByteArray> before = folderState(dir.path());
+    const QString full = QStringLiteral("Écriture impossible : A.DBF (disque plein)");
+    int writes = 0;
+    SetFileStepObserver([&](const QString &, FileStep step) {
+        if (step == FileStep::Written && ++writes == failingWrite)
+            throw DbError(DbError::Kind::FileUnreadable, full);
+    });
+    const QString failure = [&] {
+        try {
+            saveBothNotes(paths);
+        } catch (const DbError &error) {
+            return error.message();
+        }
+        return QStringLiteral("saved");
+    }();
+    SetFileStepObserver({});
+    QCOMPARE(failure, full);
+    QCOMPARE(folderState(dir.path()), before);
 }
 
 void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()

@@ -3,7 +3,9 @@
 // a block back to the site in one change.
 
 #include "read_bench.h"
+#include "support/file_helpers.h"
 #include "support/program_globals.h"
+#include "support/read_only_folder.h"
 
 #include <QScopeGuard>
 
@@ -63,6 +65,7 @@ private slots:
     void writeIsOneChange();
     void valueThatDoesNotFitWritesNoTable();
     void rowsChangedUnderTheReadAreRefused();
+    void writeIntoAReadOnlyFolderNamesTheTable();
     void inputsGiveTheTransmitterFunctions();
 
 private:
@@ -276,6 +279,19 @@ void TestReadPlan::rowsChangedUnderTheReadAreRefused()
     sectors.setDeleted(block.tables.first().recordNumbers.last(), true);
     sectors.save(path);
     QVERIFY_THROWS_EXCEPTION(UserError, plan.write(block));
+}
+
+// The installer is told which table could not be written, and why.
+void TestReadPlan::writeIntoAReadOnlyFolderNamesTheTable()
+{
+    const ReadSite fixture(QStringLiteral("7410"));
+    const ReadPlan plan(fixture.folder, fixture.site, {"Secteurs"});
+    ReadBlock block = plan.prepare(StepOf(BlockStep::Secteurs));
+    block.tables[QStringLiteral("SECTEUR.DBF")].rows[0][QStringLiteral("SECTEUR")] = QStringLiteral("RESERVE");
+    const QMap<QString, QByteArray> before = folderBytes(fixture.folder);
+    QCOMPARE(FailureInReadOnlyFolder(fixture.folder, [&] { plan.write(block); }),
+             QStringLiteral("Écriture impossible : SECTEUR.DBF (dossier protégé en écriture)"));
+    QCOMPARE(folderBytes(fixture.folder), before);
 }
 
 // "01 IMMEDIATE" in main sector 2 gives the transmitter's function
