@@ -350,12 +350,13 @@ void SiteStore::forgetPendingRow(const QString &code)
 
 void SiteStore::finishInterruptedSaves(const QString &code)
 {
+    const QString folder = siteFolder(code);
     try {
-        dbase::DbfFile::finishInterruptedSaves(siteFolder(code), SiteFileNames());
+        dbase::DbfFile::finishInterruptedSaves(folder, SiteFileNames());
     } catch (const dbase::DbError &error) {
-        throw SiteFileError(
-            QStringLiteral("Le site %1 n'a pas pu être remis dans son état d'avant une sauvegarde interrompue : %2")
-                .arg(code, error.message()));
+        throw SiteFileError(QStringLiteral("Le site %1 (dossier %2) n'a pas pu être remis dans son état d'avant "
+                                           "une sauvegarde interrompue : %3")
+                                .arg(code, QDir::toNativeSeparators(folder), error.message()));
     }
 }
 
@@ -396,7 +397,13 @@ void SiteStore::finishInterruptedImports()
     }
     for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
         removeFolder(siteFolder(code) + ReplacedSuffix);
-    dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
+    try {
+        dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
+    } catch (const dbase::DbError &error) {
+        failures << QStringLiteral("Le dossier des sites %1 n'a pas pu être remis dans son état d'avant une "
+                                   "sauvegarde interrompue : %2")
+                        .arg(QDir::toNativeSeparators(m_sitesDir), error.message());
+    }
     if (!failures.isEmpty())
         throw SiteFileError(failures.join(u'\n'));
 }
@@ -422,8 +429,15 @@ void SiteStore::deleteSite(const QString &code)
     if (findRow(table, QStringLiteral("SITE"), code))
         table.deleteRecord();
     table.close();
-    // What a save or an import staged in the folder goes with the site's files.
-    dbase::DbfFile::finishInterruptedSaves(folder, SiteFileNames());
+    // A link in the folder's place goes as a link: what it points at is not
+    // the program's to delete.
+    if (QFileInfo(folder).isSymLink()) {
+        QFile::remove(folder);
+        return;
+    }
+    // What a save or an import staged in the folder goes with the site's
+    // files: a save cut short needs no undoing, whatever its journal holds.
+    dbase::DbfFile::discardInterruptedSaves(folder, SiteFileNames());
     QFile::remove(QDir(folder).filePath(PendingRowTable));
     QFile::remove(QDir(folder).filePath(PendingRowMemo));
     SiteFiles::deleteFolderFiles(folder, SiteFileNames());

@@ -67,7 +67,9 @@ public:
     // Stores every column of the record into the site's row; the code stays.
     void updateSite(const QString &code, const SiteRecord &record);
     // Deletes the site's row, then its 32 files and what a save or an import
-    // staged in its folder, and the folder when nothing else is left in it.
+    // staged in its folder (whatever a save's journal holds), and the folder
+    // when nothing else is left in it. Entries are removed themselves, links
+    // included, never what they point at.
     void deleteSite(const QString &code);
 
     // SITE.DBF of 67 columns gains GSM, "N" on every row.
@@ -98,14 +100,15 @@ public:
     // loaded, the row it is to get stored in it) before it takes its place
     // by renames, and its row is stored last. After a crash, this finishes
     // what took its place and removes what did not; run at start-up. A site
-    // that cannot be repaired does not stop the others: the failures are
-    // thrown together once every site has been seen.
+    // that cannot be repaired does not stop the others, nor the sites
+    // folder's own tables: the failures are thrown together, each naming its
+    // folder, once every folder has been seen.
     void finishInterruptedImports();
     // A save of several tables of the site that a crash cut short is undone,
     // and the temporary files of the program's writes are removed; run when
     // the site is opened (the start-up runs it for every site through
-    // finishInterruptedImports). SiteFileError naming the site when its
-    // journal is refused, and then nothing has changed.
+    // finishInterruptedImports). SiteFileError naming the site and its
+    // folder when its journal is refused, and then nothing has changed.
     void finishInterruptedSaves(const QString &code);
 
 private:

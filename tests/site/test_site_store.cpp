@@ -116,6 +116,36 @@ QString failureOf(Work work)
     return {};
 }
 
+// A save of PARAMETR.DBF and IMPRIME.DBF in the folder killed once the
+// first is replaced: its journal and copies are left behind.
+void killSaveOfTwoTables(const QString &folder)
+{
+    const ChildEnd end = runInChild([&] {
+        dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
+            if (path.endsWith(QStringLiteral("PARAMETR.DBF")) && step == dbase::DbfFile::SaveStep::TableCommitted)
+                killSelf();
+        });
+        const QStringList names{QStringLiteral("PARAMETR.DBF"), QStringLiteral("IMPRIME.DBF")};
+        QList<dbase::DbfFile> tables;
+        for (const QString &name : names)
+            tables << dbase::DbfFile::load(QDir(folder).filePath(name));
+        QList<std::pair<dbase::DbfFile *, QString>> saved;
+        for (int i = 0; i < tables.size(); ++i) {
+            tables[i].setText(0, 0, QStringLiteral("9"));
+            saved.append({&tables[i], QDir(folder).filePath(names[i])});
+        }
+        dbase::DbfFile::saveTogether(saved);
+    });
+    QCOMPARE(end, ChildEnd::Killed);
+}
+
+// Whether anything, a link included, has this path.
+bool entryExists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 // The tables that backups of older releases lack.
 const QStringList LaterSiteFiles{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
                                  "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
@@ -351,24 +381,7 @@ private slots:
         for (const QString &code : codes) {
             const QString folder = QDir(m_sites).filePath(code);
             before << folderBytes(folder);
-            const ChildEnd end = runInChild([&] {
-                dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
-                    if (path.endsWith(QStringLiteral("PARAMETR.DBF")) &&
-                        step == dbase::DbfFile::SaveStep::TableCommitted)
-                        killSelf();
-                });
-                const QStringList names{QStringLiteral("PARAMETR.DBF"), QStringLiteral("IMPRIME.DBF")};
-                QList<dbase::DbfFile> tables;
-                for (const QString &name : names)
-                    tables << dbase::DbfFile::load(QDir(folder).filePath(name));
-                QList<std::pair<dbase::DbfFile *, QString>> saved;
-                for (int i = 0; i < tables.size(); ++i) {
-                    tables[i].setText(0, 0, QStringLiteral("9"));
-                    saved.append({&tables[i], QDir(folder).filePath(names[i])});
-                }
-                dbase::DbfFile::saveTogether(saved);
-            });
-            QCOMPARE(end, ChildEnd::Killed);
+            killSaveOfTwoTables(folder);
             QVERIFY(folderBytes(folder) != before.last());
         }
         const QString first = QDir(m_sites).filePath(codes[0]);
@@ -382,6 +395,96 @@ private slots:
         QCOMPARE(folderBytes(first), crashed);
         QCOMPARE(folderBytes(QDir(m_sites).filePath(codes[1])), before[1]);
         QVERIFY_THROWS_EXCEPTION(SiteFileError, store().finishInterruptedSaves(codes[0]));
+    }
+
+    // A journal refused in the sites folder and one in a site: each is
+    // reported with its folder, and neither keeps the other site repaired.
+    void startUpReportsEveryRefusedJournalWithItsFolder()
+    {
+        setSiteCounter(m_sites, 0);
+        const QStringList codes{store().createSite(newSiteRecord(QStringLiteral("A"))),
+                                store().createSite(newSiteRecord(QStringLiteral("B")))};
+        const QString refused = QDir(m_sites).filePath(codes[0]);
+        const QString repaired = QDir(m_sites).filePath(codes[1]);
+        const QMap<QString, QByteArray> before = folderBytes(repaired);
+        killSaveOfTwoTables(repaired);
+        for (const QString &folder : {m_sites, refused})
+            writeFile(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), "../INI.DBF\t-");
+
+        QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }),
+                 QStringLiteral("Le site 00000001 (dossier %1) n'a pas pu être remis dans son état d'avant une "
+                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL\n"
+                                "Le dossier des sites %2 n'a pas pu être remis dans son état d'avant une "
+                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL")
+                     .arg(refused, m_sites));
+        QCOMPARE(folderBytes(repaired), before);
+    }
+
+    void deletionRemovesTheSiteWhateverItsFolderHolds_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("journal naming a copy that is gone") << "copy gone";
+        QTest::newRow("journal naming a file outside") << "journal outside";
+        QTest::newRow("journal a FIFO") << "journal fifo";
+        QTest::newRow("journal a link to a file outside") << "journal link";
+        QTest::newRow("site file a link to a file outside") << "file link";
+        QTest::newRow("site folder a link to a folder outside") << "folder link";
+    }
+    // A cut-short save needs no undoing when its site goes: whatever its
+    // journal holds, the site's files and the program's leftovers are
+    // removed with the folder, each entry itself (a link, never what it
+    // points at), and no later start names the deleted site.
+    void deletionRemovesTheSiteWhateverItsFolderHolds()
+    {
+        QFETCH(QString, planted);
+        setSiteCounter(m_sites, 0);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString kept = store().createSite(newSiteRecord(QStringLiteral("B")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QString outside = QDir(m_root.path()).filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString outsideFile = QDir(outside).filePath(QStringLiteral("INI.DBF"));
+        writeFile(outsideFile, "the installer's");
+        killSaveOfTwoTables(folder);
+        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+        if (planted == u"copy gone") {
+            const QStringList copies = QDir(folder).entryList(QDir::Files).filter(QStringLiteral("IMPRIME.DBF"));
+            for (const QString &copy : copies) {
+                if (dbase::DbfFile::isTemporaryName(copy, {QStringLiteral("IMPRIME.DBF")}))
+                    QVERIFY(QFile::remove(QDir(folder).filePath(copy)));
+            }
+        }
+        if (planted == u"journal outside")
+            writeFile(journal, "../../outside/INI.DBF\t-");
+        if (planted.startsWith(u"journal ") && planted != u"journal outside")
+            QVERIFY(QFile::remove(journal));
+        if (planted == u"journal fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        if (planted == u"journal link")
+            QVERIFY(QFile::link(outsideFile, journal));
+        if (planted == u"file link") {
+            QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("CEI.TXT"))));
+            QVERIFY(QFile::link(outsideFile, QDir(folder).filePath(QStringLiteral("CEI.TXT"))));
+        }
+        QString target = folder;
+        if (planted == u"folder link") {
+            target = QDir(outside).filePath(code);
+            QVERIFY(QDir().rename(folder, target));
+            QVERIFY(QFile::link(target, folder));
+        }
+        const QMap<QString, QByteArray> outsideBefore = folderBytes(outside);
+        const QMap<QString, QByteArray> targetBefore = folderBytes(target);
+        if (!planted.endsWith(u"link"))
+            QVERIFY(!failureOf([&] { store().finishInterruptedSaves(code); }).isEmpty());
+
+        store().deleteSite(code);
+        QVERIFY(!entryExists(folder));
+        QCOMPARE(store().sites().size(), 1);
+        QCOMPARE(folderBytes(outside), outsideBefore);
+        if (target != folder)
+            QCOMPARE(folderBytes(target), targetBefore);
+        QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(kept)).size(), 32);
     }
 
     void deleteRefusesWhatIsNoSiteCode_data()

@@ -662,9 +662,25 @@ void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringLis
         }
         removeFile(journalPath);
     }
+    removeTemporaryFiles(folderPath, fileNames);
+}
+
+void DbfFile::discardInterruptedSaves(const QString &folderPath, const QStringList &fileNames)
+{
+    // The journal first: copies left by a removal that fails are then mere
+    // leftovers to the next start, not a save to undo.
+    try {
+        removeFile(QDir(folderPath).filePath(SaveJournal));
+        removeTemporaryFiles(folderPath, fileNames);
+    } catch (const DbError &) {
+    }
+}
+
+void DbfFile::removeTemporaryFiles(const QString &folderPath, const QStringList &fileNames)
+{
     // The tables found in the folder are written there too.
     QStringList written = fileNames;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folderPath).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
             written << name << name.chopped(1) + (name.back().isLower() ? u't' : u'T');

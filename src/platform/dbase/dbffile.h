@@ -82,6 +82,11 @@ public:
     // removed. fileNames are the files written in the folder besides its
     // tables. Run when the program starts and when it opens a site.
     static void finishInterruptedSaves(const QString &folder, const QStringList &fileNames = {});
+    // What saves left in a folder whose files are being deleted: the
+    // journal, unread (nothing needs putting back), and the temporary files
+    // of the program's writes, fileNames as above. What cannot be removed
+    // stays, as the folder's other files do.
+    static void discardInterruptedSaves(const QString &folder, const QStringList &fileNames = {});
 
     // Whether entry is a name that only a write in progress gives a file of
     // fileNames, or of the journal: the temporary file of a StagedFile, the
@@ -139,6 +144,8 @@ public:
     void setText(DbfRecord &record, int field, const QString &value) const;
 
 private:
+    static void removeTemporaryFiles(const QString &folder, const QStringList &fileNames);
+
     QList<FieldDef> m_fields;
     QList<int> m_offsets; // byte offset of each field in a record
     int m_recordLength = 1;
