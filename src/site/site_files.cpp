@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -134,12 +135,17 @@ void reachStep(const QString &path)
         stepObserver()(path);
 }
 
-void copyFile(const QString &from, const QString &to, bool replace)
+namespace {
+
+SiteFileError copyFailure(const QString &from, const QString &to)
 {
-    if (QFileInfo::exists(to) && !replace)
-        return;
-    // Opened without following a link and without waiting on a FIFO, then
-    // checked for what it is.
+    return SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
+}
+
+// The source of a copy, opened without following a link and without waiting
+// on a FIFO, then checked for what it is.
+void openCopySource(QFile &input, const QString &from)
+{
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (source < 0 || ::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -147,28 +153,71 @@ void copyFile(const QString &from, const QString &to, bool replace)
             ::close(source);
         throw SiteFileError(QStringLiteral("%1 n'est pas un fichier ordinaire : il n'est pas copié.").arg(from));
     }
-    QFile input;
     input.open(source, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     if (info.st_size > LargestCopiedFile)
         throw SiteFileError(
             QStringLiteral("%1 est trop grand pour un fichier de site : il n'est pas copié.").arg(from));
+}
 
+// Hands the source's bytes to write, a piece at a time, within the bound.
+void copyBytes(QFile &input, const QString &from, const QString &to,
+               const std::function<void(const QByteArray &)> &write)
+{
+    qint64 total = 0;
+    while (!input.atEnd()) {
+        const QByteArray chunk = input.read(64 * 1024);
+        total += chunk.size();
+        if (total > LargestCopiedFile || input.error() != QFileDevice::NoError)
+            throw copyFailure(from, to);
+        write(chunk);
+    }
+}
+
+} // namespace
+
+void copyFile(const QString &from, const QString &to, bool replace)
+{
+    if (QFileInfo::exists(to) && !replace)
+        return;
+    QFile input;
+    openCopySource(input, from);
     // Staged whole, then renamed over the target, so the target is never half written.
     try {
         dbase::StagedFile output(to);
-        qint64 total = 0;
-        while (!input.atEnd()) {
-            const QByteArray chunk = input.read(64 * 1024);
-            total += chunk.size();
-            if (total > LargestCopiedFile || input.error() != QFileDevice::NoError)
-                throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
-            output.write(chunk);
-        }
+        copyBytes(input, from, to, [&](const QByteArray &chunk) { output.write(chunk); });
         output.commit();
     } catch (const dbase::DbError &) {
-        throw SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
+        throw copyFailure(from, to);
     }
     reachStep(to);
+}
+
+void copyFileInPlace(const QString &from, const QString &to)
+{
+    QFile input;
+    openCopySource(input, from);
+    removeEntry(to);
+    const QByteArray target = QFile::encodeName(to);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw copyFailure(from, to);
+    reachStep(to);
+    QFile output;
+    output.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    copyBytes(input, from, to, [&](const QByteArray &chunk) {
+        if (output.write(chunk) != chunk.size())
+            throw copyFailure(from, to);
+    });
+    if (!output.flush() || ::fsync(fd) != 0)
+        throw copyFailure(from, to);
+    reachStep(to);
+}
+
+void removeEntry(const QString &path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw SiteFileError(QStringLiteral("Impossible de supprimer %1.").arg(path));
+    reachStep(path);
 }
 
 void renameEntry(const QString &from, const QString &to)

@@ -44,6 +44,16 @@ void makePrivateFolder(const QString &folder);
 constexpr qint64 LargestCopiedFile = 64 * 1024 * 1024;
 void copyFile(const QString &from, const QString &to, bool replace);
 
+// The same copy, always replacing, written under the target's own name:
+// what is there (a link included) is removed, never written through, and the
+// file made anew for its owner only and synced. A kill leaves the target
+// missing or short, but no other name: for a backup, whose table is written
+// last, outside the program's folders.
+void copyFileInPlace(const QString &from, const QString &to);
+
+// Removes the entry itself, a link included; a missing one is no failure.
+void removeEntry(const QString &path);
+
 // Renames a file or folder; SiteFileError when it fails.
 void renameEntry(const QString &from, const QString &to);
 

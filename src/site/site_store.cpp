@@ -498,20 +498,35 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
             throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(backup.folder));
         SiteFiles::restrictToOwner(backup.folder);
     }
-    writeRecordTable(backup.table, backup.memo, siteRecord(code));
+    // The row's table is made apart, so that a failure to make it leaves an
+    // older backup as it was.
+    QTemporaryDir made;
+    if (!made.isValid())
+        throw SiteFileError(QStringLiteral("Impossible d'exporter le site vers %1.").arg(tableFile));
+    const QString madeTable = made.filePath(BackupTableTemplate);
+    const QString madeMemo = made.filePath(BackupMemoTemplate);
+    writeRecordTable(madeTable, madeMemo, siteRecord(code));
 
+    // The backup is written in place, with no name of its own beside it:
+    // its table goes first and comes back last, so that until the export is
+    // done, a kill leaves a backup that the import refuses as incomplete.
+    SiteFiles::removeEntry(backup.table);
     for (const QString &name : SiteFileNames()) {
         const QString existing = SiteFiles::findNoCase(backup.folder, name);
-        SiteFiles::copyFile(SiteFiles::findNoCase(folder, name),
-                            existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing, true);
+        SiteFiles::copyFileInPlace(SiteFiles::findNoCase(folder, name),
+                                   existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing);
     }
+    SiteFiles::copyFileInPlace(madeMemo, backup.memo);
+    SiteFiles::copyFileInPlace(madeTable, backup.table);
 }
 
 SiteRecord SiteStore::readBackup(const QString &tableFile) const
 {
     const SiteFiles::BackupPaths backup = backupPaths(tableFile);
     const QFileInfo folder(backup.folder);
-    if (!QFileInfo::exists(backup.table) || !QFileInfo::exists(backup.memo) || !folder.isDir())
+    // An export killed as it began writing the table left it empty.
+    if (!QFileInfo::exists(backup.table) || QFileInfo(backup.table).size() == 0 || !QFileInfo::exists(backup.memo) ||
+        !folder.isDir())
         throw SiteFileError(IncompleteBackup);
     if (folder.isSymLink())
         throw SiteFileError(QStringLiteral("%1 n'est pas un dossier ordinaire.").arg(backup.folder));

@@ -223,6 +223,21 @@ private slots:
         QCOMPARE(modeOf(target), 0600);
     }
 
+    // A backup's file is written in place: a link at its name is replaced,
+    // never written through.
+    void inPlaceCopyReplacesALink()
+    {
+        const QString outside = root.filePath(QStringLiteral("OUTSIDE.TXT"));
+        writeFile(outside, "the installer's");
+        const QString target = root.filePath(QStringLiteral("A.DBF"));
+        QVERIFY(QFile::link(outside, target));
+        copyFileInPlace(QDir(from).filePath(QStringLiteral("A.DBF")), target);
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(readFile(target), QByteArray("template A.DBF"));
+        QCOMPARE(modeOf(target), 0600);
+        QCOMPARE(readFile(outside), QByteArray("the installer's"));
+    }
+
     // The entries of a folder copied into another stay inside it, whatever
     // their names: one starting with ':' is no path of Qt's resources.
     void copiedEntriesStayInTheirFolder()
