@@ -307,7 +307,7 @@ QWidget *TForm_reseau::messagingPage()
             layout->addWidget(
                 ui::OutsideText(canal->displayTextAt(row, canal->fieldByName("DESCRIPTIF").position()), grid), row, 1);
             int column = 2;
-            for (const QString field : {QStringLiteral("DEST_1"), QStringLiteral("DEST_2")}) {
+            for (const QString &field : {QStringLiteral("DEST_1"), QStringLiteral("DEST_2")}) {
                 auto *pick = Named(new QComboBox(grid), QStringLiteral("%1_%2").arg(field).arg(row));
                 pick->addItems({QStringLiteral("OUI"), QStringLiteral("NON")});
                 pick->setCurrentIndex(
@@ -604,7 +604,7 @@ void TForm_reseau::applyProvider()
 {
     dbase::Table &reseau = m_bd.Table_reseau;
     const bool provider = reseau.isActive() && reseau.fieldByName("DDNS").asString() != NoProvider;
-    for (const QString name : {QStringLiteral("DBEdit_Ddns_Maj_Hote"), QStringLiteral("DBEdit_Ddns_Maj_Util"),
+    for (const QString &name : {QStringLiteral("DBEdit_Ddns_Maj_Hote"), QStringLiteral("DBEdit_Ddns_Maj_Util"),
                                QStringLiteral("DBEdit_Ddns_Maj_Passe"), QStringLiteral("DBCheckBox_Ddns_Heure")})
         findChild<QWidget *>(name)->setEnabled(provider);
 }
