@@ -84,19 +84,24 @@ void TForm_Cde_Secteur::buildForm()
     RadioButton_M_Exclus = ui::Named(new QRadioButton(QStringLiteral("Marche avec exclusion"), choice),
                                      QStringLiteral("RadioButton_M_Exclus"));
     RadioButton_M_Totale->setChecked(true);
-    // The buttons, then the kinds of arming on a line of their own.
+    // The buttons, and beside them the central's silence, where it hides no
+    // row of the eight; then the kinds of arming on a line of their own.
+    Label_CmdInd_Etat_Secteur = PlainLabel(QStringLiteral("Label_CmdInd_Etat_Secteur"), choice);
+    Label_CmdInd_Etat_Secteur->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(ExitBtn);
+    buttons->addWidget(SpeedButton_Rafraichir);
+    buttons->addStretch();
+    buttons->addWidget(Label_CmdInd_Etat_Secteur);
+    auto *arming = new QHBoxLayout;
+    for (QWidget *w : {RadioButton_M_Totale, RadioButton_M_Partielle, RadioButton_M_Exclus})
+        arming->addWidget(w);
+    arming->addStretch();
     auto *lines = new QVBoxLayout(choice);
     lines->setContentsMargins(4, 2, 4, 2);
     lines->setSpacing(2);
-    for (const auto &widgets : {std::initializer_list<QWidget *>{ExitBtn, SpeedButton_Rafraichir},
-                                std::initializer_list<QWidget *>{RadioButton_M_Totale, RadioButton_M_Partielle,
-                                                                 RadioButton_M_Exclus}}) {
-        auto *line = new QHBoxLayout;
-        for (QWidget *w : widgets)
-            line->addWidget(w);
-        line->addStretch();
-        lines->addLayout(line);
-    }
+    lines->addLayout(buttons);
+    lines->addLayout(arming);
 
     auto *panel = ui::Named(new QWidget(this), QStringLiteral("Panel1"));
     panel->setGeometry(4, ChoiceHeight + 2, FormWidth - 8, FormHeight - ChoiceHeight - 6);
@@ -155,10 +160,6 @@ void TForm_Cde_Secteur::buildForm()
         connect(row.CheckBox_MES, &QCheckBox::clicked, this,
                 [this] { ui::RunCommand([this] { CheckBox_CmdIndS1_MESClick(); }); });
     }
-    Label_CmdInd_Etat_Secteur = PlainLabel(QStringLiteral("Label_CmdInd_Etat_Secteur"), panel);
-    Label_CmdInd_Etat_Secteur->setGeometry(0, 140, FormWidth - 8, 20);
-    Label_CmdInd_Etat_Secteur->setAlignment(Qt::AlignCenter);
-    Label_CmdInd_Etat_Secteur->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     setFixedSize(FormWidth, FormHeight);
 
     connect(ExitBtn, &QToolButton::clicked, this, [this] { done(QDialog::Rejected); });

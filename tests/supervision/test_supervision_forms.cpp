@@ -129,6 +129,7 @@ private slots:
     void moduleStates();
     void sectorCommands_data();
     void sectorCommands();
+    void sectorsSilenceHidesNoRow();
     void outputTests();
     void silenceIsShown();
 };
@@ -322,6 +323,40 @@ void TestSupervisionForms::sectorCommands()
             QVERIFY(!form->rows[size_t(row)].Label_Commande->isVisible());
             QVERIFY(form->rows[size_t(row)].CheckBox_MES->isVisible());
         }
+        shown = true;
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Cde_Secteur->click();
+    QVERIFY(shown);
+}
+
+// With the eight sectors shown, the central's silence is told where it
+// covers no other control, in a label wide enough for its text.
+void TestSupervisionForms::sectorsSilenceHidesNoRow()
+{
+    MonitoredCentral monitored;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Secteur *>(modal);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().sector(7).reported, 20000);
+        for (char sector = '0'; sector <= '7'; ++sector)
+            monitored.side.silentTo.insert("1814070"_ba + sector + "000"_ba);
+        QLabel *label = form->Label_CmdInd_Etat_Secteur;
+        QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 20000);
+        QCOMPARE(label->text(), u"La centrale ne répond pas."_s);
+        const QRect place(label->mapTo(form, QPoint()), label->size());
+        QVERIFY(form->rect().contains(place));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QStringList covered;
+        for (QWidget *other : form->findChildren<QWidget *>())
+            if (other != label && other->isVisibleTo(form) && !other->isAncestorOf(label) &&
+                place.intersects(QRect(other->mapTo(form, QPoint()), other->size())))
+                covered << other->objectName();
+        QCOMPARE(covered, QStringList());
+        for (const TForm_Cde_Secteur::SectorRow &row : form->rows)
+            QVERIFY(row.Label_CmdIndS->isVisible());
+        Screenshot(form, u"sectors_silent"_s);
         shown = true;
         form->ExitBtn->click();
     });
