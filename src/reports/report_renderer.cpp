@@ -30,6 +30,8 @@ constexpr double PointSizeStep = 0.25;
 // The preview redraws every page it holds when pages are added, so the
 // pages laid out meanwhile join it in batches.
 constexpr int PreviewRefreshMs = 250;
+// The share of the screen the preview opens over.
+constexpr double PreviewScreenShare = 0.9;
 
 // Millimetres to the painter's device units (the origin is the top left
 // corner of the printable area).
@@ -97,15 +99,18 @@ void DrawItem(QPainter &painter, const DeviceScale &scale, const PlacedItem &ite
     }
 }
 
-// Qt opens its preview narrower than its tool bar, whose last buttons
-// (page set-up, print) then fall into the overflow menu: the preview opens
-// wide enough for every button, within the screen.
-void ShowEveryToolButton(QPrintPreviewDialog &dialog)
+// The preview opens over most of the screen with its first page whole in
+// view, large enough to read; never narrower than its tool bar, whose last
+// buttons (page set-up, print) would otherwise fall into the overflow menu.
+// A dialog with a parent starts at Qt's smallest size, which the size hint
+// would only widen to the tool bar's size.
+void SizePreview(QPrintPreviewDialog &dialog, QPrintPreviewWidget &view)
 {
-    QSize size = dialog.size().expandedTo(dialog.sizeHint());
+    QSize size = dialog.sizeHint();
     if (const QScreen *screen = dialog.screen())
-        size = size.boundedTo(screen->availableSize());
+        size = (screen->availableSize() * PreviewScreenShare).expandedTo(size).boundedTo(screen->availableSize());
     dialog.resize(size);
+    view.setZoomMode(QPrintPreviewWidget::FitInView);
 }
 
 class SystemOutput final : public ReportOutput {
@@ -139,8 +144,8 @@ public:
         SetUpDevice(printer, shown.first());
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(shown.first().title);
-        ShowEveryToolButton(dialog);
         auto *view = dialog.findChild<QPrintPreviewWidget *>();
+        SizePreview(dialog, *view);
 
         // The dialog's first paint and the refreshes below draw the pages
         // laid out so far; any other request (printing, a new page set-up)

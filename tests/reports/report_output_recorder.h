@@ -21,10 +21,17 @@ public:
         printed << report;
         return printerAccepts;
     }
-    // Lays every page out, as printing from the preview does.
-    void preview(reports::PageSource &source, QWidget *) override
+    // Lays every page out, as printing from the preview does; or shows the
+    // pages in the program's own preview when `showsPreview` is set.
+    void preview(reports::PageSource &source, QWidget *parent) override
     {
-        while (source.layOutPage()) {
+        if (showsPreview) {
+            reports::SetReportOutput(m_previous);
+            reports::CurrentReportOutput().preview(source, parent);
+            reports::SetReportOutput(this);
+        } else {
+            while (source.layOutPage()) {
+            }
         }
         previews << source.pages();
     }
@@ -40,6 +47,7 @@ public:
 
     bool printerInstalled = true;
     bool printerAccepts = true;
+    bool showsPreview = false;
     QList<reports::ReportPages> printed;
     QList<QList<reports::ReportPages>> previews;
 

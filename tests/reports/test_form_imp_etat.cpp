@@ -1,6 +1,7 @@
 // The print chooser: the functions a site's central offers, the moves
 // between the two lists, and what printing and previewing hand to the
 // printer.
+#include "reports/preview_checks.h"
 #include "reports/report_output_recorder.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
@@ -12,6 +13,7 @@
 #include "reports/print_functions.h"
 
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -369,6 +371,52 @@ private slots:
         QCOMPARE(messages.texts().last().count(QStringLiteral("Transmetteur : ")), 3);
         for (dbase::Dataset *dataset : Site_Bd->datasets())
             QVERIFY2(!dataset->isActive(), qPrintable(dataset->objectName()));
+    }
+
+    // Every preview opens over the form that asks for it, over most of the
+    // screen, with its first page whole and readable.
+    void previewShowsAPage_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("wholeList");
+        QTest::newRow("a report") << "Secteurs" << false;
+        QTest::newRow("the whole list, without a printer") << "Secteurs" << true;
+        QTest::newRow("from the transmitter's chooser") << "Transmetteur" << false;
+    }
+    void previewShowsAPage()
+    {
+        QFETCH(QString, function);
+        QFETCH(bool, wholeList);
+        DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        QMainWindow window;
+        window.show();
+        TForm_Imp_Etat form(&window);
+        form.show();
+        Chooser c(form);
+        ReportOutputRecorder output;
+        output.printerInstalled = false;
+        output.showsPreview = true;
+        MessageRecorder messages;
+        messages.answers << ui::Answer::Yes;
+        Select(c.src, {function});
+        if (wholeList)
+            c.include->click();
+        const auto checkPreview = [](QWidget *owner) {
+            WhenModalShown([owner](QWidget *preview) {
+                QTRY_COMPARE(PreviewFaults(preview, owner), QStringList());
+                preview->close();
+            });
+        };
+        if (function == QLatin1String("Transmetteur"))
+            WhenModalShown([&](QWidget *chooser) {
+                checkPreview(chooser);
+                chooser->findChild<QPushButton *>(QStringLiteral("Button_generaux"))->click();
+                chooser->close();
+            });
+        else
+            checkPreview(&form);
+        (wholeList ? c.print : c.preview)->click();
+        QCOMPARE(output.previews.size(), 1);
     }
 
     // Preview shows the topmost function chosen on the left, alone.
