@@ -3,6 +3,7 @@
 #include "platform/ui/find_dialog.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/program_locale.h"
 #include "site/site_state.h"
 #include "transfer/read/readout_file.h"
 
@@ -214,8 +215,10 @@ void TForm_releve::onAccessGranted()
 {
     Label_progression->setText(QStringLiteral("Connexion établie, transfert en cours"));
     Button_connect->setEnabled(true);
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString today = ui::ProgramLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
     setLines({QString(), m_kind.headerPrefix + today, QString()});
+    // The heading alone is a new log, to be saved as well.
+    RichEdit->document()->setModified(true);
     m_readout->start();
 }
 

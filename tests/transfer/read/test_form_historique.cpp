@@ -3,15 +3,20 @@
 // messages, the log saved, reopened, cleared, copied, searched and printed,
 // the question on closing, and the modem call ending under the form.
 
+#include "reports/preview_checks.h"
+#include "reports/report_output_recorder.h"
 #include "sim/readout_log.h"
+#include "support/c_locale.h"
 #include "support/central_settings.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
+#include "support/modal_driver.h"
 #include "support/modem_call.h"
 
 #include "link/link_globals.h"
 #include "platform/ui/find_dialog.h"
+#include "reports/text_log_report.h"
 #include "transfer/read/form_historique.h"
 #include "transfer/read/readout_file.h"
 
@@ -24,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -36,22 +42,19 @@ namespace {
 
 constexpr int Patience = 60000;
 
-struct PrintedLog {
-    QString title;
-    QStringList lines;
-};
-
 enum class Kind { History, Recorder };
 
 // An open site, the simulated central with a log, and the form between
-// them with its delays shortened; prints are recorded.
+// them with its delays shortened, over a main window as in the program;
+// it prints as the program does, and what it prints is recorded.
 struct FormBench {
     DetectionSite site;
     SimulatedCentral central;
     FakeLinkEnvironment environment;
     MessageRecorder messages;
     SimulatedReadoutLog log;
-    QList<PrintedLog> printed;
+    ReportOutputRecorder output;
+    QMainWindow window;
     std::unique_ptr<TForm_releve> form;
 
     FormBench(Kind kind, const QList<QByteArray> &logLines, const QString &connexion = {},
@@ -68,15 +71,14 @@ struct FormBench {
         profile.accessCheckMs = profile.slowAccessCheckMs = 100;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
         profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
-        const LogPrinter printer = [this](QWidget *, const QString &title, const QStringList &lines, const QFont &) {
-            printed << PrintedLog{title, lines};
-        };
+        const LogPrinter printer(&reports::PrintTextLog);
+        window.show();
         if (kind == Kind::History) {
             TForm_historique::Profile = profile;
-            form = std::make_unique<TForm_historique>(nullptr, environment, printer);
+            form = std::make_unique<TForm_historique>(&window, environment, printer);
         } else {
             TForm_cei::Profile = profile;
-            form = std::make_unique<TForm_cei>(nullptr, environment, printer);
+            form = std::make_unique<TForm_cei>(&window, environment, printer);
         }
         ShowForm(*form);
     }
@@ -120,9 +122,20 @@ QStringList Texts(const QList<QByteArray> &lines)
     return texts;
 }
 
+// The read-out's heading: its date is French whatever the machine's locale.
 QStringList Header(const QString &prefix)
 {
-    return {QString(), prefix + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), QString()};
+    return {QString(), prefix + QDate::currentDate().toString(u"dd/MM/yyyy"), QString()};
+}
+
+// The lines of the printed pages, in order.
+QStringList PrintedLines(const reports::ReportPages &report)
+{
+    QStringList lines;
+    for (const reports::ReportPage &page : report.pages)
+        for (const reports::PlacedItem &item : page.items)
+            lines << item.text;
+    return lines;
 }
 
 QByteArray ReadBytes(const QString &path)
@@ -136,6 +149,13 @@ QByteArray ReadBytes(const QString &path)
 class TestFormHistorique : public QObject {
     Q_OBJECT
 private slots:
+    // The C locale of a server or a container: the read-outs still date
+    // their heading in French.
+    void initTestCase()
+    {
+        QVERIFY(MachineInTheCLocale);
+        QLocale::setDefault(QLocale::c());
+    }
     void cleanup() { EndModemCall(); }
     void atStart_data();
     void atStart();
@@ -148,7 +168,10 @@ private slots:
     void openClearAndSave();
     void fileErrorsLeaveTheView();
     void copyAndFind();
+    void headingDate_data();
+    void headingDate();
     void print();
+    void printPreviewWithoutPrinter();
     void modemCallEnds_data();
     void modemCallEnds();
 };
@@ -267,12 +290,21 @@ void TestFormHistorique::readOut()
     QCOMPARE(form.lines(), Header(form.kind().headerPrefix) + Texts(NumberedLog(3)));
 }
 
+// A log of no line still makes a new read-out, its heading: Save is offered
+// and closing asks.
 void TestFormHistorique::emptyLog()
 {
     FormBench bench(Kind::Recorder, {});
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de Réception contrôleur"});
-    QCOMPARE(bench.form->lines(), Header(QStringLiteral("Relevé contrôleur du ")));
+    const QStringList heading = Header(QStringLiteral("Relevé contrôleur du "));
+    QCOMPARE(bench.form->lines(), heading);
+    QVERIFY(bench.form->SpeedButton_enregistre->isEnabled() && bench.form->Enregistrer->isEnabled());
+    bench.messages.clear();
+    bench.messages.answers = {ui::Answer::Yes};
+    bench.form->ExitBtnClick();
+    QCOMPARE(bench.messages.texts(), QStringList{"Enregistrer contrôleur enregistreur ?"});
+    QCOMPARE(LoadReadoutLog(bench.filePath()), heading);
 }
 
 // Three requests without a reply: the failure message, and the lines read
@@ -423,14 +455,58 @@ void TestFormHistorique::copyAndFind()
     QCOMPARE(QApplication::clipboard()->text(), lines.join('\n'));
 }
 
+void TestFormHistorique::headingDate_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("history") << int(Kind::History) << "Relevé historique du ";
+    QTest::newRow("recorder") << int(Kind::Recorder) << "Relevé contrôleur du ";
+}
+
+// The heading's date as the view shows it, the file keeps it (Windows-1252)
+// and the printed read-out gives it.
+void TestFormHistorique::headingDate()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, heading);
+    FormBench bench(Kind(kind), {"Porte ouverte"});
+    QVERIFY(bench.connectAndWait());
+    const QString expected = heading + QDate::currentDate().toString(u"dd/MM/yyyy");
+    QCOMPARE(bench.form->lines().value(1), expected);
+    QTest::mouseClick(bench.form->SpeedButton_enregistre, Qt::LeftButton);
+    QCOMPARE(ReadBytes(bench.filePath()), "\r\n" + expected.toLatin1() + "\r\n\r\nPorte ouverte\r\n");
+    QTest::mouseClick(bench.form->SpeedButton_imprime, Qt::LeftButton);
+    QCOMPARE(bench.output.printed.size(), 1);
+    QCOMPARE(PrintedLines(bench.output.printed[0]), (QStringList{"", expected, "", "Porte ouverte"}));
+}
+
 void TestFormHistorique::print()
 {
     FormBench bench(Kind::Recorder, NumberedLog(3));
     QVERIFY(bench.connectAndWait());
     QTest::mouseClick(bench.form->SpeedButton_imprime, Qt::LeftButton);
-    QCOMPARE(bench.printed.size(), 1);
-    QCOMPARE(bench.printed[0].title, QStringLiteral("Impression relevé contrôleur."));
-    QCOMPARE(bench.printed[0].lines, bench.form->lines());
+    QCOMPARE(bench.output.printedTitles(), QStringList{"Impression relevé contrôleur."});
+    QCOMPARE(PrintedLines(bench.output.printed[0]), bench.form->lines());
+}
+
+// Without a printer the read-out may be looked at in the preview, which
+// opens over the form with its page readable.
+void TestFormHistorique::printPreviewWithoutPrinter()
+{
+    FormBench bench(Kind::History, NumberedLog(80));
+    QVERIFY(bench.connectAndWait());
+    bench.output.printerInstalled = false;
+    bench.output.showsPreview = true;
+    bench.messages.clear();
+    bench.messages.answers = {ui::Answer::Yes};
+    WhenModalShown([&bench](QWidget *preview) {
+        QTRY_COMPARE(PreviewFaults(preview, bench.form.get()), QStringList());
+        preview->close();
+    });
+    QTest::mouseClick(bench.form->SpeedButton_imprime, Qt::LeftButton);
+    QCOMPARE(bench.messages.texts(), QStringList{"Aucune imprimante n'est installée.\nPrévisualiser le relevé ?"});
+    QCOMPARE(bench.output.previews.size(), 1);
+    QVERIFY(bench.output.printed.isEmpty());
 }
 
 void TestFormHistorique::modemCallEnds_data()
