@@ -3,6 +3,7 @@
 #include "app/form_confirm_import.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
 #include "site/site_store.h"
@@ -25,13 +26,12 @@ public:
 
 QString chooseBackup(QWidget *parent, const QString &title, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, title, QDir::home().filePath(QStringLiteral("Copie.dbf")),
-                       QStringLiteral("Sauvegarde (*.dbf)"));
+    ui::FileDialog dialog(parent, title, QDir::home().filePath(QStringLiteral("Copie.dbf")),
+                          QStringLiteral("Sauvegarde (*.dbf)"));
     dialog.setObjectName(QStringLiteral("BackupDialog"));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("dbf"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

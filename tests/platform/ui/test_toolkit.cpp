@@ -1,19 +1,28 @@
 #include "platform/dbase/dberror.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/modal_form.h"
+#include "support/c_locale.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -65,6 +74,7 @@ private slots:
     void messageBoxLooksFrench_data();
     void messageBoxLooksFrench();
     void qtDialogsSpeakFrench();
+    void fileDialogSpeaksFrench();
     void errorAndConfirmationBoxes();
     void exceptionReport_data();
     void exceptionReport();
@@ -150,6 +160,44 @@ void TestToolkit::qtDialogsSpeakFrench()
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
     QCOMPARE(buttons.button(QDialogButtonBox::Close)->text(), QStringLiteral("Fermer"));
     QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QStringLiteral("Imprimer"));
+}
+
+// The list of the program's file dialog, on a machine in the C locale:
+// sizes, dates and a folder's type in French.
+void TestToolkit::fileDialogSpeaksFrench()
+{
+    QVERIFY(MachineInTheCLocale);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"Sauvegardes"_s));
+    QFile backup(dir.filePath(u"Copie.dbf"_s));
+    QVERIFY(backup.open(QIODevice::WriteOnly));
+    backup.write(QByteArray(2048, ' '));
+    backup.close();
+    const auto written = std::chrono::sys_seconds(
+        std::chrono::seconds(QDateTime(QDate(2026, 12, 1), QTime(10, 30)).toSecsSinceEpoch()));
+    for (const QString &name : {u"Sauvegardes"_s, u"Copie.dbf"_s})
+        std::filesystem::last_write_time(dir.filePath(name).toStdString(),
+                                         std::chrono::file_clock::from_sys(written));
+
+    ui::FileDialog dialog(nullptr, u"Importer un site."_s, dir.path(), u"Sauvegarde (*.dbf)"_s);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    const auto *list = dialog.findChild<QTreeView *>();
+    QVERIFY(list);
+    const auto rows = [list] {
+        QList<QStringList> texts;
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            QStringList columns;
+            for (int column = 0; column < model->columnCount(list->rootIndex()); ++column)
+                columns << model->index(row, column, list->rootIndex()).data().toString();
+            texts << columns;
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    QTRY_COMPARE(rows(), (QList<QStringList>{{u"Copie.dbf"_s, u"2,0 Kio"_s, u"document Xbase"_s, u"01/12/2026 10:30"_s},
+                                             {u"Sauvegardes"_s, QString(), u"Dossier"_s, u"01/12/2026 10:30"_s}}));
 }
 
 void TestToolkit::errorAndConfirmationBoxes()
