@@ -401,9 +401,11 @@ private slots:
         Select(c.src, {function});
         if (wholeList)
             c.include->click();
-        const auto checkPreview = [](QWidget *owner) {
-            WhenModalShown([owner](QWidget *preview) {
+        bool checked = false;
+        const auto checkPreview = [&checked](QWidget *owner) {
+            WhenModalShown([&checked, owner](QWidget *preview) {
                 QTRY_COMPARE(PreviewFaults(preview, owner), QStringList());
+                checked = true;
                 preview->close();
             });
         };
@@ -416,6 +418,7 @@ private slots:
         else
             checkPreview(&form);
         (wholeList ? c.print : c.preview)->click();
+        QVERIFY(checked);
         QCOMPARE(output.previews.size(), 1);
     }
 

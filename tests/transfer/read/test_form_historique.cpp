@@ -499,11 +499,14 @@ void TestFormHistorique::printPreviewWithoutPrinter()
     bench.output.showsPreview = true;
     bench.messages.clear();
     bench.messages.answers = {ui::Answer::Yes};
-    WhenModalShown([&bench](QWidget *preview) {
+    bool checked = false;
+    WhenModalShown([&](QWidget *preview) {
         QTRY_COMPARE(PreviewFaults(preview, bench.form.get()), QStringList());
+        checked = true;
         preview->close();
     });
     QTest::mouseClick(bench.form->SpeedButton_imprime, Qt::LeftButton);
+    QVERIFY(checked);
     QCOMPARE(bench.messages.texts(), QStringList{"Aucune imprimante n'est installée.\nPrévisualiser le relevé ?"});
     QCOMPARE(bench.output.previews.size(), 1);
     QVERIFY(bench.output.printed.isEmpty());
