@@ -605,7 +605,7 @@ void TForm_reseau::applyProvider()
     dbase::Table &reseau = m_bd.Table_reseau;
     const bool provider = reseau.isActive() && reseau.fieldByName("DDNS").asString() != NoProvider;
     for (const QString &name : {QStringLiteral("DBEdit_Ddns_Maj_Hote"), QStringLiteral("DBEdit_Ddns_Maj_Util"),
-                               QStringLiteral("DBEdit_Ddns_Maj_Passe"), QStringLiteral("DBCheckBox_Ddns_Heure")})
+                                QStringLiteral("DBEdit_Ddns_Maj_Passe"), QStringLiteral("DBCheckBox_Ddns_Heure")})
         findChild<QWidget *>(name)->setEnabled(provider);
 }
 

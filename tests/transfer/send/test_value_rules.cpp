@@ -507,7 +507,8 @@ void TestValueRules::readBackRules()
     QCOMPARE(EventConditionText(0xEF), QStringLiteral("Non transmis"));
     QCOMPARE(EventConditionText(0x49), QStringLiteral("Indifférent"));
     // Each code byte back to the byte it came from.
-    for (const QString &code : {"NON", "OUI", "0", "99", "229"}) {
+    for (const QString &code : {QStringLiteral("NON"), QStringLiteral("OUI"), QStringLiteral("0"), QStringLiteral("99"),
+                                QStringLiteral("229")}) {
         const std::optional<TransmissionCode> back = TransmissionCodeOf(*CodeByte(code));
         QVERIFY(back);
         if (code == u"NON")
