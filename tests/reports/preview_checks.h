@@ -44,6 +44,8 @@ inline QStringList PreviewFaults(QWidget *shown, const QWidget *owner)
     if (!view->viewport()->rect().contains(page))
         faults << QStringLiteral("the first page is not whole in view");
     if (page.height() < screen.height() * 2 / 3)
-        faults << QStringLiteral("the page is drawn %1 pixels high on a screen of %2").arg(page.height()).arg(screen.height());
+        faults << QStringLiteral("the page is drawn %1 pixels high on a screen of %2")
+                      .arg(page.height())
+                      .arg(screen.height());
     return faults;
 }

@@ -173,11 +173,10 @@ void TestToolkit::fileDialogSpeaksFrench()
     QVERIFY(backup.open(QIODevice::WriteOnly));
     backup.write(QByteArray(2048, ' '));
     backup.close();
-    const auto written = std::chrono::sys_seconds(
+    const std::chrono::sys_seconds written(
         std::chrono::seconds(QDateTime(QDate(2026, 12, 1), QTime(10, 30)).toSecsSinceEpoch()));
     for (const QString &name : {u"Sauvegardes"_s, u"Copie.dbf"_s})
-        std::filesystem::last_write_time(dir.filePath(name).toStdString(),
-                                         std::chrono::file_clock::from_sys(written));
+        std::filesystem::last_write_time(dir.filePath(name).toStdString(), std::chrono::file_clock::from_sys(written));
 
     ui::FileDialog dialog(nullptr, u"Importer un site."_s, dir.path(), u"Sauvegarde (*.dbf)"_s);
     dialog.setViewMode(QFileDialog::Detail);
