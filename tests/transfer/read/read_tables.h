@@ -19,7 +19,7 @@ inline bool operator==(const ReadTable &a, const ReadTable &b)
 // Every template row of a table, each column as a dataset returns its text.
 inline ReadTable TemplateReadTable(const QString &file)
 {
-    ReadTable table{.file = file};
+    ReadTable table{file, {}, {}, {}};
     const CatalogueTable *catalogue = FindCatalogueTable(file);
     for (int n = 0; n < catalogue->rows.size(); ++n) {
         const BlockRow row = TemplateRow(file, n);
@@ -44,7 +44,7 @@ inline ReadTables TemplateReadTables(const QStringList &files)
 inline ReadTable InputCodeRows(const QList<int> &modules)
 {
     ReadTable all = TemplateReadTable(QStringLiteral("COD_ENT.DBF"));
-    ReadTable selected{.file = all.file};
+    ReadTable selected{all.file, {}, {}, {}};
     for (const ReadRow &row : all.rows) {
         if (modules.contains(row.value(QStringLiteral("ENT")).left(2).toInt()))
             selected.rows << row;

@@ -60,7 +60,7 @@ const Reader &readerOf(const QString &block)
 ReadTables tablesUpTo(const QString &file, const QString &key)
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
-    ReadTable table{file, {}, {}};
+    ReadTable table{file, {}, {}, {}};
     const qsizetype keyed = catalogue->keys().indexOf(key);
     const int last = keyed >= 0 ? int(keyed) : 0;
     for (int r = 0; r <= last; ++r) {
