@@ -151,7 +151,8 @@ void TestOptionReaders::malformed()
 
 void TestOptionReaders::aBlockWithoutItsRowIsNotAsked()
 {
-    for (const QString &name : {"Imprimante", "Belcastrone", "Interface GSM"}) {
+    for (const QString &name :
+         {QStringLiteral("Imprimante"), QStringLiteral("Belcastrone"), QStringLiteral("Interface GSM")}) {
         const Block b = blockNamed(name);
         ReadTables tables = TemplateReadTables({b.file});
         tables[b.file].rows.clear();
