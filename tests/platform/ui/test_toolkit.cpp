@@ -195,7 +195,7 @@ void TestToolkit::fileDialogSpeaksFrench()
         std::sort(texts.begin(), texts.end());
         return texts;
     };
-    QTRY_COMPARE(rows(), (QList<QStringList>{{u"Copie.dbf"_s, u"2,0 Kio"_s, u"document Xbase"_s, u"01/12/2026 10:30"_s},
+    QTRY_COMPARE(rows(), (QList<QStringList>{{u"Copie.dbf"_s, u"2,00 Kio"_s, u"document Xbase"_s, u"01/12/2026 10:30"_s},
                                              {u"Sauvegardes"_s, QString(), u"Dossier"_s, u"01/12/2026 10:30"_s}}));
 }
 
