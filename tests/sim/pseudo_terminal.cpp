@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,6 +48,12 @@ void PseudoTerminal::write(const QByteArray &bytes)
         return;
     const ssize_t written = ::write(m_master, bytes.constData(), size_t(bytes.size()));
     Q_UNUSED(written);
+}
+
+bool PseudoTerminal::waitForBytes(int ms) const
+{
+    pollfd line{m_master, POLLIN, 0};
+    return m_master >= 0 && ::poll(&line, 1, ms) == 1 && (line.revents & POLLIN);
 }
 
 void PseudoTerminal::close()

@@ -22,6 +22,9 @@ public:
     bool isOpen() const { return m_master >= 0; }
     QString devicePath() const { return m_devicePath; }
     void write(const QByteArray &bytes);
+    // Waits up to `ms` for the program's bytes to be there to read, and
+    // reads none of them.
+    bool waitForBytes(int ms) const;
     // Ends the line, as a pulled adapter does.
     void close();
 

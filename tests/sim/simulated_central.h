@@ -79,6 +79,9 @@ public:
     // Opens a pseudo-terminal; the program opens devicePath() as its serial port.
     bool listenPty();
     QString devicePath() const { return m_pty.devicePath(); }
+    // Waits up to `ms` until bytes the program wrote are on the
+    // pseudo-terminal, without taking them.
+    bool waitForBytes(int ms) const { return m_pty.waitForBytes(ms); }
 
     // Talks over a line that another peer carries (a modem's call): the
     // central writes through `writer` and is fed with lineBytes().

@@ -163,8 +163,13 @@ void ReadSequencer::advance()
         sendCurrentRequest();
         return;
     }
-    if (startNextBlock())
-        sendCurrentRequest();
+    if (!startNextBlock())
+        return;
+    sendCurrentRequest();
+    // The block is shown once its first request is on its way, so that the
+    // form's drawing (the gauge repaints at once) never holds the request up.
+    if (m_running)
+        emit stepStarted(*m_plan->steps()[m_step], m_block.gaugeMaximum);
 }
 
 // Prepares the next chosen block that has requests, naming those without.
@@ -207,7 +212,6 @@ bool ReadSequencer::startNextBlock()
     }
     m_inBlock = true;
     m_request = 0;
-    emit stepStarted(*m_plan->steps()[m_step], m_block.gaugeMaximum);
     return true;
 }
 

@@ -66,7 +66,7 @@ public:
     const ReadResult &result() const { return m_result; }
 
 signals:
-    // A block's first request is about to go.
+    // A block's first request has gone: the form shows the block.
     void stepStarted(const ReadStep &step, int gaugeMaximum);
     void progressed(int position);
     void finished(const ReadResult &result);

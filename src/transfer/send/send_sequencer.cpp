@@ -80,10 +80,12 @@ void SendSequencer::sendNextFrame()
             return;
         }
         m_frame = 0;
-        const PlannedBlock &block = m_plan.blocks[m_block];
-        emit blockStarted(*block.block, block.gaugeMaximum);
     }
     sendCurrentFrame();
+    // The block is shown once its first frame is on its way, so that the
+    // form's drawing (the gauge repaints at once) never holds the frame up.
+    if (m_running && m_frame == 0)
+        emit blockStarted(*currentBlock()->block, currentBlock()->gaugeMaximum);
 }
 
 void SendSequencer::sendCurrentFrame()

@@ -49,7 +49,7 @@ public:
     const PlannedBlock *currentBlock() const;
 
 signals:
-    // A block's first frame is about to go.
+    // A block's first frame has gone: the form shows the block.
     void blockStarted(const ConfigBlock &block, int gaugeMaximum);
     void progressed(int position);
     // `block` is the list name of the block being sent when it ended; empty

@@ -211,6 +211,7 @@ private slots:
     void accessRefused();
     void confirmationBeforeOverwriting_data();
     void confirmationBeforeOverwriting();
+    void blockIsShownOnceItsFirstRequestHasGone();
     void declinedDifferenceReadsNothing();
     void rewrittenSiteDropsBlocksItHasNot();
     void stopDuringTheHandshake();
@@ -407,6 +408,28 @@ void TestFormCentPc::confirmationBeforeOverwriting()
         QCOMPARE(bench.questions(), ThreeQuestions);
     }
     bench.verifyIdle();
+}
+
+// Each block is shown (selected in the list) once its first request is on
+// the line, never before: the form's drawing does not hold the request up.
+void TestFormCentPc::blockIsShownOnceItsFirstRequestHasGone()
+{
+    FormBench bench("7410", "206/xxx", 0);
+    bench.holdSite({"Paramétres", "Secteurs"});
+    bench.choose({"Paramétres", "Secteurs"});
+    bench.messages.answers = {ui::Answer::Yes};
+    QStringList shown;
+    QObject::connect(bench.form->DstList, &QListWidget::itemSelectionChanged, bench.form.get(), [&] {
+        const QList<QListWidgetItem *> selected = bench.form->DstList->selectedItems();
+        if (bench.form->sequencer().running() && !selected.isEmpty())
+            shown << selected.first()->text() +
+                         (bench.central.waitForBytes(5000) ? QStringLiteral(", request gone")
+                                                           : QStringLiteral(", request not sent"));
+    });
+    QVERIFY(bench.connectAndWait());
+    QVERIFY2(bench.messages.texts().last().startsWith(QStringLiteral("Fin de transmission")),
+             qPrintable(bench.messages.texts().last()));
+    QCOMPARE(shown, (QStringList{"Secteurs, request gone", "Paramétres, request gone"}));
 }
 
 // A difference the installer keeps: nothing is read, the site row stays.

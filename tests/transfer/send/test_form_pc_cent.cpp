@@ -100,6 +100,7 @@ private slots:
     void formOffersTheSitesBlocks();
     void connectFollowsTheChosenList();
     void completeSend();
+    void blockIsShownOnceItsFirstFrameHasGone();
     void escapeWaitsForTheEnd();
     void failedSendNamesItsBlock();
     void lostPortEndsTheSession();
@@ -241,6 +242,25 @@ void TestFormPcCent::completeSend()
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
     QCOMPARE(bench.central.configurationFrames(), frames);
+}
+
+// Each block is shown (selected in the list) once its first frame is on
+// the line, never before: the form's drawing does not hold the frame up.
+void TestFormPcCent::blockIsShownOnceItsFirstFrameHasGone()
+{
+    FormBench bench("7410", "206/xxx", Equipment(true, true));
+    bench.choose({"Secteurs", "Claviers"});
+    QStringList shown;
+    QObject::connect(bench.form->DstList, &QListWidget::itemSelectionChanged, bench.form.get(), [&] {
+        const QList<QListWidgetItem *> selected = bench.form->DstList->selectedItems();
+        if (bench.form->sequencer().running() && !selected.isEmpty())
+            shown << selected.first()->text() +
+                         (bench.central.waitForBytes(5000) ? QStringLiteral(", frame gone")
+                                                           : QStringLiteral(", frame not sent"));
+    });
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
+    QCOMPARE(shown, (QStringList{"Secteurs, frame gone", "Claviers, frame gone"}));
 }
 
 // Escape, like the window's close, does what "&Fermer" does: nothing while
