@@ -186,9 +186,9 @@ void RemoteCall::initialisationTick()
 
 void RemoteCall::dial()
 {
-    setState(State::Dialling);
     m_session.clearModemResult();
     m_session.send("ATDT" + m_number.toLatin1() + '\r');
+    setState(State::Dialling);
     emit stepShown(QStringLiteral("Numerotation en cours"));
     startCountdown(ConnectSeconds);
     m_tick.start(delays.tickMs);
@@ -200,9 +200,9 @@ void RemoteCall::answer()
         return;
     m_waitingForCall = false;
     m_tick.stop();
-    setState(State::Answering);
     m_session.clearModemResult();
     m_session.send("ATA\r");
+    setState(State::Answering);
     emit stepShown(QStringLiteral("Connexion avec site distant"));
     startCountdown(ConnectSeconds);
     m_tick.start(delays.tickMs);
@@ -270,14 +270,15 @@ void RemoteCall::ringTick()
     }
 }
 
+// Each frame goes before the form shows the step that waits on it.
 void RemoteCall::startAccessCheck()
 {
-    setState(State::CheckingAccess);
-    emit stepShown(QStringLiteral("Vérification code distant"));
-    startCountdown(AccessCheckSeconds);
     TxBuffer.BeginRemoteFrame();
     AppendAccessRequest(TxBuffer, m_site.version.toLatin1(), m_site.modelCode, m_site.codeDist.toLatin1());
     sendFrame();
+    setState(State::CheckingAccess);
+    emit stepShown(QStringLiteral("Vérification code distant"));
+    startCountdown(AccessCheckSeconds);
     m_tick.start(delays.tickMs);
     m_carrierWatch.start(delays.tickMs);
 }
@@ -313,8 +314,8 @@ void RemoteCall::accessTick()
 void RemoteCall::sessionEstablished()
 {
     m_tick.stop();
-    emit countdownCleared();
     if (!m_callBack.wanted) {
+        emit countdownCleared();
         // The main window watches the session from now on.
         m_carrierWatch.stop();
         setState(State::SessionUp);
@@ -331,6 +332,7 @@ void RemoteCall::sessionEstablished()
         TxBuffer.AppendFrameText(m_callBack.number.toLatin1());
     }
     sendFrame();
+    emit countdownCleared();
     emit stepShown(QStringLiteral("Demande de réappel par la centrale"));
     setState(State::CallBackAsked);
     m_callBackReply.start(delays.callBackReplyMs);
@@ -398,8 +400,8 @@ void RemoteCall::watchSession()
         return;
     m_carrierWatch.start(delays.tickMs);
     m_session.restartIdleCount();
-    emit stepShown(QStringLiteral("Connexion avec site en cours"));
     m_session.send(EmptyFrame(ModemFrameAddress));
+    emit stepShown(QStringLiteral("Connexion avec site en cours"));
     setState(State::SessionUp);
 }
 

@@ -107,7 +107,6 @@ void KeypadPoll::start(int keypad)
     m_firstAnswerSeen = false;
     m_display.clear();
     followBlinking();
-    emit displayChanged();
     // Keys pressed before the session belong to none.
     m_ring.clear();
     m_unansweredPolls = 0;
@@ -117,6 +116,7 @@ void KeypadPoll::start(int keypad)
     // The central expects a first '#' from a keypad taken over.
     m_ring.push('#');
     m_link.Timer_txd().start();
+    emit displayChanged();
 }
 
 void KeypadPoll::stop()
@@ -146,8 +146,9 @@ void KeypadPoll::onTick()
         return;
     m_link.Timer_txd().stop();
     const QByteArrayView reply = m_link.received();
+    Taken taken = Taken::Nothing;
     if (IsValidReply(reply, m_link.FrameAddress())) {
-        process(reply);
+        taken = take(reply);
         if (!m_running)
             return;
         m_unansweredPolls = 0;
@@ -157,6 +158,11 @@ void KeypadPoll::onTick()
     }
     sendPoll(false);
     m_link.Timer_txd().start();
+    // The form draws what the reply told once the next poll is on its way.
+    if (taken == Taken::Display)
+        emit displayChanged();
+    if (taken != Taken::Nothing)
+        emit replyProcessed();
 }
 
 void KeypadPoll::sendPoll(bool release)
@@ -181,27 +187,28 @@ void KeypadPoll::sendPoll(bool release)
 
 // Byte 5 of the frame is the answered command, byte 6 its first value
 // byte; both are read only when the payload holds them.
-void KeypadPoll::process(QByteArrayView reply)
+KeypadPoll::Taken KeypadPoll::take(QByteArrayView reply)
 {
     const QByteArrayView payload = Payload(reply);
     if (payload.size() > 1 && quint8(payload[1]) == ModulesCommand) {
         setPollDelay(KeypadPollDelay(payload.sliced(std::min<qsizetype>(3, payload.size()))));
         m_firstPoll = false;
-        return;
+        return Taken::Nothing;
     }
+    Taken taken = Taken::KeypadReply;
     if (payload.size() > 2 && quint8(payload[2]) == KeypadNoAnswer) {
         // The first answer of a session may come before the keypad has.
         if (m_firstAnswerSeen) {
             end(Outcome::KeypadAbsent);
-            return;
+            return Taken::Nothing;
         }
     } else {
         ApplyKeypadRecords(reply, m_display);
         followBlinking();
-        emit displayChanged();
+        taken = Taken::Display;
     }
     m_firstAnswerSeen = true;
-    emit replyProcessed();
+    return taken;
 }
 
 void KeypadPoll::setPollDelay(int ms)

@@ -105,9 +105,16 @@ signals:
     void finished(KeypadPoll::Outcome outcome);
 
 private:
+    // What a reply gave the form to draw.
+    enum class Taken {
+        Nothing,     // the modules' answer, or none
+        KeypadReply, // the keypad's answer: the keys sent have had theirs
+        Display,     // that, with the display's records
+    };
+
     void onTick();
     void sendPoll(bool release);
-    void process(QByteArrayView reply);
+    Taken take(QByteArrayView reply);
     void setPollDelay(int ms);
     void followBlinking();
     void end(Outcome outcome);

@@ -48,8 +48,12 @@ void MonitoringSession::stop()
 
 void MonitoringSession::sendEvent(const QByteArray &body)
 {
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
-        m_socket.write(MonitoringEvent(m_account, body));
+    if (m_socket.state() != QAbstractSocket::ConnectedState)
+        return;
+    m_socket.write(MonitoringEvent(m_account, body));
+    // Handed to the system now, not at the event loop's next turn: the
+    // display that sent the line draws after it.
+    m_socket.flush();
 }
 
 void MonitoringSession::setActiveSubForm(int subForm)
