@@ -121,6 +121,7 @@ private slots:
     void refusedAccessPollsNothing();
     void session_data();
     void session();
+    void displayIsDrawnOnceThePollHasGone();
     void blinkingLine();
     void keypadAbsent_data();
     void keypadAbsent();
@@ -255,6 +256,26 @@ void TestFormEmulClavier::session()
     // Nothing more goes once stopped.
     QTest::qWait(600);
     QCOMPARE(bench.keypad.polls().size(), polls.size());
+}
+
+// The display is drawn (cleared at the start, then after each reply) once
+// the next poll is on the line, never before: drawing does not hold the
+// poll up.
+void TestFormEmulClavier::displayIsDrawnOnceThePollHasGone()
+{
+    KeypadBench bench(Carrier::PseudoTerminal);
+    bench.keypad.queueRecords("\nI\nABONJOUR");
+    QStringList drawn;
+    QObject::connect(&bench.form->poll(), &KeypadPoll::displayChanged, bench.form.get(), [&] {
+        drawn << bench.shown(0) + (bench.central.waitForBytes(5000) ? QStringLiteral(", poll gone")
+                                                                    : QStringLiteral(", poll not sent"));
+    });
+    bench.connect();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.shown(0), QStringLiteral("BONJOUR"), Patience);
+    QVERIFY(drawn.size() >= 2);
+    QCOMPARE(drawn.first(), QStringLiteral(", poll gone"));
+    QCOMPARE(drawn.last(), QStringLiteral("BONJOUR, poll gone"));
+    QCOMPARE(drawn.filter(QStringLiteral("not sent")), QStringList());
 }
 
 // A blinking line shows its two faces in turn; the blink keeps going while
