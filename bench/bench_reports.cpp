@@ -1,11 +1,12 @@
 // The report engine on the largest site: the site report to PDF, a 20-page
 // listing to PDF, the preview of those 20 pages until its first page has
 // been painted on the screen, and the preview of the site's whole list of
-// reports until its first page has been painted and until all its pages
-// are in and painted. The PDFs of the last run are left in the working
+// reports, opened from the print chooser, until its first page has been
+// painted and until all its pages are in and painted. The PDFs of the last run are left in the working
 // folder to be looked at.
 #include "paint_watch.h"
 #include "platform/dbase/dbffile.h"
+#include "reports/form_imp_etat.h"
 #include "platform/dbase/table.h"
 #include "reports/etat_site.h"
 #include "reports/print_functions.h"
@@ -14,16 +15,21 @@
 #include "site/site_bd.h"
 #include "site/site_equipment.h"
 #include "site/site_state.h"
+#include "support/message_recorder.h"
 #include "tools/site_template.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QMainWindow>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -135,14 +141,14 @@ QWidget *PreviewPages(QPrintPreviewWidget *preview)
     return preview->findChild<QGraphicsView *>()->viewport();
 }
 
-// From the report laid out to the preview's first page painted: every page
-// drawn into the preview's printer, then the view shown.
+// From the report laid out (before the timing) to the preview's first page
+// painted: every page drawn into the preview's printer, then the view shown.
 void BM_TwentyPagesPreviewShown(benchmark::State &state)
 {
     QTemporaryDir dir;
     InputListing listing(dir.path());
+    const reports::ReportPages pages = listing.Render();
     for (auto _ : state) {
-        const reports::ReportPages pages = listing.Render();
         QPrinter printer(QPrinter::HighResolution);
         reports::SetUpDevice(printer, pages);
         QPrintPreviewWidget preview(&printer);
@@ -159,34 +165,76 @@ void BM_TwentyPagesPreviewShown(benchmark::State &state)
 }
 BENCHMARK(BM_TwentyPagesPreviewShown)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The system's output, except that it finds no printer, as on a machine
+// without one, so that the print button previews instead of printing.
+class NoPrinter final : public reports::ReportOutput {
+public:
+    NoPrinter()
+        : m_system(reports::CurrentReportOutput())
+    {
+        reports::SetReportOutput(this);
+    }
+    ~NoPrinter() override { reports::SetReportOutput(nullptr); }
+
+    bool hasPrinter() override { return false; }
+    bool print(const reports::ReportPages &) override { return false; }
+    void preview(reports::PageSource &source, QWidget *parent) override { m_system.preview(source, parent); }
+
+private:
+    reports::ReportOutput &m_system;
+};
+
+// The pages of the whole list the chooser offers the largest site, laid out
+// beforehand.
+qsizetype WholeListPages()
+{
+    reports::ReportQueue queue;
+    for (const QString &name : reports::OfferedPrintFunctions(QStringLiteral("307/xxx"), ModelCode))
+        for (const reports::ReportFactory &make : reports::FindPrintFunction(name)->reports)
+            queue.add(name, [make] { return make(nullptr, *Site_Bd); });
+    while (queue.layOutPage()) {
+    }
+    return reports::PageCount(queue.pages());
+}
+
 // The whole list the chooser offers the largest site, previewed as the
-// print button does without a printer: the time from the click until the
-// preview's first page has been painted, or until it holds every page and
-// has painted them.
+// program does without a printer: the chooser opened over the main window,
+// every function moved to its list, its print button clicked and the
+// question answered yes. Timed from the question until the preview's first
+// page has been painted, or until it holds every page and has painted them;
+// the preview's size as it opened is given beside.
 void BM_WholeListPreview(benchmark::State &state, bool everyPage)
 {
     LargestSite site;
-    const QStringList functions = reports::OfferedPrintFunctions(QStringLiteral("307/xxx"), ModelCode);
+    QMainWindow mainWindow;
+    mainWindow.resize(760, 520);
+    mainWindow.show();
+    NoPrinter output;
+    MessageRecorder questions;
+    const qsizetype wholeList = WholeListPages();
     qsizetype shownPages = 0;
+    QSize previewSize;
     for (auto _ : state) {
-        reports::ReportQueue queue;
-        for (const QString &name : functions)
-            for (const reports::ReportFactory &make : reports::FindPrintFunction(name)->reports)
-                queue.add(name, [make] { return make(nullptr, *Site_Bd); });
+        TForm_Imp_Etat chooser(&mainWindow);
+        chooser.show();
+        chooser.findChild<QToolButton *>(QStringLiteral("IncAllBtn"))->click();
         QElapsedTimer clock;
+        questions.answers = {ui::Answer::Yes};
+        questions.whileShown = [&clock](const ui::Message &) { clock.start(); };
         double seconds = 0;
         std::unique_ptr<PaintWatch> painted;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             auto *view = dialog->findChild<QPrintPreviewWidget *>();
-            if (!painted)
-                painted = std::make_unique<PaintWatch>(PreviewPages(view), [&queue, view, everyPage] {
-                    return everyPage ? queue.finished() && view->pageCount() == reports::PageCount(queue.pages())
-                                     : view->pageCount() > 0;
+            if (!painted) {
+                previewSize = dialog->size();
+                painted = std::make_unique<PaintWatch>(PreviewPages(view), [view, everyPage, wholeList] {
+                    return everyPage ? view->pageCount() == wholeList : view->pageCount() > 0;
                 });
+            }
             if (!painted->painted())
                 return;
             seconds = double(clock.nsecsElapsed()) / 1e9;
@@ -194,12 +242,13 @@ void BM_WholeListPreview(benchmark::State &state, bool everyPage)
             watch.stop();
             dialog->close();
         });
-        clock.start();
         watch.start(0);
-        reports::CurrentReportOutput().preview(queue, nullptr);
+        chooser.findChild<QPushButton *>(QStringLiteral("Button_impression"))->click();
         state.SetIterationTime(seconds);
     }
     state.counters["pages"] = double(shownPages);
+    state.counters["width"] = previewSize.width();
+    state.counters["height"] = previewSize.height();
 }
 BENCHMARK_CAPTURE(BM_WholeListPreview, first_page, false)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeListPreview, all_pages, true)->UseManualTime()->Unit(benchmark::kMillisecond);
