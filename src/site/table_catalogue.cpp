@@ -96,6 +96,20 @@ CatalogueRow makeRow(const QList<CatalogueColumn> &columns, const QVariantMap &v
     return row;
 }
 
+// A row of many alike: a copy of the row they share, with its own values
+// set. The shared row is made once, which keeps the catalogue quick to
+// build (the data module builds it at start-up).
+CatalogueRow rowWith(const CatalogueTable &table, CatalogueRow shared, const QVariantMap &own)
+{
+    for (auto it = own.cbegin(); it != own.cend(); ++it) {
+        const int column = table.columnIndex(it.key());
+        if (column < 0)
+            throw std::logic_error("catalogue row names a column its table lacks");
+        shared[column] = it.value();
+    }
+    return shared;
+}
+
 // Sets prefix + first .. prefix + last to value.
 void setSeries(QVariantMap &values, const QString &prefix, int first, int last, const QVariant &value, int digits = 1)
 {
@@ -233,21 +247,19 @@ CatalogueTable entreeTable()
     c << selector(QStringLiteral("MOD")) << text(QStringLiteral("ZS"), 2) << text(QStringLiteral("ZV"), 2);
     CatalogueTable t{QStringLiteral("ENTREE.DBF"), c, QStringLiteral("ENT"), {}};
     // The inputs editor's own defaults for a fresh entry.
-    for (const QString &key : InputKeys()) {
-        QVariantMap v{{QStringLiteral("ENT"), key},
-                      {QStringLiteral("FONCTION"), QStringLiteral("01 IMMEDIATE")},
-                      {QStringLiteral("CARIL"), QStringLiteral("N")},
-                      {QStringLiteral("EXCL"), QStringLiteral("O")},
-                      {QStringLiteral("PART"), QStringLiteral("O")},
-                      {QStringLiteral("SP"), QStringLiteral("1")},
-                      {QStringLiteral("ETAT"), QStringLiteral("EF")},
-                      {QStringLiteral("RET"), QStringLiteral("600")},
-                      {QStringLiteral("MOD"), key.left(2).toInt()},
-                      {QStringLiteral("ZS"), QStringLiteral("0")},
-                      {QStringLiteral("ZV"), QStringLiteral("0")}};
-        setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("N"));
-        t.rows << makeRow(c, v);
-    }
+    QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("01 IMMEDIATE")},
+                  {QStringLiteral("CARIL"), QStringLiteral("N")},
+                  {QStringLiteral("EXCL"), QStringLiteral("O")},
+                  {QStringLiteral("PART"), QStringLiteral("O")},
+                  {QStringLiteral("SP"), QStringLiteral("1")},
+                  {QStringLiteral("ETAT"), QStringLiteral("EF")},
+                  {QStringLiteral("RET"), QStringLiteral("600")},
+                  {QStringLiteral("ZS"), QStringLiteral("0")},
+                  {QStringLiteral("ZV"), QStringLiteral("0")}};
+    setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("N"));
+    const CatalogueRow shared = makeRow(c, v);
+    for (const QString &key : InputKeys())
+        t.rows << rowWith(t, shared, {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
     return t;
 }
 
@@ -345,19 +357,18 @@ CatalogueTable sortieTable()
     c << selector(QStringLiteral("MOD"));
     CatalogueTable t{QStringLiteral("SORTIE.DBF"), c, QStringLiteral("SORT"), {}};
     // The outputs editor's own defaults for a fresh entry.
+    QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("01 ARRET")},
+                  {QStringLiteral("MODE"), QStringLiteral("Asservie")},
+                  {QStringLiteral("TEMP"), QStringLiteral("1")},
+                  {QStringLiteral("ETAT"), QStringLiteral("POS")}};
+    setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("O"));
+    setSeries(v, QStringLiteral("C"), 1, 8, QStringLiteral("I"));
+    const CatalogueRow shared = makeRow(c, v);
     for (const QString &key : OutputKeys()) {
         const int module = key.left(2).toInt();
         const int output = key.right(1).toInt();
         const int block = module == 0 ? 100 : (output <= 4 ? 100 + module : 200 + module);
-        QVariantMap v{{QStringLiteral("SORT"), key},
-                      {QStringLiteral("FONCTION"), QStringLiteral("01 ARRET")},
-                      {QStringLiteral("MODE"), QStringLiteral("Asservie")},
-                      {QStringLiteral("TEMP"), QStringLiteral("1")},
-                      {QStringLiteral("ETAT"), QStringLiteral("POS")},
-                      {QStringLiteral("MOD"), block}};
-        setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("O"));
-        setSeries(v, QStringLiteral("C"), 1, 8, QStringLiteral("I"));
-        t.rows << makeRow(c, v);
+        t.rows << rowWith(t, shared, {{QStringLiteral("SORT"), key}, {QStringLiteral("MOD"), block}});
     }
     return t;
 }
@@ -422,13 +433,11 @@ CatalogueTable codEntTable()
     CatalogueTable t{QStringLiteral("COD_ENT.DBF"), c, QStringLiteral("ENT"), {}};
     // The label that the inputs editor writes for the template's inputs:
     // main sector 1, function "01 IMMEDIATE".
-    for (const QString &key : InputKeys()) {
-        QVariantMap v{{QStringLiteral("ENT"), key},
-                      {QStringLiteral("FONCTION"), QStringLiteral("S1 IMMEDIATE")},
-                      {QStringLiteral("MOD"), key.left(2).toInt()}};
-        setCodesNotReported(v);
-        t.rows << makeRow(c, v);
-    }
+    QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("S1 IMMEDIATE")}};
+    setCodesNotReported(v);
+    const CatalogueRow shared = makeRow(c, v);
+    for (const QString &key : InputKeys())
+        t.rows << rowWith(t, shared, {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
     return t;
 }
 
