@@ -7,7 +7,7 @@
 // of the medians and the median of the pairs' ratios, each one's CPU time
 // and page faults, and the load average before and after.
 //
-//     build/bench/bench_startup [pairs, 20 by default]
+//     build/bench/bench_startup [pairs, 20 by default] [program, to time another build]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -150,10 +150,10 @@ int main(int argc, char *argv[])
 {
     const int pairs = argc > 1 ? std::atoi(argv[1]) : 20;
     if (pairs < 1) {
-        std::fprintf(stderr, "usage: %s [pairs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [pairs] [program]\n", argv[0]);
         return 1;
     }
-    Series program{"program", PROGRAM_PATH, {}};
+    Series program{"program", argc > 2 ? argv[2] : PROGRAM_PATH, {}};
     Series bare{"bare window", BARE_WINDOW_PATH, {}};
     // A first start of each, untimed, brings their files into the page cache.
     for (Series *series : {&program, &bare})
