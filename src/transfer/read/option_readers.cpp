@@ -53,7 +53,7 @@ QList<ReadRequest> oneRowRequests(BlockStep step, const QString &file, const Rea
 ItemDecoder character(const QString &column)
 {
     return [column](ItemCursor &cursor, RowWriter &row) {
-        row.set(column, CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+        row.set(column, CharacterOfByte(cursor.byte()));
     };
 }
 
@@ -95,7 +95,7 @@ QList<ReadRequest> BelcastroneReadRequests(const ReadingSite &, const ReadTables
             QStringLiteral("DEF_RTC"),   QStringLiteral("MA_TOTAL"),   QStringLiteral("MA_PARTIEL"),
             QStringLiteral("EXCLUSION"), QStringLiteral("ACCES_INST"), QStringLiteral("ACCES_DIST")};
         for (const QString &column : columns)
-            row.set(column, CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+            row.set(column, CharacterOfByte(cursor.byte()));
     };
     return oneRowRequests(BlockStep::Belcastrone, kBelcrone, tables,
                           {{'v', character(QStringLiteral("VALIDE"))},
@@ -114,8 +114,8 @@ QList<ReadRequest> GsmReadRequests(const ReadingSite &, const ReadTables &tables
         row.set(QStringLiteral("NUM_PREF"), NumberOfByte(cursor.byte()));
     };
     const ItemDecoder number = [](ItemCursor &cursor, RowWriter &row) {
-        row.set(QStringLiteral("NUM_INCOR"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
-        row.set(QStringLiteral("NUM_SUBST"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+        row.set(QStringLiteral("NUM_INCOR"), CharacterOfByte(cursor.byte()));
+        row.set(QStringLiteral("NUM_SUBST"), CharacterOfByte(cursor.byte()));
         row.set(QStringLiteral("NUM_TEL"), dbase::fromWindows1252(cursor.rest()));
     };
     return oneRowRequests(BlockStep::InterfaceGsm, kSarbonel, tables,

@@ -52,7 +52,7 @@ std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, c
 // the central holds, a number is written without leading zeros.
 std::optional<QString> characterRule(quint8 byte)
 {
-    return CharacterOfByte(byte, ControlCharacter::Kept);
+    return CharacterOfByte(byte);
 }
 
 std::optional<QString> numberRule(quint8 byte)

@@ -133,12 +133,12 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
     const QString record = QStringLiteral("Paramètres généraux");
     ItemCursor cursor(item, 1, record);
     RowWriter row(kGener, RowAt(tables, kGener, 0, record), record);
-    row.set(QStringLiteral("TG"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
-    row.set(QStringLiteral("PG"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+    row.set(QStringLiteral("TG"), CharacterOfByte(cursor.byte()));
+    row.set(QStringLiteral("PG"), CharacterOfByte(cursor.byte()));
     row.set(QStringLiteral("ACQUIT"), acknowledgeKeyText(cursor.byte()));
     row.set(QStringLiteral("REAPPEL"), SlotText(cursor.bytes(16)));
     row.set(QStringLiteral("REP_SON"), NumberOfByte(cursor.byte(), 2));
-    row.set(QStringLiteral("REP_2AP"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+    row.set(QStringLiteral("REP_2AP"), CharacterOfByte(cursor.byte()));
     for (int sector = 1; sector <= sectors; ++sector)
         row.set(QStringLiteral("REP_ASS%1").arg(sector), ConditionText(cursor.byte()));
     row.set(QStringLiteral("PREFIXE"), SlotText(cursor.bytes(4)));
@@ -151,7 +151,7 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
     if (callBackSettings) {
         RowWriter gener1(kGener1, RowAt(tables, kGener1, 0, record), record);
         gener1.set(QStringLiteral("TC_ASS"), ConditionText(cursor.byte()));
-        gener1.set(QStringLiteral("PRF_DIST"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+        gener1.set(QStringLiteral("PRF_DIST"), CharacterOfByte(cursor.byte()));
     }
 }
 
@@ -178,8 +178,8 @@ void decodeDestination(const QByteArray &item, ReadTables &tables, int destinati
     // The sending side puts the other destination's digit where the flag is set.
     for (int flag = 1; flag <= 3; ++flag)
         row.set(QStringLiteral("ACQ_TEL%1").arg(flag), cursor.byte() >= '0' ? QStringLiteral("O") : QStringLiteral("N"));
-    row.set(QStringLiteral("FIN_EV"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
-    row.set(QStringLiteral("ECOUTE"), CharacterOfByte(cursor.byte(), ControlCharacter::Kept));
+    row.set(QStringLiteral("FIN_EV"), CharacterOfByte(cursor.byte()));
+    row.set(QStringLiteral("ECOUTE"), CharacterOfByte(cursor.byte()));
 }
 
 // Item "c": the destination's codes of the central's events, one pair per

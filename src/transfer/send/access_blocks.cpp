@@ -22,7 +22,7 @@ QByteArray EncodeBadgeFrame(const SiteRowReader &row, const SendingSite &site)
     p.indexByNumber(QStringLiteral("NUM"), LimitsOfModel(site.modelCode).badges);
     p.item('d').text(QStringLiteral("NOM"));
     p.item('b').text(QStringLiteral("BADGE"));
-    p.item('f').firstCharacter(QStringLiteral("FAMILLE"), QStringLiteral("0123456789"));
+    p.item('f').firstCharacter(QStringLiteral("FAMILLE"));
     // The expiry date as DDMMYY; nothing when the badge never expires.
     p.item('e').date(QStringLiteral("EXPIRE"));
     return p.payload();
@@ -38,8 +38,8 @@ QByteArray EncodeProxFrame(const SiteRowReader &row, const SendingSite &site)
     p.item('p')
         .delay(QStringLiteral("CP_RET"))
         .number(QStringLiteral("CP_AL"))
-        .flag(QStringLiteral("FORCE"))
-        .flag(QStringLiteral("BUZ_AL"));
+        .firstCharacter(QStringLiteral("FORCE"))
+        .firstCharacter(QStringLiteral("BUZ_AL"));
     p.item('r').number(QStringLiteral("RELAIS"));
     p.item('l').listByteOrFirst(QStringLiteral("LIBRE"), ProxFreeAccessNames());
     p.item('s').listByteOrFirst(QStringLiteral("SECOURS"), ProxFallbackNames());
@@ -47,8 +47,8 @@ QByteArray EncodeProxFrame(const SiteRowReader &row, const SendingSite &site)
     // Badge number length.
     p.item('g').number(QStringLiteral("LG"));
     // Airlock.
-    p.item('a').flag(QStringLiteral("SAS"));
-    p.item('t').flags(QStringLiteral("S"), limits.sectors);
+    p.item('a').firstCharacter(QStringLiteral("SAS"));
+    p.item('t').firstCharacters(QStringLiteral("S"), limits.sectors);
     return p.payload();
 }
 

@@ -99,6 +99,6 @@ QByteArray EncodeHorlogeFrame(const SiteRowReader &row)
 {
     BlockPayload p(BlockStep::Horloges, row, QStringLiteral("HORLOGE.DBF"));
     p.indexByKey(2);
-    p.itemWithoutLetter().flag(QStringLiteral("VAL_HOR")).schedule(HorlogeStateWords());
+    p.itemWithoutLetter().firstCharacter(QStringLiteral("VAL_HOR")).schedule(HorlogeStateWords());
     return p.payload();
 }

@@ -129,21 +129,16 @@ BlockPayload &BlockPayload::byte(quint8 value)
     return *this;
 }
 
-BlockPayload &BlockPayload::flag(const QString &column)
+BlockPayload &BlockPayload::firstCharacter(const QString &column)
 {
-    return apply(column, FlagByte);
+    return apply(column, FirstCharacter);
 }
 
-BlockPayload &BlockPayload::flags(const QString &prefix, int count)
+BlockPayload &BlockPayload::firstCharacters(const QString &prefix, int count)
 {
     for (int n = 1; n <= count; ++n)
-        flag(prefix + QString::number(n));
+        firstCharacter(prefix + QString::number(n));
     return *this;
-}
-
-BlockPayload &BlockPayload::firstCharacter(const QString &column, const QString &allowed)
-{
-    return apply(column, [&](const QString &text) { return FirstCharacter(text, allowed); });
 }
 
 BlockPayload &BlockPayload::letterIndex(const QString &column)
@@ -161,10 +156,18 @@ BlockPayload &BlockPayload::delay(const QString &column)
     return apply(column, DelayByte);
 }
 
+std::optional<QByteArray> BlockPayload::fieldText(const QString &text, int width) const
+{
+    std::optional<QByteArray> bytes = TextBytes(text, width);
+    if (bytes && m_separator && bytes->contains(char(*m_separator)))
+        return std::nullopt;
+    return bytes;
+}
+
 BlockPayload &BlockPayload::text(const QString &column)
 {
     const int width = m_table.column(column).width;
-    return apply(column, [width](const QString &text) { return TextBytes(text, width); });
+    return apply(column, [this, width](const QString &text) { return fieldText(text, width); });
 }
 
 BlockPayload &BlockPayload::boundedText(const QString &column, int maxLength, Secrecy secrecy)
@@ -173,7 +176,7 @@ BlockPayload &BlockPayload::boundedText(const QString &column, int maxLength, Se
     if (text.size() > maxLength)
         throw BlockRefusal({SendRefusal::Kind::TextTooLong, m_block.listName, m_record, column, {}, maxLength,
                             secrecy == Secrecy::Secret});
-    const std::optional<QByteArray> bytes = TextBytes(text, maxLength);
+    const std::optional<QByteArray> bytes = fieldText(text, maxLength);
     if (!bytes)
         refuse(column, secrecy);
     m_bytes.append(*bytes);

@@ -76,10 +76,10 @@ public:
     BlockPayload &itemWithoutLetter();
 
     BlockPayload &byte(quint8 value);
-    BlockPayload &flag(const QString &column);
-    // `count` flags of columns prefix1 .. prefix<count>.
-    BlockPayload &flags(const QString &prefix, int count);
-    BlockPayload &firstCharacter(const QString &column, const QString &allowed);
+    // A flag or letter, by the first character of its text.
+    BlockPayload &firstCharacter(const QString &column);
+    // The first characters of columns prefix1 .. prefix<count> (sector flags).
+    BlockPayload &firstCharacters(const QString &prefix, int count);
     BlockPayload &letterIndex(const QString &column);
     BlockPayload &number(const QString &column);
     BlockPayload &delay(const QString &column);
@@ -123,6 +123,10 @@ public:
         return *this;
     }
 
+    // The texts that follow are fields parted by `separator`, which none of
+    // them may hold.
+    void separateFieldsWith(quint8 separator) { m_separator = separator; }
+
     // Reads the following values from another row of the same table, named
     // `record` in refusals.
     void useRow(const SiteRowReader &row, const QString &record);
@@ -139,7 +143,10 @@ private:
     const CatalogueTable &m_table;
     QString m_record;
     std::optional<quint8> m_index;
+    std::optional<quint8> m_separator;
     QByteArray m_bytes;
+
+    std::optional<QByteArray> fieldText(const QString &text, int width) const;
 
     void openItem();
     [[noreturn]] void refuse(const QString &column, Secrecy secrecy = Secrecy::Shown) const;

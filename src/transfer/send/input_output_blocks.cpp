@@ -63,14 +63,14 @@ QByteArray EncodeEntreeFrame(const SiteRowReader &row, const SendingSite &site)
     p.indexByKey(InputKeys().size());
     p.item('f').listByte(QStringLiteral("FONCTION"), InputFunctionNames(), 0x11);
     p.item('d').text(QStringLiteral("DESCRIPTIF"));
-    p.item('c').flag(QStringLiteral("CARIL"));
-    p.item('e').flag(QStringLiteral("EXCL"));
-    p.item('p').flag(QStringLiteral("PART"));
+    p.item('c').firstCharacter(QStringLiteral("CARIL"));
+    p.item('e').firstCharacter(QStringLiteral("EXCL"));
+    p.item('p').firstCharacter(QStringLiteral("PART"));
     // The main sector, then the surveillance zone.
-    p.item('s').firstCharacter(QStringLiteral("SP"), QStringLiteral("12345678")).number(QStringLiteral("ZS"));
+    p.item('s').firstCharacter(QStringLiteral("SP")).number(QStringLiteral("ZS"));
     // The delay in seconds as four digits.
     p.item('r').zeroPad4(QStringLiteral("RET"));
-    p.item('g').flags(QStringLiteral("S"), sectorsOf(site));
+    p.item('g').firstCharacters(QStringLiteral("S"), sectorsOf(site));
     p.item('t').listByte(QStringLiteral("ETAT"), InputStateNames(), 0x11);
     return p.payload();
 }
@@ -81,10 +81,10 @@ QByteArray EncodeSortieFrame(const SiteRowReader &row, const SendingSite &site)
     p.indexByKey(OutputKeys().size());
     p.item('f').listByte(QStringLiteral("FONCTION"), OutputFunctionNames(), 0x11);
     // "Asservie", "Mémorisée" or "Temporisée", by its first letter.
-    p.item('m').firstCharacter(QStringLiteral("MODE"), QStringLiteral("AMT"));
+    p.item('m').firstCharacter(QStringLiteral("MODE"));
     p.item('t').delay(QStringLiteral("TEMP"));
     p.item('p').byte(p.value(QStringLiteral("ETAT")) == u"POS" ? 0x11 : 0x10);
-    p.item('s').flags(QStringLiteral("S"), sectorsOf(site));
+    p.item('s').firstCharacters(QStringLiteral("S"), sectorsOf(site));
     p.item('c').choices(QStringLiteral("C"), sectorsOf(site));
     // The 7411 and 7412 take one more item.
     if (site.modelCode == 4)

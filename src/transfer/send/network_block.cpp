@@ -16,6 +16,18 @@ const QString kCanalIp = QStringLiteral("CANAL_IP.DBF");
 
 using Rule = ReseauFieldRule;
 
+// A one-letter field: its first character, or nothing for an empty text (the
+// field is then empty between its separators, as the central may hold it).
+std::optional<QByteArray> oneLetter(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    const std::optional<quint8> letter = FirstCharacter(text);
+    if (!letter || *letter == kFieldSeparator)
+        return std::nullopt;
+    return QByteArray(1, char(*letter));
+}
+
 void appendField(BlockPayload &p, const ReseauField &field)
 {
     const QString column = QString::fromLatin1(field.column);
@@ -33,16 +45,10 @@ void appendField(BlockPayload &p, const ReseauField &field)
         p.boundedText(column, kLongTextLimit, Secrecy::Secret);
         break;
     case Rule::Flag:
-        p.flag(column);
-        break;
     case Rule::Dhcp:
-        p.firstCharacter(column, QStringLiteral("NOD"));
-        break;
     case Rule::WifiMode:
-        p.firstCharacter(column, QStringLiteral("AIJK"));
-        break;
     case Rule::TlsMode:
-        p.firstCharacter(column, QStringLiteral("SDF"));
+        p.apply(column, oneLetter);
         break;
     case Rule::Channels:
         throw std::logic_error("channel flags are sent row by row");
@@ -75,6 +81,7 @@ QByteArray destinationFrame(const NetworkTables &tables, int frameNumber)
     requireRows(tables.ipDestinations, kDestIp, kIpDestinations);
     const ReseauRecord &layout = ReseauRecordLayout(frameNumber);
     BlockPayload p(BlockStep::Reseaux, tables.ipDestinations.at(layout.row), kDestIp);
+    p.separateFieldsWith(kFieldSeparator);
     p.indexByPosition(frameNumber, QStringLiteral("Destination IP %1").arg(layout.row + 1));
     p.itemWithoutLetter();
     appendFields(p, layout.fields);
@@ -87,6 +94,7 @@ QByteArray channelFrame(const NetworkTables &tables)
 {
     requireRows(tables.messageChannels, kCanalIp, ReseauMessageChannels);
     BlockPayload p(BlockStep::Reseaux, tables.reseau, kReseau);
+    p.separateFieldsWith(kFieldSeparator);
     p.indexByPosition(16, {});
     p.itemWithoutLetter().text(QStringLiteral("OBJET_MAIL"));
     for (const QString &recipient : {QStringLiteral("DEST_1"), QStringLiteral("DEST_2")}) {
@@ -94,7 +102,7 @@ QByteArray channelFrame(const NetworkTables &tables)
         for (int n = 0; n < ReseauMessageChannels; ++n) {
             const SiteRowReader &channel = tables.messageChannels.at(n);
             p.useRow(channel, channel(QStringLiteral("NUM")));
-            p.flag(recipient);
+            p.apply(recipient, FlagByte);
         }
     }
     return p.payload();
@@ -104,6 +112,7 @@ QByteArray channelFrame(const NetworkTables &tables)
 QByteArray reseauFrame(const NetworkTables &tables, int frameNumber)
 {
     BlockPayload p(BlockStep::Reseaux, tables.reseau, kReseau);
+    p.separateFieldsWith(kFieldSeparator);
     p.indexByPosition(frameNumber, {});
     p.itemWithoutLetter();
     appendFields(p, ReseauRecordLayout(frameNumber).fields);

@@ -18,9 +18,9 @@ std::optional<quint8> lineWidthByte(const QString &text)
 // The line spacing, a single digit 1 to 9, sent as its character.
 std::optional<quint8> lineSpacingByte(const QString &text)
 {
-    if (text.size() != 1)
+    if (text.size() != 1 || text.front() < QLatin1Char('1') || text.front() > QLatin1Char('9'))
         return std::nullopt;
-    return FirstCharacter(text, QStringLiteral("123456789"));
+    return quint8(text.front().toLatin1());
 }
 
 } // namespace
@@ -28,8 +28,8 @@ std::optional<quint8> lineSpacingByte(const QString &text)
 QByteArray EncodeImprimanteFrame(const SiteRowReader &row)
 {
     BlockPayload p(BlockStep::Imprimante, row, QStringLiteral("IMPRIME.DBF"));
-    p.item('v').flag(QStringLiteral("VALIDE"));
-    p.item('b').flag(QStringLiteral("BUZZER"));
+    p.item('v').firstCharacter(QStringLiteral("VALIDE"));
+    p.item('b').firstCharacter(QStringLiteral("BUZZER"));
     p.item('i').apply(QStringLiteral("INTERLIG"), lineSpacingByte);
     p.item('f').apply(QStringLiteral("FORMAT"), lineWidthByte);
     return p.payload();
@@ -43,11 +43,11 @@ QByteArray EncodeBelcastroneFrame(const SiteRowReader &row)
         QStringLiteral("DEF_RTC"),   QStringLiteral("MA_TOTAL"),   QStringLiteral("MA_PARTIEL"),
         QStringLiteral("EXCLUSION"), QStringLiteral("ACCES_INST"), QStringLiteral("ACCES_DIST")};
     BlockPayload p(BlockStep::Belcastrone, row, QStringLiteral("BELCRONE.DBF"));
-    p.item('v').flag(QStringLiteral("VALIDE"));
+    p.item('v').firstCharacter(QStringLiteral("VALIDE"));
     p.item('c').text(QStringLiteral("NUM_CLIENT"));
     p.item('a');
     for (const QString &event : events)
-        p.flag(event);
+        p.firstCharacter(event);
     for (qsizetype n = events.size(); n < kBelcastroneFlagBytes; ++n)
         p.byte('N');
     return p.payload();
@@ -57,12 +57,15 @@ QByteArray EncodeGsmFrame(const SiteRowReader &row)
 {
     BlockPayload p(BlockStep::InterfaceGsm, row, QStringLiteral("SARBONEL.DBF"));
     // Backup of the telephone line by GSM, and the GSM fault delay.
-    p.item('s').flag(QStringLiteral("SECOURS"));
+    p.item('s').firstCharacter(QStringLiteral("SECOURS"));
     p.item('r').fourDigitNumber(QStringLiteral("RET_GSM"));
     p.item('t').cyclicTest().byte(ConditionByte(p.value(QStringLiteral("TC_ASS"))));
     // Length of the telephone numbers and the prefix digits removed.
     p.item('f').number(QStringLiteral("NUM_LG")).number(QStringLiteral("NUM_PREF"));
     // Wrong-number and substitution handling, then the GSM number.
-    p.item('n').flag(QStringLiteral("NUM_INCOR")).flag(QStringLiteral("NUM_SUBST")).text(QStringLiteral("NUM_TEL"));
+    p.item('n')
+        .firstCharacter(QStringLiteral("NUM_INCOR"))
+        .firstCharacter(QStringLiteral("NUM_SUBST"))
+        .text(QStringLiteral("NUM_TEL"));
     return p.payload();
 }

@@ -7,7 +7,7 @@ QByteArray EncodeSecteurFrame(const SiteRowReader &row, const SendingSite &site)
     const int sectors = LimitsOfModel(site.modelCode).sectors;
     BlockPayload p(BlockStep::Secteurs, row, QStringLiteral("SECTEUR.DBF"));
     p.indexByKey(sectors);
-    p.item('v').flag(QStringLiteral("VAL_SECT"));
+    p.item('v').firstCharacter(QStringLiteral("VAL_SECT"));
     p.item('d').text(QStringLiteral("NOM"));
     p.item('e').delay(QStringLiteral("TEMPO_ENT"));
     p.item('s').delay(QStringLiteral("TEMPO_SORT"));
@@ -20,10 +20,10 @@ QByteArray EncodeClavierFrame(const SiteRowReader &row, const SendingSite &site)
     const ModelLimits limits = LimitsOfModel(site.modelCode);
     BlockPayload p(BlockStep::Claviers, row, QStringLiteral("CLAVIER.DBF"));
     p.indexByKey(limits.lastKeypadAddress + 1);
-    p.item('b').flag(QStringLiteral("BUZZER"));
-    p.item('e').flag(QStringLiteral("ECLAIRAGE"));
-    p.item('a').flag(QStringLiteral("AFFICH"));
-    p.item('s').flags(QStringLiteral("S"), limits.sectors);
+    p.item('b').firstCharacter(QStringLiteral("BUZZER"));
+    p.item('e').firstCharacter(QStringLiteral("ECLAIRAGE"));
+    p.item('a').firstCharacter(QStringLiteral("AFFICH"));
+    p.item('s').firstCharacters(QStringLiteral("S"), limits.sectors);
     return p.payload();
 }
 

@@ -97,12 +97,12 @@ QByteArray generalFrame(const TransmitterTables &tables, const SendingSite &site
     const int sectors = LimitsOfModel(site.modelCode).sectors;
     BlockPayload p(BlockStep::Transmetteur, tables.gener, kGener);
     // Remote management and remote configuration allowed.
-    p.item('g').flag(QStringLiteral("TG")).flag(QStringLiteral("PG"));
+    p.item('g').firstCharacter(QStringLiteral("TG")).firstCharacter(QStringLiteral("PG"));
     p.apply(QStringLiteral("ACQUIT"), acknowledgeKeyByte);
     p.paddedText(QStringLiteral("REAPPEL"));
     // Rings before answering, answering at the second call, and in which
     // state of each sector.
-    p.number(QStringLiteral("REP_SON")).flag(QStringLiteral("REP_2AP"));
+    p.number(QStringLiteral("REP_SON")).firstCharacter(QStringLiteral("REP_2AP"));
     p.conditions(QStringLiteral("REP_ASS"), sectors);
     p.paddedText(QStringLiteral("PREFIXE"));
     p.cyclicTest();
@@ -112,7 +112,7 @@ QByteArray generalFrame(const TransmitterTables &tables, const SendingSite &site
     p.eventConditions(QStringLiteral("MA_ASS"), sectors);
     if (sendsCallBackSettings(site.version)) {
         p.useRow(tables.gener1, {});
-        p.byte(ConditionByte(p.value(QStringLiteral("TC_ASS")))).flag(QStringLiteral("PRF_DIST"));
+        p.byte(ConditionByte(p.value(QStringLiteral("TC_ASS")))).firstCharacter(QStringLiteral("PRF_DIST"));
     }
     return p.payload();
 }
@@ -148,7 +148,7 @@ QByteArray destinationFrame(const TransmitterTables &tables, int destination)
         });
     }
     // Transmit the end of events; listen-in.
-    p.flag(QStringLiteral("FIN_EV")).flag(QStringLiteral("ECOUTE"));
+    p.firstCharacter(QStringLiteral("FIN_EV")).firstCharacter(QStringLiteral("ECOUTE"));
     return p.payload();
 }
 

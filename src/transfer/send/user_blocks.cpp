@@ -23,11 +23,11 @@ QByteArray EncodeCodeFrame(const SiteRowReader &row, const SendingSite &site)
     p.indexByNumber(QStringLiteral("NUM"), LimitsOfModel(site.modelCode).userCodes);
     p.item('c').text(QStringLiteral("CODE"));
     p.item('d').text(QStringLiteral("NOM"));
-    p.item('f').firstCharacter(QStringLiteral("FAMILLE"), QStringLiteral("0123456789"));
+    p.item('f').firstCharacter(QStringLiteral("FAMILLE"));
     // Code under duress allowed.
-    p.item('t').flag(QStringLiteral("CONT"));
+    p.item('t').firstCharacter(QStringLiteral("CONT"));
     // Modification right: master, user or none.
-    p.item('m').firstCharacter(QStringLiteral("DROIT"), QStringLiteral("MUA"));
+    p.item('m').firstCharacter(QStringLiteral("DROIT"));
     return p.payload();
 }
 
@@ -43,8 +43,8 @@ QByteArray EncodeFamilleFrame(const SiteRowReader &row, const SendingSite &site,
     p.item('d').text(QStringLiteral("NOM"));
     p.item('t').listByte(QStringLiteral("DROIT"), FamilleRightNames(), 0x10);
     p.item('r').listByteOrFirst(QStringLiteral("REST_MES"), FamilleRestrictionNames());
-    p.item('c').flag(QStringLiteral("CHOIX_SECT"));
-    p.item('s').flags(QStringLiteral("S"), limits.sectors);
+    p.item('c').firstCharacter(QStringLiteral("CHOIX_SECT"));
+    p.item('s').firstCharacters(QStringLiteral("S"), limits.sectors);
     // The time restriction: none, badge, code, badge and code.
     p.item('v').letterIndex(QStringLiteral("VAL_HORL"));
     return p.payload();
@@ -58,9 +58,9 @@ QByteArray EncodeMesAutoFrame(const SiteRowReader &row, const SendingSite &site,
         p.item('h').schedule(MesAutoStateWords());
         return p.payload();
     }
-    p.item('v').flag(QStringLiteral("VAL_HOR"));
+    p.item('v').firstCharacter(QStringLiteral("VAL_HOR"));
     // Forced arming.
-    p.item('a').flag(QStringLiteral("MES_FORC"));
+    p.item('a').firstCharacter(QStringLiteral("MES_FORC"));
     // Pre-warning and deferral in minutes.
     p.item('p').number(QStringLiteral("PREAVIS"));
     p.item('d').number(QStringLiteral("DIFFERE"));

@@ -2,7 +2,6 @@
 
 #include "platform/dbase/windows1252.h"
 #include "site/time_text.h"
-#include "site/voice_words.h"
 
 #include <QDate>
 
@@ -12,6 +11,19 @@ namespace {
 
 // The highest value that a byte of the form value + offset can carry.
 constexpr int kByteMax = 0xFF;
+// No value byte lies below it: the item marker and the frame's own bytes do.
+constexpr quint8 kLowestValueByte = 0x10;
+// The highest code number: the byte below the two reserved ones (0xFE, 0xFF).
+constexpr int kHighestCode = 0xFD - 0x10;
+
+// The Windows-1252 byte of a character; nothing outside the code page.
+std::optional<quint8> characterCode(QChar c)
+{
+    const std::optional<QByteArray> byte = dbase::toWindows1252(QString(c));
+    if (!byte)
+        return std::nullopt;
+    return quint8(byte->front());
+}
 
 bool isDigit(QChar c)
 {
@@ -38,12 +50,6 @@ std::optional<quint8> offsetByte(const QString &text, int offset)
     if (!number || *number + offset > kByteMax)
         return std::nullopt;
     return quint8(*number + offset);
-}
-
-// Packed decimal of two digit characters with the top bit set.
-quint8 bcdByte(QChar tens, QChar units)
-{
-    return quint8(0x80 + (tens.unicode() - '0') * 16 + (units.unicode() - '0'));
 }
 
 // The days of a schedule slot, Monday first.
@@ -84,21 +90,24 @@ std::optional<quint8> FlagByte(const QString &text)
     return std::nullopt;
 }
 
-std::optional<quint8> FirstCharacter(const QString &text, const QString &allowed)
+std::optional<quint8> FirstCharacter(const QString &text)
 {
-    if (text.isEmpty() || !allowed.contains(text.front()))
+    const std::optional<quint8> code = characterCode(text.isEmpty() ? QChar(u' ') : text.front());
+    if (!code || *code < kLowestValueByte)
         return std::nullopt;
-    return quint8(text.front().toLatin1());
+    return code;
 }
 
 std::optional<quint8> LetterIndexByte(const QString &text)
 {
-    static const QStringList letters{QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("P"),
-                                     QStringLiteral("Q")};
-    const qsizetype position = letters.indexOf(text);
-    if (position < 0)
+    // An empty text's first character is its terminating NUL.
+    const std::optional<quint8> code = text.isEmpty() ? quint8(0) : characterCode(text.front());
+    if (!code)
         return std::nullopt;
-    return quint8(0x10 + position);
+    const quint8 byte = quint8(*code + 0xC2);
+    if (byte < kLowestValueByte)
+        return std::nullopt;
+    return byte;
 }
 
 std::optional<quint8> NumberByte(const QString &text)
@@ -113,13 +122,14 @@ std::optional<quint8> DelayByte(const QString &text)
 
 std::optional<QByteArray> TextBytes(const QString &text, int width)
 {
-    // A control character would end or split the item (the item marker and
-    // the frame's own bytes lie below 0x20).
-    const bool printable =
-        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (text.size() > width || !printable)
+    if (text.size() > width)
         return std::nullopt;
-    return dbase::toWindows1252(text);
+    std::optional<QByteArray> bytes = dbase::toWindows1252(text);
+    // A byte below 0x10 would end or split the item (the item marker and the
+    // frame's own bytes lie there).
+    if (bytes && std::any_of(bytes->cbegin(), bytes->cend(), [](char b) { return quint8(b) < kLowestValueByte; }))
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<QByteArray> ZeroPad4(const QString &text)
@@ -148,8 +158,10 @@ std::optional<QByteArray> FourDigits(const QString &text)
 std::optional<QByteArray> PaddedText(const QString &text, int width)
 {
     std::optional<QByteArray> bytes = TextBytes(text, width);
-    if (bytes)
-        bytes->append(QByteArray(width - bytes->size(), char(0x10)));
+    // The pad byte inside the text would end it there.
+    if (!bytes || bytes->contains(char(kLowestValueByte)))
+        return std::nullopt;
+    bytes->append(QByteArray(width - bytes->size(), char(kLowestValueByte)));
     return bytes;
 }
 
@@ -173,10 +185,8 @@ std::optional<quint8> CodeByte(const QString &text)
         return 0xFF;
     if (text == u"OUI")
         return 0xFE;
-    // One past the last word number: the word the code editor does not know.
-    const int highestCode = int(MotTexts().size());
     const std::optional<int> code = smallDecimal(text);
-    if (!code || *code > highestCode)
+    if (!code || *code > kHighestCode)
         return std::nullopt;
     return quint8(*code + 0x10);
 }
@@ -184,7 +194,7 @@ std::optional<quint8> CodeByte(const QString &text)
 std::optional<quint8> ChoiceByte(const QString &text)
 {
     if (text.isEmpty())
-        return std::nullopt;
+        return quint8(0x10);
     switch (text.front().unicode()) {
     case 'I':
         return quint8('I');
@@ -201,12 +211,24 @@ std::optional<QByteArray> HourBytes(const QString &text)
 {
     if (IsNoTime(text, TimeTextForm::WithSeparator))
         return QByteArray(2, char(0xFF));
-    // The time check reads only the digits; the central's form has the letter h between them.
-    if (!IsValidHeure(text, TimeTextForm::WithSeparator) || text[2] != QLatin1Char('h'))
+    // Hours and minutes, each a tens and a units digit, the h between them.
+    if (text.size() > 5 || (text.size() >= 3 && text[2] != QLatin1Char('h')) || text.size() == 2)
         return std::nullopt;
+    const QString digits = text.left(2) + text.mid(3);
+    int nibbles[4] = {0xF, 0xF, 0xF, 0xF};
+    for (int n = 0; n < digits.size(); ++n) {
+        const int value = digits[n].unicode() - '0';
+        // A tens digit takes three bits (the top one is the byte's own), a
+        // units digit four, 0xF being no digit.
+        if (value < 0 || value > (n % 2 == 0 ? 7 : 0xE))
+            return std::nullopt;
+        nibbles[n] = value;
+    }
     QByteArray bytes;
-    bytes.append(char(bcdByte(text[0], text[1])));
-    bytes.append(char(bcdByte(text[3], text[4])));
+    for (int n = 0; n < 4; n += 2) {
+        const int tens = nibbles[n] == 7 || nibbles[n] == 0xF ? nibbles[n] : 8 + nibbles[n];
+        bytes.append(char(tens * 16 + nibbles[n + 1]));
+    }
     return bytes;
 }
 
@@ -272,11 +294,6 @@ std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys,
 
 namespace {
 
-bool isControl(QChar c)
-{
-    return c.category() == QChar::Other_Control;
-}
-
 // One digit of a clock byte: the nibble, the top bit of a tens nibble
 // dropped as the central's clock bytes carry it; nothing for 0xF, which
 // ends the time. A nibble past 9 gives the character after '9' of its
@@ -303,13 +320,10 @@ QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base
     return ListEntryOfByte(byte, list, base).value_or(list.first());
 }
 
-std::optional<QString> CharacterOfByte(quint8 byte, ControlCharacter control)
+QString CharacterOfByte(quint8 byte)
 {
     const char character = char(byte);
-    const QString text = dbase::fromWindows1252(QByteArrayView(&character, 1));
-    if (control == ControlCharacter::Refused && isControl(text.front()))
-        return std::nullopt;
-    return text;
+    return dbase::fromWindows1252(QByteArrayView(&character, 1));
 }
 
 QString YesNoOfByte(quint8 byte)
@@ -319,7 +333,7 @@ QString YesNoOfByte(quint8 byte)
 
 QString LetterOfIndexByte(quint8 byte)
 {
-    return *CharacterOfByte(quint8(byte + 0x3E), ControlCharacter::Kept);
+    return CharacterOfByte(quint8(byte + 0x3E));
 }
 
 std::optional<QString> NumberOfByte(quint8 byte, int digits)

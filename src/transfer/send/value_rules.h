@@ -28,10 +28,16 @@ quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base
 // A flag stored "O"/"N" or "OUI"/"NON", sent as its first letter.
 std::optional<quint8> FlagByte(const QString &text);
 
-// The first character of the text, which must be one of `allowed`.
-std::optional<quint8> FirstCharacter(const QString &text, const QString &allowed);
+// The first character of the text in Windows-1252, whatever it is ("OUI"
+// 'O', a sector "3" '3'). A column keeps a blank as empty, so an empty text
+// gives the blank 0x20. Refused for a character whose byte lies below 0x10
+// (it would end or split the item) or outside Windows-1252.
+std::optional<quint8> FirstCharacter(const QString &text);
 
-// A one-letter choice: "N" 0x10, "O" 0x11, "P" 0x12, "Q" 0x13.
+// A one-letter choice: the first character's code + 0xC2, modulo 256 ("N"
+// 0x10, "O" 0x11, "P" 0x12, "Q" 0x13, "R" 0x14 ...). An empty text gives the
+// code of its terminating NUL, 0xC2. Refused where the byte would lie below
+// 0x10 ("A" would give the end-of-payload byte 0x03).
 std::optional<quint8> LetterIndexByte(const QString &text);
 
 // A decimal number of 0 to 0xEF: number + 0x10.
@@ -41,8 +47,9 @@ std::optional<quint8> NumberByte(const QString &text);
 std::optional<quint8> DelayByte(const QString &text);
 
 // The text in Windows-1252, no terminator, no padding; an empty text gives
-// no byte. Refused when wider than `width` characters or holding a control
-// character (it would end or split the item).
+// no byte. Refused when wider than `width` characters or holding a byte
+// below 0x10 (the item marker 0x0A and the frame's own bytes lie there);
+// 0x10 and above are sent as they are.
 std::optional<QByteArray> TextBytes(const QString &text, int width);
 
 // Up to four digits, left-padded with "0" to exactly four ("7" gives
@@ -57,7 +64,8 @@ std::optional<QByteArray> FourDigitNumber(const QString &text);
 // duration "1200").
 std::optional<QByteArray> FourDigits(const QString &text);
 
-// The text followed by 0x10 bytes up to `width`; refused as TextBytes.
+// The text followed by 0x10 bytes up to `width`; refused as TextBytes, and
+// for a text holding the pad byte 0x10 itself.
 std::optional<QByteArray> PaddedText(const QString &text, int width);
 
 // The state of the sectors that a transmitter setting applies in:
@@ -69,20 +77,26 @@ quint8 EventConditionByte(const QString &text);
 
 // A transmission code: empty or "NON" 0xFF (not transmitted), "OUI" 0xFE
 // (transmitted without code), else a decimal code n as n + 0x10. Digital
-// codes run 00-99 and voice codes are word numbers 0-229; the highest code
-// is 230, the code editor's number for a word it does not know (0xF6, below
-// the two reserved bytes).
+// codes run 00-99 and voice codes are word numbers 0-229, 230 the code
+// editor's number for a word it does not know; a central may hold any code
+// up to 237 (0xFD), the last below the two reserved bytes.
 std::optional<quint8> CodeByte(const QString &text);
 
 // The condition of a sector, from the first character of the stored text:
-// "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12. Any other
-// character would send no byte and shorten the item, so it is refused.
+// "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12, and an empty
+// text (a condition the central holds as 0x10) 0x10. Any other character
+// would send no byte and shorten the item, so it is refused.
 std::optional<quint8> ChoiceByte(const QString &text);
 
-// A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM); a field that
-// holds no time (empty, or blanks around the h: "  h  ", or "  h" as the
-// tables return it) gives FF FF. Any other text, or a time past 23h59, is
-// refused.
+// A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM), characters 1,
+// 2, 4 and 5 each sent as the nibble of its code less '0': a time the
+// central holds past 23h59 ("25h15" A5 95, "0:h30" 8A B0) goes back as it
+// came. A tens digit 7 goes without the top bit (0x7n), which would make
+// its nibble 0xF, the mark of no digit. A time that stops early, as the
+// central's own stops at a nibble 0xF ("07h", "07h1", "0"), has 0xF for
+// each digit it lacks. A field that holds no time (empty, or blanks around
+// the h: "  h  ", or "  h" as the tables return it) gives FF FF. Any other
+// text is refused.
 std::optional<QByteArray> HourBytes(const QString &text);
 
 // The two state words of a schedule: the block's first word gives 1, its
@@ -130,12 +144,9 @@ std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, qui
 // first entry.
 QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base);
 
-// The byte as a one-character text in Windows-1252 (the inverse of FlagByte
-// and FirstCharacter for a column stored as one letter). The record blocks
-// refuse a control character (nothing); the transmitter and option blocks
-// keep whatever byte the central holds.
-enum class ControlCharacter { Refused, Kept };
-std::optional<QString> CharacterOfByte(quint8 byte, ControlCharacter control = ControlCharacter::Refused);
+// The byte as a one-character text in Windows-1252, whatever byte the
+// central holds (the inverse of FirstCharacter).
+QString CharacterOfByte(quint8 byte);
 
 // A flag stored "OUI"/"NON": 'O' gives "OUI", any other byte "NON".
 QString YesNoOfByte(quint8 byte);

@@ -418,11 +418,14 @@ void TestBlockEncoders::refusals_data()
     // Values that their rule cannot encode.
     const BlockRow noChime = entree({{"CARIL", ""}});
     add(
-        "empty flag", [&] { return EncodeEntreeFrame(Reader(noChime), kFourSectors); },
-        QStringLiteral("value Entrées/012/CARIL"));
-    const BlockRow badFlag = entree({{"S3", "X"}});
+        "empty flag, sent as a blank", [&] { return EncodeEntreeFrame(Reader(noChime), kFourSectors); }, "sent");
+    const BlockRow otherFlag = entree({{"S3", "X"}});
     add(
-        "flag outside O/N", [&] { return EncodeEntreeFrame(Reader(badFlag), kFourSectors); },
+        "flag outside O/N, sent as its letter", [&] { return EncodeEntreeFrame(Reader(otherFlag), kFourSectors); },
+        "sent");
+    const BlockRow badFlag = entree({{"S3", QStringLiteral("\x05")}});
+    add(
+        "flag below 0x10", [&] { return EncodeEntreeFrame(Reader(badFlag), kFourSectors); },
         QStringLiteral("value Entrées/012/S3"));
     const BlockRow flagBeyond = entree({{"S6", "X"}});
     add(
@@ -438,8 +441,7 @@ void TestBlockEncoders::refusals_data()
         QStringLiteral("value Entrées/012/ZS"));
     const BlockRow sector9 = entree({{"SP", "9"}});
     add(
-        "main sector 9", [&] { return EncodeEntreeFrame(Reader(sector9), kFourSectors); },
-        QStringLiteral("value Entrées/012/SP"));
+        "main sector 9", [&] { return EncodeEntreeFrame(Reader(sector9), kFourSectors); }, "sent");
     const BlockRow longDelay = entree({{"RET", "36000"}});
     add(
         "delay of five digits", [&] { return EncodeEntreeFrame(Reader(longDelay), kFourSectors); },
@@ -460,16 +462,14 @@ void TestBlockEncoders::refusals_data()
         "empty output time", [&] { return EncodeSortieFrame(Reader(noTime), kFourSectors); }, "value Sorties/001/TEMP");
     const BlockRow mode = With(KeyedRow("SORTIE.DBF", "001"), {{"MODE", "Inconnu"}});
     add(
-        "output mode outside A/M/T", [&] { return EncodeSortieFrame(Reader(mode), kFourSectors); },
-        "value Sorties/001/MODE");
+        "output mode outside A/M/T", [&] { return EncodeSortieFrame(Reader(mode), kFourSectors); }, "sent");
     const BlockRow entry = With(KeyedRow("SECTEUR.DBF", "SECTEUR 1"), {{"TEMPO_ENT", "241"}});
     add(
         "entry delay 241", [&] { return EncodeSecteurFrame(Reader(entry), kFourSectors); },
         "value Secteurs/SECTEUR 1/TEMPO_ENT");
     const BlockRow condition = With(KeyedRow("SECTEUR.DBF", "SECTEUR 1"), {{"C4", ""}});
     add(
-        "empty sector condition", [&] { return EncodeSecteurFrame(Reader(condition), kFourSectors); },
-        "value Secteurs/SECTEUR 1/C4");
+        "empty sector condition", [&] { return EncodeSecteurFrame(Reader(condition), kFourSectors); }, "sent");
     const BlockRow mains = With(TemplateRow("PARAMETR.DBF"), {{"TP_EDF", "60s"}});
     add(
         "mains delay with a letter", [&] { return EncodeParametreFrame(Reader(mains)); }, "value Paramétres//TP_EDF");
@@ -477,9 +477,13 @@ void TestBlockEncoders::refusals_data()
     add(
         "time restriction A", [&] { return EncodeFamilleFrame(Reader(family), kFourSectors, FramePart::A); },
         "value Familles/Famille 1/VAL_HORL");
-    const BlockRow badTime = schedule(KeyedRow("FAMILLE.DBF", "Famille 1"), 7, "Lundi", "OUI", "25h00");
+    const BlockRow lateTime = schedule(KeyedRow("FAMILLE.DBF", "Famille 1"), 7, "Lundi", "OUI", "25h00");
     add(
-        "schedule time 25h00", [&] { return EncodeFamilleFrame(Reader(badTime), kFourSectors, FramePart::B); },
+        "schedule time 25h00", [&] { return EncodeFamilleFrame(Reader(lateTime), kFourSectors, FramePart::B); },
+        "sent");
+    const BlockRow badTime = schedule(KeyedRow("FAMILLE.DBF", "Famille 1"), 7, "Lundi", "OUI", "8h30");
+    add(
+        "schedule time 8h30", [&] { return EncodeFamilleFrame(Reader(badTime), kFourSectors, FramePart::B); },
         "value Familles/Famille 1/H7");
     add(
         "schedule time is not read in frame A",
@@ -490,7 +494,7 @@ void TestBlockEncoders::refusals_data()
         "value M.E.S automatique/MES automatique S2/PREAVIS");
     const BlockRow right = With(KeyedRow("CODE_20.DBF", "001"), {{"DROIT", "X"}});
     add(
-        "code right X", [&] { return EncodeCodeFrame(Reader(right), kFourSectors); }, "value Codes/001/DROIT");
+        "code right X", [&] { return EncodeCodeFrame(Reader(right), kFourSectors); }, "sent");
     const BlockRow passage = With(KeyedRow("PROX.DBF", QStringLiteral("Lecteur proximité 1")), {{"CP_RET", "241"}});
     add(
         "passage time 241", [&] { return EncodeProxFrame(Reader(passage), kFourSectors); },
@@ -510,7 +514,7 @@ void TestBlockEncoders::refusals_data()
         "value Automate/Pas 01/NUM_EV");
     const BlockRow noFlag = With(KeyedRow("HORLOGE.DBF", "Horloge 1"), {{"VAL_HOR", ""}});
     add(
-        "empty clock flag", [&] { return EncodeHorlogeFrame(Reader(noFlag)); }, "value Horloges/Horloge 1/VAL_HOR");
+        "empty clock flag", [&] { return EncodeHorlogeFrame(Reader(noFlag)); }, "sent");
 }
 
 void TestBlockEncoders::refusals()

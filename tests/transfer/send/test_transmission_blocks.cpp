@@ -240,7 +240,11 @@ void TestTransmissionBlocks::refusals_data()
         "printer spacing 10", [&] { return EncodeImprimanteFrame(Reader(spacing10)); }, "value Imprimante//INTERLIG");
     const BlockRow emptyFlag = With(TemplateRow("BELCRONE.DBF"), {{"INCENDIE", ""}});
     addOutcome(
-        "remote monitoring flag empty", [&] { return EncodeBelcastroneFrame(Reader(emptyFlag)); },
+        "remote monitoring flag empty, sent as a blank", [&] { return EncodeBelcastroneFrame(Reader(emptyFlag)); },
+        "sent");
+    const BlockRow controlFlag = With(TemplateRow("BELCRONE.DBF"), {{"INCENDIE", QStringLiteral("\x01")}});
+    addOutcome(
+        "remote monitoring flag below 0x10", [&] { return EncodeBelcastroneFrame(Reader(controlFlag)); },
         "value Belcastrone//INCENDIE");
 
     const auto gsm = [](const QList<std::pair<QString, QString>> &changes) {
@@ -254,7 +258,7 @@ void TestTransmissionBlocks::refusals_data()
         {"GSM test hours of three digits", gsm({{"TC_CHXJH", "H"}, {"TC_DUR_H", "120"}}), "TC_DUR_H"},
         {"GSM test start 8h30", gsm({{"TC_DEBUT", "8h30"}}), "TC_DEBUT"},
         {"GSM number length empty", gsm({{"NUM_LG", ""}}), "NUM_LG"},
-        {"GSM substitution empty", gsm({{"NUM_SUBST", ""}}), "NUM_SUBST"},
+        {"GSM substitution below 0x10", gsm({{"NUM_SUBST", QStringLiteral("\x0e")}}), "NUM_SUBST"},
     };
     for (const auto &[name, gsmRow, field] : gsmCases) {
         const auto &row = gsmRow; // clang 14 cannot capture a structured binding in a lambda
@@ -283,13 +287,20 @@ void TestTransmissionBlocks::refusals_data()
     addOutcome("network pass phrase of 33 characters",
                network([](NetworkFixture &s) { s.reseau["ENCRYPT"] = QString(33, 'p'); }, 18),
                "text too long Réseaux LAN/WAN//ENCRYPT");
-    addOutcome("network DHCP empty", network([](NetworkFixture &s) { s.reseau["DHCP"] = ""; }, 1),
-               "value Réseaux LAN/WAN//DHCP");
-    addOutcome("network Wi-Fi mode X", network([](NetworkFixture &s) { s.reseau["MODE_WIFI"] = "X"; }, 1),
-               "value Réseaux LAN/WAN//MODE_WIFI");
+    // A one-letter field goes as the letter the central may hold, or empty.
+    addOutcome("network DHCP empty", network([](NetworkFixture &s) { s.reseau["DHCP"] = ""; }, 1), "sent");
+    addOutcome("network Wi-Fi mode X", network([](NetworkFixture &s) { s.reseau["MODE_WIFI"] = "X"; }, 1), "sent");
     addOutcome("network destination 2 mode X",
-               network([](NetworkFixture &s) { s.destinations[1]["MODE_TLS"] = "X"; }, 9),
-               "value Réseaux LAN/WAN/Destination IP 2/MODE_TLS");
+               network([](NetworkFixture &s) { s.destinations[1]["MODE_TLS"] = "X"; }, 9), "sent");
+    // The field separator 0x10 would split the field.
+    addOutcome("network Wi-Fi mode 0x10",
+               network([](NetworkFixture &s) { s.reseau["MODE_WIFI"] = QStringLiteral("\x10"); }, 1),
+               "value Réseaux LAN/WAN//MODE_WIFI");
+    addOutcome("network address holding 0x10",
+               network([](NetworkFixture &s) { s.reseau["DNS"] = QStringLiteral("8.8\x10" "8.8"); }, 2),
+               "value Réseaux LAN/WAN//DNS");
+    addOutcome("network address holding 0x11",
+               network([](NetworkFixture &s) { s.reseau["DNS"] = QStringLiteral("8.8\x11" "8.8"); }, 2), "sent");
     addOutcome("network channel 03 flag empty",
                network([](NetworkFixture &s) { s.channels[2]["DEST_2"] = ""; }, 16),
                "value Réseaux LAN/WAN/03/DEST_2");
@@ -332,14 +343,19 @@ void TestTransmissionBlocks::refusals_data()
     addOutcome("transmitter call-back number of 17 digits",
                transmitter([](TransmitterFixture &s) { s.gener["REAPPEL"] = QString(17, '1'); }, 1),
                "value Transmetteur//REAPPEL");
-    addOutcome("transmitter call-back prefix empty",
-               transmitter([](TransmitterFixture &s) { s.gener1["PRF_DIST"] = ""; }, 1),
+    addOutcome("transmitter call-back prefix empty, sent as a blank",
+               transmitter([](TransmitterFixture &s) { s.gener1["PRF_DIST"] = ""; }, 1), "sent");
+    addOutcome("transmitter call-back prefix below 0x10",
+               transmitter([](TransmitterFixture &s) { s.gener1["PRF_DIST"] = QStringLiteral("\x0f"); }, 1),
                "value Transmetteur//PRF_DIST");
     addOutcome("transmitter event code not a number",
                transmitter([](TransmitterFixture &s) { s.central[2]["COD_D1"] = "A1"; }, 6),
                "value Transmetteur/03/COD_D1");
-    addOutcome("transmitter word number 231",
-               transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "231"; }, 9),
+    addOutcome("transmitter code 231", transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "231"; }, 9),
+               "sent");
+    addOutcome("transmitter code 237", transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "237"; }, 9),
+               "sent");
+    addOutcome("transmitter code 238", transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "238"; }, 9),
                "value Transmetteur/01/COD_F4");
     addOutcome("transmitter word number 230, a word the code editor does not know",
                transmitter([](TransmitterFixture &s) { s.central[0]["COD_F4"] = "230"; }, 9), "sent");

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -27,7 +28,7 @@ Rule ruleNamed(const QString &name)
 {
     static const QHash<QString, Rule> rules{
         {"flag", oneByte(FlagByte)},
-        {"sector digit", oneByte([](const QString &t) { return FirstCharacter(t, QStringLiteral("12345678")); })},
+        {"first character", oneByte(FirstCharacter)},
         {"letter index", oneByte(LetterIndexByte)},
         {"number", oneByte(NumberByte)},
         {"delay", oneByte(DelayByte)},
@@ -36,6 +37,7 @@ Rule ruleNamed(const QString &name)
         {"text 16", [](const QString &t) { return TextBytes(t, 16); }},
         {"hour", HourBytes},
         {"date", DateBytes},
+        {"code", oneByte(CodeByte)},
     };
     return rules.value(name);
 }
@@ -92,16 +94,32 @@ void TestValueRules::rules_data()
     refuses("flag other letter", "flag", "X");
     refuses("flag longer word", "flag", "OUIX");
 
-    sends("sector digit", "sector digit", "8", "8");
-    refuses("sector digit 9", "sector digit", "9");
-    refuses("sector digit empty", "sector digit", "");
+    // Whatever character the text begins with, as a central may hold it.
+    sends("first character of a word", "first character", "OUI", "O");
+    sends("first character digit", "first character", "8", "8");
+    sends("first character other letter", "first character", "X", "X");
+    sends("first character Windows-1252", "first character", QStringLiteral("é"), hex("e9"));
+    sends("first character 0x10", "first character", QStringLiteral("\x10"), hex("10"));
+    sends("first character 0x1F", "first character", QStringLiteral("\x1f"), hex("1f"));
+    sends("first character undefined in Windows-1252", "first character", QStringLiteral("\u0081"), hex("81"));
+    // A column keeps a blank as empty.
+    sends("first character empty", "first character", "", " ");
+    refuses("first character below 0x10", "first character", QStringLiteral("\x0f"));
+    refuses("first character outside Windows-1252", "first character", QStringLiteral("Ω"));
 
     sends("letter N", "letter index", "N", hex("10"));
     sends("letter Q", "letter index", "Q", hex("13"));
-    // "A" + 0xC2 would be the end-of-payload byte 0x03.
+    sends("letter R", "letter index", "R", hex("14"));
+    sends("letter X", "letter index", "X", hex("1a"));
+    sends("letter œ", "letter index", QStringLiteral("œ"), hex("5e"));
+    sends("letter blank", "letter index", " ", hex("e2"));
+    // The first character of an empty text is its terminating NUL.
+    sends("letter empty", "letter index", "", hex("c2"));
+    sends("letter NUL", "letter index", QStringLiteral("\0"), hex("c2"));
+    // "A" + 0xC2 would be the end-of-payload byte 0x03, "M" 0x0F.
     refuses("letter A", "letter index", "A");
-    refuses("letter R", "letter index", "R");
-    refuses("letter empty", "letter index", "");
+    refuses("letter M", "letter index", "M");
+    refuses("letter outside Windows-1252", "letter index", QStringLiteral("Ω"));
 
     sends("number 0", "number", "0", hex("10"));
     sends("number 60", "number", "60", hex("4c"));
@@ -126,7 +144,8 @@ void TestValueRules::rules_data()
     sends("choice Arrêt", "choice", "Arrêt", hex("12"));
     // A character that would send no byte and shorten the item.
     refuses("choice X", "choice", "X");
-    refuses("choice empty", "choice", "");
+    // A condition the central holds as 0x10, read back empty.
+    sends("choice empty", "choice", "", hex("10"));
 
     sends("pad 7", "zero pad", "7", "0007");
     sends("pad 600", "zero pad", "600", "0600");
@@ -144,8 +163,14 @@ void TestValueRules::rules_data()
     refuses("text wider", "text 16", QString(17, 'x'));
     refuses("text with ETX", "text 16", QStringLiteral("A\x03"));
     refuses("text with item marker", "text 16", QStringLiteral("A\nB"));
-    refuses("text with DEL", "text 16", QStringLiteral("A\x7f"));
+    refuses("text with 0x0F", "text 16", QStringLiteral("A\x0f"));
     refuses("text outside Windows-1252", "text 16", QStringLiteral("Ω"));
+    // Bytes from 0x10 on end no item: sent as the central holds them.
+    sends("text with 0x10", "text 16", QStringLiteral("A\x10"), hex("4110"));
+    sends("text with 0x15", "text 16", QStringLiteral("A\x15" "B"), hex("411542"));
+    sends("text with 0x1F", "text 16", QStringLiteral("\x1f"), hex("1f"));
+    sends("text with DEL", "text 16", QStringLiteral("A\x7f"), hex("417f"));
+    sends("text with a C1 control", "text 16", QStringLiteral("A\u009d"), hex("419d"));
 
     sends("hour 08h30", "hour", "08h30", hex("88b0"));
     sends("hour 23h59", "hour", "23h59", hex("a3d9"));
@@ -155,8 +180,22 @@ void TestValueRules::rules_data()
     sends("hour blank form", "hour", "  h  ", hex("ffff"));
     sends("hour blank form stripped", "hour", "  h", hex("ffff"));
     sends("hour all blanks", "hour", "     ", hex("ffff"));
-    refuses("hour 24h00", "hour", "24h00");
-    refuses("hour 12h60", "hour", "12h60");
+    // Characters 1, 2, 4 and 5 as nibbles, as a central may hold them.
+    sends("hour 24h00", "hour", "24h00", hex("a480"));
+    sends("hour 12h60", "hour", "12h60", hex("92e0"));
+    sends("hour 25h15", "hour", "25h15", hex("a595"));
+    sends("hour units past 9", "hour", "0:h30", hex("8ab0"));
+    sends("minute units past 9", "hour", "08h3>", hex("88be"));
+    // 0x80 + 0x70 would be the nibble 0xF, no digit.
+    sends("hour tens 7", "hour", "75h15", hex("7595"));
+    sends("minute tens 7", "hour", "08h75", hex("8875"));
+    // A time that stops early: 0xF for each digit it lacks.
+    sends("hour without minute", "hour", "07h", hex("87ff"));
+    sends("hour without minute units", "hour", "07h1", hex("879f"));
+    sends("hour tens alone", "hour", "0", hex("8fff"));
+    refuses("hour tens 8", "hour", "80h00");
+    refuses("hour units past 0xE", "hour", "0?h00");
+    refuses("hour two digits without h", "hour", "07");
     refuses("hour four characters", "hour", "8h30");
     refuses("hour colon", "hour", "08:30");
     refuses("hour half blank", "hour", "08h  ");
@@ -167,6 +206,15 @@ void TestValueRules::rules_data()
     sends("date empty", "date", "", "");
     refuses("date impossible", "date", "31/02/2012");
     refuses("date other form", "date", "20121231");
+
+    sends("code NON", "code", "NON", hex("ff"));
+    sends("code OUI", "code", "OUI", hex("fe"));
+    sends("code 05", "code", "05", hex("15"));
+    sends("code 230", "code", "230", hex("f6"));
+    // Codes a central holds past the vocabulary, below the reserved bytes.
+    sends("code 231", "code", "231", hex("f7"));
+    sends("code 237", "code", "237", hex("fd"));
+    refuses("code 238", "code", "238");
 }
 
 void TestValueRules::rules()
@@ -293,8 +341,7 @@ ReadRule readRuleNamed(const QString &name)
     static const QHash<QString, ReadRule> rules{
         {"list", ofOneByte([](quint8 b) { return ListEntryOfByte(b, functions, 0x11); })},
         {"list or first", ofOneByte([](quint8 b) { return std::optional(ListEntryOrFirstOfByte(b, functions, 0x11)); })},
-        {"character", ofOneByte([](quint8 b) { return CharacterOfByte(b); })},
-        {"character keeping controls", ofOneByte([](quint8 b) { return CharacterOfByte(b, ControlCharacter::Kept); })},
+        {"character", ofOneByte([](quint8 b) { return std::optional(CharacterOfByte(b)); })},
         {"yes no", ofOneByte([](quint8 b) { return std::optional(YesNoOfByte(b)); })},
         {"letter index", ofOneByte(LetterOfIndexByte)},
         {"number", ofOneByte([](quint8 b) { return NumberOfByte(b); })},
@@ -343,12 +390,11 @@ void TestValueRules::readBack_data()
     reads("character O", "character", "O", "O");
     reads("character digit", "character", "7", "7");
     reads("character Windows-1252", "character", hex("e9"), QStringLiteral("é"));
-    refuses("character control", "character", hex("15"));
-    refuses("character DEL", "character", hex("7f"));
-    refuses("character undefined in Windows-1252", "character", hex("81"));
-    reads("character kept, letter", "character keeping controls", "O", "O");
-    reads("character kept, control", "character keeping controls", hex("15"), QStringLiteral("\x15"));
-    reads("character kept, 0x10", "character keeping controls", hex("10"), QStringLiteral("\x10"));
+    // Whatever byte the central holds.
+    reads("character control", "character", hex("15"), QStringLiteral("\x15"));
+    reads("character 0x10", "character", hex("10"), QStringLiteral("\x10"));
+    reads("character DEL", "character", hex("7f"), QStringLiteral("\x7f"));
+    reads("character undefined in Windows-1252", "character", hex("81"), QStringLiteral("\u0081"));
 
     reads("yes", "yes no", "O", "OUI");
     reads("no", "yes no", "N", "NON");
@@ -443,6 +489,24 @@ void TestValueRules::readBackUndoesTheSend()
         QCOMPARE(DelayOfByte(*DelayByte(QString::number(n))), QString::number(n));
     for (const QString letter : {"N", "O", "P", "Q"})
         QCOMPARE(LetterOfIndexByte(*LetterIndexByte(letter)), letter);
+    // Every byte a central may hold from 0x10 on goes back as it came.
+    for (int b = 0x10; b <= 0xFF; ++b) {
+        QCOMPARE(LetterIndexByte(LetterOfIndexByte(quint8(b))), std::optional(quint8(b)));
+        QCOMPARE(FirstCharacter(CharacterOfByte(quint8(b))), std::optional(quint8(b)));
+        QCOMPARE(TextBytes(TextOfBytes(QByteArray(2, char(b)), 16), 16), std::optional(QByteArray(2, char(b))));
+    }
+    // A time whose tens nibbles have the top bit (or are 7) and that holds
+    // no digit after its first nibble 0xF.
+    for (int hour = 0x70; hour <= 0xFF; ++hour) {
+        for (int minute = 0x70; minute <= 0xFF; ++minute) {
+            const int nibbles[] = {hour >> 4, hour & 0xF, minute >> 4, minute & 0xF};
+            const int *end = std::find(std::begin(nibbles), std::end(nibbles), 0xF);
+            if (std::any_of(end, std::end(nibbles), [](int nibble) { return nibble != 0xF; }))
+                continue;
+            const QByteArray bytes = QByteArray(1, char(hour)) + char(minute);
+            QCOMPARE(HourBytes(HourOfBytes(quint8(hour), quint8(minute))), std::optional(bytes));
+        }
+    }
     for (const QString flag : {"O", "N"})
         QCOMPARE(CharacterOfByte(*FlagByte(flag)), flag);
     for (const QString flag : {"OUI", "NON"})
@@ -508,7 +572,7 @@ void TestValueRules::readBackRules()
     QCOMPARE(EventConditionText(0x49), QStringLiteral("Indifférent"));
     // Each code byte back to the byte it came from.
     for (const QString &code : {QStringLiteral("NON"), QStringLiteral("OUI"), QStringLiteral("0"), QStringLiteral("99"),
-                                QStringLiteral("229")}) {
+                                QStringLiteral("229"), QStringLiteral("237")}) {
         const std::optional<TransmissionCode> back = TransmissionCodeOf(*CodeByte(code));
         QVERIFY(back);
         if (code == u"NON")
