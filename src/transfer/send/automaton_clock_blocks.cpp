@@ -2,15 +2,6 @@
 
 namespace {
 
-// The delay of a step: three digits, 000 to 240.
-std::optional<QByteArray> stepDelay(const QString &text)
-{
-    const std::optional<quint8> delay = DelayByte(text);
-    if (text.size() != 3 || !delay)
-        return std::nullopt;
-    return text.toLatin1();
-}
-
 // The number that goes with an event or an action: its position among the
 // inputs or outputs when it names one, else the number itself (0 when the
 // text is none).
@@ -91,7 +82,8 @@ QByteArray EncodeAutomateFrame(const SiteRowReader &row, int rowNumber)
     p.listByteOrFirst(QStringLiteral("ACTION"), AutomateActionTable());
     p.apply(QStringLiteral("NUM_ACT"), [&](const QString &text) { return stepNumber(text, actionNumbers); });
     p.listByteOrFirst(QStringLiteral("MODE"), AutomateModeTable());
-    p.apply(QStringLiteral("TEMPO"), stepDelay);
+    // The delay as stored, three digits 000 to 240 from the editor.
+    p.text(QStringLiteral("TEMPO"));
     return p.payload();
 }
 

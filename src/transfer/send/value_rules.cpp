@@ -134,11 +134,9 @@ std::optional<QByteArray> TextBytes(const QString &text, int width)
 
 std::optional<QByteArray> ZeroPad4(const QString &text)
 {
-    if (text.size() > 4 || !allDigits(text))
-        return std::nullopt;
     if (text.isEmpty())
         return QByteArray();
-    return text.rightJustified(4, QLatin1Char('0')).toLatin1();
+    return TextBytes(text.rightJustified(4, QLatin1Char('0')), 4);
 }
 
 std::optional<QByteArray> FourDigitNumber(const QString &text)

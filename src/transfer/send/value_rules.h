@@ -52,12 +52,13 @@ std::optional<quint8> DelayByte(const QString &text);
 // 0x10 and above are sent as they are.
 std::optional<QByteArray> TextBytes(const QString &text, int width);
 
-// Up to four digits, left-padded with "0" to exactly four ("7" gives
-// "0007"); an empty text gives no byte.
+// Up to four characters, left-padded with "0" to exactly four ("7" gives
+// "0007"), each as TextBytes takes it: the digits the editors store, or
+// whatever the central holds; an empty text gives no byte.
 std::optional<QByteArray> ZeroPad4(const QString &text);
 
-// One to four digits made exactly four characters long by leading "0" ("5"
-// gives "0005"); an empty text is refused, the item keeping its length.
+// ZeroPad4 of one to four characters ("5" gives "0005"); an empty text is
+// refused, the item keeping its length.
 std::optional<QByteArray> FourDigitNumber(const QString &text);
 
 // Exactly four digits, sent as stored (an hour and minute "0830", a

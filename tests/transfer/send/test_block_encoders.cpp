@@ -472,7 +472,11 @@ void TestBlockEncoders::refusals_data()
         "empty sector condition", [&] { return EncodeSecteurFrame(Reader(condition), kFourSectors); }, "sent");
     const BlockRow mains = With(TemplateRow("PARAMETR.DBF"), {{"TP_EDF", "60s"}});
     add(
-        "mains delay with a letter", [&] { return EncodeParametreFrame(Reader(mains)); }, "value Paramétres//TP_EDF");
+        "mains delay with a letter, sent padded", [&] { return EncodeParametreFrame(Reader(mains)); }, "sent");
+    const BlockRow longMains = With(TemplateRow("PARAMETR.DBF"), {{"TP_EDF", "36000"}});
+    add(
+        "mains delay of five digits", [&] { return EncodeParametreFrame(Reader(longMains)); },
+        "value Paramétres//TP_EDF");
     const BlockRow family = With(KeyedRow("FAMILLE.DBF", "Famille 1"), {{"VAL_HORL", "A"}});
     add(
         "time restriction A", [&] { return EncodeFamilleFrame(Reader(family), kFourSectors, FramePart::A); },
@@ -505,7 +509,11 @@ void TestBlockEncoders::refusals_data()
         QStringLiteral("value Zones vidéo/001/ZV"));
     const BlockRow shortDelay = With(TemplateRow("AUTOMATE.DBF"), {{"TEMPO", "24"}});
     add(
-        "automaton delay of two digits", [&] { return EncodeAutomateFrame(Reader(shortDelay), 1); },
+        "automaton delay of two digits, sent as stored", [&] { return EncodeAutomateFrame(Reader(shortDelay), 1); },
+        "sent");
+    const BlockRow wideDelay = With(TemplateRow("AUTOMATE.DBF"), {{"TEMPO", "2400"}});
+    add(
+        "automaton delay wider than its column", [&] { return EncodeAutomateFrame(Reader(wideDelay), 1); },
         "value Automate/Pas 01/TEMPO");
     const BlockRow largeNumber =
         With(TemplateRow("AUTOMATE.DBF"), {{"EVENEMENT", "Code utilisat."}, {"NUM_EV", "999"}});

@@ -152,8 +152,11 @@ void TestValueRules::rules_data()
     sends("pad 3600", "zero pad", "3600", "3600");
     sends("pad empty", "zero pad", "", "");
     refuses("pad five digits", "zero pad", "12345");
-    refuses("pad letters", "zero pad", "12a");
-    refuses("pad blank", "zero pad", "1 2");
+    // Whatever four characters a central holds go back as they came.
+    sends("pad letters", "zero pad", "12a", "012a");
+    sends("pad blank", "zero pad", "1 2", "01 2");
+    sends("pad 0x10", "zero pad", QStringLiteral("\x10\x10"), hex("30301010"));
+    refuses("pad below 0x10", "zero pad", QStringLiteral("1\x0f"));
 
     sends("text", "text 16", "GARDE", "GARDE");
     sends("text empty", "text 16", "", "");
