@@ -406,3 +406,280 @@ inline std::optional<QString> ReadBackValue(const QString &table, const QString 
             return value.afterReadInSite ? value.afterReadInSite(stored, row, site) : value.afterRead(stored, row);
     return stored;
 }
+
+// ---- The other way: the bytes of a central's reply, read into the site and
+// sent back ----------------------------------------------------------------
+//
+// What the send gives back of each item's value bytes once the read has
+// stored them: the bytes as read, but where a rule below says otherwise,
+// each with its reason. A byte of the row as it was (one the reply did not
+// carry) is Any. Where the send refuses the value, `refusal` says why.
+
+namespace reply_bytes {
+
+inline constexpr int Any = -1;
+
+struct SentBack {
+    QList<int> bytes;
+    QString refusal;
+};
+
+// One field's value bytes, taken from the front of `value`.
+using FieldRule = std::function<void(QByteArrayView &value, SentBack &out)>;
+
+inline quint8 take(QByteArrayView &value)
+{
+    const quint8 byte = quint8(value.front());
+    value = value.sliced(1);
+    return byte;
+}
+
+// Refused: the send keeps every value byte at 0x10 or above, the item
+// marker and the frame's own bytes lying below.
+inline void refuseBelowValueBytes(quint8 byte, SentBack &out)
+{
+    if (byte < 0x10)
+        out.refusal = QStringLiteral("a byte below 0x10 is never sent");
+}
+
+// Bytes whose read is undone by the send: a list entry, a number, a delay,
+// a date, a condition 0x10 to 0x12.
+inline FieldRule exact(int count = 1)
+{
+    return [count](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < count && !value.isEmpty(); ++n)
+            out.bytes << take(value);
+    };
+}
+
+// A flag or letter stored as its character, sent as it (a blank is kept as
+// an empty column, and an empty one goes as the blank).
+inline FieldRule character(int count = 1)
+{
+    return [count](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < count && !value.isEmpty(); ++n) {
+            const quint8 byte = take(value);
+            refuseBelowValueBytes(byte, out);
+            out.bytes << byte;
+        }
+    };
+}
+
+// A keypad or reader flag is stored "OUI" for 'O' and "NON" for any other
+// byte, which goes back as 'N'.
+inline FieldRule yesNo()
+{
+    return [](QByteArrayView &value, SentBack &out) { out.bytes << (take(value) == 'O' ? 'O' : 'N'); };
+}
+
+// A condition 0x13 reads as "Indifférent" as 'I' does, and goes as 'I'.
+inline FieldRule choices(int count)
+{
+    return [count](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < count && !value.isEmpty(); ++n) {
+            const quint8 byte = take(value);
+            out.bytes << (byte == 0x13 ? 'I' : byte);
+        }
+    };
+}
+
+// An output mode other than 'A' and 'M' reads as "Temporisée", sent 'T'.
+inline FieldRule outputMode()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        out.bytes << (byte == 'A' || byte == 'M' ? byte : 'T');
+    };
+}
+
+// An output state other than 0x10 ("NEG") reads as "POS", sent 0x11.
+inline FieldRule outputState()
+{
+    return [](QByteArrayView &value, SentBack &out) { out.bytes << (take(value) == 0x10 ? 0x10 : 0x11); };
+}
+
+// A byte past a list whose read takes any other byte as its first entry
+// goes back as that entry's, 0x10.
+inline FieldRule listOrFirst(int size)
+{
+    return [size](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        out.bytes << (byte >= 0x10 && byte < 0x10 + size ? byte : 0x10);
+    };
+}
+
+// A one-letter choice: the blank that 0xE2 gives is kept as an empty
+// column, whose first character, its NUL, goes as 0xC2.
+inline FieldRule letter()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        refuseBelowValueBytes(byte, out);
+        out.bytes << (byte == 0xE2 ? 0xC2 : byte);
+    };
+}
+
+// A pre-warning or deferral 0x10 reads as 1 minute, sent 0x11.
+inline FieldRule minutes()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        out.bytes << (byte == 0x10 ? 0x11 : byte);
+    };
+}
+
+// A text is cut to its column and kept without its trailing blanks, as a
+// column pads every text with blanks.
+inline QByteArray keptText(QByteArrayView &value, int width, SentBack &out)
+{
+    QByteArray text = value.first(std::min<qsizetype>(width, value.size())).toByteArray();
+    value = {};
+    while (text.endsWith(' '))
+        text.chop(1);
+    for (const char byte : std::as_const(text))
+        refuseBelowValueBytes(quint8(byte), out);
+    return text;
+}
+
+inline FieldRule text(int width)
+{
+    return [width](QByteArrayView &value, SentBack &out) {
+        for (const char byte : keptText(value, width, out))
+            out.bytes << quint8(byte);
+    };
+}
+
+// A delay of four characters goes back padded with '0' to four.
+inline FieldRule fourCharacters()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const QByteArray text = keptText(value, 4, out);
+        if (!text.isEmpty())
+            for (const char byte : text.rightJustified(4, '0'))
+                out.bytes << quint8(byte);
+    };
+}
+
+// A time: the read drops the top bit of a tens nibble (0x05 reads as 0x85
+// does), and ends the time at the first nibble 0xF, whatever the nibbles
+// after it hold; the send puts 0xF for each digit the time lacks. A tens 7
+// goes without the top bit, which would make it 0xF.
+inline QList<int> timeSentBack(quint8 hour, quint8 minute)
+{
+    int nibbles[] = {hour >> 4, hour & 0xF, minute >> 4, minute & 0xF};
+    bool ended = false;
+    for (int n = 0; n < 4; ++n) {
+        ended = ended || nibbles[n] == 0xF;
+        if (ended)
+            nibbles[n] = 0xF;
+        else if (n % 2 == 0 && (nibbles[n] & 7) != 7)
+            nibbles[n] = 8 + (nibbles[n] & 7);
+        else if (n % 2 == 0)
+            nibbles[n] = 7;
+    }
+    return {nibbles[0] * 16 + nibbles[1], nibbles[2] * 16 + nibbles[3]};
+}
+
+// A schedule's 20 slots: a day nibble other than 1 to 7 is no day and a
+// state nibble other than 1 and 2 no state, both sent as 0xF; bytes past
+// the 60 are not read.
+inline FieldRule schedule()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        for (int slot = 0; slot < 20 && value.size() >= 3; ++slot) {
+            const quint8 dayState = take(value);
+            const int day = dayState >> 4;
+            const int state = dayState & 0xF;
+            out.bytes << ((day >= 1 && day <= 7 ? day : 0xF) * 16 + (state == 1 || state == 2 ? state : 0xF));
+            const quint8 hour = take(value);
+            out.bytes << timeSentBack(hour, take(value));
+        }
+        value = {};
+    };
+}
+
+// The number of an automaton event or action that names no input or
+// output: 0 is not written back, so the row's own number goes.
+inline FieldRule stepNumber(bool namesInputOrOutput)
+{
+    return [namesInputOrOutput](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        out.bytes << (!namesInputOrOutput && byte == 0x10 ? Any : byte);
+    };
+}
+
+// The code pairs of the transmitter: an end code 0xFE (transmitted without
+// a code) reads as no code, sent 0xFF.
+inline FieldRule codePairs(int pairs)
+{
+    return [pairs](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < pairs && value.size() >= 2; ++n) {
+            out.bytes << take(value);
+            const quint8 end = take(value);
+            out.bytes << (end == 0xFE ? 0xFF : end);
+        }
+        value = {};
+    };
+}
+
+// The fields of an item of a record block, in order; bytes past them are
+// not read. `letter` is 0 for the blocks whose items have none.
+inline QList<FieldRule> RecordItemLayout(const QString &block, char itemLetter, int modelCode, QByteArrayView value)
+{
+    const int sectors = modelCode == 3 || modelCode == 6 ? 8 : 4;
+    const QMap<char, QList<FieldRule>> layouts = [&]() -> QMap<char, QList<FieldRule>> {
+        if (block == u"Secteurs")
+            return {{'v', {character()}}, {'d', {text(16)}}, {'e', {exact()}}, {'s', {exact()}}, {'c', {choices(sectors)}}};
+        if (block == u"Codes")
+            return {{'c', {text(6)}}, {'d', {text(16)}}, {'f', {character()}}, {'t', {character()}}, {'m', {character()}}};
+        if (block == u"Familles")
+            return {{'d', {text(16)}}, {'t', {exact()}}, {'r', {listOrFirst(4)}}, {'c', {character()}},
+                    {'s', {character(sectors)}}, {'v', {letter()}}, {'h', {schedule()}}};
+        if (block == u"M.E.S automatique")
+            return {{'v', {character()}}, {'a', {character()}}, {'p', {minutes()}}, {'d', {minutes()}},
+                    {'h', {schedule()}}};
+        if (block == u"Entrées")
+            return {{'f', {exact()}},           {'d', {text(16)}},           {'c', {character()}},
+                    {'e', {character()}},       {'p', {character()}},        {'s', {character(), exact()}},
+                    {'g', {character(sectors)}}, {'t', {exact()}},           {'r', {fourCharacters()}}};
+        if (block == u"Sorties")
+            return {{'f', {exact()}},           {'m', {outputMode()}},     {'t', {exact()}},
+                    {'p', {outputState()}},     {'s', {character(sectors)}}, {'c', {choices(sectors)}}};
+        if (block == u"Claviers")
+            return {{'b', {yesNo()}}, {'e', {yesNo()}}, {'a', {yesNo()}}, {'s', {character(sectors)}}};
+        if (block == u"Paramétres")
+            return {{'b', {text(16)}}, {'t', {fourCharacters()}}};
+        if (block == u"Badges")
+            return {{'d', {text(16)}}, {'b', {text(16)}}, {'f', {character()}}, {'e', {exact(6)}}};
+        if (block == u"Lecteur Prox.")
+            return {{'p', {exact(), exact(), yesNo(), yesNo()}}, {'r', {exact()}}, {'l', {listOrFirst(3)}},
+                    {'s', {listOrFirst(4)}}, {'b', {text(16)}}, {'g', {exact()}}, {'a', {yesNo()}},
+                    {'t', {character(sectors)}}};
+        if (block == u"Zones vidéo")
+            return {{'z', {exact()}}};
+        if (block == u"Automate") {
+            // Event 1 and 2 number an input and an output, action 1 and 4
+            // an output and an input.
+            const int event = value.size() > 0 ? quint8(value[0]) - 0x10 : 0;
+            const int action = value.size() > 3 ? quint8(value[3]) - 0x10 : 0;
+            return {{0, {exact(), stepNumber(event == 1 || event == 2), exact(), exact(),
+                         stepNumber(action == 1 || action == 4), exact(), text(3)}}};
+        }
+        if (block == u"Horloges")
+            return {{0, {character(), schedule()}}};
+        return {};
+    }();
+    return layouts.value(itemLetter);
+}
+
+// What the send gives back of an item's value bytes.
+inline SentBack SentBackOf(const QList<FieldRule> &layout, QByteArrayView value)
+{
+    SentBack out;
+    for (const FieldRule &field : layout)
+        if (!value.isEmpty())
+            field(value, out);
+    return out;
+}
+
+} // namespace reply_bytes

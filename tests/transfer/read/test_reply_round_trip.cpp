@@ -1,0 +1,363 @@
+// Replies of a central read into the site and the site sent back: the send
+// gives the central the bytes it sent, but for the values lossy_values.h
+// lists, each with its reason. First single replies of the values a central
+// may hold that no editor makes, then every reply the record decoders take
+// among their fuzz corpus and random replies.
+
+#include "lossy_values.h"
+#include "reply_round_trip.h"
+
+#include "read_tables.h"
+#include "transfer/read/transmitter_reader.h"
+#include "transfer/send/transmitter_block.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace reply_round_trip;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A schedule item's 60 bytes: the slots given, then empty ones.
+QByteArray scheduleOf(const QByteArray &given)
+{
+    QByteArray bytes = given;
+    while (bytes.size() < 60)
+        bytes += hex("ffffff");
+    return bytes;
+}
+
+// The bytes the send gives back for `value`, Any bytes taken from `sent`.
+bool Matches(const reply_bytes::SentBack &expected, QByteArrayView sent)
+{
+    if (sent.size() < expected.bytes.size())
+        return false;
+    for (qsizetype n = 0; n < expected.bytes.size(); ++n)
+        if (expected.bytes.at(n) != reply_bytes::Any && expected.bytes.at(n) != quint8(sent[n]))
+            return false;
+    return true;
+}
+
+QString Shown(const reply_bytes::SentBack &expected)
+{
+    QStringList bytes;
+    for (int byte : expected.bytes)
+        bytes << (byte == reply_bytes::Any ? QStringLiteral("..") : QStringLiteral("%1").arg(byte, 2, 16, QChar('0')));
+    return bytes.join(' ');
+}
+
+// Checks one reply's round trip against the lossy list; answers what went
+// wrong, or "" (also for a reply the read refuses or a record the send does
+// not carry on the model).
+QString CheckRoundTrip(int block, int modelCode, int request, const ReplyItems &items, bool *taken = nullptr)
+{
+    const RecordBlock &sides = RecordBlocks().at(block);
+    const RoundTrip trip = RoundTripOf(block, modelCode, request, items);
+    if (taken)
+        *taken = trip.readRefusal.isEmpty() && !trip.outsideModel;
+    if (!trip.readRefusal.isEmpty() || trip.outsideModel)
+        return {};
+    // The last item of each letter the read took: it wrote what is stored.
+    QMap<char, QByteArrayView> read;
+    const QByteArray asked = record_decoder_checks::readers().at(block).build(
+        {modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(record_decoder_checks::readers().at(block).file(modelCode)))
+        .at(request).payload;
+    for (const QByteArray &item : items) {
+        const char letter = LetterOf(sides, item);
+        const bool wasAsked = sides.lettered ? asked.contains(QByteArray(1, letter)) && letter != '\n' : true;
+        if (wasAsked && item.size() >= (sides.indexed ? 1 : 0) + (sides.lettered ? 1 : 0))
+            read.insert(letter, ValueOf(sides, item));
+    }
+    QString refusal;
+    QStringList differences;
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        const reply_bytes::SentBack expected = reply_bytes::SentBackOf(
+            reply_bytes::RecordItemLayout(sides.name, it.key(), modelCode, it.value()), it.value());
+        if (!expected.refusal.isEmpty()) {
+            refusal = expected.refusal;
+            continue;
+        }
+        if (!trip.sendRefusal.isEmpty())
+            continue;
+        if (!trip.sent.contains(it.key()) || !Matches(expected, trip.sent.value(it.key())))
+            differences << QStringLiteral("%1 item '%2': read %3, sent back %4, expected %5")
+                               .arg(sides.name, QString(QLatin1Char(it.key() ? it.key() : '-')),
+                                    it.value().toByteArray().toHex(' '), trip.sent.value(it.key()).toHex(' '),
+                                    Shown(expected));
+    }
+    if (refusal.isEmpty() != trip.sendRefusal.isEmpty())
+        differences << QStringLiteral("%1: send refusal \"%2\", expected \"%3\"").arg(sides.name, trip.sendRefusal, refusal);
+    return differences.join('\n');
+}
+
+// An input of the record decoders' fuzz target: the block, then the model
+// and request, then the items.
+struct CorpusInput {
+    int block;
+    int modelCode;
+    int request;
+    ReplyItems items;
+};
+
+std::optional<CorpusInput> InputOf(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const int block = quint8(bytes[0]) % record_decoder_checks::readers().size();
+    const int modelCode = 1 + (quint8(bytes[1]) & 0x7) % 6;
+    const auto &reader = record_decoder_checks::readers().at(block);
+    const int requests =
+        int(reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode))).size());
+    if (requests == 0)
+        return std::nullopt;
+    // The sequencer ends a reply at its first NUL or ETX: an item holds neither.
+    const QByteArray items = bytes.mid(2);
+    if (items.contains('\0') || items.contains('\x03'))
+        return std::nullopt;
+    return CorpusInput{block, modelCode, (quint8(bytes[1]) >> 3) % requests, items.isEmpty() ? ReplyItems{} : items.split('\n')};
+}
+
+// Value bytes as a central may hold them: those the send makes, the ones no
+// editor makes, and any byte.
+quint8 valueByte(QRandomGenerator &random)
+{
+    static const QByteArray usual = QByteArray::fromHex("101112131415 1a1f 20 49 4f4e4d 30313233343536373839 3a3e "
+                                                        "7075 8088 8a 9299 a3a4a5 b0c5 c2 d9da e2 f0f3f7 fd fe ff 81 9d 7f 05 0e e9");
+    return random.bounded(6) == 0 ? quint8(random.bounded(256)) : quint8(usual.at(random.bounded(usual.size())));
+}
+
+// A reply made of the request's own items with random value bytes.
+ReplyItems randomReply(QRandomGenerator &random, int block, int modelCode, int request)
+{
+    const auto &reader = record_decoder_checks::readers().at(block);
+    const QByteArrayList asked = reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode)))
+                                     .at(request)
+                                     .payload.split('\n')
+                                     .mid(1);
+    ReplyItems items;
+    for (const QByteArray &question : asked) {
+        if (random.bounded(8) == 0)
+            continue;
+        QByteArray item = question.mid(1);
+        const int length = random.bounded(4) == 0 ? random.bounded(80) : random.bounded(1, 10);
+        // A schedule takes its 60 bytes, an automaton step its 9.
+        const int wanted = item.endsWith('h') || !RecordBlocks().at(block).lettered ? 61 : length;
+        for (int n = 0; n < wanted; ++n) {
+            quint8 byte = valueByte(random);
+            while (byte == 0x00 || byte == 0x03 || byte == 0x0A)
+                byte = valueByte(random);
+            item.append(char(byte));
+        }
+        items << item;
+    }
+    return items;
+}
+
+} // namespace
+
+class TestReplyRoundTrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void repliesSentBack_data();
+    void repliesSentBack();
+    void transmitterCodesSentBack_data();
+    void transmitterCodesSentBack();
+    void decoderCorpus();
+    void randomReplies();
+};
+
+void TestReplyRoundTrip::repliesSentBack_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<int>("modelCode");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QByteArray>("item"); // after the read command
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QByteArray>("sentBack"); // the value bytes of the item sent back
+
+    const auto row = [](const char *name, const char *block, const char *record, int frame, const QByteArray &item,
+                        const QStringList &columns, const QStringList &stored, const QByteArray &sentBack) {
+        QTest::newRow(name) << QString::fromUtf8(block) << 2 << QString::fromUtf8(record) << frame << item << columns
+                            << stored << sentBack;
+    };
+    // Texts holding bytes 0x10 to 0x1F.
+    row("sector name with 0x15 and 0x1F", "Secteurs", "SECTEUR 1", 0, hex("10") + "d" + hex("41151f42"), {"NOM"},
+        {QStringLiteral("A\x15\x1f" "B")}, hex("41151f42"));
+    row("code name opening with 0x10", "Codes", "001", 0, hex("10") + "d" + hex("1041"), {"NOM"},
+        {QStringLiteral("\x10" "A")}, hex("1041"));
+    row("banner with 0x1E", "Paramétres", "", 0, "b" + hex("1e56"), {"BANNIERE"}, {QStringLiteral("\x1e" "V")},
+        hex("1e56"));
+    // One-letter choices and flags as any letter.
+    row("sector in use X", "Secteurs", "SECTEUR 1", 0, hex("10") + "v" + "X", {"VAL_SECT"}, {"X"}, "X");
+    row("time restriction R", "Familles", "Famille 1", 0, hex("10") + "v" + hex("14"), {"VAL_HORL"}, {"R"}, hex("14"));
+    row("time restriction X", "Familles", "Famille 1", 0, hex("10") + "v" + hex("1a"), {"VAL_HORL"}, {"X"}, hex("1a"));
+    // The NUL that 0xC2 gives is kept as an empty column, whose NUL goes back.
+    row("time restriction NUL", "Familles", "Famille 1", 0, hex("10") + "v" + hex("c2"), {"VAL_HORL"}, {""},
+        hex("c2"));
+    row("main sector X", "Entrées", "001", 0, hex("10") + "s" + "X" + hex("15"), {"SP", "ZS"}, {"X", "5"},
+        "X" + hex("15"));
+    row("code right X", "Codes", "001", 0, hex("10") + "m" + "X", {"DROIT"}, {"X"}, "X");
+    row("clock in use 0x1F", "Horloges", "Horloge 1", 0, hex("10") + hex("1f") + scheduleOf({}), {"VAL_HOR"},
+        {QStringLiteral("\x1f")}, hex("1f") + scheduleOf({}));
+    // Hours a central holds past 23h59, and a time that stops at a nibble 0xF.
+    row("hours 25h15 and 0:h30", "Familles", "Famille 1", 1, hex("10") + "h" + scheduleOf(hex("11a595" "228ab0")),
+        {"H1", "H2"}, {"25h15", "0:h30"}, scheduleOf(hex("11a595" "228ab0")));
+    row("time without minutes", "M.E.S automatique", "MES automatique S1", 1,
+        hex("10") + "h" + scheduleOf(hex("1187ff" "228f" "ff")), {"H1", "H2"}, {"07h", "0"},
+        scheduleOf(hex("1187ff" "228fff")));
+    // Lossy: the minute's units after its tens 0xF are not read.
+    row("time stopping at a nibble 0xF", "M.E.S automatique", "MES automatique S1", 1,
+        hex("10") + "h" + scheduleOf(hex("1187f3")), {"H1"}, {"07h"}, scheduleOf(hex("1187ff")));
+    row("hours tens 7", "Horloges", "Horloge 1", 0, hex("10") + "O" + scheduleOf(hex("117595")), {"H1"}, {"75h15"},
+        "O" + scheduleOf(hex("117595")));
+    // Empty conditions.
+    row("output condition 0x10", "Sorties", "001", 0, hex("10") + "c" + hex("10111249"), {"C1", "C2", "C3", "C4"},
+        {"", "M", "A", "I"}, hex("10111249"));
+    row("sector condition 0x10", "Secteurs", "SECTEUR 1", 0, hex("10") + "c" + hex("10111249"),
+        {"C1", "C2", "C3", "C4"}, {"", "Marche", QStringLiteral("Arrêt"), QStringLiteral("Indifférent")},
+        hex("10111249"));
+    // Four-character and automaton delays as the central holds them.
+    row("input delay 12ab", "Entrées", "001", 0, hex("10") + "r" + "12ab", {"RET"}, {"12ab"}, "12ab");
+    row("automaton delay 24", "Automate", "Pas 01", 0, hex("10") + hex("101010101010") + "24", {"TEMPO"}, {"24"},
+        hex("101010101010") + "24");
+}
+
+void TestReplyRoundTrip::repliesSentBack()
+{
+    QFETCH(QString, block);
+    QFETCH(int, modelCode);
+    QFETCH(QString, record);
+    QFETCH(int, frame);
+    QFETCH(QByteArray, item);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, stored);
+    QFETCH(QByteArray, sentBack);
+    const int index = BlockIndex(block);
+    const RoundTrip trip = RoundTripOf(index, modelCode, RequestOf(index, modelCode, record, frame), {item});
+    QCOMPARE(trip.readRefusal, QString());
+    QStringList kept;
+    for (const QString &column : columns)
+        kept << trip.stored.value(column);
+    QCOMPARE(kept, stored);
+    QCOMPARE(trip.sendRefusal, QString());
+    QVERIFY(!trip.outsideModel);
+    const char letter = LetterOf(RecordBlocks().at(index), item);
+    QCOMPARE(trip.sent.value(letter).toHex(' '), sentBack.toHex(' '));
+}
+
+void TestReplyRoundTrip::transmitterCodesSentBack_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QByteArray>("pair");
+    QTest::addColumn<QStringList>("stored"); // COD_D1, COD_F1
+    QTest::addColumn<QByteArray>("sentBack");
+    // Codes 231 to 237, past the vocabulary, below the reserved bytes.
+    QTest::newRow("voice 231 237") << "PHONIQUE" << hex("f7fd") << QStringList{"231", "237"} << hex("f7fd");
+    QTest::newRow("digital 233 236") << "DIGITAL 7" << hex("f9fc") << QStringList{"233", "236"} << hex("f9fc");
+    QTest::newRow("voice 230 0") << "PHONIQUE" << hex("f610") << QStringList{"230", "0"} << hex("f610");
+    // Lossy: an end code 0xFE reads as no code and goes back as 0xFF.
+    QTest::newRow("transmitted without code") << "DIGITAL 7" << hex("fefe") << QStringList{"OUI", ""} << hex("feff");
+}
+
+void TestReplyRoundTrip::transmitterCodesSentBack()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QByteArray, pair);
+    QFETCH(QStringList, stored);
+    QFETCH(QByteArray, sentBack);
+    const int modelCode = 2;
+    const ReadingSite site{modelCode, "307/xxx", {}};
+    ReadTables tables = TemplateReadTables({"GENER.DBF", "GENER1.DBF", "DEST.DBF", "COD_CENT.DBF"});
+    tables.insert("COD_ENT.DBF", InputCodeRows({0}));
+    tables["DEST.DBF"].rows[0]["PROTOCOLE"] = protocol;
+    const int events = int(tables["COD_CENT.DBF"].rows.size());
+    // Item "c" of destination 1: the pair given for the first event, no code
+    // for the others, then the reserved pairs.
+    QByteArray item = "c" + hex("11") + pair;
+    for (int n = 1; n < 30; ++n)
+        item += hex("ffff");
+    const QList<ReadRequest> requests = TransmetteurReadRequests(site, tables);
+    // Requests: "g", four "d", then the four "c".
+    QCOMPARE(Decode(requests.at(5), {item}, tables), QString());
+    const ReadRow &row = tables["COD_CENT.DBF"].rows.first();
+    QCOMPARE((QStringList{row.value("COD_D1"), row.value("COD_F1")}), stored);
+
+    const auto readers = [&tables](const QString &file) {
+        QList<SiteRowReader> rows;
+        for (const ReadRow &r : tables.value(file).rows)
+            rows << [r](const QString &column) { return r.value(column); };
+        return rows;
+    };
+    const TransmitterTables transmitter{readers("GENER.DBF").first(), readers("GENER1.DBF").first(),
+                                        readers("DEST.DBF"), readers("COD_CENT.DBF"), readers("COD_ENT.DBF")};
+    const QByteArray payload = EncodeTransmetteurFrame(transmitter, {modelCode, "307/xxx"}, 6);
+    QCOMPARE(payload.mid(4, 2).toHex(' '), sentBack.toHex(' '));
+    QCOMPARE(payload.size(), 4 + 2 * events + 26);
+}
+
+// Every input of the record decoders' fuzz corpus that the read takes.
+void TestReplyRoundTrip::decoderCorpus()
+{
+    const QDir corpus(QStringLiteral(VARNELIS_SOURCE_DIR "/tests/transfer/read/fuzz_decoder_corpus"));
+    int taken = 0;
+    const QStringList files = corpus.entryList(QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &name : files) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<CorpusInput> input = InputOf(file.readAll());
+        if (!input)
+            continue;
+        // The seed as it is, and for every model.
+        for (int modelCode = 1; modelCode <= 6; ++modelCode) {
+            bool took = false;
+            const QString differences = CheckRoundTrip(input->block, modelCode, modelCode == input->modelCode ? input->request : 0,
+                                                       input->items, &took);
+            QVERIFY2(differences.isEmpty(), qPrintable(name + ": " + differences));
+            taken += took;
+        }
+    }
+    qInfo("%d corpus replies taken", taken);
+    QVERIFY2(taken >= files.size(), qPrintable(QString::number(taken)));
+}
+
+// Random replies to every request of every block and model: those the read
+// takes go back as read, but for the lossy list.
+void TestReplyRoundTrip::randomReplies()
+{
+    QRandomGenerator random(45);
+    int taken = 0;
+    int runs = 0;
+    for (int block = 0; block < RecordBlocks().size(); ++block) {
+        for (int modelCode = 1; modelCode <= 6; ++modelCode) {
+            const auto &reader = record_decoder_checks::readers().at(block);
+            const int requests = int(
+                reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode))).size());
+            for (int run = 0; run < 150 && requests > 0; ++run) {
+                const int request = random.bounded(requests);
+                const ReplyItems items = randomReply(random, block, modelCode, request);
+                bool took = false;
+                const QString differences = CheckRoundTrip(block, modelCode, request, items, &took);
+                QVERIFY2(differences.isEmpty(), qPrintable(differences));
+                taken += took;
+                ++runs;
+            }
+        }
+    }
+    // Many replies are taken (a byte outside a field's table refuses the
+    // reply): the test is not passed by refusals.
+    qInfo("%d of %d random replies taken", taken, runs);
+    QVERIFY2(taken > runs / 5, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(runs)));
+}
+
+QTEST_GUILESS_MAIN(TestReplyRoundTrip)
+#include "test_reply_round_trip.moc"
