@@ -6,7 +6,9 @@
 
 #include "lossy_values.h"
 #include "read_bench.h"
+#include "reply_round_trip.h"
 #include "support/program_globals.h"
+#include "transfer/send/send_sequencer.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -133,6 +135,69 @@ void HoldUnusualValues(const QString &folder)
     Overwrite(folder, QStringLiteral("RESEAU.DBF"), QStringLiteral("DNS"), QStringLiteral("8.8..8"));
 }
 
+// Values a central may hold that no editor makes, each the latest item of
+// its record as the central keeps it: texts with bytes 0x10 to 0x1F, any
+// letter, hours past 23h59 or stopping at a nibble 0xF, an empty condition,
+// delays as the central's characters, codes 231 to 237.
+QList<QByteArray> UnusualItems()
+{
+    const auto item = [](quint8 command, int record, const char *letter, const QByteArray &value) {
+        QByteArray bytes = '\n' + QByteArray(1, char(command)) + QByteArray(1, char(record + 0x10)) + letter + value;
+        return bytes;
+    };
+    QByteArray schedule = QByteArray::fromHex("11a595" "228ab0" "3187ff" "428fff" "517595");
+    while (schedule.size() < 60)
+        schedule += QByteArray::fromHex("ffffff");
+    QByteArray codes = QByteArray::fromHex("11f7fd");
+    for (int pair = 1; pair < 30; ++pair)
+        codes += QByteArray::fromHex("ffff");
+    return {
+        item(0x16, 0, "d", QByteArray::fromHex("41151f42")), // a sector's name
+        item(0x16, 1, "v", "X"),                             // a sector in use "X"
+        item(0x16, 2, "c", QByteArray::fromHex("1011124910111249")),
+        item(0x13, 0, "d", QByteArray::fromHex("1041")), // a code's name
+        item(0x13, 1, "m", "X"),                         // a code's right "X"
+        item(0x14, 0, "v", QByteArray::fromHex("14")),   // a time restriction "R"
+        item(0x14, 1, "v", QByteArray::fromHex("c2")),   // and the NUL that 0xC2 gives
+        item(0x14, 2, "h", schedule),
+        item(0x15, 0, "h", schedule),
+        item(0x11, 0, "r", "12ab"),                            // an input's delay
+        item(0x11, 1, "s", "X" + QByteArray::fromHex("15")),   // its main sector
+        item(0x12, 0, "c", QByteArray::fromHex("1011124910111249")), // an output's conditions
+        '\n' + QByteArray::fromHex("18") + "b" + QByteArray::fromHex("1e56"), // the banner
+        '\n' + QByteArray::fromHex("2510") + "O" + schedule,  // a clock
+        '\n' + QByteArray::fromHex("19") + "c" + codes,       // the codes of destination 1
+    };
+}
+
+// The site sent to a second central, as the sending form sends it.
+struct SentSite {
+    CentralOnCarrier farEnd{Carrier::PseudoTerminal};
+    std::unique_ptr<SessionLink> link;
+    std::unique_ptr<SendSequencer> sequencer;
+    bool finished = false;
+
+    bool send(const SendPlan &plan, const SendingSite &site)
+    {
+        link = std::make_unique<SessionLink>(farEnd.environment,
+                                             ShortWaits(SessionProfiles::Sending(), ReplyTimeout, Pause));
+        link->AttachSerialReader();
+        sequencer = std::make_unique<SendSequencer>(*link);
+        QEventLoop loop;
+        QObject::connect(sequencer.get(), &SendSequencer::finished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QObject::connect(link.get(), &SessionLink::accessGranted, sequencer.get(), [&] { sequencer->start(plan); });
+        QObject::connect(link.get(), &SessionLink::linkFailed, sequencer.get(), &SendSequencer::linkLost);
+        if (!link->Connect({site.version.toLatin1(), site.modelCode, "123456"}))
+            return false;
+        QTimer::singleShot(Patience, &loop, &QEventLoop::quit);
+        loop.exec();
+        return finished;
+    }
+};
+
 } // namespace
 
 class TestReadWholeSite : public QObject {
@@ -147,6 +212,7 @@ private slots:
     void wholeSite_data();
     void wholeSite();
     void centralLackingRecords();
+    void unusualValuesSentBack();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -247,6 +313,80 @@ void TestReadWholeSite::centralLackingRecords()
     // Each lacking record was asked once: its empty frame was its answer.
     QCOMPARE(bench.requests().size(), plan.prepare(*plan.steps().at(0)).requests.size() +
                                           plan.prepare(*plan.steps().at(1)).requests.size() + 32 + 2);
+}
+
+// A central holding values no editor makes is read into the site, and the
+// site sent to another central: the second central takes the bytes the
+// first one sent, but for the values the read cannot keep (lossy_values.h).
+void TestReadWholeSite::unusualValuesSentBack()
+{
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
+    const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
+    bench.holdSite(blocks);
+    bench.central.holdConfiguration(UnusualItems());
+    QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
+    QCOMPARE(bench.results.first().outcome, ReadOutcome::Completed);
+
+    const SendingSite sending{bench.site.modelCode, bench.site.version};
+    TSite_Bd bd;
+    SendPlan plan;
+    try {
+        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
+    } catch (const BlockRefusal &refusal) {
+        QFAIL(qPrintable(refusal.refusal().message()));
+    }
+    SentSite second;
+    QVERIFY(second.send(plan, sending));
+
+    // Each record block's items: the second central holds what the first
+    // sent, by the lossy list.
+    const SimulatedCentral::Configuration first = bench.central.configuration();
+    const SimulatedCentral::Configuration sent = second.farEnd.central.configuration();
+    QStringList differences;
+    int compared = 0;
+    for (const reply_round_trip::RecordBlock &block : reply_round_trip::RecordBlocks()) {
+        const quint8 command = FindConfigBlock(block.name)->writeCommand;
+        for (auto record = first.cbegin(); record != first.cend(); ++record) {
+            if (record.key().first != command)
+                continue;
+            for (auto item = record->cbegin(); item != record->cend(); ++item) {
+                const reply_bytes::SentBack expected = reply_bytes::SentBackOf(
+                    reply_bytes::RecordItemLayout(block.name, item.key(), sending.modelCode, item.value()), item.value());
+                const QByteArray back = sent.value(record.key()).value(item.key());
+                bool same = back.size() >= expected.bytes.size();
+                for (qsizetype n = 0; same && n < expected.bytes.size(); ++n)
+                    same = expected.bytes.at(n) == reply_bytes::Any || expected.bytes.at(n) == quint8(back[n]);
+                if (!same)
+                    differences << QStringLiteral("%1 record %2 item '%3': first %4, second %5")
+                                       .arg(block.name)
+                                       .arg(record.key().second)
+                                       .arg(QChar(item.key() ? item.key() : '-'))
+                                       .arg(QString::fromLatin1(item.value().toHex(' ')),
+                                            QString::fromLatin1(back.toHex(' ')));
+                ++compared;
+            }
+        }
+    }
+    for (const QString &difference : std::as_const(differences))
+        qWarning("%s", qPrintable(difference));
+    QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
+    QVERIFY(compared > 100);
+
+    // The unusual items themselves, byte for byte: none is on the lossy list.
+    for (const QByteArray &payload : UnusualItems()) {
+        const SimulatedCentral::Item unusual = SimulatedCentral::decodeItems(payload).first();
+        if (unusual.command == 0x19) {
+            // The transmitter's codes of destination 1, by the items taken.
+            QByteArray codes;
+            for (const SimulatedCentral::Item &item : second.farEnd.central.items())
+                if (item.command == 0x19 && item.letter == 'c' && item.value.startsWith(char(0x11)))
+                    codes = item.value;
+            QCOMPARE(codes.left(3).toHex(' '), unusual.value.left(3).toHex(' '));
+            continue;
+        }
+        QCOMPARE(sent.value({unusual.command, unusual.record}).value(unusual.letter).toHex(' '),
+                 unusual.value.toHex(' '));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReadWholeSite)
