@@ -6,6 +6,7 @@
 // encoded by the block's send. Shared by the tests of single replies and
 // the property test over the decoders' corpora and random replies.
 
+#include "lossy_values.h"
 #include "record_decoder_checks.h"
 
 #include "transfer/send/access_blocks.h"
@@ -59,6 +60,50 @@ inline const RecordBlock &RecordBlockNamed(const QString &name)
     throw std::logic_error("no record block " + name.toStdString());
 }
 
+// The letter of a reply item, or of a payload item after its command byte.
+inline char LetterOf(const RecordBlock &block, QByteArrayView item)
+{
+    const qsizetype at = block.indexed ? 1 : 0;
+    return block.lettered && item.size() > at ? item[at] : 0;
+}
+
+inline QByteArrayView ValueOf(const RecordBlock &block, QByteArrayView item)
+{
+    const qsizetype head = (block.indexed ? 1 : 0) + (block.lettered ? 1 : 0);
+    return item.size() >= head ? item.sliced(head) : QByteArrayView();
+}
+
+// A block's template rows and requests on a model, built once.
+struct Prepared {
+    QString file;
+    ReadTables tables;
+    QList<ReadRequest> requests;
+};
+
+inline const Prepared &PreparedOf(int block, int modelCode)
+{
+    static QHash<int, Prepared> prepared;
+    auto it = prepared.find(block * 8 + modelCode);
+    if (it == prepared.end()) {
+        const record_decoder_checks::Reader &reader = record_decoder_checks::readers().at(block);
+        const QString file = reader.file(modelCode);
+        const ReadTables tables = record_decoder_checks::templateTables(file);
+        it = prepared.insert(block * 8 + modelCode,
+                             {file, tables, reader.build({modelCode, QStringLiteral("307/xxx"), {}}, tables)});
+    }
+    return *it;
+}
+
+// The item letters a request asks for (0 for items without letters).
+inline QByteArray AskedLetters(int block, int modelCode, int request)
+{
+    const RecordBlock &sides = RecordBlocks().at(block);
+    QByteArray letters;
+    for (const QByteArray &item : PreparedOf(block, modelCode).requests.at(request).payload.split('\n').mid(1))
+        letters += LetterOf(sides, QByteArrayView(item).sliced(1));
+    return letters;
+}
+
 struct RoundTrip {
     QString readRefusal;   // the read refused the reply
     bool outsideModel = false; // the send leaves the record out on this model
@@ -94,29 +139,15 @@ inline SiteRowReader SentRow(const QString &file, const ReadRow &row)
     };
 }
 
-// The letter of a reply item, or of a payload item after its command byte.
-inline char LetterOf(const RecordBlock &block, QByteArrayView item)
-{
-    const qsizetype at = block.indexed ? 1 : 0;
-    return block.lettered && item.size() > at ? item[at] : 0;
-}
-
-inline QByteArrayView ValueOf(const RecordBlock &block, QByteArrayView item)
-{
-    const qsizetype head = (block.indexed ? 1 : 0) + (block.lettered ? 1 : 0);
-    return item.size() >= head ? item.sliced(head) : QByteArrayView();
-}
-
 // Reads `items` as the reply to request `request` (from 0) of a block on a
 // site of `modelCode`, and sends the row back.
 inline RoundTrip RoundTripOf(int block, int modelCode, int request, const ReplyItems &items)
 {
-    const record_decoder_checks::Reader &reader = record_decoder_checks::readers().at(block);
     const RecordBlock &sides = RecordBlocks().at(block);
-    const QString file = reader.file(modelCode);
-    ReadTables tables = record_decoder_checks::templateTables(file);
-    const QList<ReadRequest> requests = reader.build({modelCode, QStringLiteral("307/xxx"), {}}, tables);
-    const ReadRequest &asked = requests.at(request);
+    const Prepared &prepared = PreparedOf(block, modelCode);
+    const QString &file = prepared.file;
+    ReadTables tables = prepared.tables;
+    const ReadRequest &asked = prepared.requests.at(request);
     RoundTrip trip;
     if (const std::optional<ReplyRefusal> refusal = asked.decode(items, tables)) {
         trip.readRefusal = refusal->reason;
@@ -144,10 +175,7 @@ inline RoundTrip RoundTripOf(int block, int modelCode, int request, const ReplyI
 // frame `frame` of it.
 inline int RequestOf(int block, int modelCode, const QString &key, int frame = 0)
 {
-    const record_decoder_checks::Reader &reader = record_decoder_checks::readers().at(block);
-    const QString file = reader.file(modelCode);
-    const ReadTables tables = record_decoder_checks::templateTables(file);
-    const QList<ReadRequest> requests = reader.build({modelCode, QStringLiteral("307/xxx"), {}}, tables);
+    const QList<ReadRequest> &requests = PreparedOf(block, modelCode).requests;
     for (int n = 0; n < requests.size(); ++n)
         if (requests.at(n).record == key)
             return n + frame;
@@ -160,6 +188,91 @@ inline int BlockIndex(const QString &name)
         if (RecordBlocks().at(n).name == name)
             return n;
     throw std::logic_error("no record block " + name.toStdString());
+}
+
+// The bytes the send gives back for `value`, Any bytes taken from `sent`.
+inline bool Matches(const reply_bytes::SentBack &expected, QByteArrayView sent)
+{
+    if (sent.size() < expected.bytes.size())
+        return false;
+    for (qsizetype n = 0; n < expected.bytes.size(); ++n)
+        if (expected.bytes.at(n) != reply_bytes::Any && expected.bytes.at(n) != quint8(sent[n]))
+            return false;
+    return true;
+}
+
+inline QString Shown(const reply_bytes::SentBack &expected)
+{
+    QStringList bytes;
+    for (int byte : expected.bytes)
+        bytes << (byte == reply_bytes::Any ? QStringLiteral("..") : QStringLiteral("%1").arg(byte, 2, 16, QChar('0')));
+    return bytes.join(' ');
+}
+
+// Checks one reply's round trip against the lossy list; answers what went
+// wrong, or "" (also for a reply the read refuses or a record the send does
+// not carry on the model).
+inline QString CheckRoundTrip(int block, int modelCode, int request, const ReplyItems &items, bool *taken = nullptr)
+{
+    const RecordBlock &sides = RecordBlocks().at(block);
+    const RoundTrip trip = RoundTripOf(block, modelCode, request, items);
+    if (taken)
+        *taken = trip.readRefusal.isEmpty() && !trip.outsideModel;
+    if (!trip.readRefusal.isEmpty() || trip.outsideModel)
+        return {};
+    // The last item of each letter asked: it wrote what is stored.
+    const QByteArray asked = AskedLetters(block, modelCode, request);
+    QMap<char, QByteArrayView> read;
+    for (const QByteArray &item : items) {
+        const char letter = LetterOf(sides, item);
+        if (asked.contains(letter) && item.size() >= (sides.indexed ? 1 : 0) + (sides.lettered ? 1 : 0))
+            read.insert(letter, ValueOf(sides, item));
+    }
+    QString refusal;
+    QStringList differences;
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        const reply_bytes::SentBack expected = reply_bytes::SentBackOf(
+            reply_bytes::RecordItemLayout(sides.name, it.key(), modelCode, it.value()), it.value());
+        if (!expected.refusal.isEmpty()) {
+            refusal = expected.refusal;
+            continue;
+        }
+        if (!trip.sendRefusal.isEmpty())
+            continue;
+        if (!trip.sent.contains(it.key()) || !Matches(expected, trip.sent.value(it.key())))
+            differences << QStringLiteral("%1 item '%2': read %3, sent back %4, expected %5")
+                               .arg(sides.name, QString(QLatin1Char(it.key() ? it.key() : '-')),
+                                    it.value().toByteArray().toHex(' '), trip.sent.value(it.key()).toHex(' '),
+                                    Shown(expected));
+    }
+    if (refusal.isEmpty() != trip.sendRefusal.isEmpty())
+        differences << QStringLiteral("%1: send refusal \"%2\", expected \"%3\"").arg(sides.name, trip.sendRefusal, refusal);
+    return differences.join('\n');
+}
+
+// An input of the record decoders' fuzz target: the block, then the model
+// and request, then the items.
+struct CorpusInput {
+    int block;
+    int modelCode;
+    int request;
+    ReplyItems items;
+};
+
+inline std::optional<CorpusInput> InputOf(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const int block = quint8(bytes[0]) % record_decoder_checks::readers().size();
+    const int modelCode = 1 + (quint8(bytes[1]) & 0x7) % 6;
+    const int requests = int(PreparedOf(block, modelCode).requests.size());
+    if (requests == 0)
+        return std::nullopt;
+    // The sequencer ends a reply at its first NUL or ETX: an item holds neither.
+    const QByteArray items = bytes.mid(2);
+    if (items.contains('\0') || items.contains('\x03'))
+        return std::nullopt;
+    return CorpusInput{block, modelCode, (quint8(bytes[1]) >> 3) % requests, items.isEmpty() ? ReplyItems{} : items.split('\n')};
 }
 
 } // namespace reply_round_trip

@@ -4,7 +4,6 @@
 // may hold that no editor makes, then every reply the record decoders take
 // among their fuzz corpus and random replies.
 
-#include "lossy_values.h"
 #include "reply_round_trip.h"
 
 #include "read_tables.h"
@@ -33,96 +32,6 @@ QByteArray scheduleOf(const QByteArray &given)
     return bytes;
 }
 
-// The bytes the send gives back for `value`, Any bytes taken from `sent`.
-bool Matches(const reply_bytes::SentBack &expected, QByteArrayView sent)
-{
-    if (sent.size() < expected.bytes.size())
-        return false;
-    for (qsizetype n = 0; n < expected.bytes.size(); ++n)
-        if (expected.bytes.at(n) != reply_bytes::Any && expected.bytes.at(n) != quint8(sent[n]))
-            return false;
-    return true;
-}
-
-QString Shown(const reply_bytes::SentBack &expected)
-{
-    QStringList bytes;
-    for (int byte : expected.bytes)
-        bytes << (byte == reply_bytes::Any ? QStringLiteral("..") : QStringLiteral("%1").arg(byte, 2, 16, QChar('0')));
-    return bytes.join(' ');
-}
-
-// Checks one reply's round trip against the lossy list; answers what went
-// wrong, or "" (also for a reply the read refuses or a record the send does
-// not carry on the model).
-QString CheckRoundTrip(int block, int modelCode, int request, const ReplyItems &items, bool *taken = nullptr)
-{
-    const RecordBlock &sides = RecordBlocks().at(block);
-    const RoundTrip trip = RoundTripOf(block, modelCode, request, items);
-    if (taken)
-        *taken = trip.readRefusal.isEmpty() && !trip.outsideModel;
-    if (!trip.readRefusal.isEmpty() || trip.outsideModel)
-        return {};
-    // The last item of each letter the read took: it wrote what is stored.
-    QMap<char, QByteArrayView> read;
-    const QByteArray asked = record_decoder_checks::readers().at(block).build(
-        {modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(record_decoder_checks::readers().at(block).file(modelCode)))
-        .at(request).payload;
-    for (const QByteArray &item : items) {
-        const char letter = LetterOf(sides, item);
-        const bool wasAsked = sides.lettered ? asked.contains(QByteArray(1, letter)) && letter != '\n' : true;
-        if (wasAsked && item.size() >= (sides.indexed ? 1 : 0) + (sides.lettered ? 1 : 0))
-            read.insert(letter, ValueOf(sides, item));
-    }
-    QString refusal;
-    QStringList differences;
-    for (auto it = read.cbegin(); it != read.cend(); ++it) {
-        const reply_bytes::SentBack expected = reply_bytes::SentBackOf(
-            reply_bytes::RecordItemLayout(sides.name, it.key(), modelCode, it.value()), it.value());
-        if (!expected.refusal.isEmpty()) {
-            refusal = expected.refusal;
-            continue;
-        }
-        if (!trip.sendRefusal.isEmpty())
-            continue;
-        if (!trip.sent.contains(it.key()) || !Matches(expected, trip.sent.value(it.key())))
-            differences << QStringLiteral("%1 item '%2': read %3, sent back %4, expected %5")
-                               .arg(sides.name, QString(QLatin1Char(it.key() ? it.key() : '-')),
-                                    it.value().toByteArray().toHex(' '), trip.sent.value(it.key()).toHex(' '),
-                                    Shown(expected));
-    }
-    if (refusal.isEmpty() != trip.sendRefusal.isEmpty())
-        differences << QStringLiteral("%1: send refusal \"%2\", expected \"%3\"").arg(sides.name, trip.sendRefusal, refusal);
-    return differences.join('\n');
-}
-
-// An input of the record decoders' fuzz target: the block, then the model
-// and request, then the items.
-struct CorpusInput {
-    int block;
-    int modelCode;
-    int request;
-    ReplyItems items;
-};
-
-std::optional<CorpusInput> InputOf(const QByteArray &bytes)
-{
-    if (bytes.size() < 2)
-        return std::nullopt;
-    const int block = quint8(bytes[0]) % record_decoder_checks::readers().size();
-    const int modelCode = 1 + (quint8(bytes[1]) & 0x7) % 6;
-    const auto &reader = record_decoder_checks::readers().at(block);
-    const int requests =
-        int(reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode))).size());
-    if (requests == 0)
-        return std::nullopt;
-    // The sequencer ends a reply at its first NUL or ETX: an item holds neither.
-    const QByteArray items = bytes.mid(2);
-    if (items.contains('\0') || items.contains('\x03'))
-        return std::nullopt;
-    return CorpusInput{block, modelCode, (quint8(bytes[1]) >> 3) % requests, items.isEmpty() ? ReplyItems{} : items.split('\n')};
-}
-
 // Value bytes as a central may hold them: those the send makes, the ones no
 // editor makes, and any byte.
 quint8 valueByte(QRandomGenerator &random)
@@ -135,11 +44,7 @@ quint8 valueByte(QRandomGenerator &random)
 // A reply made of the request's own items with random value bytes.
 ReplyItems randomReply(QRandomGenerator &random, int block, int modelCode, int request)
 {
-    const auto &reader = record_decoder_checks::readers().at(block);
-    const QByteArrayList asked = reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode)))
-                                     .at(request)
-                                     .payload.split('\n')
-                                     .mid(1);
+    const QByteArrayList asked = PreparedOf(block, modelCode).requests.at(request).payload.split('\n').mid(1);
     ReplyItems items;
     for (const QByteArray &question : asked) {
         if (random.bounded(8) == 0)
@@ -339,9 +244,7 @@ void TestReplyRoundTrip::randomReplies()
     int runs = 0;
     for (int block = 0; block < RecordBlocks().size(); ++block) {
         for (int modelCode = 1; modelCode <= 6; ++modelCode) {
-            const auto &reader = record_decoder_checks::readers().at(block);
-            const int requests = int(
-                reader.build({modelCode, "307/xxx", {}}, record_decoder_checks::templateTables(reader.file(modelCode))).size());
+            const int requests = int(PreparedOf(block, modelCode).requests.size());
             for (int run = 0; run < 150 && requests > 0; ++run) {
                 const int request = random.bounded(requests);
                 const ReplyItems items = randomReply(random, block, modelCode, request);
