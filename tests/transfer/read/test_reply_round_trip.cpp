@@ -74,6 +74,7 @@ private slots:
     void repliesSentBack();
     void transmitterCodesSentBack_data();
     void transmitterCodesSentBack();
+    void randomTransmitterCodes();
     void decoderCorpus();
     void randomReplies();
 };
@@ -207,6 +208,55 @@ void TestReplyRoundTrip::transmitterCodesSentBack()
     const QByteArray payload = EncodeTransmetteurFrame(transmitter, {modelCode, "307/xxx"}, 6);
     QCOMPARE(payload.mid(4, 2).toHex(' '), sentBack.toHex(' '));
     QCOMPARE(payload.size(), 4 + 2 * events + 26);
+}
+
+// The transmitter's code items of random pairs, for destinations of every
+// kind: they go back as read, but for the lossy list.
+void TestReplyRoundTrip::randomTransmitterCodes()
+{
+    QRandomGenerator random(4545);
+    const QStringList protocols{"PHONIQUE", "DIGITAL 7", "DIGIT SIA N2"};
+    const auto codeByte = [&random] {
+        const int n = random.bounded(0x10, 0x100 + 8);
+        return char(n > 0xFF ? (n % 2 ? 0xFE : 0xFF) : n);
+    };
+    const ReadingSite site{2, "307/xxx", {}};
+    for (int run = 0; run < 100; ++run) {
+        ReadTables tables = TemplateReadTables({"GENER.DBF", "GENER1.DBF", "DEST.DBF", "COD_CENT.DBF"});
+        tables.insert("COD_ENT.DBF", InputCodeRows({0}));
+        for (ReadRow &destination : tables["DEST.DBF"].rows)
+            destination["PROTOCOLE"] = protocols.at(random.bounded(protocols.size()));
+        const int events = int(tables["COD_CENT.DBF"].rows.size());
+        // Requests: "g", four "d", four "c", then the "e" of module 0.
+        const QList<ReadRequest> requests = TransmetteurReadRequests(site, tables);
+        QByteArrayList replies;
+        for (int destination = 1; destination <= 5; ++destination) {
+            const bool inputs = destination == 5;
+            QByteArray item = QByteArray(inputs ? "e" : "c") + char(inputs ? 0x10 : 0x10 + destination);
+            for (int n = 0; n < (inputs ? 64 : 60); ++n)
+                item += codeByte();
+            QCOMPARE(Decode(requests.at(4 + destination), {item}, tables), QString());
+            replies << item;
+        }
+        const auto readers = [&tables](const QString &file) {
+            QList<SiteRowReader> rows;
+            for (const ReadRow &r : tables.value(file).rows)
+                rows << [r](const QString &column) { return r.value(column); };
+            return rows;
+        };
+        const TransmitterTables transmitter{readers("GENER.DBF").first(), readers("GENER1.DBF").first(),
+                                            readers("DEST.DBF"), readers("COD_CENT.DBF"), readers("COD_ENT.DBF")};
+        for (int k = 0; k < 5; ++k) {
+            const QByteArray payload = EncodeTransmetteurFrame(transmitter, {2, "307/xxx"}, 6 + k);
+            const QByteArrayView read = QByteArrayView(replies.at(k)).sliced(1);
+            const reply_bytes::SentBack expected =
+                reply_bytes::SentBackOf({reply_bytes::exact(), reply_bytes::codePairs(k == 4 ? 32 : events)}, read);
+            QVERIFY2(Matches(expected, QByteArrayView(payload).sliced(3)),
+                     qPrintable(QStringLiteral("read %1, sent back %2, expected %3")
+                                    .arg(QString::fromLatin1(read.toByteArray().toHex(' ')),
+                                         QString::fromLatin1(payload.mid(3).toHex(' ')), Shown(expected))));
+        }
+    }
 }
 
 // Every input of the record decoders' fuzz corpus that the read takes.
