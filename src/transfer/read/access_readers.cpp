@@ -27,7 +27,7 @@ ItemRule expiry()
 ItemRule passage()
 {
     return {'p', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
-                if (value.size() != 4)
+                if (value.size() < 4)
                     return FieldError{QStringLiteral("CP_RET"), FieldFault::Length};
                 if (auto error = WriteByte(row, QStringLiteral("CP_RET"), quint8(value[0]), DelayOfByte))
                     return error;
@@ -44,8 +44,8 @@ ItemRule passage()
 QList<ReadRequest> BadgeReadRequests(const ReadingSite &site, const ReadTables &tables)
 {
     const QList<ItemRule> rules{
-        Text('d', QStringLiteral("NOM"), 16),
-        Text('b', QStringLiteral("BADGE"), 16),
+        Text('d', QStringLiteral("NOM")),
+        Text('b', QStringLiteral("BADGE")),
         Character('f', QStringLiteral("FAMILLE")),
         expiry(),
     };
@@ -62,7 +62,7 @@ QList<ReadRequest> ProxReadRequests(const ReadingSite &site, const ReadTables &t
         // other text.
         Byte('l', QStringLiteral("LIBRE"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFreeAccessNames(), 0x10); }),
         Byte('s', QStringLiteral("SECOURS"), [](quint8 b) { return ListEntryOrFirstOfByte(b, ProxFallbackNames(), 0x10); }),
-        Text('b', QStringLiteral("BADGE"), 16),
+        Text('b', QStringLiteral("BADGE")),
         Number('g', QStringLiteral("LG")),
         Byte('a', QStringLiteral("SAS"), YesNoOfByte),
         Characters('t', QStringLiteral("S"), LimitsOfModel(site.modelCode).sectors),

@@ -33,7 +33,7 @@ std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, q
 }
 
 // Event, its number, condition, action, its number, mode, then the delay
-// as the three digits stored.
+// as the text stored (three digits).
 std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
 {
     if (value.size() < 6)
@@ -59,7 +59,7 @@ std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
         return error;
     if (auto error = WriteByte(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable())))
         return error;
-    WriteText(row, QStringLiteral("TEMPO"), value.sliced(6), 3);
+    WriteText(row, QStringLiteral("TEMPO"), value.sliced(6));
     return std::nullopt;
 }
 
@@ -79,7 +79,7 @@ QList<ReadRequest> AutomateReadRequests(const ReadingSite &, const ReadTables &t
 {
     const QString file = QStringLiteral("AUTOMATE.DBF");
     return RecordRequests(PositionedRecords(BlockStep::Automate, file, QStringLiteral("PAS"), tables), {},
-                          {ItemRule{0, decodeStep}});
+                          {ItemRule{0, decodeStep, QStringLiteral("TEMPO")}});
 }
 
 QList<ReadRequest> HorlogeReadRequests(const ReadingSite &, const ReadTables &tables)

@@ -2,8 +2,6 @@
 
 #include "link/link_frame.h"
 
-#include <algorithm>
-
 namespace {
 
 // A reply's items start after SOH, the second byte, the address and STX.
@@ -35,11 +33,6 @@ std::optional<QByteArrayView> ReplyItem(QByteArrayView received, quint8 frameAdd
     return payload.sliced(head);
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 QByteArray VersionRequestPayload()
@@ -67,10 +60,10 @@ std::optional<CentralVersion> ParseVersionReply(QByteArrayView received, quint8 
         return std::nullopt;
     // The code is a byte, as the central sends it: 0x0F gives 255.
     const int modelCode = quint8(quint8((*data)[0]) - 0x10);
-    const QByteArrayView version = data->sliced(1, ReportedVersionLength);
-    if (!std::all_of(version.begin(), version.begin() + 3, IsDigit) || version.contains('\0'))
-        return std::nullopt;
-    return CentralVersion{modelCode, version.toByteArray()};
+    // The version bytes as they come: the dialog compares them with the
+    // site's, and a central whose version the program does not know is
+    // offered the blocks of the oldest.
+    return CentralVersion{modelCode, data->sliced(1, ReportedVersionLength).toByteArray()};
 }
 
 std::optional<RelayVector> ParseRelaysReply(QByteArrayView received, quint8 frameAddress)

@@ -43,7 +43,7 @@ inline constexpr quint8 ModulesQuestion = 0xCC;
 inline constexpr quint8 ModulesLetter = 0x6D;
 
 // The firmware version in a version reply: six characters, the first three
-// the version's digits.
+// the version's digits on the centrals the program knows.
 inline constexpr int ReportedVersionLength = 6;
 
 struct CentralVersion {
@@ -68,9 +68,9 @@ QByteArray ModulesRequestPayload();
 // session at `frameAddress`: SOH at byte 0, the session's address at byte 2,
 // a right check byte, the question's command (and letter) at bytes 5 (and
 // 6), then every byte the question asks for before the frame's ETX:
-// - version: the model code + 0x10, then six version characters whose
-//   first three are digits (a model code the program does not know is
-//   shown and taken as a 7440's);
+// - version: the model code + 0x10, then six version characters, whatever
+//   they are (a model code the program does not know is shown and taken as
+//   a 7440's);
 // - relay cards: 35 bytes, a relay card where the byte is 0x12;
 // - modules: 35 bytes, each 0x10 (absent) or 0x11 (present).
 // Anything else gives nothing.

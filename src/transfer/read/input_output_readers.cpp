@@ -58,7 +58,7 @@ QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables 
     const QList<ItemRule> rules{
         Byte('f', QStringLiteral("FONCTION"),
              [](quint8 b) { return ListEntryOfByte(b, InputFunctionNames(), 0x11); }),
-        Text('d', QStringLiteral("DESCRIPTIF"), 16),
+        Text('d', QStringLiteral("DESCRIPTIF")),
         Character('c', QStringLiteral("CARIL")),
         Character('e', QStringLiteral("EXCL")),
         Character('p', QStringLiteral("PART")),
@@ -66,7 +66,7 @@ QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables 
         Characters('g', QStringLiteral("S"), sectors),
         Byte('t', QStringLiteral("ETAT"), [](quint8 b) { return ListEntryOfByte(b, InputStateNames(), 0x11); }),
         // The delay comes back as the four digits sent, "0600" for a stored 600.
-        Text('r', QStringLiteral("RET"), 4),
+        Text('r', QStringLiteral("RET")),
     };
     // The delay 'r' is asked last, where the send puts it before 'g' and 't'.
     return RecordRequests(KeyedRecords(BlockStep::Entrees, kEntree, tables), "fdcepsgtr", rules);

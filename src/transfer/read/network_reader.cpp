@@ -62,7 +62,7 @@ void decodeRecord(const ReplyItems &items, ReadTables &tables, int number)
     const QList<QByteArray> texts = item.sliced(1).split(kFieldSeparator);
     const ReseauRecord &layout = ReseauRecordLayout(number);
     const QString table = QString::fromLatin1(layout.table);
-    RowWriter row(table, RowAt(tables, table, layout.row, record), record);
+    RowWriter row(tables, table, RowAt(tables, table, layout.row, record), record);
     // Texts past the record's fields are not read: each field keeps its own
     // text, and none is overwritten by a text of a field it is not.
     for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
@@ -73,10 +73,14 @@ void decodeRecord(const ReplyItems &items, ReadTables &tables, int number)
             continue;
         }
         // Every text is taken as it comes, an address too: the network form
-        // takes any digits and dots, so a site sent may hold any of them.
-        // A one-letter field keeps the first letter.
+        // takes any digits and dots, so a site sent may hold any of them; one
+        // longer than its column is cut to it. A one-letter field keeps the
+        // first letter.
         const QString text = dbase::fromWindows1252(texts.at(n));
-        row.set(column, isOneLetter(field.rule) ? text.left(1) : text);
+        if (isOneLetter(field.rule))
+            row.set(column, text.left(1));
+        else
+            row.setText(column, text);
     }
 }
 

@@ -32,6 +32,7 @@ QList<ReadRequest> oneRowRequests(BlockStep step, const QString &file, const Rea
     QHash<char, ItemDecoder> decoders;
     for (const ItemLayout &item : items) {
         request.payload += ReadRequestItem(step, item.letter);
+        request.letters.letters += item.letter;
         decoders.insert(item.letter, item.decode);
     }
     request.progress = 1;
@@ -43,7 +44,7 @@ QList<ReadRequest> oneRowRequests(BlockStep step, const QString &file, const Rea
                 continue;
             const QString field = QStringLiteral("%1, item %2").arg(record, QString(QLatin1Char(item.front())));
             ItemCursor cursor(item, 1, field);
-            RowWriter row(file, RowAt(t, file, 0, record), field);
+            RowWriter row(t, file, RowAt(t, file, 0, record), field);
             (*decoder)(cursor, row);
         }
     });
@@ -57,10 +58,12 @@ ItemDecoder character(const QString &column)
     };
 }
 
-// The text to the item's end; refused when longer than its column.
+// The text to the item's end, cut to its column.
 ItemDecoder text(const QString &column)
 {
-    return [column](ItemCursor &cursor, RowWriter &row) { row.set(column, dbase::fromWindows1252(cursor.rest())); };
+    return [column](ItemCursor &cursor, RowWriter &row) {
+        row.setText(column, dbase::fromWindows1252(cursor.rest()));
+    };
 }
 
 } // namespace
@@ -116,7 +119,7 @@ QList<ReadRequest> GsmReadRequests(const ReadingSite &, const ReadTables &tables
     const ItemDecoder number = [](ItemCursor &cursor, RowWriter &row) {
         row.set(QStringLiteral("NUM_INCOR"), CharacterOfByte(cursor.byte()));
         row.set(QStringLiteral("NUM_SUBST"), CharacterOfByte(cursor.byte()));
-        row.set(QStringLiteral("NUM_TEL"), dbase::fromWindows1252(cursor.rest()));
+        row.setText(QStringLiteral("NUM_TEL"), dbase::fromWindows1252(cursor.rest()));
     };
     return oneRowRequests(BlockStep::InterfaceGsm, kSarbonel, tables,
                           {{'s', character(QStringLiteral("SECOURS"))},

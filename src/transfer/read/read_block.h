@@ -36,6 +36,9 @@ struct ReadTable {
     // The file row (from 0) of each row, for writing them back; decoders
     // leave it alone and add no row.
     QList<int> recordNumbers;
+    // The texts of the replies longer than their column, stored cut to it:
+    // "NOM_DDNS (Enregistrement 3)".
+    QStringList cut;
 
     // The row whose `column` reads `key` (compared whole); nullptr when none.
     ReadRow *findRow(const QString &column, const QString &key)
@@ -46,6 +49,13 @@ struct ReadTable {
         return nullptr;
     }
 };
+
+// The note of a text cut to its column, naming the record when the table
+// has several.
+inline QString CutNote(const QString &column, const QString &record)
+{
+    return record.isEmpty() ? column : QStringLiteral("%1 (%2)").arg(column, record);
+}
 
 // The tables of one block, by file name.
 using ReadTables = QMap<QString, ReadTable>;
@@ -70,8 +80,18 @@ struct ReplyRefusal {
 // where it has one, then the value bytes).
 using ReplyItems = QList<QByteArray>;
 
+// The letters of a block's items and where an item carries its letter:
+// after the record index (1) or first (0). An item of another letter, for
+// the record asked, is one the central has and the block does not read: it
+// is passed over. A block whose items carry no letter has none.
+struct ItemLetters {
+    QByteArray letters;
+    qsizetype position = 0;
+};
+
 struct ReadRequest {
     QByteArray payload; // the request frame's payload: its items, as LinkFrame takes them
+    ItemLetters letters;
     QString record;     // the record's name in messages ("SECTEUR 2"); empty for a one-row table
     int progress = 0;   // the gauge's position once the request is answered
     // Writes the reply's values into `tables` and answers nothing, or answers

@@ -208,7 +208,7 @@ ReadTable LoadReadTable(const QString &siteDir, const QString &file, const QStri
 {
     QString path;
     const dbase::DbfFile table = dbase::DbfFile::loadFromFolder(siteDir, file, path);
-    ReadTable read{file, selection, {}, SelectedRows(table, selection)};
+    ReadTable read{file, selection, {}, SelectedRows(table, selection), {}};
     for (int row : read.recordNumbers) {
         ReadRow values;
         for (int field = 0; field < table.fields().size(); ++field)

@@ -41,6 +41,21 @@ bool HoldsAnyItem(QByteArrayView received)
     return false;
 }
 
+// An item that begins as one the request asked for, or that differs from
+// one only by a letter the block does not read.
+bool Answers(QByteArrayView item, const QList<QByteArrayView> &headings, const ItemLetters &letters)
+{
+    for (QByteArrayView heading : headings) {
+        if (item.startsWith(heading))
+            return true;
+        const qsizetype at = letters.position;
+        if (!letters.letters.isEmpty() && item.size() > at && heading.size() > at &&
+            item.first(at) == heading.first(at) && !letters.letters.contains(item[at]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command)
@@ -61,7 +76,8 @@ ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command)
     return items;
 }
 
-JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 readCommand, QByteArrayView requestPayload)
+JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 readCommand, QByteArrayView requestPayload,
+                       const ItemLetters &letters)
 {
     JudgedReply judged;
     if (received.size() < FrameHeaderLength || quint8(received[0]) != FrameSoh || quint8(received[2]) != frameAddress ||
@@ -78,13 +94,9 @@ JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 read
         return judged;
     }
     const QList<QByteArrayView> headings = RequestHeadings(requestPayload, readCommand);
-    for (const QByteArray &item : items) {
-        bool asked = false;
-        for (QByteArrayView heading : headings)
-            asked = asked || item.startsWith(heading);
-        if (!asked)
+    for (const QByteArray &item : items)
+        if (!Answers(item, headings, letters))
             return judged;
-    }
     judged.verdict = ReplyVerdict::Answer;
     judged.items = std::move(items);
     return judged;

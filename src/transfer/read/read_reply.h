@@ -6,8 +6,10 @@
 // request put after the command (the record index, the letter, or both).
 // A late reply to an earlier request, a reply for another record or one
 // with only another command's items answers nothing, so it can never be
-// written into the row being read. A frame without any item is the answer
-// of a central that lacks the record: it writes nothing.
+// written into the row being read. An item for the record asked whose letter
+// the block does not read (a firmware's addition) is passed over. A frame
+// without any item is the answer of a central that lacks the record: it
+// writes nothing.
 
 #include "transfer/read/read_block.h"
 
@@ -23,7 +25,8 @@ ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command);
 
 // What a reception is to the request in flight.
 enum class ReplyVerdict {
-    Answer,   // a valid frame whose items of the command all answer the request, or without any item
+    Answer,   // a valid frame whose items of the command all answer the request (or have another
+              // letter than the block's), or without any item
     Garbled,  // no valid frame of this session: wrong start, address or check byte
     Unrelated // a valid frame, but no answer to this request (stale, another record or command)
 };
@@ -34,5 +37,7 @@ struct JudgedReply {
 };
 
 // Judges the frame at the start of `received` against the request whose
-// payload (its items 0x0A, command, heading) is `requestPayload`.
-JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 readCommand, QByteArrayView requestPayload);
+// payload (its items 0x0A, command, heading) is `requestPayload`, for a block
+// whose items carry `letters`.
+JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 readCommand, QByteArrayView requestPayload,
+                       const ItemLetters &letters = {});

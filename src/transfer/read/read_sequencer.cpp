@@ -13,10 +13,16 @@ QString ReadEndText(const ReadResult &result)
         break;
     case ReadOutcome::Failed:
         text = QStringLiteral("Erreur transfert ") + result.block;
-        if (!result.record.isEmpty())
+        if (!result.reason.isEmpty()) {
+            // The central answered: its reply is refused, and the reason says why.
+            text += QStringLiteral("\n\nRéponse de la centrale refusée") +
+                    (result.record.isEmpty() ? QString() : QStringLiteral(" : ") + result.record) +
+                    QStringLiteral(".\n") + result.reason;
+            if (!text.endsWith(QLatin1Char('.')))
+                text += QLatin1Char('.');
+        } else if (!result.record.isEmpty()) {
             text += QStringLiteral("\n\nSans réponse : ") + result.record + QLatin1Char('.');
-        if (!result.reason.isEmpty())
-            text += QStringLiteral("\n") + result.reason;
+        }
         break;
     case ReadOutcome::OpenFailed:
     case ReadOutcome::WriteFailed:
@@ -39,6 +45,12 @@ QString ReadEndText(const ReadResult &result)
     if (!result.skipped.isEmpty())
         text += QStringLiteral("\n\nNon lu, aucun enregistrement : ") + result.skipped.join(QStringLiteral(", ")) +
                 QLatin1Char('.');
+    if (!result.lacking.isEmpty())
+        text += QStringLiteral("\n\nEnregistrements absents de la centrale, laissés tels quels : ") +
+                result.lacking.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.cut.isEmpty())
+        text += QStringLiteral("\n\nTextes coupés à la largeur de leur colonne : ") +
+                result.cut.join(QStringLiteral("; ")) + QLatin1Char('.');
     return text;
 }
 
@@ -60,6 +72,7 @@ void ReadSequencer::start(ReadPlan plan)
     m_block = {};
     m_state = RequestState::None;
     m_lastRefusal.clear();
+    m_lacking.clear();
     m_result = {};
     m_link.resetSendCount();
     prepareNextBlock();
@@ -88,7 +101,8 @@ void ReadSequencer::onReplyArrived()
         return;
     const ReadRequest &request = m_block.requests[m_request];
     const JudgedReply judged =
-        JudgeReply(m_link.received(), m_link.FrameAddress(), *m_block.block->readCommand, request.payload);
+        JudgeReply(m_link.received(), m_link.FrameAddress(), *m_block.block->readCommand, request.payload,
+                   request.letters);
     switch (judged.verdict) {
     case ReplyVerdict::Garbled:
         // The central's answer came damaged: the request goes again at the
@@ -108,6 +122,8 @@ void ReadSequencer::onReplyArrived()
     }
     m_block.tables = std::move(tables);
     m_lastRefusal.clear();
+    if (judged.items.isEmpty())
+        m_lacking.insert(request.record);
     m_state = RequestState::Answered;
     m_link.resetSendCount();
     emit progressed(request.progress);
@@ -130,7 +146,20 @@ void ReadSequencer::writeBlock()
         end(ReadOutcome::WriteFailed, error.message());
         return;
     }
-    m_result.written << m_block.block->listName;
+    const QString &name = m_block.block->listName;
+    m_result.written << name;
+    if (!m_lacking.isEmpty()) {
+        QSet<QString> records;
+        for (const ReadRequest &request : m_block.requests)
+            records.insert(request.record);
+        m_result.lacking << QStringLiteral("%1 (%2 sur %3)").arg(name).arg(m_lacking.size()).arg(records.size());
+    }
+    QStringList cut;
+    for (const ReadTable &table : std::as_const(m_block.tables))
+        cut << table.cut;
+    if (!cut.isEmpty())
+        m_result.cut << name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
+    m_lacking.clear();
     m_inBlock = false;
     m_block = {};
 }

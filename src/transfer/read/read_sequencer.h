@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 
 class SessionLink;
 
@@ -38,12 +39,19 @@ struct ReadResult {
     QString reason;      // OpenFailed, WriteFailed: the message; Failed: why the last reply was refused, if one was
     QStringList written; // blocks written to the site, in step order
     QStringList skipped; // chosen blocks without a row to read
+    // Blocks written whose central lacked records (answered without items,
+    // the rows left as they were): "Secteurs (2 sur 4)".
+    QStringList lacking;
+    // Blocks written with texts cut to their column: "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3)".
+    QStringList cut;
 };
 
 // The text the reading form shows at the end of a read. Only a complete
 // read says "Fin de transmission"; a failure starts with the step's error
-// ("Erreur transfert Secteurs", the open failure's message) and every
-// ending names the blocks already written and those skipped.
+// ("Erreur transfert Secteurs", the open failure's message) and says
+// whether the central did not answer or its reply was refused, and why.
+// Every ending names the blocks already written and those skipped, the
+// records the central did not hold and the texts cut.
 QString ReadEndText(const ReadResult &result);
 
 class ReadSequencer : public QObject {
@@ -106,5 +114,6 @@ private:
     RequestState m_state = RequestState::None;
     QElapsedTimer m_sinceSend;
     QString m_lastRefusal;
+    QSet<QString> m_lacking; // records of the block the central answered without items
     ReadResult m_result;
 };

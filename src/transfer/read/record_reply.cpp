@@ -1,6 +1,7 @@
 #include "transfer/read/record_reply.h"
 
 #include "link/link_frame.h"
+#include "platform/dbase/windows1252.h"
 #include "site/table_catalogue.h"
 #include "site/weekly_schedule.h"
 
@@ -85,9 +86,21 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row))
             return refusal(record, faultText(error->fault).arg(error->field));
     }
+    QStringList cut;
+    for (const ItemRule &rule : rules) {
+        const CatalogueTable *catalogue = FindCatalogueTable(record.file);
+        if (rule.text.isEmpty() || !catalogue || catalogue->columnIndex(rule.text) < 0)
+            continue;
+        const int width = catalogue->column(rule.text).width;
+        if (row.value(rule.text).size() > width) {
+            row[rule.text].truncate(width);
+            cut << CutNote(rule.text, record.name);
+        }
+    }
     if (const std::optional<FieldError> error = tooWide(table.rows.at(record.row), row, record.file))
         return refusal(record, faultText(error->fault).arg(error->field));
     table.rows[record.row] = row;
+    table.cut << cut;
     return std::nullopt;
 }
 
@@ -108,6 +121,10 @@ ReadRequest RecordRequest(const ReadRecord &record, const QByteArray &letters, i
     }
     ReadRequest request;
     request.payload = payload;
+    for (const ItemRule &rule : rules)
+        if (rule.letter)
+            request.letters.letters += rule.letter;
+    request.letters.position = record.index ? 1 : 0;
     request.record = record.name;
     request.progress = progress;
     request.decode = [record, rules = std::move(rules)](const ReplyItems &items, ReadTables &tables) {
@@ -187,10 +204,10 @@ std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint
     return WriteByte(row, column, byte, numberRule);
 }
 
-void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width)
+void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes)
 {
     // A control byte is stored as the central holds it, as any other.
-    row.insert(column, TextOfBytes(bytes, width));
+    row.insert(column, dbase::fromWindows1252(bytes));
 }
 
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words)
@@ -210,7 +227,8 @@ std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, cons
 ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault)
 {
     return {letter, [column, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
-                if (value.size() != 1)
+                // The value byte is the first; bytes after it are not read.
+                if (value.isEmpty())
                     return std::optional<FieldError>(FieldError{column, FieldFault::Length});
                 return WriteByte(row, column, quint8(value[0]), rule, fault);
             }};
@@ -246,12 +264,14 @@ ItemRule Characters(char letter, const QString &prefix, int count)
     return Bytes(letter, prefix, count, characterRule);
 }
 
-ItemRule Text(char letter, const QString &column, int width)
+ItemRule Text(char letter, const QString &column)
 {
-    return {letter, [column, width](QByteArrayView value, ReadRow &row) {
-                WriteText(row, column, value, width);
+    return {letter,
+            [column](QByteArrayView value, ReadRow &row) {
+                WriteText(row, column, value);
                 return std::optional<FieldError>();
-            }};
+            },
+            column};
 }
 
 ItemRule Schedule(char letter, const StateWords &words)

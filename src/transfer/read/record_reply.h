@@ -12,7 +12,7 @@
 
 // Why an item's value bytes are no value of their field.
 enum class FieldFault {
-    Length,      // fewer or more value bytes than the field takes
+    Length,      // fewer value bytes than the field takes
     OutOfTable,  // a byte outside the field's table or range
     NotADate,    // an expiry that is no date
     TooWide,     // a value wider than its column
@@ -30,6 +30,10 @@ using ItemDecoder = std::function<std::optional<FieldError>(QByteArrayView value
 struct ItemRule {
     char letter = 0; // 0 where the block's items carry no letter
     ItemDecoder decode;
+    // The column into which the item writes a text as the central holds it:
+    // one longer than the column is cut to it, and the cut noted. Empty for
+    // an item of values only, which a value too wide makes malformed.
+    QString text = {};
 };
 
 // The record that a request asks for.
@@ -45,7 +49,8 @@ struct ReadRecord {
 // record, one too short to hold its index and letter, or one whose value
 // its rule refuses makes the whole reply malformed, and the row is left as
 // it was. An item whose letter has no rule is passed over; a reply without
-// any item of the block leaves the row unchanged.
+// any item of the block leaves the row unchanged. A text longer than its
+// column is cut to it and noted in the table's `cut`.
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
                                               const QList<ItemRule> &rules, ReadTables &tables);
 
@@ -91,8 +96,8 @@ ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule,
                FieldFault fault = FieldFault::OutOfTable);
 // The first `count` bytes as one-character texts into prefix1 .. prefix<count>.
 ItemRule Characters(char letter, const QString &prefix, int count);
-// The value bytes, however many, as Windows-1252 text cut to `width`.
-ItemRule Text(char letter, const QString &column, int width);
+// The value bytes, however many, as Windows-1252 text (cut to its column).
+ItemRule Text(char letter, const QString &column);
 // The 60 bytes of the 20 slots J1/E1/H1 .. J20/E20/H20 (more are not read).
 ItemRule Schedule(char letter, const StateWords &words);
 
@@ -102,7 +107,8 @@ std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 
                                     FieldFault fault = FieldFault::OutOfTable);
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
 std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte);
-void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes, int width);
+// The whole text: the rule that writes it names its column as `text`.
+void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes);
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words);
 
 } // namespace read_items

@@ -38,30 +38,47 @@ QByteArrayView ItemCursor::rest()
     return bytes(m_item.size() - m_position);
 }
 
-RowWriter::RowWriter(const QString &file, ReadRow &row, const QString &record)
-    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_record(record)
+RowWriter::RowWriter(ReadTables &tables, const QString &file, ReadRow &row, const QString &record)
+    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_cut(tables[file].cut), m_record(record)
 {
 }
 
-void RowWriter::set(const QString &column, const QString &text)
+std::optional<int> RowWriter::textWidth(const QString &column) const
 {
     const int index = m_catalogue ? m_catalogue->columnIndex(column) : -1;
-    if (index >= 0 && m_catalogue->columns.at(index).type == ColumnType::Character &&
-        text.size() > m_catalogue->columns.at(index).width) {
-        const int width = m_catalogue->columns.at(index).width;
-        RefuseReply(m_record, QStringLiteral("%1 plus long que sa colonne (%2 %3)")
-                                  .arg(column)
-                                  .arg(width)
-                                  .arg(width == 1 ? QStringLiteral("caractère") : QStringLiteral("caractères")));
-    }
-    m_row.insert(column, text);
+    if (index < 0 || m_catalogue->columns.at(index).type != ColumnType::Character)
+        return std::nullopt;
+    return m_catalogue->columns.at(index).width;
 }
 
-void RowWriter::set(const QString &column, const std::optional<QString> &text)
+void RowWriter::set(const QString &column, const QString &value)
 {
-    if (!text)
+    const std::optional<int> width = textWidth(column);
+    if (width && value.size() > *width) {
+        RefuseReply(m_record, QStringLiteral("%1 plus long que sa colonne (%2 %3)")
+                                  .arg(column)
+                                  .arg(*width)
+                                  .arg(*width == 1 ? QStringLiteral("caractère") : QStringLiteral("caractères")));
+    }
+    m_row.insert(column, value);
+}
+
+void RowWriter::set(const QString &column, const std::optional<QString> &value)
+{
+    if (!value)
         RefuseReply(m_record, QStringLiteral("valeur de %1 illisible").arg(column));
-    set(column, *text);
+    set(column, *value);
+}
+
+void RowWriter::setText(const QString &column, const QString &text)
+{
+    const std::optional<int> width = textWidth(column);
+    if (width && text.size() > *width) {
+        m_cut << CutNote(column, m_record);
+        m_row.insert(column, text.left(*width));
+        return;
+    }
+    m_row.insert(column, text);
 }
 
 ReadRow &RowAt(ReadTables &tables, const QString &file, qsizetype position, const QString &record)

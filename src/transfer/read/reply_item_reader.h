@@ -36,23 +36,33 @@ private:
     void require(qsizetype count) const;
 };
 
-// One row of a block's table, as the decoders write it.
+// One row of a block's table (`row` of `file` in `tables`), as the decoders
+// write it.
 class RowWriter {
 public:
-    RowWriter(const QString &file, ReadRow &row, const QString &record);
+    RowWriter(ReadTables &tables, const QString &file, ReadRow &row, const QString &record);
 
-    // Stores a text; refused when longer than the column holds.
-    void set(const QString &column, const QString &text);
-    // A text that the rule could not make from its byte: a malformed reply.
-    void set(const QString &column, const std::optional<QString> &text);
+    // Stores a value made by a rule (a number, a code, a name); refused when
+    // longer than the column holds, as cut it would be another value.
+    void set(const QString &column, const QString &value);
+    // A value that the rule could not make from its byte: a malformed reply.
+    void set(const QString &column, const std::optional<QString> &value);
+    // Stores a text as the central holds it, cut to its column when longer;
+    // the cut is noted with the table, for the installer.
+    void setText(const QString &column, const QString &text);
     QString value(const QString &column) const { return m_row.value(column); }
     const QString &record() const { return m_record; }
 
 private:
     const CatalogueTable *m_catalogue;
     ReadRow &m_row;
+    QStringList &m_cut;
     QString m_record;
+
+    // The width of a text column; nothing for a column of another kind.
+    std::optional<int> textWidth(const QString &column) const;
 };
+
 
 // The row at `position` of a table of the block; refused when the table
 // lacks it, so that nothing is written beyond its rows.

@@ -9,7 +9,7 @@ QList<ReadRequest> SecteurReadRequests(const ReadingSite &site, const ReadTables
 {
     const QList<ItemRule> rules{
         Character('v', QStringLiteral("VAL_SECT")),
-        Text('d', QStringLiteral("NOM"), 16),
+        Text('d', QStringLiteral("NOM")),
         Byte('e', QStringLiteral("TEMPO_ENT"), DelayOfByte),
         Byte('s', QStringLiteral("TEMPO_SORT"), DelayOfByte),
         // 'I' as the send makes it, or 0x13, for "Indifférent".
@@ -40,9 +40,9 @@ QList<ReadRequest> ParametreReadRequests(const ReadingSite &, const ReadTables &
     if (tables.value(file).rows.isEmpty())
         return {};
     const QList<ItemRule> rules{
-        Text('b', QStringLiteral("BANNIERE"), 16),
+        Text('b', QStringLiteral("BANNIERE")),
         // The mains-failure delay comes back as the four digits sent.
-        Text('t', QStringLiteral("TP_EDF"), 4),
+        Text('t', QStringLiteral("TP_EDF")),
     };
     const ReadRecord record{&ConfigBlockOf(BlockStep::Parametres), file, 0, {}, std::nullopt};
     return {RecordRequest(record, "bt", 1, rules)};

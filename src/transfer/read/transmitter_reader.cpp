@@ -132,7 +132,7 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
 {
     const QString record = QStringLiteral("Paramètres généraux");
     ItemCursor cursor(item, 1, record);
-    RowWriter row(kGener, RowAt(tables, kGener, 0, record), record);
+    RowWriter row(tables, kGener, RowAt(tables, kGener, 0, record), record);
     row.set(QStringLiteral("TG"), CharacterOfByte(cursor.byte()));
     row.set(QStringLiteral("PG"), CharacterOfByte(cursor.byte()));
     row.set(QStringLiteral("ACQUIT"), acknowledgeKeyText(cursor.byte()));
@@ -149,7 +149,7 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
             row.set(prefix + QString::number(sector), EventConditionText(cursor.byte()));
     }
     if (callBackSettings) {
-        RowWriter gener1(kGener1, RowAt(tables, kGener1, 0, record), record);
+        RowWriter gener1(tables, kGener1, RowAt(tables, kGener1, 0, record), record);
         gener1.set(QStringLiteral("TC_ASS"), ConditionText(cursor.byte()));
         gener1.set(QStringLiteral("PRF_DIST"), CharacterOfByte(cursor.byte()));
     }
@@ -162,7 +162,7 @@ void decodeDestination(const QByteArray &item, ReadTables &tables, int destinati
     const int answered = cursor.byte() - 0x10;
     if (answered != destination)
         RefuseReply(record, QStringLiteral("la réponse porte sur la destination %1").arg(answered));
-    RowWriter row(kDest, RowAt(tables, kDest, destination - 1, record), record);
+    RowWriter row(tables, kDest, RowAt(tables, kDest, destination - 1, record), record);
     row.set(QStringLiteral("RESEAU"), lineText(cursor.byte()));
     row.set(QStringLiteral("TELEPHONE"), SlotText(cursor.bytes(kTelephoneWidth)));
     const quint8 protocol = cursor.byte();
@@ -194,7 +194,7 @@ void decodeCentralCodes(const QByteArray &item, ReadTables &tables, int destinat
     const bool voice = isVoice(tables, destination);
     for (const QString &event : events) {
         const QString eventRecord = QStringLiteral("%1, événement %2").arg(record, event);
-        RowWriter row(kCodCent, RowByKey(tables, kCodCent, QStringLiteral("NUM"), event, eventRecord),
+        RowWriter row(tables, kCodCent, RowByKey(tables, kCodCent, QStringLiteral("NUM"), event, eventRecord),
                       eventRecord);
         const quint8 begin = cursor.byte();
         writeCodePair(row, destination, begin, cursor.byte(), voice);
@@ -215,7 +215,7 @@ void decodeInputCodes(const QByteArray &item, ReadTables &tables, int module, co
         voice[destination - 1] = isVoice(tables, destination);
     for (const QString &input : inputs) {
         const QString inputRecord = QStringLiteral("Codes entrée %1").arg(input);
-        RowWriter row(kCodEnt, RowByKey(tables, kCodEnt, QStringLiteral("ENT"), input, inputRecord),
+        RowWriter row(tables, kCodEnt, RowByKey(tables, kCodEnt, QStringLiteral("ENT"), input, inputRecord),
                       inputRecord);
         for (int destination = 1; destination <= kDestinations; ++destination) {
             const quint8 begin = cursor.byte();
@@ -229,6 +229,7 @@ ReadRequest request(QByteArray payload, const QString &record, char letter,
 {
     ReadRequest request;
     request.payload = std::move(payload);
+    request.letters.letters = kLetters;
     request.record = record;
     request.decode = RefusingDecoder([record, letter, decodeItem](const ReplyItems &items, ReadTables &tables) {
         for (const QByteArray &item : items) {

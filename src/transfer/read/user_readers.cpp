@@ -27,6 +27,10 @@ QList<ReadRequest> twoRequestsPerRow(const QList<ReadRecord> &records, const QBy
         requests << RecordRequest(record, settingLetters, record.row + 1, settings);
         requests << RecordRequest(record, "h", record.row + 1, schedule);
     }
+    // Each request knows every letter of the row's two: an item of the other
+    // is a late reply to it, never a letter to pass over.
+    for (ReadRequest &request : requests)
+        request.letters.letters = settingLetters + 'h';
     return requests;
 }
 
@@ -35,8 +39,8 @@ QList<ReadRequest> twoRequestsPerRow(const QList<ReadRecord> &records, const QBy
 QList<ReadRequest> CodeReadRequests(const ReadingSite &site, const ReadTables &tables)
 {
     const QList<ItemRule> rules{
-        Text('c', QStringLiteral("CODE"), 6),
-        Text('d', QStringLiteral("NOM"), 16),
+        Text('c', QStringLiteral("CODE")),
+        Text('d', QStringLiteral("NOM")),
         Character('f', QStringLiteral("FAMILLE")),
         Character('t', QStringLiteral("CONT")),
         Character('m', QStringLiteral("DROIT")),
@@ -48,7 +52,7 @@ QList<ReadRequest> CodeReadRequests(const ReadingSite &site, const ReadTables &t
 QList<ReadRequest> FamilleReadRequests(const ReadingSite &site, const ReadTables &tables)
 {
     const QList<ItemRule> settings{
-        Text('d', QStringLiteral("NOM"), 16),
+        Text('d', QStringLiteral("NOM")),
         Byte('t', QStringLiteral("DROIT"), [](quint8 b) { return ListEntryOfByte(b, FamilleRightNames(), 0x10); }),
         // Any byte but those of the last three restrictions reads "M/A".
         Byte('r', QStringLiteral("REST_MES"),

@@ -41,14 +41,8 @@ inline std::optional<CentralVersion> version(const std::vector<quint8> &f, quint
         return std::nullopt;
     const int code = (int(f[6]) + 256 - 16) % 256;
     QByteArray text;
-    for (size_t i = 7; i < 13; ++i) {
-        if (f[i] == 0)
-            return std::nullopt;
+    for (size_t i = 7; i < 13; ++i)
         text += char(f[i]);
-    }
-    for (size_t i = 7; i < 10; ++i)
-        if (f[i] < '0' || f[i] > '9')
-            return std::nullopt;
     return CentralVersion{code, text};
 }
 

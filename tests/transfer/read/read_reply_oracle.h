@@ -33,9 +33,11 @@ inline QList<QByteArray> Items(const QByteArray &received, quint8 command)
 }
 
 // Every item of the command begins as one of the request's items does after
-// its command, and there is at least one; or the payload holds no item of
-// any command.
-inline bool Answers(const QByteArray &received, const QByteArray &request, quint8 command)
+// its command, or as one does up to the letter at `position`, followed by a
+// letter not in `letters` (none when `letters` is empty); and there is at
+// least one; or the payload holds no item of any command.
+inline bool Answers(const QByteArray &received, const QByteArray &request, quint8 command,
+                    const QByteArray &letters = {}, qsizetype position = 0)
 {
     const QList<QByteArray> parts = PayloadRegion(received).split('\n');
     const bool anyItem = std::any_of(parts.cbegin() + 1, parts.cend(), [](const QByteArray &p) { return !p.isEmpty(); });
@@ -49,8 +51,12 @@ inline bool Answers(const QByteArray &received, const QByteArray &request, quint
         return !anyItem;
     for (const QByteArray &item : items) {
         bool found = false;
-        for (const QByteArray &heading : headings)
+        for (const QByteArray &heading : headings) {
             found = found || item.left(heading.size()) == heading;
+            const bool otherLetter = !letters.isEmpty() && item.size() > position && heading.size() > position &&
+                                     !letters.contains(item[position]);
+            found = found || (otherLetter && item.left(position) == heading.left(position));
+        }
         if (!found)
             return false;
     }

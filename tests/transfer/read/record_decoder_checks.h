@@ -55,7 +55,7 @@ inline const QList<Reader> &readers()
 inline ReadTables templateTables(const QString &file)
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
-    ReadTable table{file, {}, {}, {}};
+    ReadTable table{file, {}, {}, {}, {}};
     for (int r = 0; r < catalogue->rows.size(); ++r) {
         ReadRow row;
         for (const CatalogueColumn &column : catalogue->columns) {

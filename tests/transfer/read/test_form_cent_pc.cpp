@@ -302,7 +302,7 @@ void TestFormCentPc::failedQuestion_data()
     QTest::addColumn<QByteArray>("reply"); // empty: no reply
     QTest::addColumn<QString>("message");
     QTest::newRow("no version") << 1 << QByteArray() << "Erreur demande version.";
-    QTest::newRow("version not digits") << 1 << QByteArray::fromHex("0ad012") + "2O6A01" << "Erreur demande version.";
+    QTest::newRow("short version") << 1 << QByteArray::fromHex("0ad012") + "206A0" << "Erreur demande version.";
     QTest::newRow("short relay reply") << 2 << QByteArray::fromHex("0acd61") + QByteArray(34, 0x10)
                                        << "Erreur demande Nb relais.";
     QTest::newRow("module byte out of range") << 3 << QByteArray::fromHex("0acc6d") + QByteArray(35, 0x14)

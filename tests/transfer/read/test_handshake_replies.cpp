@@ -158,7 +158,7 @@ void TestHandshakeReplies::acceptance()
 }
 
 // The model code and the version: any code (the dialog shows those it does
-// not know as a 7440), a version of three digits.
+// not know as a 7440), the six version bytes as they come.
 void TestHandshakeReplies::versionContent_data()
 {
     QTest::addColumn<int>("codeByte");
@@ -171,9 +171,10 @@ void TestHandshakeReplies::versionContent_data()
         QTest::addRow("unknown code %d", code) << 0x10 + code << QByteArray("206A01") << code;
     QTest::newRow("byte below 0x10") << 0x0F << QByteArray("206A01") << 255;
     QTest::newRow("version 103") << 0x10 << QByteArray("103   ") << 0;
-    QTest::newRow("letter among the digits") << 0x10 << QByteArray("2O6A01") << -1;
-    QTest::newRow("blank digits") << 0x10 << QByteArray("   A01") << -1;
-    QTest::newRow("NUL in the version") << 0x10 << QByteArray("206A\0" "1", 6) << -1;
+    QTest::newRow("letter among the digits") << 0x10 << QByteArray("2O6A01") << 0;
+    QTest::newRow("letters first") << 0x12 << QByteArray("V06abc") << 2;
+    QTest::newRow("blank digits") << 0x10 << QByteArray("   A01") << 0;
+    QTest::newRow("NUL in the version") << 0x10 << QByteArray("206A\0" "1", 6) << 0;
 }
 
 void TestHandshakeReplies::versionContent()

@@ -193,7 +193,8 @@ void TestHardwareHandshake::faultyReplies_data()
         row("split modules") << 3 << int(Misbehaviour::SplitWrites) << QByteArray() << QString();
         // A model the program does not know is shown as a 7440 (the dialog).
         row("unknown model") << 1 << none << QByteArray::fromHex("0ad017") + "306A00" << QString();
-        row("version not digits") << 1 << none << QByteArray::fromHex("0ad013") + "3x6A00" << version;
+        // The version bytes are taken as they come.
+        row("version not digits") << 1 << none << QByteArray::fromHex("0ad012") + "V06abc" << QString();
         row("acknowledgement for the relays") << 2 << none << QByteArray() + char(0x7F) << relays;
         row("short module reply") << 3 << none << QByteArray::fromHex("0acc6d") + QByteArray(20, 0x11) << modules;
         row("module byte out of range") << 3 << none << QByteArray::fromHex("0acc6d") + QByteArray(35, 0x13)

@@ -60,6 +60,8 @@ private slots:
     void channels();
     void onlyTheFirstItemIsRead();
     void rowsTheSiteLacksAreNeverWritten();
+    void textsCutToTheirColumn_data();
+    void textsCutToTheirColumn();
     void malformed_data();
     void malformed();
 };
@@ -256,6 +258,43 @@ void TestNetworkReader::rowsTheSiteLacksAreNeverWritten()
     QCOMPARE(ReseauReadRequests({3, QStringLiteral("307/xxx"), {}}, tables).size(), 3);
 }
 
+void TestNetworkReader::textsCutToTheirColumn_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<Changes>("expected");
+    QTest::addColumn<QStringList>("cut");
+
+    QTest::newRow("DDNS name of 38") << 3 << record(3, {"dyndns.org", "centrale-magasin-nord.exemple-ddns.org"})
+                                     << Changes{{"DDNS", "dyndns.org"}, {"NOM_DDNS", "centrale-magasin-nord.exemple-dd"}}
+                                     << QStringList{"NOM_DDNS (Enregistrement 3)"};
+    QTest::newRow("port of six digits") << 1 << record(1, {"N", "10.0.0.2", "", "150000", "O"})
+                                        << Changes{{"DHCP", "N"}, {"PORT_IP", "15000"}, {"GESTION_IP", "O"}}
+                                        << QStringList{"PORT_IP (Enregistrement 1)"};
+    QTest::newRow("Wi-Fi key past its column") << 17 << record(17, {"wifi", QByteArray(66, 'k')})
+                                               << Changes{{"RES_WIFI", "wifi"}, {"CLE_WIFI", QString(65, 'k')}}
+                                               << QStringList{"CLE_WIFI (Enregistrement 17)"};
+    QTest::newRow("two passwords past their column") << 12 << record(12, {"secret-de-17-car.", "gprs", "secret-gprs-de-17"})
+                                                     << Changes{{"PASS_MAIL", "secret-de-17-car"}, {"UTIL_GPRS", "gprs"},
+                                                                {"PASS_GPRS", "secret-gprs-de-1"}}
+                                                     << QStringList{"PASS_MAIL (Enregistrement 12)",
+                                                                    "PASS_GPRS (Enregistrement 12)"};
+}
+
+// A text longer than its column is stored cut to it, the record's other
+// texts are read on, and the cut is noted for the end of the read.
+void TestNetworkReader::textsCutToTheirColumn()
+{
+    QFETCH(int, number);
+    QFETCH(QByteArray, item);
+    QFETCH(Changes, expected);
+    QFETCH(QStringList, cut);
+    ReadTables tables = networkTables();
+    QCOMPARE(decodeRecord(tables, number, {item}), QString());
+    compareRow(tables[kReseau].rows[0], expected);
+    QCOMPARE(tables[kReseau].cut, cut);
+}
+
 void TestNetworkReader::malformed_data()
 {
     QTest::addColumn<int>("number");
@@ -265,12 +304,6 @@ void TestNetworkReader::malformed_data()
     QTest::newRow("another record") << 5 << record(6, {"secret", "S", "O", ""})
                                     << "Enregistrement 5 : la réponse porte sur l'enregistrement 6";
     QTest::newRow("no record number") << 1 << QByteArray() << "Enregistrement 1 : réponse incomplète";
-    QTest::newRow("port of six digits") << 1 << record(1, {"N", "", "", "150000"})
-                                        << "Enregistrement 1 : PORT_IP plus long que sa colonne (5 caractères)";
-    QTest::newRow("Wi-Fi key past its column") << 17 << record(17, {"wifi", QByteArray(66, 'k')})
-                                               << "Enregistrement 17 : CLE_WIFI plus long que sa colonne (65 caractères)";
-    QTest::newRow("password past its column") << 12 << record(12, {"secret-de-17-car."})
-                                              << "Enregistrement 12 : PASS_MAIL plus long que sa colonne (16 caractères)";
 }
 
 void TestNetworkReader::malformed()

@@ -42,6 +42,8 @@ private slots:
     void replies();
     void malformed_data();
     void malformed();
+    void textsCutToTheirColumn_data();
+    void textsCutToTheirColumn();
     void aBlockWithoutItsRowIsNotAsked();
 };
 
@@ -123,20 +125,14 @@ void TestOptionReaders::malformed_data()
                                     << "Imprimante, item i : valeur de INTERLIG illisible";
     QTest::newRow("flag without its byte") << "Imprimante" << QByteArrayList{"v"}
                                            << "Imprimante, item v : réponse incomplète";
-    QTest::newRow("client number of eleven") << "Belcastrone" << QByteArrayList{"c01234567890"}
-                                             << "Belcastrone, item c : NUM_CLIENT plus long que sa colonne (10 caractères)";
     QTest::newRow("eleven events") << "Belcastrone" << QByteArrayList{"aONONONONONO"}
                                    << "Belcastrone, item a : réponse incomplète";
-    QTest::newRow("fault delay of five digits") << "Interface GSM" << QByteArrayList{"r00600"}
-                                                << "Interface GSM, item r : RET_GSM plus long que sa colonne (4 caractères)";
     QTest::newRow("test cycle cut short") << "Interface GSM" << QByteArrayList{"t" + hex("17") + "0000" + "0830"}
                                           << "Interface GSM, item t : réponse incomplète";
     QTest::newRow("prefix of two digits") << "Interface GSM" << QByteArrayList{"f" + hex("201A")}
                                           << "Interface GSM, item f : NUM_PREF plus long que sa colonne (1 caractère)";
     QTest::newRow("number length below 0x10") << "Interface GSM" << QByteArrayList{"f" + hex("0F12")}
                                               << "Interface GSM, item f : valeur de NUM_LG illisible";
-    QTest::newRow("GSM number of seventeen") << "Interface GSM" << QByteArrayList{"nON06123456789012345"}
-                                             << "Interface GSM, item n : NUM_TEL plus long que sa colonne (16 caractères)";
 }
 
 void TestOptionReaders::malformed()
@@ -147,6 +143,42 @@ void TestOptionReaders::malformed()
     const Block b = blockNamed(block);
     ReadTables tables = TemplateReadTables({b.file});
     QCOMPARE(Decode(b.build({3, QStringLiteral("307/xxx"), {}}, tables).first(), reply, tables), reason);
+}
+
+void TestOptionReaders::textsCutToTheirColumn_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QByteArrayList>("reply");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("client number of eleven") << "Belcastrone" << QByteArrayList{"c01234567890", "vO"} << "NUM_CLIENT"
+                                             << "0123456789" << "NUM_CLIENT (Belcastrone, item c)";
+    QTest::newRow("fault delay of five digits") << "Interface GSM" << QByteArrayList{"r00600", "sO"} << "RET_GSM"
+                                                << "0060" << "RET_GSM (Interface GSM, item r)";
+    QTest::newRow("GSM number of seventeen") << "Interface GSM" << QByteArrayList{"nON06123456789012345"} << "NUM_TEL"
+                                             << "0612345678901234" << "NUM_TEL (Interface GSM, item n)";
+}
+
+// A text longer than its column is stored cut to it, the rest of the reply
+// read on, and the cut noted for the end of the read.
+void TestOptionReaders::textsCutToTheirColumn()
+{
+    QFETCH(QString, block);
+    QFETCH(QByteArrayList, reply);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, note);
+    const Block b = blockNamed(block);
+    ReadTables tables = TemplateReadTables({b.file});
+    QCOMPARE(Decode(b.build({3, QStringLiteral("307/xxx"), {}}, tables).first(), reply, tables), QString());
+    const ReadTable table = tables.value(b.file);
+    QCOMPARE(table.rows.first().value(column), stored);
+    // The reply is read on past the cut text.
+    if (reply.size() > 1)
+        QCOMPARE(table.rows.first().value(reply.last() == "vO" ? "VALIDE" : "SECOURS"), QStringLiteral("O"));
+    QCOMPARE(table.cut, QStringList{note});
 }
 
 void TestOptionReaders::aBlockWithoutItsRowIsNotAsked()

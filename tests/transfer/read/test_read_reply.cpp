@@ -18,6 +18,9 @@ const QByteArray Request = QByteArray("\n\x7A\x11"
                                       "d\n\x7A\x11"
                                       "v");
 
+// The letters of the sectors' items, after the record index.
+const ItemLetters SectorLetters{"vdesc", 1};
+
 QByteArray Reply(const QByteArray &payload, quint8 address = LocalFrameAddress)
 {
     return SimulatedCentral::frame(0x06, address, payload);
@@ -79,9 +82,30 @@ void TestReadReply::judge_data()
                                                          "dGarage\n\x7A\x12"
                                                          "vO")
                                                 << V::Unrelated << QList<QByteArray>{};
+    // A letter of the block that this request did not ask for: the answer
+    // to another request.
     QTest::newRow("letter not asked") << Reply("\n\x7A\x11"
                                                "eX")
                                       << V::Unrelated << QList<QByteArray>{};
+    // A letter the block does not read, for the record asked: the central
+    // has one item more, which is passed over.
+    QTest::newRow("a letter the block does not read") << Reply(answer + "\n\x7A\x11"
+                                                                        "xZ")
+                                                      << V::Answer
+                                                      << QList<QByteArray>{"\x11"
+                                                                           "dGarage",
+                                                                           "\x11"
+                                                                           "vO",
+                                                                           "\x11"
+                                                                           "xZ"};
+    QTest::newRow("only a letter the block does not read") << Reply("\n\x7A\x11"
+                                                                    "x")
+                                                           << V::Answer
+                                                           << QList<QByteArray>{"\x11"
+                                                                                "x"};
+    QTest::newRow("a letter the block does not read, another record") << Reply(answer + "\n\x7A\x12"
+                                                                                        "xZ")
+                                                                      << V::Unrelated << QList<QByteArray>{};
     QTest::newRow("only the write command's items") << Reply("\n\x16\x11"
                                                              "dGarage")
                                                     << V::Unrelated << QList<QByteArray>{};
@@ -104,7 +128,7 @@ void TestReadReply::judge()
     QFETCH(QByteArray, received);
     QFETCH(ReplyVerdict, verdict);
     QFETCH(QList<QByteArray>, items);
-    const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request);
+    const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request, SectorLetters);
     QCOMPARE(judged.verdict, verdict);
     QCOMPARE(judged.items, items);
 }
@@ -149,7 +173,7 @@ void TestReadReply::oracleAgreesOnMutatedReplies()
                 received.remove(at, 1);
                 break;
             default:
-                received.insert(at, char(QByteArrayView("\n\x7A\x11\x10\x03\x00dv", 8)[random.bounded(8)]));
+                received.insert(at, char(QByteArrayView("\n\x7A\x11\x10\x03\x00dvx", 9)[random.bounded(9)]));
             }
         }
         // Keep the check byte right half of the time, so that most replies
@@ -158,11 +182,13 @@ void TestReadReply::oracleAgreesOnMutatedReplies()
             received = Reply(received.mid(4, received.size() - 7));
         const QList<QByteArray> items = read_reply_oracle::Items(received, 0x7A);
         QCOMPARE(ExtractReplyItems(received, 0x7A), items);
-        const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request);
+        const JudgedReply judged = JudgeReply(received, LocalFrameAddress, 0x7A, Request, SectorLetters);
         const bool valid = received.size() >= 4 && received[0] == '\x01' && quint8(received[2]) == LocalFrameAddress &&
                            CheckReplyChecksum(received, LocalFrameAddress);
         QCOMPARE(judged.verdict == ReplyVerdict::Garbled, !valid);
-        QCOMPARE(judged.verdict == ReplyVerdict::Answer, valid && read_reply_oracle::Answers(received, Request, 0x7A));
+        QCOMPARE(judged.verdict == ReplyVerdict::Answer,
+                 valid && read_reply_oracle::Answers(received, Request, 0x7A, SectorLetters.letters,
+                                                     SectorLetters.position));
     }
 }
 

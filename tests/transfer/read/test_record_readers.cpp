@@ -195,8 +195,9 @@ void TestRecordReaders::replies_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("frame");
     QTest::addColumn<QByteArrayList>("reply");
-    // The columns the reply changes, "COLUMN=value"; or, for a refused
-    // reply, "refused: " and a part of the reason.
+    // The columns the reply changes, "COLUMN=value", and the texts cut to
+    // their column, "cut: " and the note; or, for a refused reply,
+    // "refused: " and a part of the reason.
     QTest::addColumn<QStringList>("outcome");
 
     const auto row = [](const char *name, const char *block, int model, const char *key, const QByteArrayList &reply,
@@ -223,10 +224,12 @@ void TestRecordReaders::replies_data()
     row("input, no item of the block", "Entrées", 2, "013", {}, {});
     row("input, unknown letter passed over", "Entrées", 2, "013", items({"1a7a 11", "1a74 12"}), {"ETAT=EO"});
     row("input description cut to its column", "Entrées", 2, "013",
-        items({"1a64 414243444546474849505152535455565758"}), {"DESCRIPTIF=ABCDEFGHIPQRSTUV"});
+        items({"1a64 414243444546474849505152535455565758", "1a74 12"}),
+        {"DESCRIPTIF=ABCDEFGHIPQRSTUV", "ETAT=EO", "cut: DESCRIPTIF (013)"});
     row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}), refused(outOfTable));
     row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}), refused(outOfTable));
-    row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1111"}), refused(qPrintable(shortItem)));
+    // The value byte is the first; a byte after it is not read.
+    row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1412"}), {"FONCTION=04 24/24H"});
     row("input function without byte", "Entrées", 2, "013", items({"1a66"}), refused(qPrintable(shortItem)));
     row("input wiring past its table", "Entrées", 2, "013", items({"1a66 11", "1a74 15"}), refused("ETAT"));
     // A central of more sectors than the model's: the model's flags come first.
@@ -269,7 +272,11 @@ void TestRecordReaders::replies_data()
     row("sector conditions of a 7420 leave C5..C8", "Secteurs", 2, "SECTEUR 2", items({"1163 10101010"}),
         {"C1=", "C2=", "C3=", "C4="});
     row("sector name cut to its column", "Secteurs", 2, "SECTEUR 2",
-        items({"1164 3132333435363738393031323334353637383930"}), {"NOM=1234567890123456"});
+        items({"1164 3132333435363738393031323334353637383930"}), {"NOM=1234567890123456", "cut: NOM (SECTEUR 2)"});
+    row("sector validity of two bytes", "Secteurs", 2, "SECTEUR 2", items({"1176 4f4e", "1164 4a6f7572"}),
+        {"VAL_SECT=O", "NOM=Jour"});
+    row("sector, a letter the block does not read", "Secteurs", 2, "SECTEUR 2", items({"1176 4f", "1178 4f4e"}),
+        {"VAL_SECT=O"});
     row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}), refused("C4"));
     row("sector conditions of a 7440, four bytes", "Secteurs", 3, "SECTEUR 2", items({"1163 11124913"}),
         refused("C1..C8"));
@@ -288,7 +295,7 @@ void TestRecordReaders::replies_data()
 
     // Parameters: no record index.
     row("parameters", "Paramétres", 2, "", items({"62 47415244452047454e4552414c45204e4f5244", "74 30363030"}),
-        {"BANNIERE=GARDE GENERALE N", "TP_EDF=0600"});
+        {"BANNIERE=GARDE GENERALE N", "TP_EDF=0600", "cut: BANNIERE"});
     row("parameters banner with a control byte", "Paramétres", 2, "", items({"62 4102"}), {"BANNIERE=A\x02"});
     row("parameters empty item", "Paramétres", 2, "", items({""}), refused("incomplet"));
 
@@ -297,7 +304,7 @@ void TestRecordReaders::replies_data()
         items({"1063 313233343536", "1064 4d617274696e", "1066 32", "1074 4f", "106d 4d"}),
         {"CODE=123456", "NOM=Martin", "FAMILLE=2", "CONT=O", "DROIT=M"});
     row("code with a control byte", "Codes", 2, "001", items({"1063 3132330734"}), {"CODE=123\x07" "4"});
-    row("code family of two bytes", "Codes", 2, "001", items({"1066 3132"}), refused("FAMILLE"));
+    row("code family of two bytes", "Codes", 2, "001", items({"1066 3231"}), {"FAMILLE=2"});
 
     // Families (index 0x13 for "Famille 4"), then their schedule.
     row("family settings", "Familles", 3, "Famille 4",
@@ -434,6 +441,8 @@ void TestRecordReaders::replies()
     }
     QVERIFY2(!refusal, refusal ? qPrintable(refusal->reason) : "");
     QStringList changes = changesOf(before.value(file).rows.last(), tables.value(file).rows.last());
+    for (const QString &note : tables.value(file).cut)
+        changes << QStringLiteral("cut: ") + note;
     changes.sort();
     outcome.sort();
     QCOMPARE(changes, outcome);
