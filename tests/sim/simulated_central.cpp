@@ -422,6 +422,15 @@ QByteArray SimulatedCentral::misbehavingReadReply(const QByteArray &reply, Misbe
                 truncated += '\n' + item.left(3);
         return truncated;
     }
+    case Misbehaviour::ExtraLetter: {
+        // As a firmware that keeps one setting more in the record would.
+        const QByteArray first = reply.split('\n').value(1);
+        if (first.isEmpty() || !HasLetter(quint8(first[0]) - ReadOffset))
+            return reply;
+        const quint8 command = quint8(first[0]);
+        const qsizetype letterAt = HasRecordIndex(command - ReadOffset) ? 2 : 1;
+        return reply + '\n' + first.left(letterAt) + "~X";
+    }
     default:
         return reply;
     }

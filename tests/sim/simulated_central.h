@@ -44,6 +44,7 @@ public:
         ForeignItems,   // the reply's items under the write command instead of the read command
         OtherRecord,    // the reply's items for the next record (record index byte + 1)
         TruncatedItems, // each item cut two bytes after its command (a record's index and letter)
+        ExtraLetter,    // one item more for the first item's record, of a letter no block reads ('~')
     };
 
     // One item of a configuration frame the central took: 0x0A, command,

@@ -11,7 +11,7 @@ QString faultText(FieldFault fault)
 {
     switch (fault) {
     case FieldFault::Length:
-        return QStringLiteral("le champ %1 n'a pas le nombre d'octets attendu");
+        return QStringLiteral("le champ %1 est incomplet");
     case FieldFault::OutOfTable:
         return QStringLiteral("la valeur reçue pour le champ %1 est hors de sa table");
     case FieldFault::NotADate:

@@ -10,6 +10,7 @@
 
 #include "link/link_globals.h"
 #include "platform/ui/list_chooser.h"
+#include "platform/ui/modal_form.h"
 #include "transfer/read/form_cent_pc.h"
 #include "transfer/read/form_receive_config.h"
 #include "transfer/read/hardware_replies.h"
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
+
+Q_DECLARE_METATYPE(std::function<void(SimulatedCentral &)>)
 
 namespace {
 
@@ -92,6 +95,7 @@ struct FormBench {
     SimulatedCentral &central;
     FakeLinkEnvironment &environment;
     MessageRecorder messages;
+    QWidget mainWindow; // the owner of every form a menu command opens
     std::unique_ptr<TForm_Cent_PC> form;
     QStringList dialogTree; // the headings and lines of the last dialog shown
 
@@ -105,7 +109,8 @@ struct FormBench {
         central.setHardware(equipment.hardware(reportedCode, version.left(3).toLatin1() + "A01"));
         TForm_Cent_PC::Profile = ShortWaits(SessionProfiles::ReadBack(), 300, 2, 600);
         TForm_Cent_PC::LanQuestionTimeoutMs = Patience * 2;
-        form = std::make_unique<TForm_Cent_PC>(nullptr, environment);
+        ui::SetFormOwner(&mainWindow);
+        form = std::make_unique<TForm_Cent_PC>(ui::FormOwner(), environment);
         ShowForm(*form);
     }
     ~FormBench()
@@ -216,6 +221,9 @@ private slots:
     void rewrittenSiteDropsBlocksItHasNot();
     void stopDuringTheHandshake();
     void modemSessionEnds();
+    void versionAsTheCentralSendsIt();
+    void endOfTheRead_data();
+    void endOfTheRead();
 };
 
 // The blocks the form lists for the open site; the keypad and reader blocks
@@ -503,6 +511,122 @@ void TestFormCentPc::modemSessionEnds()
     ModemSession::instance().end();
     QVERIFY(!bench.form->Button_connect->isVisible());
     QVERIFY(bench.form->CancelBtn->isEnabled());
+}
+
+// A version whose first characters are no digits is taken as it comes, and
+// shown as the site's version would be.
+void TestFormCentPc::versionAsTheCentralSendsIt()
+{
+    FormBench bench("7440", "206/xxx", 2);
+    bench.central.setHardware(Equipment().hardware(2, "V06abc"));
+    bench.messages.answers = {ui::Answer::No};
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(bench.dialogTree.mid(0, 4), (QStringList{"Modéle", "  7440", "Version", "  V06/xxx"}));
+    QCOMPARE(bench.messages.texts(), QStringList{"Version\nVoulez-vous mettre à jour \nla configuration du site ?"});
+    bench.verifyIdle();
+}
+
+namespace {
+
+// What a central holds besides a send of the site, or lacks of it.
+using CentralSetUp = std::function<void(SimulatedCentral &)>;
+
+// A sector's write command, and the record index of sector n.
+constexpr quint8 SectorCommand = 0x16;
+char SectorIndex(int n)
+{
+    return char(0x10 + n - 1);
+}
+
+} // namespace
+
+// The read of a central that answers in its own way, through the form: the
+// end box says what the installer has to know, in the program's words.
+void TestFormCentPc::endOfTheRead_data()
+{
+    QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<CentralSetUp>("setUp");
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<QStringList>("stored"); // "FILE,row,COLUMN=text" once the read is over
+
+    const QStringList sectorsAndParameters{"Secteurs", "Paramétres"};
+    QTest::newRow("a network text longer than its column")
+        << QStringList{"Réseaux LAN/WAN", "Automate", "Horloges"} << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x22\x13"
+                                                     "dyndns.org\x10"
+                                                     "centrale-magasin-nord.exemple-ddns.org")});
+           })
+        << QString("Fin de transmission\n\nTextes coupés à la largeur de leur colonne : "
+                   "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3).")
+        << QStringList{"RESEAU.DBF,1,NOM_DDNS=centrale-magasin-nord.exemple-dd", "RESEAU.DBF,1,DDNS=dyndns.org"};
+    QTest::newRow("records the central lacks")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               central.forgetRecord(SectorCommand, 1);
+               central.forgetRecord(SectorCommand, 3);
+               central.forgetRecord(0x18, -1);
+           })
+        << QString("Fin de transmission\n\nEnregistrements absents de la centrale, laissés tels quels : "
+                   "Secteurs (2 sur 8), Paramétres (1 sur 1).")
+        << QStringList{"SECTEUR.DBF,2,NOM=", "SECTEUR.DBF,3,NOM=Nom 3", "SECTEUR.DBF,4,NOM=", "PARAMETR.DBF,1,BANNIERE="};
+    QTest::newRow("every record lacking")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) { central.clearRecords(); })
+        << QString("Fin de transmission\n\nEnregistrements absents de la centrale, laissés tels quels : "
+                   "Secteurs (8 sur 8), Paramétres (1 sur 1).")
+        << QStringList{"SECTEUR.DBF,1,NOM=", "SECTEUR.DBF,8,NOM="};
+    // The hardware questions are frames 1-3, sector 2 the fifth.
+    QTest::newRow("a reply refused three times")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               for (const int frame : {5, 6, 7})
+                   central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::TruncatedItems);
+           })
+        << QString("Erreur transfert Secteurs\n\nRéponse de la centrale refusée : SECTEUR 2.\n"
+                   "Secteurs, enregistrement « SECTEUR 2 » : le champ VAL_SECT est incomplet."
+                   "\n\nNon lu, laissé tel quel : Secteurs.\n\nLus et enregistrés : aucun.")
+        << QStringList{"SECTEUR.DBF,2,NOM="};
+    QTest::newRow("an item letter the block does not read")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               for (int frame = 4; frame <= 12; ++frame)
+                   central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::ExtraLetter);
+           })
+        << QString("Fin de transmission") << QStringList{"SECTEUR.DBF,2,NOM=Nom 2", "PARAMETR.DBF,1,BANNIERE=Varnelis"};
+    QTest::newRow("a sector validity of two bytes")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) + "vNO"});
+           })
+        << QString("Fin de transmission") << QStringList{"SECTEUR.DBF,2,VAL_SECT=N", "SECTEUR.DBF,2,NOM=Nom 2"};
+}
+
+void TestFormCentPc::endOfTheRead()
+{
+    QFETCH(QStringList, blocks);
+    QFETCH(CentralSetUp, setUp);
+    QFETCH(QString, endText);
+    QFETCH(QStringList, stored);
+    FormBench bench("7440", "307/xxx", 2);
+    for (int n = 1; n <= 8; ++n)
+        StoreRow(QStringLiteral("SECTEUR.DBF"), n, {{QStringLiteral("NOM"), QStringLiteral("Nom %1").arg(n)}});
+    StoreRow(QStringLiteral("PARAMETR.DBF"), 1, {{QStringLiteral("BANNIERE"), QStringLiteral("Varnelis")}});
+    bench.holdSite(blocks);
+    setUp(bench.central);
+    // What the read brings back is told apart from what the site held.
+    for (int n = 1; n <= 8; ++n)
+        StoreRow(QStringLiteral("SECTEUR.DBF"), n, {{QStringLiteral("NOM"), QString()}, {QStringLiteral("VAL_SECT"), "O"}});
+    StoreRow(QStringLiteral("PARAMETR.DBF"), 1, {{QStringLiteral("BANNIERE"), QString()}});
+    StoreRow(QStringLiteral("RESEAU.DBF"), 1, {{QStringLiteral("NOM_DDNS"), QString()}});
+    bench.choose(blocks);
+    bench.messages.answers = {ui::Answer::Yes};
+    QVERIFY(bench.connectAndWait());
+    const QStringList texts = bench.messages.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.last(), endText);
+    QCOMPARE(bench.messages.messages.last().kind, endText.startsWith("Fin de transmission")
+                                                      ? ui::MessageKind::Information
+                                                      : ui::MessageKind::Error);
+    for (const QString &value : stored) {
+        const QStringList place = value.section('=', 0, 0).split(',');
+        QCOMPARE(bench.site.stored(place[0], place[1].toInt(), place[2]), value.section('=', 1));
+    }
+    bench.verifyIdle();
 }
 
 VARNELIS_UI_TEST_MAIN(TestFormCentPc)

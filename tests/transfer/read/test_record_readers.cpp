@@ -60,7 +60,7 @@ const Reader &readerOf(const QString &block)
 ReadTables tablesUpTo(const QString &file, const QString &key)
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
-    ReadTable table{file, {}, {}, {}};
+    ReadTable table{file, {}, {}, {}, {}};
     const qsizetype keyed = catalogue->keys().indexOf(key);
     const int last = keyed >= 0 ? int(keyed) : 0;
     for (int r = 0; r <= last; ++r) {
@@ -206,7 +206,7 @@ void TestRecordReaders::replies_data()
                             << outcome;
     };
     const auto refused = [](const char *reason) { return QStringList{QStringLiteral("refused: ") + reason}; };
-    const QString shortItem = "n'a pas le nombre d'octets attendu";
+    const QString shortItem = "est incomplet";
     const char *outOfTable = "est hors de sa table";
     const char *otherRecord = "porte sur un autre enregistrement";
 
