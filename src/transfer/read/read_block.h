@@ -38,7 +38,7 @@ struct ReadTable {
     QList<int> recordNumbers;
     // The texts of the replies longer than their column, stored cut to it:
     // "NOM_DDNS (Enregistrement 3)".
-    QStringList cut;
+    QStringList cut = {};
 
     // The row whose `column` reads `key` (compared whole); nullptr when none.
     ReadRow *findRow(const QString &column, const QString &key)
