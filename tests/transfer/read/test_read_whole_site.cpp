@@ -281,7 +281,8 @@ void TestReadWholeSite::wholeSite()
 // A central that lacks records the site has (half the automaton's steps,
 // an output, a badge) answers their requests with a frame without items:
 // the read goes on to its end, those rows stay as they were and every
-// other row is read, the clocks after the automaton included.
+// other row is read, the clocks after the automaton included; the end box
+// counts them.
 void TestReadWholeSite::centralLackingRecords()
 {
     ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal);
@@ -306,7 +307,9 @@ void TestReadWholeSite::centralLackingRecords()
     QVERIFY(bench.read(plan));
     const ReadResult &result = bench.results.first();
     QCOMPARE(result.outcome, ReadOutcome::Completed);
-    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission"));
+    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission\n\nEnregistrements absents de la centrale, "
+                                                 "laissés tels quels : Sorties (1 sur 62), Badges (1 sur 100), "
+                                                 "Automate (16 sur 32)."));
     QCOMPARE(result.written, blocks);
     const QStringList differences = Differences(sent, overwritten, Snapshot(bench, blocks), lacking);
     QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
