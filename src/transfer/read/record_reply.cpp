@@ -87,8 +87,8 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
             return refusal(record, faultText(error->fault).arg(error->field));
     }
     QStringList cut;
+    const CatalogueTable *catalogue = FindCatalogueTable(record.file);
     for (const ItemRule &rule : rules) {
-        const CatalogueTable *catalogue = FindCatalogueTable(record.file);
         if (rule.text.isEmpty() || !catalogue || catalogue->columnIndex(rule.text) < 0)
             continue;
         const int width = catalogue->column(rule.text).width;

@@ -166,8 +166,9 @@ bool isOneLetter(ReseauFieldRule rule)
 }
 
 // A network record that names the record asked, whose texts are plain
-// characters that fit their columns (a one-letter field's first letter), is
-// taken: each field gets its text in order, texts past the fields are
+// characters, is taken: each field gets its text in order (a one-letter
+// field its first letter, a text longer than its column its first
+// characters, the cut noted with the table), texts past the fields are
 // dropped, and each channel letter gives its row's flag, up to sixteen.
 void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, const std::optional<ReplyRefusal> &refusal,
                         const ReadTables &before, const ReadTables &after)
@@ -183,18 +184,20 @@ void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, con
         const QByteArray &text = texts.at(n);
         if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
             return;
-        if (field.rule != ReseauFieldRule::Channels &&
-            (isOneLetter(field.rule) ? qMin<qsizetype>(1, text.size()) : text.size()) >
-                table->columns.at(table->columnIndex(QString::fromLatin1(field.column))).width)
-            return;
     }
     check(!refusal);
-    const ReadRow &row = after[QString::fromLatin1(layout.table)].rows.at(layout.row);
+    const ReadTable &written = after[QString::fromLatin1(layout.table)];
+    const ReadRow &row = written.rows.at(layout.row);
+    QStringList cut;
     for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
         const ReseauField &field = layout.fields.at(n);
+        const QString column = QString::fromLatin1(field.column);
         const QString text = QString::fromLatin1(texts.at(n));
         if (field.rule != ReseauFieldRule::Channels) {
-            check(row.value(QString::fromLatin1(field.column)) == (isOneLetter(field.rule) ? text.left(1) : text));
+            const int width = table->columns.at(table->columnIndex(column)).width;
+            check(row.value(column) == (isOneLetter(field.rule) ? text.left(1) : text.left(width)));
+            if (!isOneLetter(field.rule) && text.size() > width)
+                cut << QStringLiteral("%1 (Enregistrement %2)").arg(column).arg(number);
             continue;
         }
         const QList<ReadRow> &channels = after["CANAL_IP.DBF"].rows;
@@ -206,6 +209,7 @@ void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, con
                 check(flag == before["CANAL_IP.DBF"].rows.at(channel).value(QString::fromLatin1(field.column)));
         }
     }
+    check(written.cut == cut);
 }
 
 // The tables and requests of each block and site, built once.
@@ -281,6 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     checkShape(c.tables, first);
     for (auto table = first.cbegin(); table != first.cend(); ++table)
-        check(table->rows == second[table.key()].rows);
+        check(table->rows == second[table.key()].rows && table->cut == second[table.key()].cut);
     return 0;
 }
