@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using SiteFiles::SiteFileError;
@@ -323,14 +325,17 @@ private slots:
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
         const QMap<QString, QByteArray> whole = folderBytes(folder);
-        const QStringList leftovers{QStringLiteral("PENDING.DBT"), QStringLiteral("ENTREE.DBT.a1B2c3"),
-                                    QStringLiteral("DEST.DBF.Zx9Yq0"), QStringLiteral("GENER.DBF.undo~")};
+        const QStringList leftovers{QStringLiteral("PENDING.DBT"), QStringLiteral("ENTREE.DBT.~varnelis-a1B2c3"),
+                                    QStringLiteral("DEST.DBF.~varnelis-Zx9Yq0"),
+                                    QStringLiteral("GENER.DBF.~varnelis-undo")};
         for (const QString &name : leftovers)
             writeFile(QDir(folder).filePath(name), "left by a crash");
-        writeFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.k3J8w2")), "left by a crash");
+        writeFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.~varnelis-k3J8w2")), "left by a crash");
+        writeFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.backup")), "the installer's copy");
         store().finishInterruptedImports();
         QCOMPARE(folderBytes(folder), whole);
-        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.k3J8w2"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.~varnelis-k3J8w2"))));
+        QVERIFY(QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.backup"))));
 
         for (const QString &name : leftovers + QStringList{QStringLiteral("PENDING.DBF")})
             writeFile(QDir(folder).filePath(name), "left by a crash");
@@ -338,36 +343,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
-    void openingRemovesOnlyTheProgramsTemporaryNames_data()
+    void cleanUpRemovesOnlyTheProgramsTemporaryNames_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("table being written") << "ENTREE.DBF.a1B2c3" << true;
-        QTest::newRow("journal being written") << "SAUVEGARDE.JNL.Q2w3E4" << true;
-        QTest::newRow("copy kept by a save") << "GENER.DBF.undo~" << true;
-        QTest::newRow("copy being written") << "GENER.DBF.undo~.x9Y8z7" << true;
-        QTest::newRow("history log being written") << "HISTO.TXT.k3J8w2" << true;
-        QTest::newRow("recorder log being written") << "CEI.TXT.p0O9i8" << true;
-        QTest::newRow("index being copied") << "CODE_20.MDX.a1b2c3" << true;
+        QTest::newRow("table being written") << "ENTREE.DBF.~varnelis-a1B2c3" << true;
+        QTest::newRow("memo being written") << "ENTREE.DBT.~varnelis-Zx9Yq0" << true;
+        QTest::newRow("journal being written") << "SAUVEGARDE.JNL.~varnelis-Q2w3E4" << true;
+        QTest::newRow("copy kept by a save") << "GENER.DBF.~varnelis-undo" << true;
+        QTest::newRow("copy being written") << "GENER.DBF.~varnelis-undo.~varnelis-x9Y8z7" << true;
+        QTest::newRow("history log being written") << "HISTO.TXT.~varnelis-k3J8w2" << true;
+        QTest::newRow("recorder log being written") << "CEI.TXT.~varnelis-p0O9i8" << true;
+        QTest::newRow("index being copied") << "CODE_20.MDX.~varnelis-a1b2c3" << true;
         QTest::newRow("installer's file") << "RELEVE.DOC" << false;
+        QTest::newRow("log copied under its date") << "HISTO.TXT.241215" << false;
+        QTest::newRow("recorder log copied under its date") << "CEI.TXT.150125" << false;
+        QTest::newRow("table kept aside") << "DEST.DBF.backup" << false;
+        QTest::newRow("table's first copy") << "ENTREE.DBF.copie1" << false;
         QTest::newRow("installer's copy of a log") << "HISTO.TXT.bak" << false;
-        QTest::newRow("other file with six letters") << "RELEVE.DOC.a1B2c3" << false;
-        QTest::newRow("five letters") << "ENTREE.DBF.a1B2c" << false;
+        QTest::newRow("other file with the mark") << "RELEVE.DOC.~varnelis-a1B2c3" << false;
+        QTest::newRow("five letters") << "ENTREE.DBF.~varnelis-a1B2c" << false;
+        // An older release staged without the mark: such a name cannot be
+        // told from an installer's, so it stays.
+        QTest::newRow("older release's staging") << "ENTREE.DBF.a1B2c3" << false;
+        QTest::newRow("older release's copy") << "GENER.DBF.undo~" << false;
     }
-    // What a kill leaves of the program's writes carries a name of its own:
-    // opening the site removes those names, and nothing else.
-    void openingRemovesOnlyTheProgramsTemporaryNames()
+    // What a kill leaves of the program's writes carries a mark of its own:
+    // the start-up and the site's opening remove those names, and nothing else.
+    void cleanUpRemovesOnlyTheProgramsTemporaryNames()
     {
         QFETCH(QString, entry);
         QFETCH(bool, removed);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
         const QMap<QString, QByteArray> whole = folderBytes(folder);
-        writeFile(QDir(folder).filePath(entry), "left behind");
-        store().finishInterruptedSaves(code);
-        QCOMPARE(!QFileInfo::exists(QDir(folder).filePath(entry)), removed);
-        QFile::remove(QDir(folder).filePath(entry));
-        QCOMPARE(folderBytes(folder), whole);
+        const std::pair<const char *, std::function<void()>> cleanUps[] = {
+            {"start-up", [&] { store().finishInterruptedImports(); }},
+            {"opening", [&] { store().finishInterruptedSaves(code); }},
+        };
+        for (const auto &[when, cleanUp] : cleanUps) {
+            writeFile(QDir(folder).filePath(entry), "left behind");
+            cleanUp();
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(entry)) == removed, when);
+            QFile::remove(QDir(folder).filePath(entry));
+            QCOMPARE(folderBytes(folder), whole);
+        }
     }
 
     // Two sites with a save of two tables cut short; the first one's journal
@@ -386,12 +406,12 @@ private slots:
             QVERIFY(folderBytes(folder) != before.last());
         }
         const QString first = QDir(m_sites).filePath(codes[0]);
-        QVERIFY(QFile::remove(QDir(first).filePath(QStringLiteral("IMPRIME.DBF.undo~"))));
+        QVERIFY(QFile::remove(QDir(first).filePath(QStringLiteral("IMPRIME.DBF.~varnelis-undo"))));
         const QMap<QString, QByteArray> crashed = folderBytes(first);
 
         const QString failure = failureOf([&] { store().finishInterruptedImports(); });
         QVERIFY2(failure.contains(codes[0]) &&
-                     failure.contains(QStringLiteral("Copie introuvable : IMPRIME.DBF.undo~")),
+                     failure.contains(QStringLiteral("Copie introuvable : IMPRIME.DBF.~varnelis-undo")),
                  qPrintable(failure));
         QCOMPARE(folderBytes(first), crashed);
         QCOMPARE(folderBytes(QDir(m_sites).filePath(codes[1])), before[1]);

@@ -434,10 +434,10 @@ namespace {
 // folder, a tab, and either "-" when the file did not exist before the save,
 // or the name of the copy of its former bytes, a tab and the copy's size.
 const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
-const QString UndoSuffix = QStringLiteral(".undo~");
+const QString UndoSuffix = QString(TemporaryMark) + QStringLiteral("undo");
 const QString AbsentFile = QStringLiteral("-");
 // Bytes of a name the journal may give: a file name of at most 255 bytes,
-// less the suffixes of a copy and of a staged file.
+// less the suffixes of a copy and of a staged file (32 bytes).
 constexpr qsizetype kLongestJournalName = 200;
 
 bool entryExists(const QString &path)

@@ -90,7 +90,8 @@ public:
 
     // Whether entry is a name that only a write in progress gives a file of
     // fileNames, or of the journal: the temporary file of a StagedFile, the
-    // copy a save of several tables keeps, and that copy's temporary file.
+    // copy a save of several tables keeps, and that copy's temporary file,
+    // each with the temporary mark (staged_file.h) after the file's name.
     static bool isTemporaryName(const QString &entry, const QStringList &fileNames);
 
     // The steps of a save, in their order: each file is written under a

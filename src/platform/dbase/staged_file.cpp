@@ -36,7 +36,7 @@ void reachStep(const QString &path, FileStep step)
 QString stagingName(const QString &path)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = path + u'.';
+    QString name = path + TemporaryMark;
     for (int i = 0; i < kStagingLetters; ++i)
         name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return name;
@@ -138,8 +138,8 @@ QString PathInFolder(const QString &folder, const QString &name)
 
 bool IsStagingNameOf(const QString &entry, const QString &fileName)
 {
-    if (entry.size() != fileName.size() + 1 + kStagingLetters || !entry.startsWith(fileName, Qt::CaseInsensitive) ||
-        entry.at(fileName.size()) != u'.')
+    if (entry.size() != fileName.size() + TemporaryMark.size() + kStagingLetters ||
+        !entry.startsWith(fileName + TemporaryMark, Qt::CaseInsensitive))
         return false;
     for (const QChar c : entry.last(kStagingLetters)) {
         if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))

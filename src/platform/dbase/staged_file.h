@@ -7,10 +7,17 @@
 
 namespace dbase {
 
+// The mark of every temporary name the program gives: the file's name, this
+// mark, then a tag (six letters or digits for a staged file, "undo" for the
+// copy a save keeps). An installer's own copies beside the site's files
+// (HISTO.TXT.241215, DEST.DBF.backup) never carry it, so the clean-up that
+// removes the program's leftovers leaves them alone.
+inline constexpr QLatin1String TemporaryMark(".~varnelis-");
+
 // A file written whole or not at all: its bytes go to a new file beside it,
-// under its name followed by a dot and six letters or digits, are synced to
-// disk, and that file is then renamed over it. A link at the file's name is
-// replaced, never written through, and the temporary file is always made
+// under its name followed by the temporary mark and six letters or digits,
+// are synced to disk, and that file is then renamed over it. A link at the
+// file's name is replaced, never written through, and the temporary file is always made
 // anew, for its owner only. An existing file that may not be written (read
 // only) is left alone. Failures are DbError "Écriture impossible : NAME
 // (cause)", NAME the file's name or the one the user knows it by (a copy is

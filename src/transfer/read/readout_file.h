@@ -23,8 +23,8 @@ QString ReadoutFilePath(const QString &siteDir, const QString &fileName);
 // The lines of a log file. ReadoutFileError when it is missing, unreadable
 // or no regular file (a link, a FIFO or a device is never read).
 QStringList LoadReadoutLog(const QString &path);
-// Writes the lines over the file through a temporary file beside it, so a
-// failed write leaves the old file whole, and a link or a FIFO at its name is
+// Writes the lines over the file through a dbase::StagedFile, so a failed
+// write leaves the old file whole, and a link or a FIFO at its name is
 // replaced, never written through. A character the code page lacks is
 // written as '?'. ReadoutFileError when the file cannot be written.
 void SaveReadoutLog(const QString &path, const QStringList &lines);

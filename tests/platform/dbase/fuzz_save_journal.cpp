@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     const QString folder = root().filePath(QStringLiteral("site"));
     const QString outside = root().filePath(QStringLiteral("OUTSIDE.DBF"));
     static const QMap<QString, QByteArray> fixture{{QStringLiteral("A.DBF"), "a now"},
-                                                   {QStringLiteral("A.DBF.undo~"), "a before"},
+                                                   {QStringLiteral("A.DBF.~varnelis-undo"), "a before"},
                                                    {QStringLiteral("A.DBT"), "a memo"},
                                                    {QStringLiteral("B.DBF"), "b now"},
-                                                   {QStringLiteral("B.DBF.undo~"), ""},
+                                                   {QStringLiteral("B.DBF.~varnelis-undo"), ""},
                                                    {QStringLiteral("NOTES.TXT"), "notes"}};
     static const bool made = [&] {
         writeBytes(outside, "outside");

@@ -703,12 +703,14 @@ void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()
     QTest::addColumn<QString>("damaged"); // the entry of the folder that is spoilt
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("message");
-    QTest::newRow("copy missing") << "B.DBT.undo~" << "missing" << "Copie introuvable : B.DBT.undo~";
-    QTest::newRow("copy truncated") << "B.DBT.undo~" << "truncated" << "Copie incomplète : B.DBT.undo~";
-    QTest::newRow("copy a FIFO") << "B.DBF.undo~" << "fifo"
-                                 << "Lecture impossible : B.DBF.undo~ (ce n'est pas un fichier ordinaire)";
-    QTest::newRow("copy a link to a device") << "B.DBF.undo~" << "device"
-                                             << "Lecture impossible : B.DBF.undo~ (ce n'est pas un fichier ordinaire)";
+    const QString copy = QStringLiteral("B.DBF.~varnelis-undo");
+    const QString memoCopy = QStringLiteral("B.DBT.~varnelis-undo");
+    QTest::newRow("copy missing") << memoCopy << "missing" << "Copie introuvable : " + memoCopy;
+    QTest::newRow("copy truncated") << memoCopy << "truncated" << "Copie incomplète : " + memoCopy;
+    QTest::newRow("copy a FIFO") << copy << "fifo"
+                                 << "Lecture impossible : " + copy + " (ce n'est pas un fichier ordinaire)";
+    QTest::newRow("copy a link to a device") << copy << "device"
+                                             << "Lecture impossible : " + copy + " (ce n'est pas un fichier ordinaire)";
     QTest::newRow("journal a FIFO") << "SAUVEGARDE.JNL" << "fifo"
                                     << "Lecture impossible : SAUVEGARDE.JNL (ce n'est pas un fichier ordinaire)";
 }

@@ -79,14 +79,16 @@ void TestStagedFile::stagingNamesAreKnownToTheCleanUp_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("staging");
-    QTest::newRow("table") << "ENTREE.DBF.a1B2c3" << "ENTREE.DBF" << true;
-    QTest::newRow("other case") << "entree.dbf.Zz09aa" << "ENTREE.DBF" << true;
-    QTest::newRow("log") << "HISTO.TXT.q7W8e9" << "HISTO.TXT" << true;
-    QTest::newRow("five letters") << "ENTREE.DBF.a1B2c" << "ENTREE.DBF" << false;
-    QTest::newRow("seven letters") << "ENTREE.DBF.a1B2c3d" << "ENTREE.DBF" << false;
-    QTest::newRow("not a letter") << "ENTREE.DBF.a1-2c3" << "ENTREE.DBF" << false;
-    QTest::newRow("no dot") << "ENTREE.DBFxa1B2c3" << "ENTREE.DBF" << false;
-    QTest::newRow("other file") << "SORTIE.DBF.a1B2c3" << "ENTREE.DBF" << false;
+    QTest::newRow("table") << "ENTREE.DBF.~varnelis-a1B2c3" << "ENTREE.DBF" << true;
+    QTest::newRow("other case") << "entree.dbf.~VARNELIS-Zz09aa" << "ENTREE.DBF" << true;
+    QTest::newRow("log") << "HISTO.TXT.~varnelis-q7W8e9" << "HISTO.TXT" << true;
+    QTest::newRow("five letters") << "ENTREE.DBF.~varnelis-a1B2c" << "ENTREE.DBF" << false;
+    QTest::newRow("seven letters") << "ENTREE.DBF.~varnelis-a1B2c3d" << "ENTREE.DBF" << false;
+    QTest::newRow("not a letter") << "ENTREE.DBF.~varnelis-a1-2c3" << "ENTREE.DBF" << false;
+    QTest::newRow("copy a save keeps") << "ENTREE.DBF.~varnelis-undo" << "ENTREE.DBF" << false;
+    QTest::newRow("without the mark") << "ENTREE.DBF.a1B2c3" << "ENTREE.DBF" << false;
+    QTest::newRow("log copied under its date") << "HISTO.TXT.241215" << "HISTO.TXT" << false;
+    QTest::newRow("other file") << "SORTIE.DBF.~varnelis-a1B2c3" << "ENTREE.DBF" << false;
     QTest::newRow("the file itself") << "ENTREE.DBF" << "ENTREE.DBF" << false;
 }
 
