@@ -204,12 +204,17 @@ void DbfFile::layout()
     }
 }
 
-DbfFile DbfFile::load(const QString &path)
-{
-    const QByteArray data = ReadRegularFile(path, QStringLiteral("Table introuvable : %1"));
-    if (data.size() < kHeaderSize + 1)
-        damaged(path, QStringLiteral("fichier tronqué"));
+namespace {
 
+// The bytes of a table file. Its header gives its length (the header, the
+// rows it counts, an end mark): a longer file is refused before its rows are
+// read, a shorter one once they are.
+QByteArray readTableFile(const QString &path)
+{
+    RegularFile file(path, QStringLiteral("Table introuvable : %1"));
+    QByteArray data = file.read(kHeaderSize);
+    if (file.size() < kHeaderSize + 1)
+        damaged(path, QStringLiteral("fichier tronqué"));
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const uchar version = bytes[0];
     const int level = version & 0x07;
@@ -218,8 +223,43 @@ DbfFile DbfFile::load(const QString &path)
     const quint32 recordCount = qFromLittleEndian<quint32>(bytes + 4);
     const int headerLength = qFromLittleEndian<quint16>(bytes + 8);
     const int recordLength = qFromLittleEndian<quint16>(bytes + 10);
-    if (headerLength > data.size())
+    if (headerLength > file.size())
         damaged(path, QStringLiteral("en-tête plus long que le fichier"));
+    if (recordLength == 0)
+        damaged(path, QStringLiteral("longueur d'enregistrement incohérente"));
+    const quint64 rowsEnd = quint64(headerLength) + quint64(recordCount) * quint64(recordLength);
+    // Whole rows behind the counted ones would be lost by the next save.
+    if (quint64(file.size()) > rowsEnd && quint64(file.size()) - rowsEnd >= quint64(recordLength))
+        damaged(path, QStringLiteral("nombre d'enregistrements plus petit que le fichier"));
+    return data + file.readRest();
+}
+
+// A memo file ends at the next free block its header names: a longer one is
+// refused before the rest of it is read. The block size is the dBase IV
+// header's when it gives a larger one.
+QByteArray readMemoFile(const QString &memoPath)
+{
+    RegularFile file(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+    const QByteArray header = file.read(kMemoBlockSize);
+    const qint64 nextFree = header.size() >= 4 ? qFromLittleEndian<quint32>(header.constData()) : 0;
+    const qint64 blockSize = header.size() >= 22
+                                 ? qMax<qint64>(kMemoBlockSize, qFromLittleEndian<quint16>(header.constData() + 20))
+                                 : kMemoBlockSize;
+    if (file.size() > qMax<qint64>(nextFree, 1) * blockSize)
+        damaged(memoPath, QStringLiteral("fichier plus long que ses blocs"));
+    return header + file.readRest();
+}
+
+} // namespace
+
+DbfFile DbfFile::load(const QString &path)
+{
+    const QByteArray data = readTableFile(path);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const uchar version = bytes[0];
+    const quint32 recordCount = qFromLittleEndian<quint32>(bytes + 4);
+    const int headerLength = qFromLittleEndian<quint16>(bytes + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes + 10);
 
     DbfFile table;
     int pos = kHeaderSize;
@@ -252,9 +292,6 @@ DbfFile DbfFile::load(const QString &path)
     const quint64 rowsEnd = quint64(headerLength) + quint64(recordCount) * quint64(recordLength);
     if (rowsEnd > quint64(data.size()))
         damaged(path, QStringLiteral("fichier tronqué"));
-    // Whole rows behind the counted ones would be lost by the next save.
-    if (quint64(data.size()) - rowsEnd >= quint64(recordLength))
-        damaged(path, QStringLiteral("nombre d'enregistrements plus petit que le fichier"));
 
     table.m_records.reserve(recordCount);
     for (quint32 row = 0; row < recordCount; ++row) {
@@ -270,7 +307,7 @@ DbfFile DbfFile::load(const QString &path)
     // Memo texts: dBase III blocks end with 0x1A; dBase IV blocks carry their
     // length and the block size sits in the memo file's header.
     const QString memoPath = memoPathFor(path);
-    const QByteArray memo = ReadRegularFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+    const QByteArray memo = readMemoFile(memoPath);
     const bool dbase4Memo = version & kDbase4MemoFlag;
     int blockSize = kMemoBlockSize;
     if (dbase4Memo && memo.size() >= 22) {
@@ -361,7 +398,7 @@ void DbfFile::save(const QString &path)
         // header of a dBase IV memo file keeps its block size for the same reason.
         QByteArray memo;
         if (QFile::exists(memoPath))
-            memo = ReadRegularFile(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
+            memo = readMemoFile(memoPath);
         const bool freshMemo = memo.isEmpty();
         if (freshMemo)
             memo = QByteArray(kMemoBlockSize, '\0');
@@ -439,6 +476,10 @@ const QString AbsentFile = QStringLiteral("-");
 // Bytes of a name the journal may give: a file name of at most 255 bytes,
 // less the suffixes of a copy and of a staged file (32 bytes).
 constexpr qsizetype kLongestJournalName = 200;
+// A journal names each file of one save once, on a line of at most two names
+// and a size (421 bytes): this is over two thousand files, more than any
+// folder of tables holds.
+constexpr qint64 kLargestJournal = 1024 * 1024;
 
 bool entryExists(const QString &path)
 {
@@ -461,7 +502,8 @@ bool holds(const QString &path, const std::optional<QByteArray> &bytes)
     if (!bytes)
         return !entryExists(path);
     try {
-        return ReadRegularFile(path, QStringLiteral("%1"), Links::Refused) == *bytes;
+        RegularFile file(path, QStringLiteral("%1"), Links::Refused);
+        return file.size() == bytes->size() && file.readRest() == *bytes;
     } catch (const DbError &) {
         return false;
     }
@@ -498,8 +540,8 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
         return DbError(DbError::Kind::Damaged,
                        QStringLiteral("Journal de sauvegarde endommagé : %1").arg(fileLabel(journalPath)));
     };
-    const QByteArray journal =
-        ReadRegularFile(journalPath, QStringLiteral("Journal introuvable : %1"), Links::Refused);
+    const QByteArray journal = ReadRegularFile(journalPath, QStringLiteral("Journal introuvable : %1"), Links::Refused,
+                                               kLargestJournal, QStringLiteral("Journal de sauvegarde endommagé : %1"));
     QList<JournalEntry> entries;
     for (const QString &line : QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(u'\t');
@@ -513,10 +555,10 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
             throw damagedJournal();
         const qint64 size = parts[2].toLongLong();
         const QString copy = PathInFolder(folder.path(), parts[1]);
-        const QByteArray bytes = ReadRegularFile(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
-        if (bytes.size() != size)
+        RegularFile file(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
+        if (file.size() != size)
             throw DbError(DbError::Kind::Damaged, QStringLiteral("Copie incomplète : %1").arg(fileLabel(copy)));
-        entries.append({PathInFolder(folder.path(), parts[0]), bytes});
+        entries.append({PathInFolder(folder.path(), parts[0]), file.readRest()});
     }
     return entries;
 }
@@ -546,12 +588,9 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     QList<std::pair<QString, std::optional<QByteArray>>> before; // every file, as it was
     for (const auto &[table, path] : tables) {
         objects << *table;
-        for (const QString &file : {path, memoPathFor(path)}) {
-            if (QFile::exists(file))
-                before.append({file, ReadRegularFile(file, QStringLiteral("Table introuvable : %1"))});
-            else
-                before.append({file, std::nullopt});
-        }
+        const QString memoPath = memoPathFor(path);
+        before.append({path, QFile::exists(path) ? std::optional(readTableFile(path)) : std::nullopt});
+        before.append({memoPath, QFile::exists(memoPath) ? std::optional(readMemoFile(memoPath)) : std::nullopt});
     }
 
     // The journal names files of its own folder only, so that what a

@@ -148,32 +148,63 @@ bool IsStagingNameOf(const QString &entry, const QString &fileName)
     return true;
 }
 
-QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links)
+RegularFile::RegularFile(const QString &path, const QString &missingMessage, Links links)
+    : m_path(path)
 {
     // Opened without waiting on a FIFO, then checked for what it is.
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refused ? O_NOFOLLOW : 0);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    struct stat info {};
-    const int error = fd < 0 ? errno : 0;
-    if (fd < 0 && error == ENOENT)
+    m_fd = ::open(QFile::encodeName(path).constData(), flags);
+    const int error = m_fd < 0 ? errno : 0;
+    if (m_fd < 0 && error == ENOENT)
         throw DbError(DbError::Kind::FileMissing, missingMessage.arg(fileLabel(path)));
-    if (fd < 0 && error != ELOOP)
+    // A link refused is told as what it is, not as a failure to open.
+    if (m_fd < 0 && error != ELOOP)
         throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Lecture impossible : %1 (%2)")
                                                          .arg(fileLabel(path), FileFailure(path, error, false)));
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        const QString why = fd >= 0 && S_ISDIR(info.st_mode) ? QStringLiteral("un dossier porte ce nom")
-                                                              : QStringLiteral("ce n'est pas un fichier ordinaire");
+    struct stat info {};
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const QString why = m_fd >= 0 && S_ISDIR(info.st_mode) ? QStringLiteral("un dossier porte ce nom")
+                                                               : QStringLiteral("ce n'est pas un fichier ordinaire");
+        if (m_fd >= 0)
+            ::close(m_fd);
         throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), why));
     }
-    QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DbError(DbError::Kind::FileUnreadable,
-                      QStringLiteral("Lecture impossible : %1 (%2)").arg(fileLabel(path), FileFailure(file, false)));
+    m_size = info.st_size;
+}
+
+RegularFile::~RegularFile()
+{
+    ::close(m_fd);
+}
+
+QByteArray RegularFile::read(qint64 length)
+{
+    QByteArray bytes(qBound<qint64>(0, length, m_size - m_position), Qt::Uninitialized);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t got = ::read(m_fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw DbError(DbError::Kind::FileUnreadable,
+                          QStringLiteral("Lecture impossible : %1 (%2)")
+                              .arg(fileLabel(m_path), FileFailure(m_path, errno, false)));
+        if (got == 0) { // shortened meanwhile
+            bytes.truncate(done);
+            break;
+        }
+        done += got;
+    }
+    m_position += bytes.size();
     return bytes;
+}
+
+QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links, qint64 largest,
+                           const QString &tooLongMessage)
+{
+    RegularFile file(path, missingMessage, links);
+    if (file.size() > largest)
+        throw DbError(DbError::Kind::Damaged, tooLongMessage.arg(fileLabel(path)));
+    return file.readRest();
 }
 
 void SetFileStepObserver(FileStepObserver observer)

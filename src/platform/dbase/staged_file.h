@@ -58,12 +58,40 @@ QString PathInFolder(const QString &folder, const QString &name);
 // names compared without regard to case, as files are looked up).
 bool IsStagingNameOf(const QString &entry, const QString &fileName);
 
-// Reads a file whole; DbError FileMissing with missingMessage (its %1 the
-// file's name) when it does not exist, and FileUnreadable when it is no
-// regular file (a FIFO or a device is never read, and with Links::Refused a
-// link is not followed).
+// A file that comes from outside (a table, a journal, its copies, a log),
+// opened for reading without waiting on a FIFO and checked for what it is:
+// DbError FileMissing with missingMessage (its %1 the file's name) when it
+// does not exist, and FileUnreadable with the cause when it cannot be opened
+// or is no regular file (a FIFO or a device is never read, and with
+// Links::Refused a link is not followed). Its size is known before a byte is
+// read, so that a file longer than it should be is refused at once.
 enum class Links { Followed, Refused };
-QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links = Links::Followed);
+class RegularFile {
+public:
+    RegularFile(const QString &path, const QString &missingMessage, Links links = Links::Followed);
+    ~RegularFile();
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    // The size the file had when it was opened.
+    qint64 size() const { return m_size; }
+    // The next bytes, `length` at most, never past that size (a file that
+    // grows meanwhile costs nothing more).
+    QByteArray read(qint64 length);
+    // The bytes not read yet.
+    QByteArray readRest() { return read(m_size - m_position); }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_position = 0;
+};
+
+// Reads a RegularFile whole; DbError Damaged with tooLongMessage (its %1 the
+// file's name) when it is longer than `largest`, before a byte is read.
+QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links, qint64 largest,
+                           const QString &tooLongMessage);
 
 // The steps of every StagedFile, in their order, for the tests that stop the
 // program between two of them or make one fail (an observer that throws).

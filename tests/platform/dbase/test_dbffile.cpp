@@ -5,8 +5,10 @@
 #include "platform/dbase/table.h"
 #include "platform/dbase/windows1252.h"
 #include "support/crash_child.h"
+#include "support/file_faults.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +144,8 @@ private slots:
     void repairReplacesALinkAtATableName_data();
     void repairReplacesALinkAtATableName();
     void sizesReadFromFilesAreBoundedByTheirLength();
+    void oversizedFilesAreRefusedAtOnce_data();
+    void oversizedFilesAreRefusedAtOnce();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
 
@@ -819,7 +823,9 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
     // each would read the rest of the file (40 MB from 200 kB).
     constexpr int rows = 400;
     const QString endless = writeNotesTable(dir.path(), MemoLayout::Dbase3, rows);
-    writeBytes(DbfFile::memoPathFor(endless), QByteArray(512, '\0') + QByteArray(512 * rows, 'a'));
+    QByteArray header(512, '\0');
+    qToLittleEndian<quint32>(rows + 1, header.data());
+    writeBytes(DbfFile::memoPathFor(endless), header + QByteArray(512 * rows, 'a'));
     QByteArray table = readBytes(endless);
     const int headerLength = 32 + 32 * 2 + 1;
     for (int row = 0; row < rows; ++row)
@@ -842,6 +848,51 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
 
 // Cases the table loader's fuzzing found: a table saved under another name,
 // a text that starts like a dBase IV block, field names in small letters.
+void TestDbfFile::oversizedFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("grown"); // the file made a few gigabytes long
+    QTest::addColumn<bool>("repair");   // refused by the repair of a save cut short, else by a load
+    QTest::addColumn<QString>("message");
+    const QString copy = QStringLiteral("B.DBF.~varnelis-undo");
+    QTest::newRow("table") << "B.DBF" << false
+                           << "Table endommagée : B.DBF (nombre d'enregistrements plus petit que le fichier)";
+    QTest::newRow("memo") << "B.DBT" << false << "Table endommagée : B.DBT (fichier plus long que ses blocs)";
+    QTest::newRow("journal") << "SAUVEGARDE.JNL" << true << "Journal de sauvegarde endommagé : SAUVEGARDE.JNL";
+    QTest::newRow("copy") << copy << true << "Copie incomplète : " + copy;
+}
+
+// A file longer than its header or its journal says is refused by its size,
+// before it is read: a few gigabytes (sparse, no disk) cost neither the time
+// nor the memory of reading them. A table and its memo when loaded, the
+// journal and its copies when a save cut short is undone.
+void TestDbfFile::oversizedFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, grown);
+    QFETCH(bool, repair);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    if (repair)
+        killJointSaveAfterFirstTable(paths);
+    constexpr qint64 FewGigabytes = 3LL << 30;
+    QVERIFY(MakeSparseFile(QDir(dir.path()).filePath(grown), FewGigabytes));
+
+    const qint64 memoryBefore = PeakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        if (repair)
+            DbfFile::finishInterruptedSaves(dir.path());
+        else
+            DbfFile::load(paths[1]);
+        QFAIL("an oversized file was taken");
+    } catch (const DbError &error) {
+        QTEST(error.message(), "message");
+    }
+    const qint64 memoryTaken = PeakMemory() - memoryBefore;
+    qInfo("refused in %lld ms, %lld kB more memory at the peak", clock.elapsed(), memoryTaken / 1024);
+    QVERIFY2(memoryTaken < 64 << 20, qPrintable(QString::number(memoryTaken)));
+}
+
 void TestDbfFile::whatLoadsIsSavedAndReadBackTheSame()
 {
     QTemporaryDir dir;

@@ -161,7 +161,7 @@ void TestStagedFile::readsRegularFilesOnly()
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("JOURNAL")), path));
     }
     try {
-        ReadRegularFile(path, QStringLiteral("Journal introuvable : %1"), linksRefused ? Links::Refused : Links::Followed);
+        RegularFile(path, QStringLiteral("Journal introuvable : %1"), linksRefused ? Links::Refused : Links::Followed);
         QFAIL("read");
     } catch (const DbError &error) {
         QTEST(error.message(), "message");
