@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,35 +143,31 @@ SiteFileError copyFailure(const QString &from, const QString &to)
     return SiteFileError(QStringLiteral("Impossible de copier %1 vers %2.").arg(from, to));
 }
 
-// The source of a copy, opened without following a link and without waiting
-// on a FIFO, then checked for what it is.
-void openCopySource(QFile &input, const QString &from)
+SiteFileError copyFailure(const QString &from, const QString &to, const dbase::DbError &error)
 {
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (source < 0 || ::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (source >= 0)
-            ::close(source);
-        throw SiteFileError(QStringLiteral("%1 n'est pas un fichier ordinaire : il n'est pas copié.").arg(from));
+    return SiteFileError(QStringLiteral("Impossible de copier %1 vers %2 : %3").arg(from, to, error.message()));
+}
+
+// The source of a copy: neither a link followed nor a FIFO waited on, and
+// refused by its size before a byte is read; the error says why.
+void openCopySource(std::optional<dbase::RegularFile> &input, const QString &from)
+{
+    try {
+        input.emplace(from, QStringLiteral("Fichier introuvable : %1"), dbase::Links::Refused);
+    } catch (const dbase::DbError &error) {
+        throw SiteFileError(QStringLiteral("%1 : %2 n'est pas copié.").arg(error.message(), from));
     }
-    input.open(source, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (info.st_size > LargestCopiedFile)
+    if (input->size() > LargestCopiedFile)
         throw SiteFileError(
             QStringLiteral("%1 est trop grand pour un fichier de site : il n'est pas copié.").arg(from));
 }
 
-// Hands the source's bytes to write, a piece at a time, within the bound.
-void copyBytes(QFile &input, const QString &from, const QString &to,
-               const std::function<void(const QByteArray &)> &write)
+// Hands the source's bytes to write, a piece at a time; the source gives no
+// more than the size it had when opened.
+void copyBytes(dbase::RegularFile &input, const std::function<void(const QByteArray &)> &write)
 {
-    qint64 total = 0;
-    while (!input.atEnd()) {
-        const QByteArray chunk = input.read(64 * 1024);
-        total += chunk.size();
-        if (total > LargestCopiedFile || input.error() != QFileDevice::NoError)
-            throw copyFailure(from, to);
+    for (QByteArray chunk; !(chunk = input.read(64 * 1024)).isEmpty();)
         write(chunk);
-    }
 }
 
 } // namespace
@@ -179,22 +176,22 @@ void copyFile(const QString &from, const QString &to, bool replace)
 {
     if (QFileInfo::exists(to) && !replace)
         return;
-    QFile input;
+    std::optional<dbase::RegularFile> input;
     openCopySource(input, from);
     // Staged whole, then renamed over the target, so the target is never half written.
     try {
         dbase::StagedFile output(to);
-        copyBytes(input, from, to, [&](const QByteArray &chunk) { output.write(chunk); });
+        copyBytes(*input, [&](const QByteArray &chunk) { output.write(chunk); });
         output.commit();
-    } catch (const dbase::DbError &) {
-        throw copyFailure(from, to);
+    } catch (const dbase::DbError &error) {
+        throw copyFailure(from, to, error);
     }
     reachStep(to);
 }
 
 void copyFileInPlace(const QString &from, const QString &to)
 {
-    QFile input;
+    std::optional<dbase::RegularFile> input;
     openCopySource(input, from);
     removeEntry(to);
     const QByteArray target = QFile::encodeName(to);
@@ -204,10 +201,14 @@ void copyFileInPlace(const QString &from, const QString &to)
     reachStep(to);
     QFile output;
     output.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    copyBytes(input, from, to, [&](const QByteArray &chunk) {
-        if (output.write(chunk) != chunk.size())
-            throw copyFailure(from, to);
-    });
+    try {
+        copyBytes(*input, [&](const QByteArray &chunk) {
+            if (output.write(chunk) != chunk.size())
+                throw copyFailure(from, to);
+        });
+    } catch (const dbase::DbError &error) {
+        throw copyFailure(from, to, error);
+    }
     if (!output.flush() || ::fsync(fd) != 0)
         throw copyFailure(from, to);
     reachStep(to);

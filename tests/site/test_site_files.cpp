@@ -1,4 +1,5 @@
 #include "site/site_files.h"
+#include "support/file_faults.h"
 #include "support/file_helpers.h"
 
 #include <QDir>
@@ -236,6 +237,32 @@ private slots:
         QCOMPARE(readFile(target), QByteArray("template A.DBF"));
         QCOMPARE(modeOf(target), 0600);
         QCOMPARE(readFile(outside), QByteArray("the installer's"));
+    }
+
+    // A template file its reader may not open is told as such, with its
+    // name, not taken for something other than a file.
+    void unreadableFileIsToldSo()
+    {
+        const QString source = QDir(from).filePath(QStringLiteral("A.DBF"));
+        const QString target = root.filePath(QStringLiteral("site/A.DBF"));
+        QVERIFY(QDir().mkdir(root.filePath(QStringLiteral("site"))));
+        QVERIFY(QFile::setPermissions(source, {}));
+        for (const QString &folder : {root.path(), from, root.filePath(QStringLiteral("site"))})
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        const std::optional<QString> message = AsPlainUser([&] {
+            try {
+                copyFile(source, target, false);
+            } catch (const SiteFileError &error) {
+                return error.message();
+            }
+            return QStringLiteral("copied");
+        });
+        if (!message)
+            QSKIP("no user without privileges here");
+        QCOMPARE(*message,
+                 QStringLiteral("Lecture impossible : A.DBF (accès refusé) : %1 n'est pas copié.").arg(source));
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     // The entries of a folder copied into another stay inside it, whatever

@@ -7,6 +7,15 @@
 
 #include <QDir>
 
+namespace {
+
+// A log holds one read-out: lines of at most 79 characters, some thousands of
+// them (the gauge counts 500), a few bytes a character in an older
+// installation's rich text. A larger file is no log.
+constexpr qint64 LargestLog = 16 * 1024 * 1024;
+
+} // namespace
+
 QString ReadoutFilePath(const QString &siteDir, const QString &fileName)
 {
     const QString found = SiteFiles::findNoCase(siteDir, fileName);
@@ -19,7 +28,8 @@ QStringList LoadReadoutLog(const QString &path)
 {
     try {
         return ReadoutLogLines(dbase::ReadRegularFile(
-            path, QStringLiteral("Lecture impossible : %1 (fichier introuvable)"), dbase::Links::Refused));
+            path, QStringLiteral("Lecture impossible : %1 (fichier introuvable)"), dbase::Links::Refused, LargestLog,
+            QStringLiteral("Lecture impossible : %1 (fichier trop grand pour un relevé)")));
     } catch (const dbase::DbError &error) {
         throw ReadoutFileError(error.message());
     }

@@ -4,10 +4,12 @@
 // file left whole; only a regular file read, and a save never written
 // through a link nor outside the site folder.
 
+#include "support/file_faults.h"
 #include "transfer/read/readout_file.h"
 #include "transfer/read/readout_text.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -91,6 +93,9 @@ private slots:
     void onlyRegularFilesRead();
     void savedOverLinksNotThroughThem_data();
     void savedOverLinksNotThroughThem();
+    void failuresTellTheirCause_data();
+    void failuresTellTheirCause();
+    void oversizedLogIsRefusedAtOnce();
 };
 
 void TestReadoutFile::plainLines_data()
@@ -296,6 +301,89 @@ void TestReadoutFile::savedOverLinksNotThroughThem()
         QCOMPARE(ReadBytes(outside), QByteArray("secret\r\n"));
     else
         QVERIFY(!QFileInfo::exists(outside));
+}
+
+void TestReadoutFile::failuresTellTheirCause_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("saved onto a folder") << "folder"
+                                         << "Écriture impossible : HISTO.TXT (un dossier porte ce nom)";
+    QTest::newRow("saved on a full disk") << "full"
+                                          << "Écriture impossible : HISTO.TXT (disque plein)";
+    QTest::newRow("log the user may not read") << "unreadable"
+                                               << "Lecture impossible : HISTO.TXT (accès refusé)";
+}
+
+// The message names the log and the true cause, and a failed save leaves the
+// old log whole.
+void TestReadoutFile::failuresTellTheirCause()
+{
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const QString site = QDir(dir.path()).filePath(QStringLiteral("00000001"));
+    QVERIFY(QDir().mkdir(site));
+    const QString path = QDir(site).filePath(QStringLiteral("HISTO.TXT"));
+    const QStringList lines(200,
+                            QStringLiteral("08:15 MES secteur 1 par le code 0001, clavier 2, mise en service totale"));
+    const auto told = [&](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const ReadoutFileError &error) {
+            return error.message();
+        }
+        return QStringLiteral("no failure");
+    };
+    std::optional<QString> message;
+    if (fault == u"folder") {
+        QVERIFY(QDir().mkdir(path));
+        message = told([&] { SaveReadoutLog(path, lines); });
+        QVERIFY(QFileInfo(path).isDir());
+    }
+    if (fault == u"full") {
+        message = InSmallFileSystem(site, 64 * 1024, [&] {
+            WriteBytes(path, "ancien\r\n");
+            QFile filler(QDir(site).filePath(QStringLiteral("FILLER")));
+            if (!filler.open(QIODevice::WriteOnly))
+                return QStringLiteral("no filler");
+            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+            }
+            const QString failure = told([&] { SaveReadoutLog(path, lines); });
+            return ReadBytes(path) == "ancien\r\n" ? failure : QStringLiteral("old log lost");
+        });
+    }
+    if (fault == u"unreadable") {
+        WriteBytes(path, "ancien\r\n");
+        QVERIFY(QFile::setPermissions(path, {}));
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(site, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+        message = AsPlainUser([&] { return told([&] { LoadReadoutLog(path); }); });
+    }
+    if (!message)
+        QSKIP("this machine cannot bring that fault about");
+    QTEST(*message, "message");
+}
+
+// A log far larger than any read-out (a few gigabytes, sparse) is refused by
+// its size, before it is read: it costs neither the time nor the memory.
+void TestReadoutFile::oversizedLogIsRefusedAtOnce()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("HISTO.TXT"));
+    QVERIFY(MakeSparseFile(path, 3LL << 30));
+    const qint64 memoryBefore = PeakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        LoadReadoutLog(path);
+        QFAIL("an oversized log was read");
+    } catch (const ReadoutFileError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Lecture impossible : HISTO.TXT (fichier trop grand pour un relevé)"));
+    }
+    const qint64 memoryTaken = PeakMemory() - memoryBefore;
+    qInfo("refused in %lld ms, %lld kB more memory at the peak", clock.elapsed(), memoryTaken / 1024);
+    QVERIFY2(memoryTaken < 64 << 20, qPrintable(QString::number(memoryTaken)));
 }
 
 QTEST_GUILESS_MAIN(TestReadoutFile)
