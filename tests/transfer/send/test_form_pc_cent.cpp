@@ -339,7 +339,8 @@ void TestFormPcCent::stopIsReportedAsStopped()
 void TestFormPcCent::refusedValueOpensNoLink()
 {
     FormBench bench("7410", "206/xxx", Equipment(true, true));
-    StoreRow(QStringLiteral("CLAVIER.DBF"), 2, {{"BUZZER", "X"}});
+    // A byte below 0x10, which no value byte of a frame may be.
+    StoreRow(QStringLiteral("CLAVIER.DBF"), 2, {{"BUZZER", QStringLiteral("\x05")}});
     bench.choose({"Secteurs", "Claviers"});
     QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
     QCOMPARE(bench.messages.texts().size(), 1);

@@ -339,7 +339,8 @@ void TestSendSequencer::refusedValueSendsNothing()
     sectors.open();
     sectors.next();
     sectors.edit();
-    sectors.fieldByName(QStringLiteral("VAL_SECT")).setAsString(QStringLiteral("X"));
+    // A byte below 0x10, which no value byte of a frame may be.
+    sectors.fieldByName(QStringLiteral("VAL_SECT")).setAsString(QStringLiteral("\x05"));
     sectors.post();
     sectors.close();
     try {
