@@ -180,7 +180,6 @@ void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, con
     const QList<QByteArray> texts = items.first().sliced(1).split(char(0x10));
     const CatalogueTable *table = FindCatalogueTable(QString::fromLatin1(layout.table));
     for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {
-        const ReseauField &field = layout.fields.at(n);
         const QByteArray &text = texts.at(n);
         if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
             return;
