@@ -60,11 +60,11 @@ void MonitoringPoll::Timer_DemandeTimer()
     Timer_Demande.stop();
     if (!m_channel.loggedIn())
         return; // stays stopped: the session has ended
+    bool nowSilent = false;
     switch (m_awaiting) {
     case Awaiting::Reply:
         // The request goes again; from the third the display says so.
-        if (++m_unanswered == MaxUnanswered)
-            emit changed();
+        nowSilent = ++m_unanswered == MaxUnanswered;
         break;
     case Awaiting::Nothing:
         break;
@@ -73,4 +73,7 @@ void MonitoringPoll::Timer_DemandeTimer()
     Timer_Demande.setInterval(m_delays.tick);
     step();
     Timer_Demande.start();
+    // Drawn once the next line is on its way.
+    if (nowSilent)
+        emit changed();
 }
