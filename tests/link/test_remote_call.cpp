@@ -99,6 +99,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void grantedCallCarriesTheSessionForms();
+    void stepIsShownOnceItsLineHasGone();
     void dialResultOnlyChangesTheStep_data();
     void dialResultOnlyChangesTheStep();
     void noConnectionInTimeHangsUp();
@@ -169,6 +170,24 @@ void TestRemoteCall::grantedCallCarriesTheSessionForms()
     QCOMPARE(link.received().first(7).toByteArray(), SimulatedCentral::frame(0x06, 0x9E, {}));
     link.ReleaseSerialReader();
     QVERIFY(ModemSession::instance().hasPort());
+}
+
+// The dialling and the access request go to the modem before the call
+// shows the step that waits on them, never after.
+void TestRemoteCall::stepIsShownOnceItsLineHasGone()
+{
+    CallBench bench;
+    RemoteCall &call = bench.open();
+    QStringList shown;
+    QObject::connect(&call, &RemoteCall::stepShown, [&](const QString &step) {
+        if (step == QStringLiteral("Numerotation en cours") || step == QStringLiteral("Vérification code distant"))
+            shown << step + (bench.modem.waitForBytes(5000) ? QStringLiteral(", line gone")
+                                                            : QStringLiteral(", line not sent"));
+    });
+    call.call(QStringLiteral("0123"));
+    bench.waitForOutcome();
+    QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::SessionUp});
+    QCOMPARE(shown, (QStringList{"Numerotation en cours, line gone", "Vérification code distant, line gone"}));
 }
 
 void TestRemoteCall::dialResultOnlyChangesTheStep_data()

@@ -29,6 +29,9 @@ public:
 
     bool listenPty();
     QString devicePath() const { return m_pty.devicePath(); }
+    // Waits up to `ms` until bytes the program wrote are on the line,
+    // without taking them.
+    bool waitForBytes(int ms) const { return m_pty.waitForBytes(ms); }
     // The central at the far end of every call.
     void setCentral(SimulatedCentral *central);
 
