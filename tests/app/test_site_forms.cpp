@@ -45,7 +45,6 @@
 
 namespace {
 
-
 // Chooses an item of a drop-down list with the keyboard, as the user does.
 void chooseItem(QComboBox *combo, const QString &text)
 {
