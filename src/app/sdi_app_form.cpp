@@ -1,5 +1,6 @@
 #include "app/sdi_app_form.h"
 
+#include "app/speed_button_glyphs.h"
 #include "app/user_password.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
@@ -14,9 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -235,12 +236,11 @@ void TSDIAppForm::buildToolBar()
     layout->addWidget(WelcomePanel(central), 1);
     setCentralWidget(central);
 
-    auto button = [&](const char *name, const QString &hint, QStyle::StandardPixmap glyph, bool visible,
-                      Handler handler) {
+    auto button = [&](const char *name, const QString &hint, SpeedGlyph glyph, bool visible, Handler handler) {
         auto *b = new QToolButton(SpeedPanel);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
-        b->setIcon(style()->standardIcon(glyph));
+        b->setIcon(SpeedButtonGlyph(glyph));
         b->setIconSize(QSize(32, 32));
         b->setAutoRaise(true);
         b->setVisible(visible);
@@ -248,19 +248,19 @@ void TSDIAppForm::buildToolBar()
         bar->addWidget(b);
         return b;
     };
-    ExitBtn = button("ExitBtn", QStringLiteral("Quitter l'application."), QStyle::SP_DialogCloseButton, true,
+    ExitBtn = button("ExitBtn", QStringLiteral("Quitter l'application."), SpeedGlyph::Exit, true,
                      &TSDIAppForm::Quitter1Click);
     SpeedButton_motpasse = button("SpeedButton_motpasse", QStringLiteral("Entrer le mot de passe"),
-                                  QStyle::SP_DialogYesButton, true, &TSDIAppForm::Menu_MotdepasseClick);
-    SpeedButton_newsite = button("SpeedButton_newsite", QStringLiteral("Nouveau site"), QStyle::SP_FileIcon, false,
+                                  SpeedGlyph::Password, true, &TSDIAppForm::Menu_MotdepasseClick);
+    SpeedButton_newsite = button("SpeedButton_newsite", QStringLiteral("Nouveau site"), SpeedGlyph::NewSite, false,
                                  &TSDIAppForm::Menu_Site_NouveauClick);
-    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer le site"), QStyle::SP_DirClosedIcon,
+    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer le site"), SpeedGlyph::CloseSite,
                                    false, &TSDIAppForm::Menu_Site_FermerClick);
-    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir un site"), QStyle::SP_DialogOpenButton,
+    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir un site"), SpeedGlyph::OpenSite,
                                   false, &TSDIAppForm::Menu_Site_OuvrirClick);
     SpeedButton_appellesite =
         button("SpeedButton_appellesite", QStringLiteral("Appeler ou raccrocher le site à distance"),
-               QStyle::SP_DriveNetIcon, false, &TSDIAppForm::Menu_Site_AppelerClick);
+               SpeedGlyph::RemoteCall, false, &TSDIAppForm::Menu_Site_AppelerClick);
     bar->addStretch();
 }
 
@@ -275,9 +275,10 @@ void TSDIAppForm::buildConnectionIndicator()
     bold.setBold(true);
     Label_Connexion->setFont(bold);
     for (QLabel *label : {Label_Connexion_Fixe, Label_Connexion}) {
-        label->setStyleSheet(QStringLiteral("color: red"));
+        QPalette red = label->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(red);
         label->hide();
-        statusBar()->addPermanentWidget(label);
     }
     Timer_Tempo_Connexion = new QTimer(this);
     Timer_Tempo_Connexion->setInterval(1000);
@@ -296,6 +297,13 @@ QString IdleCountdownText(int secondsLeft)
 // labels and the status text.
 void TSDIAppForm::ShowConnectionState(bool on)
 {
+    // The labels join the status bar at the first connection: laid out
+    // hidden from the start, their bold text would cost the window's
+    // opening a font of its own.
+    if (on && Label_Connexion->parentWidget() != statusBar()) {
+        statusBar()->addPermanentWidget(Label_Connexion_Fixe);
+        statusBar()->addPermanentWidget(Label_Connexion);
+    }
     Label_Connexion->setVisible(on);
     Label_Connexion_Fixe->setVisible(on);
     ModemSession &session = ModemSession::instance();

@@ -1,0 +1,213 @@
+#include "app/speed_button_glyphs.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// Every glyph is drawn on a 32 x 32 grid, scaled to the rectangle asked for.
+constexpr qreal Grid = 32;
+
+const QColor Outline(60, 60, 60);
+const QColor Paper(250, 250, 250);
+const QColor FolderBack(214, 168, 52);
+const QColor FolderFront(247, 206, 86);
+
+void DrawExit(QPainter &p)
+{
+    // An open door and an arrow going out through it.
+    p.setPen(QPen(Outline, 1.5));
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRect(QRectF(5, 3, 15, 26));
+    QPainterPath leaf;
+    leaf.moveTo(5, 3);
+    leaf.lineTo(14, 7);
+    leaf.lineTo(14, 31);
+    leaf.lineTo(5, 29);
+    leaf.closeSubpath();
+    p.setBrush(QColor(176, 112, 56));
+    p.drawPath(leaf);
+    p.setBrush(Outline);
+    p.drawEllipse(QPointF(12, 18), 1, 1);
+    QPainterPath arrow;
+    arrow.moveTo(17, 14);
+    arrow.lineTo(24, 14);
+    arrow.lineTo(24, 9);
+    arrow.lineTo(31, 16.5);
+    arrow.lineTo(24, 24);
+    arrow.lineTo(24, 19);
+    arrow.lineTo(17, 19);
+    arrow.closeSubpath();
+    p.setPen(QPen(QColor(140, 20, 20), 1));
+    p.setBrush(QColor(214, 40, 40));
+    p.drawPath(arrow);
+}
+
+void DrawPassword(QPainter &p)
+{
+    // A key lying across the button.
+    QPainterPath key;
+    key.addEllipse(QPointF(10, 16), 7.5, 7.5);
+    key.addRect(QRectF(16, 14, 14, 4.5));
+    key.addRect(QRectF(22, 18, 3, 5));
+    key.addRect(QRectF(27, 18, 3, 7));
+    key = key.simplified();
+    QPainterPath hole;
+    hole.addEllipse(QPointF(8, 16), 2.5, 2.5);
+    p.setPen(QPen(QColor(128, 92, 0), 1.5));
+    p.setBrush(QColor(232, 184, 40));
+    p.drawPath(key.subtracted(hole));
+}
+
+void DrawNewSite(QPainter &p)
+{
+    // A blank page with its corner folded, and a plus.
+    QPainterPath page;
+    page.moveTo(6, 2);
+    page.lineTo(19, 2);
+    page.lineTo(26, 9);
+    page.lineTo(26, 29);
+    page.lineTo(6, 29);
+    page.closeSubpath();
+    p.setPen(QPen(Outline, 1.5));
+    p.setBrush(Paper);
+    p.drawPath(page);
+    QPainterPath corner;
+    corner.moveTo(19, 2);
+    corner.lineTo(19, 9);
+    corner.lineTo(26, 9);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(corner);
+    p.setPen(QPen(QColor(30, 140, 40), 4, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(23, 18), QPointF(23, 30));
+    p.drawLine(QPointF(17, 24), QPointF(29, 24));
+}
+
+QPainterPath FolderBody()
+{
+    QPainterPath body;
+    body.moveTo(3, 8);
+    body.lineTo(12, 8);
+    body.lineTo(15, 11);
+    body.lineTo(29, 11);
+    body.lineTo(29, 27);
+    body.lineTo(3, 27);
+    body.closeSubpath();
+    return body;
+}
+
+void DrawCloseSite(QPainter &p)
+{
+    // A closed folder.
+    p.setPen(QPen(QColor(128, 92, 0), 1.5));
+    p.setBrush(FolderFront);
+    p.drawPath(FolderBody());
+    p.drawLine(QPointF(3, 14), QPointF(29, 14));
+}
+
+void DrawOpenSite(QPainter &p)
+{
+    // An open folder: its back, a page in it, its front tipped forward.
+    p.setPen(QPen(QColor(128, 92, 0), 1.5));
+    p.setBrush(FolderBack);
+    p.drawPath(FolderBody());
+    p.setPen(QPen(Outline, 1));
+    p.setBrush(Paper);
+    p.drawRect(QRectF(7, 6, 17, 14));
+    QPainterPath front;
+    front.moveTo(3, 27);
+    front.lineTo(8, 15);
+    front.lineTo(31, 15);
+    front.lineTo(26, 27);
+    front.closeSubpath();
+    p.setPen(QPen(QColor(128, 92, 0), 1.5));
+    p.setBrush(FolderFront);
+    p.drawPath(front);
+}
+
+void DrawRemoteCall(QPainter &p)
+{
+    // A desk telephone: the handset over its base.
+    QPainterPath base;
+    base.moveTo(9, 15);
+    base.lineTo(23, 15);
+    base.lineTo(29, 29);
+    base.lineTo(3, 29);
+    base.closeSubpath();
+    p.setPen(QPen(Outline, 1.5));
+    p.setBrush(QColor(70, 110, 170));
+    p.drawPath(base);
+    p.setBrush(Paper);
+    p.drawEllipse(QPointF(16, 22.5), 3.5, 3.5);
+    p.setPen(QPen(Outline, 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath handset;
+    handset.moveTo(5, 12);
+    handset.cubicTo(8, 2, 24, 2, 27, 12);
+    p.drawPath(handset);
+    p.setPen(QPen(Outline, 1));
+    p.setBrush(Outline);
+    p.drawRoundedRect(QRectF(2, 10, 8, 5), 2, 2);
+    p.drawRoundedRect(QRectF(22, 10, 8, 5), 2, 2);
+}
+
+class GlyphEngine : public QIconEngine {
+public:
+    explicit GlyphEngine(SpeedGlyph glyph)
+        : m_glyph(glyph)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / Grid, rect.height() / Grid);
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.4);
+        switch (m_glyph) {
+        case SpeedGlyph::Exit:
+            DrawExit(*painter);
+            break;
+        case SpeedGlyph::Password:
+            DrawPassword(*painter);
+            break;
+        case SpeedGlyph::NewSite:
+            DrawNewSite(*painter);
+            break;
+        case SpeedGlyph::CloseSite:
+            DrawCloseSite(*painter);
+            break;
+        case SpeedGlyph::OpenSite:
+            DrawOpenSite(*painter);
+            break;
+        case SpeedGlyph::RemoteCall:
+            DrawRemoteCall(*painter);
+            break;
+        }
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap drawn(size);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paint(&painter, drawn.rect(), mode, state);
+        return drawn;
+    }
+
+    QIconEngine *clone() const override { return new GlyphEngine(m_glyph); }
+
+private:
+    SpeedGlyph m_glyph;
+};
+
+} // namespace
+
+QIcon SpeedButtonGlyph(SpeedGlyph glyph)
+{
+    return QIcon(new GlyphEngine(glyph));
+}
