@@ -97,7 +97,7 @@ void removeColumn(CatalogueTable &table, const QString &name)
     if (i < 0)
         return;
     table.columns.removeAt(i);
-    for (CatalogueRow &row : table.rows)
+    for (CatalogueRow &row : table.rows())
         row.removeAt(i);
 }
 
@@ -128,7 +128,7 @@ CatalogueTable TableInLayout(const CatalogueTable &table, const TableLayout &lay
             removeColumn(older, QStringLiteral("ZS"));
     }
     if (table.fileName == QLatin1String("COD_CENT.DBF"))
-        older.rows = older.rows.mid(0, layout.codCentRows);
+        older.rows() = older.rows().mid(0, layout.codCentRows);
     return older;
 }
 
@@ -139,7 +139,7 @@ void WriteCatalogueTable(const CatalogueTable &table, const QString &folder)
     for (const CatalogueColumn &column : table.columns)
         fields << fieldDef(column);
     dbase::DbfFile file(fields);
-    for (const CatalogueRow &values : table.rows) {
+    for (const CatalogueRow &values : table.rows()) {
         const int row = file.appendRecord(file.blankRecord());
         for (int i = 0; i < table.columns.size(); ++i)
             file.setText(row, i, storedText(table.columns[i], values[i]));
@@ -203,14 +203,14 @@ void WriteSiteIndex(const QString &sitesFolder, const QList<SiteFixture> &sites,
 {
     CatalogueTable table = TableInLayout(SiteIndexTable(), layout);
     for (const SiteFixture &site : sites)
-        table.rows << SiteRow(site, layout);
+        table.rows() << SiteRow(site, layout);
     WriteCatalogueTable(table, sitesFolder);
 }
 
 void WriteSettings(const QString &sitesFolder, int siteCounter)
 {
     CatalogueTable table = SettingsTable();
-    table.rows[0][table.columnIndex(QStringLiteral("NB_SITE"))] = siteCounter;
+    table.rows()[0][table.columnIndex(QStringLiteral("NB_SITE"))] = siteCounter;
     WriteCatalogueTable(table, sitesFolder);
 }
 

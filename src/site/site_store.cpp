@@ -466,7 +466,7 @@ void SiteStore::upgradeSiteFolder(const QString &code)
     if (rows == CentralEventsFirstRelease || rows == CentralEventsSecondRelease) {
         dbase::PostBatch batch(events);
         const CatalogueTable &catalogue = *FindCatalogueTable(QStringLiteral("COD_CENT.DBF"));
-        for (int row = rows; row < catalogue.rows.size(); ++row) {
+        for (int row = rows; row < catalogue.rows().size(); ++row) {
             events.append();
             for (const CatalogueColumn &column : catalogue.columns)
                 events.fieldByName(column.name).setAsString(catalogue.value(row, column.name).toString());

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -96,13 +97,21 @@ CatalogueRow makeRow(const QList<CatalogueColumn> &columns, const QVariantMap &v
     return row;
 }
 
+int columnIndexIn(const QList<CatalogueColumn> &columns, const QString &name)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].name == name)
+            return i;
+    }
+    return -1;
+}
+
 // A row of many alike: a copy of the row they share, with its own values
-// set. The shared row is made once, which keeps the catalogue quick to
-// build (the data module builds it at start-up).
-CatalogueRow rowWith(const CatalogueTable &table, CatalogueRow shared, const QVariantMap &own)
+// set. The shared row is made once, which keeps the rows quick to make.
+CatalogueRow rowWith(const QList<CatalogueColumn> &columns, CatalogueRow shared, const QVariantMap &own)
 {
     for (auto it = own.cbegin(); it != own.cend(); ++it) {
-        const int column = table.columnIndex(it.key());
+        const int column = columnIndexIn(columns, it.key());
         if (column < 0)
             throw std::logic_error("catalogue row names a column its table lacks");
         shared[column] = it.value();
@@ -128,6 +137,12 @@ void setFirstSectorOnly(QVariantMap &values)
 void setCodesNotReported(QVariantMap &values)
 {
     setSeries(values, QStringLiteral("COD_D"), 1, 4, QStringLiteral("NON"));
+}
+
+// A table's single row.
+CatalogueTable::RowMaker oneRow(const QList<CatalogueColumn> &columns, const QVariantMap &values)
+{
+    return [columns, values] { return QList<CatalogueRow>{makeRow(columns, values)}; };
 }
 
 QString threeDigits(int n)
@@ -166,7 +181,7 @@ QList<CatalogueColumn> siteColumns()
 
 CatalogueTable siteTable(const QString &fileName)
 {
-    return {fileName, siteColumns(), QStringLiteral("SITE"), {}};
+    return {fileName, siteColumns(), QStringLiteral("SITE")};
 }
 
 CatalogueTable settingsTable()
@@ -184,7 +199,7 @@ CatalogueTable settingsTable()
         {QStringLiteral("HAYES"), QStringLiteral("ATZ")},
         {QStringLiteral("NB_SITE"), 0},
     };
-    return {QStringLiteral("INI.DBF"), c, {}, {makeRow(c, row)}};
+    return {QStringLiteral("INI.DBF"), c, {}, oneRow(c, row)};
 }
 
 // ---- The tables of a site --------------------------------------------------
@@ -195,17 +210,19 @@ CatalogueTable clavierTable()
                              text(QStringLiteral("ECLAIRAGE"), 3), text(QStringLiteral("AFFICH"), 3)};
     addSeries(c, QStringLiteral("S"), 1, 8, 1);
     c << selector(QStringLiteral("CLAV"));
-    CatalogueTable t{QStringLiteral("CLAVIER.DBF"), c, QStringLiteral("CLAVIER"), {}};
-    for (int n = 0; n <= 7; ++n) {
-        QVariantMap v{{QStringLiteral("CLAVIER"), QStringLiteral("Clavier %1").arg(n)},
-                      {QStringLiteral("BUZZER"), QStringLiteral("OUI")},
-                      {QStringLiteral("ECLAIRAGE"), QStringLiteral("OUI")},
-                      {QStringLiteral("AFFICH"), QStringLiteral("OUI")},
-                      {QStringLiteral("CLAV"), n}};
-        setFirstSectorOnly(v);
-        t.rows << makeRow(c, v);
-    }
-    return t;
+    return {QStringLiteral("CLAVIER.DBF"), c, QStringLiteral("CLAVIER"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 0; n <= 7; ++n) {
+                    QVariantMap v{{QStringLiteral("CLAVIER"), QStringLiteral("Clavier %1").arg(n)},
+                                  {QStringLiteral("BUZZER"), QStringLiteral("OUI")},
+                                  {QStringLiteral("ECLAIRAGE"), QStringLiteral("OUI")},
+                                  {QStringLiteral("AFFICH"), QStringLiteral("OUI")},
+                                  {QStringLiteral("CLAV"), n}};
+                    setFirstSectorOnly(v);
+                    rows << makeRow(c, v);
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable codeTable(int slotCount)
@@ -213,16 +230,19 @@ CatalogueTable codeTable(int slotCount)
     const QList<CatalogueColumn> c{text(QStringLiteral("NUM"), 3),  text(QStringLiteral("CODE"), 6),
                                    text(QStringLiteral("NOM"), 16), text(QStringLiteral("FAMILLE"), 1),
                                    text(QStringLiteral("CONT"), 1), text(QStringLiteral("DROIT"), 1)};
-    CatalogueTable t{QStringLiteral("CODE_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), {}};
-    for (int n = 1; n <= slotCount; ++n) {
-        // The last three slotCount are the master codes: family "0", master right.
-        const bool reserved = n > slotCount - 3;
-        t.rows << makeRow(c, {{QStringLiteral("NUM"), threeDigits(n)},
-                              {QStringLiteral("FAMILLE"), reserved ? QStringLiteral("0") : QStringLiteral("1")},
-                              {QStringLiteral("CONT"), QStringLiteral("N")},
-                              {QStringLiteral("DROIT"), reserved ? QStringLiteral("M") : QStringLiteral("U")}});
-    }
-    return t;
+    return {QStringLiteral("CODE_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), [c, slotCount] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= slotCount; ++n) {
+                    // The last three slots are the master codes: family "0", master right.
+                    const bool reserved = n > slotCount - 3;
+                    rows << makeRow(c,
+                                    {{QStringLiteral("NUM"), threeDigits(n)},
+                                     {QStringLiteral("FAMILLE"), reserved ? QStringLiteral("0") : QStringLiteral("1")},
+                                     {QStringLiteral("CONT"), QStringLiteral("N")},
+                                     {QStringLiteral("DROIT"), reserved ? QStringLiteral("M") : QStringLiteral("U")}});
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable badgeTable(int slotCount)
@@ -230,11 +250,13 @@ CatalogueTable badgeTable(int slotCount)
     const QList<CatalogueColumn> c{text(QStringLiteral("NUM"), 3), text(QStringLiteral("BADGE"), 16),
                                    text(QStringLiteral("NOM"), 16), text(QStringLiteral("FAMILLE"), 1),
                                    date(QStringLiteral("EXPIRE"))};
-    CatalogueTable t{QStringLiteral("BADG_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), {}};
-    for (int n = 1; n <= slotCount; ++n)
-        t.rows << makeRow(c,
-                          {{QStringLiteral("NUM"), threeDigits(n)}, {QStringLiteral("FAMILLE"), QStringLiteral("1")}});
-    return t;
+    return {QStringLiteral("BADG_%1.DBF").arg(slotCount), c, QStringLiteral("NUM"), [c, slotCount] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= slotCount; ++n)
+                    rows << makeRow(
+                        c, {{QStringLiteral("NUM"), threeDigits(n)}, {QStringLiteral("FAMILLE"), QStringLiteral("1")}});
+                return rows;
+            }};
 }
 
 CatalogueTable entreeTable()
@@ -245,7 +267,6 @@ CatalogueTable entreeTable()
         text(QStringLiteral("SP"), 1),    text(QStringLiteral("ETAT"), 2),      text(QStringLiteral("RET"), 4)};
     addSeries(c, QStringLiteral("S"), 1, 8, 1);
     c << selector(QStringLiteral("MOD")) << text(QStringLiteral("ZS"), 2) << text(QStringLiteral("ZV"), 2);
-    CatalogueTable t{QStringLiteral("ENTREE.DBF"), c, QStringLiteral("ENT"), {}};
     // The inputs editor's own defaults for a fresh entry.
     QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("01 IMMEDIATE")},
                   {QStringLiteral("CARIL"), QStringLiteral("N")},
@@ -257,19 +278,22 @@ CatalogueTable entreeTable()
                   {QStringLiteral("ZS"), QStringLiteral("0")},
                   {QStringLiteral("ZV"), QStringLiteral("0")}};
     setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("N"));
-    const CatalogueRow shared = makeRow(c, v);
-    for (const QString &key : InputKeys())
-        t.rows << rowWith(t, shared, {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
-    return t;
+    return {QStringLiteral("ENTREE.DBF"), c, QStringLiteral("ENT"), [c, v] {
+                const CatalogueRow shared = makeRow(c, v);
+                QList<CatalogueRow> rows;
+                for (const QString &key : InputKeys())
+                    rows << rowWith(c, shared,
+                                    {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
+                return rows;
+            }};
 }
 
-CatalogueTable scheduleTable(const QString &fileName, QList<CatalogueColumn> head, const QString &keyColumn,
-                             bool withType)
+QList<CatalogueColumn> scheduleColumns(QList<CatalogueColumn> head, bool withType)
 {
     addSchedule(head);
     if (withType)
         head << selector(QStringLiteral("TYPE"));
-    return {fileName, head, keyColumn, {}};
+    return head;
 }
 
 CatalogueTable familleTable()
@@ -279,18 +303,21 @@ CatalogueTable familleTable()
                                 text(QStringLiteral("CHOIX_SECT"), 1)};
     addSeries(head, QStringLiteral("S"), 1, 8, 1);
     head << text(QStringLiteral("VAL_HORL"), 1);
-    CatalogueTable t = scheduleTable(QStringLiteral("FAMILLE.DBF"), head, QStringLiteral("FAMILLE"), true);
-    for (int n = 1; n <= 9; ++n) {
-        QVariantMap v{{QStringLiteral("FAMILLE"), QStringLiteral("Famille %1").arg(n)},
-                      {QStringLiteral("DROIT"), QStringLiteral("Armement")},
-                      {QStringLiteral("REST_MES"), QStringLiteral("M/A")},
-                      {QStringLiteral("CHOIX_SECT"), QStringLiteral("N")},
-                      {QStringLiteral("VAL_HORL"), QStringLiteral("N")},
-                      {QStringLiteral("TYPE"), n <= 5 ? 0 : 1}};
-        setFirstSectorOnly(v);
-        t.rows << makeRow(t.columns, v);
-    }
-    return t;
+    const QList<CatalogueColumn> c = scheduleColumns(head, true);
+    return {QStringLiteral("FAMILLE.DBF"), c, QStringLiteral("FAMILLE"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= 9; ++n) {
+                    QVariantMap v{{QStringLiteral("FAMILLE"), QStringLiteral("Famille %1").arg(n)},
+                                  {QStringLiteral("DROIT"), QStringLiteral("Armement")},
+                                  {QStringLiteral("REST_MES"), QStringLiteral("M/A")},
+                                  {QStringLiteral("CHOIX_SECT"), QStringLiteral("N")},
+                                  {QStringLiteral("VAL_HORL"), QStringLiteral("N")},
+                                  {QStringLiteral("TYPE"), n <= 5 ? 0 : 1}};
+                    setFirstSectorOnly(v);
+                    rows << makeRow(c, v);
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable mesautoTable()
@@ -298,33 +325,39 @@ CatalogueTable mesautoTable()
     const QList<CatalogueColumn> head{text(QStringLiteral("MES_HOR"), 18), text(QStringLiteral("VAL_HOR"), 3),
                                       smallInt(QStringLiteral("PREAVIS")), smallInt(QStringLiteral("DIFFERE")),
                                       text(QStringLiteral("MES_FORC"), 3)};
-    CatalogueTable t = scheduleTable(QStringLiteral("MESAUTO.DBF"), head, QStringLiteral("MES_HOR"), true);
-    for (int n = 1; n <= 8; ++n) {
-        t.rows << makeRow(t.columns, {{QStringLiteral("MES_HOR"), QStringLiteral("MES automatique S%1").arg(n)},
-                                      {QStringLiteral("VAL_HOR"), QStringLiteral("N")},
-                                      {QStringLiteral("PREAVIS"), 5},
-                                      {QStringLiteral("DIFFERE"), 10},
-                                      {QStringLiteral("MES_FORC"), QStringLiteral("N")},
-                                      {QStringLiteral("TYPE"), n <= 4 ? 0 : 1}});
-    }
-    return t;
+    const QList<CatalogueColumn> c = scheduleColumns(head, true);
+    return {QStringLiteral("MESAUTO.DBF"), c, QStringLiteral("MES_HOR"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= 8; ++n) {
+                    rows << makeRow(c, {{QStringLiteral("MES_HOR"), QStringLiteral("MES automatique S%1").arg(n)},
+                                        {QStringLiteral("VAL_HOR"), QStringLiteral("N")},
+                                        {QStringLiteral("PREAVIS"), 5},
+                                        {QStringLiteral("DIFFERE"), 10},
+                                        {QStringLiteral("MES_FORC"), QStringLiteral("N")},
+                                        {QStringLiteral("TYPE"), n <= 4 ? 0 : 1}});
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable horlogeTable()
 {
     const QList<CatalogueColumn> head{text(QStringLiteral("HORLOGE"), 16), text(QStringLiteral("VAL_HOR"), 3)};
-    CatalogueTable t = scheduleTable(QStringLiteral("HORLOGE.DBF"), head, QStringLiteral("HORLOGE"), false);
-    for (int n = 1; n <= 2; ++n) {
-        t.rows << makeRow(t.columns, {{QStringLiteral("HORLOGE"), QStringLiteral("Horloge %1").arg(n)},
-                                      {QStringLiteral("VAL_HOR"), QStringLiteral("N")}});
-    }
-    return t;
+    const QList<CatalogueColumn> c = scheduleColumns(head, false);
+    return {QStringLiteral("HORLOGE.DBF"), c, QStringLiteral("HORLOGE"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= 2; ++n) {
+                    rows << makeRow(c, {{QStringLiteral("HORLOGE"), QStringLiteral("Horloge %1").arg(n)},
+                                        {QStringLiteral("VAL_HOR"), QStringLiteral("N")}});
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable parametrTable()
 {
     const QList<CatalogueColumn> c{text(QStringLiteral("TP_EDF"), 4), text(QStringLiteral("BANNIERE"), 16)};
-    return {QStringLiteral("PARAMETR.DBF"), c, {}, {makeRow(c, {{QStringLiteral("TP_EDF"), QStringLiteral("600")}})}};
+    return {QStringLiteral("PARAMETR.DBF"), c, {}, oneRow(c, {{QStringLiteral("TP_EDF"), QStringLiteral("600")}})};
 }
 
 CatalogueTable secteurTable()
@@ -334,17 +367,19 @@ CatalogueTable secteurTable()
     addSeries(c, QStringLiteral("C"), 1, 8, 11);
     c << smallInt(QStringLiteral("TEMPO_SORT")) << smallInt(QStringLiteral("TEMPO_ENT"))
       << selector(QStringLiteral("TYPE"));
-    CatalogueTable t{QStringLiteral("SECTEUR.DBF"), c, QStringLiteral("SECTEUR"), {}};
-    for (int n = 1; n <= 8; ++n) {
-        QVariantMap v{{QStringLiteral("SECTEUR"), QStringLiteral("SECTEUR %1").arg(n)},
-                      {QStringLiteral("VAL_SECT"), n == 1 ? QStringLiteral("O") : QStringLiteral("N")},
-                      {QStringLiteral("TEMPO_SORT"), 30},
-                      {QStringLiteral("TEMPO_ENT"), 30},
-                      {QStringLiteral("TYPE"), n <= 4 ? 0 : 1}};
-        setSeries(v, QStringLiteral("C"), 1, 8, QStringLiteral("Indifférent"));
-        t.rows << makeRow(c, v);
-    }
-    return t;
+    return {QStringLiteral("SECTEUR.DBF"), c, QStringLiteral("SECTEUR"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= 8; ++n) {
+                    QVariantMap v{{QStringLiteral("SECTEUR"), QStringLiteral("SECTEUR %1").arg(n)},
+                                  {QStringLiteral("VAL_SECT"), n == 1 ? QStringLiteral("O") : QStringLiteral("N")},
+                                  {QStringLiteral("TEMPO_SORT"), 30},
+                                  {QStringLiteral("TEMPO_ENT"), 30},
+                                  {QStringLiteral("TYPE"), n <= 4 ? 0 : 1}};
+                    setSeries(v, QStringLiteral("C"), 1, 8, QStringLiteral("Indifférent"));
+                    rows << makeRow(c, v);
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable sortieTable()
@@ -355,7 +390,6 @@ CatalogueTable sortieTable()
     addSeries(c, QStringLiteral("S"), 1, 8, 1);
     addSeries(c, QStringLiteral("C"), 1, 8, 1);
     c << selector(QStringLiteral("MOD"));
-    CatalogueTable t{QStringLiteral("SORTIE.DBF"), c, QStringLiteral("SORT"), {}};
     // The outputs editor's own defaults for a fresh entry.
     QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("01 ARRET")},
                   {QStringLiteral("MODE"), QStringLiteral("Asservie")},
@@ -363,14 +397,17 @@ CatalogueTable sortieTable()
                   {QStringLiteral("ETAT"), QStringLiteral("POS")}};
     setSeries(v, QStringLiteral("S"), 1, 8, QStringLiteral("O"));
     setSeries(v, QStringLiteral("C"), 1, 8, QStringLiteral("I"));
-    const CatalogueRow shared = makeRow(c, v);
-    for (const QString &key : OutputKeys()) {
-        const int module = key.left(2).toInt();
-        const int output = key.right(1).toInt();
-        const int block = module == 0 ? 100 : (output <= 4 ? 100 + module : 200 + module);
-        t.rows << rowWith(t, shared, {{QStringLiteral("SORT"), key}, {QStringLiteral("MOD"), block}});
-    }
-    return t;
+    return {QStringLiteral("SORTIE.DBF"), c, QStringLiteral("SORT"), [c, v] {
+                const CatalogueRow shared = makeRow(c, v);
+                QList<CatalogueRow> rows;
+                for (const QString &key : OutputKeys()) {
+                    const int module = key.left(2).toInt();
+                    const int output = key.right(1).toInt();
+                    const int block = module == 0 ? 100 : (output <= 4 ? 100 + module : 200 + module);
+                    rows << rowWith(c, shared, {{QStringLiteral("SORT"), key}, {QStringLiteral("MOD"), block}});
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable destTable()
@@ -380,18 +417,15 @@ CatalogueTable destTable()
                                    text(QStringLiteral("ACQ_TEL1"), 1),   text(QStringLiteral("ACQ_TEL2"), 1),
                                    text(QStringLiteral("ACQ_TEL3"), 1),   text(QStringLiteral("FIN_EV"), 1),
                                    text(QStringLiteral("ECOUTE"), 1),     text(QStringLiteral("RESEAU"), 16)};
-    CatalogueTable t{QStringLiteral("DEST.DBF"), c, {}, {}};
     // Each destination in the state of the transmitter's factory reset.
-    for (int n = 1; n <= 4; ++n) {
-        t.rows << makeRow(c, {{QStringLiteral("PROTOCOLE"), QStringLiteral("DIGITAL 1")},
-                              {QStringLiteral("ACQ_TEL1"), QStringLiteral("O")},
-                              {QStringLiteral("ACQ_TEL2"), QStringLiteral("O")},
-                              {QStringLiteral("ACQ_TEL3"), QStringLiteral("O")},
-                              {QStringLiteral("FIN_EV"), QStringLiteral("N")},
-                              {QStringLiteral("ECOUTE"), QStringLiteral("N")},
-                              {QStringLiteral("RESEAU"), QStringLiteral("Public RTC")}});
-    }
-    return t;
+    const QVariantMap v{{QStringLiteral("PROTOCOLE"), QStringLiteral("DIGITAL 1")},
+                        {QStringLiteral("ACQ_TEL1"), QStringLiteral("O")},
+                        {QStringLiteral("ACQ_TEL2"), QStringLiteral("O")},
+                        {QStringLiteral("ACQ_TEL3"), QStringLiteral("O")},
+                        {QStringLiteral("FIN_EV"), QStringLiteral("N")},
+                        {QStringLiteral("ECOUTE"), QStringLiteral("N")},
+                        {QStringLiteral("RESEAU"), QStringLiteral("Public RTC")}};
+    return {QStringLiteral("DEST.DBF"), c, {}, [c, v] { return QList<CatalogueRow>(4, makeRow(c, v)); }};
 }
 
 CatalogueTable codCentTable()
@@ -413,16 +447,18 @@ CatalogueTable codCentTable()
         {"ACCES DISTANT", "DIGITAL 7"},  {"DEF. RES. GSM", "DIGIT 204"}, {"TEST T.C. GSM", "DIGIT 204"},
         {"DEF. RES. RTC", "DIGIT 204"},  {"DEF. RES. LAN", "DIGIT 206"},
     };
-    CatalogueTable t{QStringLiteral("COD_CENT.DBF"), c, QStringLiteral("NUM"), {}};
-    int n = 0;
-    for (const Event &event : events) {
-        QVariantMap v{{QStringLiteral("NUM"), twoDigits(++n)},
-                      {QStringLiteral("DESCRIPTIF"), QString::fromLatin1(event.descriptif)},
-                      {QStringLiteral("PROT"), QString::fromLatin1(event.prot)}};
-        setCodesNotReported(v);
-        t.rows << makeRow(c, v);
-    }
-    return t;
+    return {QStringLiteral("COD_CENT.DBF"), c, QStringLiteral("NUM"), [c] {
+                QList<CatalogueRow> rows;
+                int n = 0;
+                for (const Event &event : events) {
+                    QVariantMap v{{QStringLiteral("NUM"), twoDigits(++n)},
+                                  {QStringLiteral("DESCRIPTIF"), QString::fromLatin1(event.descriptif)},
+                                  {QStringLiteral("PROT"), QString::fromLatin1(event.prot)}};
+                    setCodesNotReported(v);
+                    rows << makeRow(c, v);
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable codEntTable()
@@ -430,15 +466,18 @@ CatalogueTable codEntTable()
     QList<CatalogueColumn> c{text(QStringLiteral("ENT"), 3), text(QStringLiteral("FONCTION"), 16)};
     addReportingCodes(c);
     c << selector(QStringLiteral("MOD"));
-    CatalogueTable t{QStringLiteral("COD_ENT.DBF"), c, QStringLiteral("ENT"), {}};
     // The label that the inputs editor writes for the template's inputs:
     // main sector 1, function "01 IMMEDIATE".
     QVariantMap v{{QStringLiteral("FONCTION"), QStringLiteral("S1 IMMEDIATE")}};
     setCodesNotReported(v);
-    const CatalogueRow shared = makeRow(c, v);
-    for (const QString &key : InputKeys())
-        t.rows << rowWith(t, shared, {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
-    return t;
+    return {QStringLiteral("COD_ENT.DBF"), c, QStringLiteral("ENT"), [c, v] {
+                const CatalogueRow shared = makeRow(c, v);
+                QList<CatalogueRow> rows;
+                for (const QString &key : InputKeys())
+                    rows << rowWith(c, shared,
+                                    {{QStringLiteral("ENT"), key}, {QStringLiteral("MOD"), key.left(2).toInt()}});
+                return rows;
+            }};
 }
 
 CatalogueTable generTable()
@@ -474,7 +513,7 @@ CatalogueTable generTable()
     setSeries(v, QStringLiteral("REP_ASS"), 1, 8, QStringLiteral("Indifférent"));
     setSeries(v, QStringLiteral("EV_ASS"), 1, 8, QStringLiteral("Indifférent"));
     setSeries(v, QStringLiteral("MA_ASS"), 1, 8, QStringLiteral("Indifférent"));
-    return {QStringLiteral("GENER.DBF"), c, {}, {makeRow(c, v)}};
+    return {QStringLiteral("GENER.DBF"), c, {}, oneRow(c, v)};
 }
 
 CatalogueTable gener1Table()
@@ -483,8 +522,8 @@ CatalogueTable gener1Table()
     return {QStringLiteral("GENER1.DBF"),
             c,
             {},
-            {makeRow(c, {{QStringLiteral("PRF_DIST"), QStringLiteral("N")},
-                         {QStringLiteral("TC_ASS"), QStringLiteral("Indifférent")}})}};
+            oneRow(c, {{QStringLiteral("PRF_DIST"), QStringLiteral("N")},
+                       {QStringLiteral("TC_ASS"), QStringLiteral("Indifférent")}})};
 }
 
 CatalogueTable imprimeTable()
@@ -494,10 +533,10 @@ CatalogueTable imprimeTable()
     return {QStringLiteral("IMPRIME.DBF"),
             c,
             {},
-            {makeRow(c, {{QStringLiteral("VALIDE"), QStringLiteral("N")},
-                         {QStringLiteral("BUZZER"), QStringLiteral("N")},
-                         {QStringLiteral("INTERLIG"), 1},
-                         {QStringLiteral("FORMAT"), QStringLiteral("8")}})}};
+            oneRow(c, {{QStringLiteral("VALIDE"), QStringLiteral("N")},
+                       {QStringLiteral("BUZZER"), QStringLiteral("N")},
+                       {QStringLiteral("INTERLIG"), 1},
+                       {QStringLiteral("FORMAT"), QStringLiteral("8")}})};
 }
 
 CatalogueTable belcroneTable()
@@ -509,7 +548,7 @@ CatalogueTable belcroneTable()
         c << text(QString::fromLatin1(flag), 1);
         v[QString::fromLatin1(flag)] = QStringLiteral("N");
     }
-    return {QStringLiteral("BELCRONE.DBF"), c, {}, {makeRow(c, v)}};
+    return {QStringLiteral("BELCRONE.DBF"), c, {}, oneRow(c, v)};
 }
 
 CatalogueTable sarbonelTable()
@@ -523,17 +562,17 @@ CatalogueTable sarbonelTable()
     return {QStringLiteral("SARBONEL.DBF"),
             c,
             {},
-            {makeRow(c, {{QStringLiteral("SECOURS"), QStringLiteral("N")},
-                         {QStringLiteral("RET_GSM"), QStringLiteral("60")},
-                         {QStringLiteral("TC_CHXJH"), QStringLiteral("J")},
-                         {QStringLiteral("TC_DUR_J"), QStringLiteral("01")},
-                         {QStringLiteral("TC_DUR_H"), QStringLiteral("1200")},
-                         {QStringLiteral("TC_DEBUT"), QStringLiteral("1200")},
-                         {QStringLiteral("TC_ASS"), QStringLiteral("Indifférent")},
-                         {QStringLiteral("NUM_LG"), QStringLiteral("10")},
-                         {QStringLiteral("NUM_PREF"), QStringLiteral("0")},
-                         {QStringLiteral("NUM_INCOR"), QStringLiteral("N")},
-                         {QStringLiteral("NUM_SUBST"), QStringLiteral("N")}})}};
+            oneRow(c, {{QStringLiteral("SECOURS"), QStringLiteral("N")},
+                       {QStringLiteral("RET_GSM"), QStringLiteral("60")},
+                       {QStringLiteral("TC_CHXJH"), QStringLiteral("J")},
+                       {QStringLiteral("TC_DUR_J"), QStringLiteral("01")},
+                       {QStringLiteral("TC_DUR_H"), QStringLiteral("1200")},
+                       {QStringLiteral("TC_DEBUT"), QStringLiteral("1200")},
+                       {QStringLiteral("TC_ASS"), QStringLiteral("Indifférent")},
+                       {QStringLiteral("NUM_LG"), QStringLiteral("10")},
+                       {QStringLiteral("NUM_PREF"), QStringLiteral("0")},
+                       {QStringLiteral("NUM_INCOR"), QStringLiteral("N")},
+                       {QStringLiteral("NUM_SUBST"), QStringLiteral("N")}})};
 }
 
 CatalogueTable proxTable()
@@ -545,24 +584,26 @@ CatalogueTable proxTable()
     c << smallInt(QStringLiteral("RELAIS")) << smallInt(QStringLiteral("CP_RET")) << smallInt(QStringLiteral("CP_AL"))
       << smallInt(QStringLiteral("LG")) << smallInt(QStringLiteral("LECT")) << smallInt(QStringLiteral("TYPE"))
       << text(QStringLiteral("FORCE"), 3);
-    CatalogueTable t{QStringLiteral("PROX.DBF"), c, QStringLiteral("LECTEUR"), {}};
-    for (int n = 0; n <= 7; ++n) {
-        QVariantMap v{{QStringLiteral("LECTEUR"), QStringLiteral("Lecteur proximité %1").arg(n)},
-                      {QStringLiteral("LIBRE"), QStringLiteral("Aucune")},
-                      {QStringLiteral("SECOURS"), QStringLiteral("Badges compatibles")},
-                      {QStringLiteral("SAS"), QStringLiteral("NON")},
-                      {QStringLiteral("BUZ_AL"), QStringLiteral("NON")},
-                      {QStringLiteral("RELAIS"), 5},
-                      {QStringLiteral("CP_RET"), 10},
-                      {QStringLiteral("CP_AL"), 30},
-                      {QStringLiteral("LG"), 8},
-                      {QStringLiteral("LECT"), n},
-                      {QStringLiteral("TYPE"), 0},
-                      {QStringLiteral("FORCE"), QStringLiteral("NON")}};
-        setFirstSectorOnly(v);
-        t.rows << makeRow(c, v);
-    }
-    return t;
+    return {QStringLiteral("PROX.DBF"), c, QStringLiteral("LECTEUR"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 0; n <= 7; ++n) {
+                    QVariantMap v{{QStringLiteral("LECTEUR"), QStringLiteral("Lecteur proximité %1").arg(n)},
+                                  {QStringLiteral("LIBRE"), QStringLiteral("Aucune")},
+                                  {QStringLiteral("SECOURS"), QStringLiteral("Badges compatibles")},
+                                  {QStringLiteral("SAS"), QStringLiteral("NON")},
+                                  {QStringLiteral("BUZ_AL"), QStringLiteral("NON")},
+                                  {QStringLiteral("RELAIS"), 5},
+                                  {QStringLiteral("CP_RET"), 10},
+                                  {QStringLiteral("CP_AL"), 30},
+                                  {QStringLiteral("LG"), 8},
+                                  {QStringLiteral("LECT"), n},
+                                  {QStringLiteral("TYPE"), 0},
+                                  {QStringLiteral("FORCE"), QStringLiteral("NON")}};
+                    setFirstSectorOnly(v);
+                    rows << makeRow(c, v);
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable reseauTable()
@@ -589,12 +630,12 @@ CatalogueTable reseauTable()
     return {QStringLiteral("RESEAU.DBF"),
             c,
             {},
-            {makeRow(c, {{QStringLiteral("DHCP"), QStringLiteral("N")},
-                         {QStringLiteral("GESTION_IP"), QStringLiteral("N")},
-                         {QStringLiteral("PARAMETRAG"), QStringLiteral("N")},
-                         {QStringLiteral("DDNS"), QStringLiteral("Aucun")},
-                         {QStringLiteral("MAJ_TIME"), QStringLiteral("N")},
-                         {QStringLiteral("MODE_WIFI"), QStringLiteral("K")}})}};
+            oneRow(c, {{QStringLiteral("DHCP"), QStringLiteral("N")},
+                       {QStringLiteral("GESTION_IP"), QStringLiteral("N")},
+                       {QStringLiteral("PARAMETRAG"), QStringLiteral("N")},
+                       {QStringLiteral("DDNS"), QStringLiteral("Aucun")},
+                       {QStringLiteral("MAJ_TIME"), QStringLiteral("N")},
+                       {QStringLiteral("MODE_WIFI"), QStringLiteral("K")}})};
 }
 
 CatalogueTable adrIpTable()
@@ -613,9 +654,9 @@ CatalogueTable adrIpTable()
     return {QStringLiteral("ADR_IP.DBF"),
             c,
             {},
-            {makeRow(c, {{QStringLiteral("IP_DYNAMIQ"), QStringLiteral("N")},
-                         {QStringLiteral("CONNEXION"), QStringLiteral("L")},
-                         {QStringLiteral("VAL_ENCRYP"), QStringLiteral("N")}})}};
+            oneRow(c, {{QStringLiteral("IP_DYNAMIQ"), QStringLiteral("N")},
+                       {QStringLiteral("CONNEXION"), QStringLiteral("L")},
+                       {QStringLiteral("VAL_ENCRYP"), QStringLiteral("N")}})};
 }
 
 CatalogueTable destIpTable()
@@ -629,7 +670,7 @@ CatalogueTable destIpTable()
     };
     const QVariantMap v{{QStringLiteral("MODE_TLS"), QStringLiteral("D")},
                         {QStringLiteral("CMDE_T_TLS"), QStringLiteral("N")}};
-    return {QStringLiteral("DEST_IP.DBF"), c, {}, {makeRow(c, v), makeRow(c, v)}};
+    return {QStringLiteral("DEST_IP.DBF"), c, {}, [c, v] { return QList<CatalogueRow>(2, makeRow(c, v)); }};
 }
 
 CatalogueTable canalIpTable()
@@ -642,15 +683,17 @@ CatalogueTable canalIpTable()
         "AUTOPROTECTION", "M/A INTRUSION", "EXCLUSION",     "ACCES INSTALL.", "DEF. RES. RTC", "DEF. RES. GSM",
         "DEF. RES. LAN",  "ACCES DISTANT", "TEST CYCLIQUE", "DEF. SYSTEME",
     };
-    CatalogueTable t{QStringLiteral("CANAL_IP.DBF"), c, QStringLiteral("NUM"), {}};
-    int n = 0;
-    for (const char *event : events) {
-        t.rows << makeRow(c, {{QStringLiteral("NUM"), twoDigits(++n)},
-                              {QStringLiteral("DESCRIPTIF"), QString::fromLatin1(event)},
-                              {QStringLiteral("DEST_1"), QStringLiteral("NON")},
-                              {QStringLiteral("DEST_2"), QStringLiteral("NON")}});
-    }
-    return t;
+    return {QStringLiteral("CANAL_IP.DBF"), c, QStringLiteral("NUM"), [c] {
+                QList<CatalogueRow> rows;
+                int n = 0;
+                for (const char *event : events) {
+                    rows << makeRow(c, {{QStringLiteral("NUM"), twoDigits(++n)},
+                                        {QStringLiteral("DESCRIPTIF"), QString::fromLatin1(event)},
+                                        {QStringLiteral("DEST_1"), QStringLiteral("NON")},
+                                        {QStringLiteral("DEST_2"), QStringLiteral("NON")}});
+                }
+                return rows;
+            }};
 }
 
 CatalogueTable automateTable()
@@ -659,17 +702,19 @@ CatalogueTable automateTable()
                                    text(QStringLiteral("NUM_EV"), 3),  text(QStringLiteral("CONDITION"), 10),
                                    text(QStringLiteral("ACTION"), 16), text(QStringLiteral("NUM_ACT"), 3),
                                    text(QStringLiteral("MODE"), 10),   text(QStringLiteral("TEMPO"), 3)};
-    CatalogueTable t{QStringLiteral("AUTOMATE.DBF"), c, QStringLiteral("PAS"), {}};
     // 32 steps; characters 5 and 6 of the label are the step's number.
-    for (int n = 1; n <= 32; ++n) {
-        t.rows << makeRow(c, {{QStringLiteral("PAS"), QStringLiteral("Pas ") + twoDigits(n)},
-                              {QStringLiteral("EVENEMENT"), QStringLiteral("Inutilisé")},
-                              {QStringLiteral("CONDITION"), QStringLiteral("Inutilisé")},
-                              {QStringLiteral("ACTION"), QStringLiteral("Inutilisé")},
-                              {QStringLiteral("MODE"), QStringLiteral("Inutilisé")},
-                              {QStringLiteral("TEMPO"), QStringLiteral("000")}});
-    }
-    return t;
+    return {QStringLiteral("AUTOMATE.DBF"), c, QStringLiteral("PAS"), [c] {
+                QList<CatalogueRow> rows;
+                for (int n = 1; n <= 32; ++n) {
+                    rows << makeRow(c, {{QStringLiteral("PAS"), QStringLiteral("Pas ") + twoDigits(n)},
+                                        {QStringLiteral("EVENEMENT"), QStringLiteral("Inutilisé")},
+                                        {QStringLiteral("CONDITION"), QStringLiteral("Inutilisé")},
+                                        {QStringLiteral("ACTION"), QStringLiteral("Inutilisé")},
+                                        {QStringLiteral("MODE"), QStringLiteral("Inutilisé")},
+                                        {QStringLiteral("TEMPO"), QStringLiteral("000")}});
+                }
+                return rows;
+            }};
 }
 
 QStringList moduleKeys(int centralCount)
@@ -688,13 +733,47 @@ QStringList moduleKeys(int centralCount)
 
 // ---- CatalogueTable --------------------------------------------------------
 
+// The rows a table and its copies share until one of them changes its own.
+struct CatalogueTable::Rows {
+    std::once_flag made;
+    RowMaker make;
+    QList<CatalogueRow> rows;
+};
+
+CatalogueTable::CatalogueTable(QString fileName, QList<CatalogueColumn> columns, QString keyColumn, RowMaker makeRows)
+    : fileName(std::move(fileName))
+    , columns(std::move(columns))
+    , keyColumn(std::move(keyColumn))
+    , m_rows(std::make_shared<Rows>())
+{
+    m_rows->make = std::move(makeRows);
+}
+
+const QList<CatalogueRow> &CatalogueTable::rows() const
+{
+    std::call_once(m_rows->made, [this] {
+        if (m_rows->make)
+            m_rows->rows = m_rows->make();
+        m_rows->make = nullptr;
+    });
+    return m_rows->rows;
+}
+
+QList<CatalogueRow> &CatalogueTable::rows()
+{
+    if (m_rows.use_count() > 1) {
+        auto own = std::make_shared<Rows>();
+        own->rows = std::as_const(*this).rows();
+        std::call_once(own->made, [] {});
+        m_rows = std::move(own);
+    }
+    std::as_const(*this).rows();
+    return m_rows->rows;
+}
+
 int CatalogueTable::columnIndex(const QString &name) const
 {
-    for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].name == name)
-            return i;
-    }
-    return -1;
+    return columnIndexIn(columns, name);
 }
 
 const CatalogueColumn &CatalogueTable::column(const QString &name) const
@@ -721,7 +800,7 @@ QStringList CatalogueTable::keys() const
     const int i = columnIndex(keyColumn);
     if (i < 0)
         return result;
-    for (const CatalogueRow &row : rows)
+    for (const CatalogueRow &row : rows())
         result << row[i].toString();
     return result;
 }
@@ -731,7 +810,7 @@ QVariant CatalogueTable::value(int row, const QString &columnName) const
     const int i = columnIndex(columnName);
     if (i < 0)
         throw std::out_of_range("no such column in " + fileName.toStdString() + ": " + columnName.toStdString());
-    return rows.at(row).at(i);
+    return rows().at(row).at(i);
 }
 
 // ---- The catalogue ---------------------------------------------------------

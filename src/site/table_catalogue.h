@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 enum class ColumnType : char {
@@ -36,11 +38,22 @@ struct CatalogueColumn {
 // number), date columns a QDate (null for no date), memo columns a QString.
 using CatalogueRow = QVariantList;
 
-struct CatalogueTable {
+class CatalogueTable {
+public:
+    using RowMaker = std::function<QList<CatalogueRow>()>;
+
+    // Without a row maker the table has no rows.
+    CatalogueTable(QString fileName, QList<CatalogueColumn> columns, QString keyColumn = {}, RowMaker makeRows = {});
+
     QString fileName; // upper case, with its extension
     QList<CatalogueColumn> columns;
     QString keyColumn; // empty when the rows have no key
-    QList<CatalogueRow> rows;
+
+    // The template rows, made at their first use and kept: the data module,
+    // built at start-up, names the columns only.
+    const QList<CatalogueRow> &rows() const;
+    // This table's own rows, to change: a copy's changes stay its own.
+    QList<CatalogueRow> &rows();
 
     int columnIndex(const QString &name) const;               // -1 when absent
     const CatalogueColumn &column(const QString &name) const; // throws when absent
@@ -49,6 +62,10 @@ struct CatalogueTable {
     // The key of every row, in file order (empty when the table has no key).
     QStringList keys() const;
     QVariant value(int row, const QString &columnName) const;
+
+private:
+    struct Rows;
+    std::shared_ptr<Rows> m_rows;
 };
 
 // The 26 tables of a site, in the order of the site's file set.

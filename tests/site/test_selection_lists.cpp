@@ -25,9 +25,9 @@ int selectedRows(const QString &file, const QString &statement)
 {
     const CatalogueTable *table = FindCatalogueTable(file);
     if (!statement.endsWith(QLatin1String(" WHERE TYPE = 0")))
-        return int(table->rows.size());
+        return int(table->rows().size());
     int count = 0;
-    for (int row = 0; row < table->rows.size(); ++row)
+    for (int row = 0; row < table->rows().size(); ++row)
         count += table->value(row, QStringLiteral("TYPE")).toInt() == 0;
     return count;
 }
@@ -174,7 +174,7 @@ void TestSelectionLists::modelChoices()
     QCOMPARE(selectedRows(QStringLiteral("FAMILLE.DBF"), famille), families);
     QCOMPARE(CodeTableFile(modelCode), codes);
     QCOMPARE(BadgeTableFile(modelCode), badges);
-    QCOMPARE(FindCatalogueTable(codes)->rows.size(), codes == QLatin1String("CODE_100.DBF") ? 100 : 20);
+    QCOMPARE(FindCatalogueTable(codes)->rows().size(), codes == QLatin1String("CODE_100.DBF") ? 100 : 20);
 }
 
 QTEST_APPLESS_MAIN(TestSelectionLists)

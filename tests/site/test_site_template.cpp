@@ -58,12 +58,12 @@ void compareWithCatalogue(const QJsonObject &read, const CatalogueTable &table)
         QCOMPARE(field[3].toInt(), column.decimals);
     }
     const QJsonArray records = read.value(QStringLiteral("records")).toArray();
-    QCOMPARE(records.size(), table.rows.size());
+    QCOMPARE(records.size(), table.rows().size());
     for (int row = 0; row < records.size(); ++row) {
         const QJsonObject record = records[row].toObject();
         for (int i = 0; i < table.columns.size(); ++i) {
             const CatalogueColumn &column = table.columns[i];
-            QVERIFY2(record.value(column.name) == asRead(column, table.rows[row][i]),
+            QVERIFY2(record.value(column.name) == asRead(column, table.rows()[row][i]),
                      qPrintable(QStringLiteral("%1 row %2 %3").arg(table.fileName).arg(row + 1).arg(column.name)));
         }
     }

@@ -20,6 +20,7 @@ private slots:
     void centralEventRows();
     void recordNumbers_data();
     void recordNumbers();
+    void copiesChangeTheirOwnRows();
 };
 
 void TestTableCatalogue::layout_data()
@@ -93,8 +94,8 @@ void TestTableCatalogue::layout()
     QCOMPARE(table->fileName, file);
     QCOMPARE(table->columns.size(), columns);
     QCOMPARE(table->fieldNames().size(), fields);
-    QCOMPARE(table->rows.size(), rows);
-    for (const CatalogueRow &row : table->rows)
+    QCOMPARE(table->rows().size(), rows);
+    for (const CatalogueRow &row : table->rows())
         QCOMPARE(row.size(), columns);
     QStringList names;
     for (const CatalogueColumn &c : table->columns)
@@ -143,7 +144,7 @@ void TestTableCatalogue::valuesFitTheirColumns()
         QVERIFY(t->fileName.size() <= 12);
         for (const CatalogueColumn &c : t->columns)
             QVERIFY2(c.name.size() <= 10, qPrintable(t->fileName + ' ' + c.name));
-        for (const CatalogueRow &row : t->rows) {
+        for (const CatalogueRow &row : t->rows()) {
             for (int i = 0; i < row.size(); ++i) {
                 const CatalogueColumn &c = t->columns[i];
                 const QString where = t->fileName + ' ' + c.name;
@@ -261,7 +262,7 @@ void TestTableCatalogue::listValuesAreOnesTheEditorsOffer()
     const CatalogueTable *table = FindCatalogueTable(file);
     QVERIFY(table);
     for (const QString &column : columns) {
-        for (int row = 0; row < table->rows.size(); ++row) {
+        for (int row = 0; row < table->rows().size(); ++row) {
             const QString value = table->value(row, column).toString();
             QVERIFY2(offered.contains(value), qPrintable(column + " = " + value));
         }
@@ -279,7 +280,7 @@ void TestTableCatalogue::selectorColumns()
     for (const QString &file : {QStringLiteral("ENTREE.DBF"), QStringLiteral("COD_ENT.DBF")}) {
         const CatalogueTable *t = FindCatalogueTable(file);
         QVERIFY(t->column(QStringLiteral("MOD")).hidden);
-        for (int row = 0; row < t->rows.size(); ++row)
+        for (int row = 0; row < t->rows().size(); ++row)
             QCOMPARE(t->value(row, QStringLiteral("MOD")).toInt(), t->keys()[row].left(2).toInt());
     }
 
@@ -305,7 +306,7 @@ void TestTableCatalogue::selectorColumns()
     for (const auto &t : typed) {
         const CatalogueTable *table = FindCatalogueTable(QLatin1String(t.file));
         QVERIFY(table->column(QStringLiteral("TYPE")).hidden);
-        for (int row = 0; row < table->rows.size(); ++row)
+        for (int row = 0; row < table->rows().size(); ++row)
             QCOMPARE(table->value(row, QStringLiteral("TYPE")).toInt() == 0, row < t.smallRows);
     }
 
@@ -341,7 +342,7 @@ void TestTableCatalogue::centralEventRows()
         QCOMPARE(codCent->value(row, QStringLiteral("PROT")).toString(), QLatin1String(added[i].prot));
     }
     const QStringList families{"PHONIQUE", "DIGITAL", "DIGITAL 7", "DIGIT 204", "DIGIT 206"};
-    for (int row = 0; row < codCent->rows.size(); ++row) {
+    for (int row = 0; row < codCent->rows().size(); ++row) {
         QVERIFY(families.contains(codCent->value(row, QStringLiteral("PROT")).toString()));
         for (int n = 1; n <= 4; ++n) {
             QCOMPARE(codCent->value(row, QStringLiteral("COD_D%1").arg(n)).toString(), QStringLiteral("NON"));
@@ -438,6 +439,24 @@ void TestTableCatalogue::recordNumbers()
 
     const std::optional<int> number = CentralRecordNumber(file, key);
     QCOMPARE(number.value_or(-1), expected);
+}
+
+// The template generator changes copies of the catalogue's tables (an older
+// layout keeps fewer rows, the index gets a row per site): the catalogue
+// itself, and every other copy, keep theirs.
+void TestTableCatalogue::copiesChangeTheirOwnRows()
+{
+    const CatalogueTable &events = *FindCatalogueTable(QStringLiteral("COD_CENT.DBF"));
+    const CatalogueTable untouched = events;
+    CatalogueTable older = events;
+    older.rows() = older.rows().mid(0, 13);
+    older.rows()[0][older.columnIndex(QStringLiteral("DESCRIPTIF"))] = QStringLiteral("CHANGE");
+    QCOMPARE(older.rows().size(), 13);
+    QCOMPARE(older.value(0, QStringLiteral("DESCRIPTIF")).toString(), QStringLiteral("CHANGE"));
+    for (const CatalogueTable *table : {&events, &untouched}) {
+        QCOMPARE(table->rows().size(), 17);
+        QCOMPARE(table->value(0, QStringLiteral("DESCRIPTIF")).toString(), QStringLiteral("AUTOPROTECTION"));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTableCatalogue)

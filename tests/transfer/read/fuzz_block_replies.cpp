@@ -26,7 +26,7 @@ ReadTable templateTable(const QString &file, const std::function<bool(const QVar
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
     ReadTable table{file, {}, {}, {}};
-    for (const CatalogueRow &values : catalogue->rows) {
+    for (const CatalogueRow &values : catalogue->rows()) {
         if (keep && !keep(values))
             continue;
         ReadRow row;

@@ -21,7 +21,7 @@ inline ReadTable TemplateReadTable(const QString &file)
 {
     ReadTable table{file, {}, {}, {}};
     const CatalogueTable *catalogue = FindCatalogueTable(file);
-    for (int n = 0; n < catalogue->rows.size(); ++n) {
+    for (int n = 0; n < catalogue->rows().size(); ++n) {
         const BlockRow row = TemplateRow(file, n);
         ReadRow read;
         for (auto it = row.cbegin(); it != row.cend(); ++it)

@@ -56,7 +56,7 @@ inline ReadTables templateTables(const QString &file)
 {
     const CatalogueTable *catalogue = FindCatalogueTable(file);
     ReadTable table{file, {}, {}, {}, {}};
-    for (int r = 0; r < catalogue->rows.size(); ++r) {
+    for (int r = 0; r < catalogue->rows().size(); ++r) {
         ReadRow row;
         for (const CatalogueColumn &column : catalogue->columns) {
             const QVariant value = catalogue->value(r, column.name);

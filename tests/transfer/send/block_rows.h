@@ -24,7 +24,7 @@ inline BlockRow TemplateRow(const QString &tableFile, int row = 0)
         throw std::logic_error("no table " + tableFile.toStdString());
     BlockRow values;
     for (int i = 0; i < table->columns.size(); ++i) {
-        const QVariant value = table->rows.at(row).at(i);
+        const QVariant value = table->rows().at(row).at(i);
         QString text;
         if (value.typeId() == QMetaType::QDate)
             text = value.toDate().isValid() ? value.toDate().toString(QStringLiteral("dd/MM/yyyy")) : QString();

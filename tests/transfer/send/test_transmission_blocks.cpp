@@ -44,7 +44,7 @@ QList<SiteRowReader> readers(const QList<BlockRow> &rows)
 QList<BlockRow> templateRows(const QString &tableFile)
 {
     QList<BlockRow> rows;
-    for (int n = 0; n < FindCatalogueTable(tableFile)->rows.size(); ++n)
+    for (int n = 0; n < FindCatalogueTable(tableFile)->rows().size(); ++n)
         rows << TemplateRow(tableFile, n);
     return rows;
 }
