@@ -149,6 +149,7 @@ private slots:
     void windowStates_data();
     void windowStates();
     void firstSizeShowsTheWholeBar();
+    void speedButtonsShowTheirGlyphs();
     void passwordUnlocksOnlyWithTheRightText_data();
     void passwordUnlocksOnlyWithTheRightText();
     void gatingFollowsTheLastSite_data();
@@ -277,6 +278,37 @@ void TestMainWindow::windowStates()
 
 // Opens centred, every menu of the bar and every tool button in sight: no
 // menu folded behind the bar's extension button.
+// Each tool button has a glyph of its own, drawn whole within the button's
+// icon size at the screen's pixel ratio and greyed when disabled.
+void TestMainWindow::speedButtonsShowTheirGlyphs()
+{
+    TSDIAppForm w;
+    auto opaqueShare = [](const QImage &image) {
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        }
+        return double(opaque) / (image.width() * image.height());
+    };
+    QList<QImage> glyphs;
+    for (const QToolButton *b : {w.ExitBtn, w.SpeedButton_motpasse, w.SpeedButton_newsite, w.SpeedButton_closesite,
+                                 w.SpeedButton_opensite, w.SpeedButton_appellesite}) {
+        QCOMPARE(b->iconSize(), QSize(32, 32));
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage drawn = b->icon().pixmap(b->iconSize(), ratio).toImage();
+            QCOMPARE(drawn.size(), b->iconSize() * ratio);
+            QVERIFY2(opaqueShare(drawn) > 0.15, qPrintable(b->objectName()));
+            if (ratio == 1.0) {
+                QVERIFY2(!glyphs.contains(drawn), qPrintable(b->objectName()));
+                glyphs << drawn;
+                const QImage disabled = b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage();
+                QVERIFY2(disabled != drawn, qPrintable(b->objectName()));
+            }
+        }
+    }
+}
+
 void TestMainWindow::firstSizeShowsTheWholeBar()
 {
     TSDIAppForm w;
