@@ -6,8 +6,6 @@
 #include "site/site_state.h"
 #include "site/site_store.h"
 
-#include <QLockFile>
-
 // One instance at a time: a second start finds the lock held by the first
 // and ends at once, without a window or a message; a lock that cannot be
 // taken for any other reason is reported. Whatever escapes the start-up or
@@ -19,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("VARNELIS"));
     try {
         AppDir = ProgramDataRoot();
-        const std::unique_ptr<QLockFile> instanceLock = TakeInstanceLock(AppDir);
+        const std::unique_ptr<InstanceLock> instanceLock = TakeInstanceLock(AppDir);
         if (!instanceLock)
             return 0;
         // What a crash left of an import or a new site is finished or removed

@@ -5,8 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,13 +86,37 @@ QString ProgramDataRoot()
                            InstalledTemplateFolder(executableFolder));
 }
 
-std::unique_ptr<QLockFile> TakeInstanceLock(const QString &dataRoot)
+InstanceLock::InstanceLock(int descriptor)
+    : m_descriptor(descriptor)
 {
-    auto lock = std::make_unique<QLockFile>(QDir(dataRoot).filePath(QStringLiteral("parametrage.lock")));
-    if (lock->tryLock(0))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError)
-        return nullptr;
+}
+
+InstanceLock::~InstanceLock()
+{
+    ::close(m_descriptor);
+}
+
+// The lock is the system's lock on the open file, not the file's presence:
+// nothing is left to judge stale after a crash, and the file need not reach
+// the disk before the program goes on. It is never removed, since removing
+// it would let a later instance lock a new file while another still holds
+// the old one.
+std::unique_ptr<InstanceLock> TakeInstanceLock(const QString &dataRoot)
+{
+    const QByteArray path = QFile::encodeName(QDir(dataRoot).filePath(QStringLiteral("parametrage.lock")));
+    const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+            if (::ftruncate(descriptor, 0) == 0 &&
+                ::write(descriptor, holder.constData(), holder.size()) == holder.size())
+                return std::make_unique<InstanceLock>(descriptor);
+        } else if (errno == EWOULDBLOCK) {
+            ::close(descriptor);
+            return nullptr;
+        }
+        ::close(descriptor);
+    }
     throw DataRootError(QStringLiteral("Le programme ne peut pas démarrer : le dossier des données %1 "
                                        "est introuvable ou n'est pas accessible en écriture.")
                             .arg(QDir::toNativeSeparators(dataRoot)));

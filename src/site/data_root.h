@@ -11,8 +11,6 @@
 
 #include <memory>
 
-class QLockFile;
-
 struct DataRootError : UserError {
     using UserError::UserError;
 };
@@ -30,8 +28,21 @@ QString ResolveDataRoot(const QString &executableFolder, const QString &userData
 // ResolveDataRoot for the running program.
 QString ProgramDataRoot();
 
-// The single-instance lock, taken in the data root. Null when a running
-// instance holds it: the program then ends without a word. Any other
-// failure (a data root that is missing or cannot be written) throws
-// DataRootError, for the user to read.
-std::unique_ptr<QLockFile> TakeInstanceLock(const QString &dataRoot);
+// The single-instance lock: "parametrage.lock" in the data root, held by the
+// running instance until it ends, however it ends (the system lets it go
+// with the process). The file, which names the holder's process, stays.
+class InstanceLock {
+public:
+    explicit InstanceLock(int descriptor);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+private:
+    int m_descriptor;
+};
+
+// Null when a running instance holds the lock: the program then ends without
+// a word. Any other failure (a data root that is missing or cannot be
+// written) throws DataRootError, for the user to read.
+std::unique_ptr<InstanceLock> TakeInstanceLock(const QString &dataRoot);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,10 +102,23 @@ void TestDataRoot::installedProgramFindsItsTemplate()
 void TestDataRoot::onlyARunningInstanceEndsTheProgramSilently()
 {
     QTemporaryDir root;
-    const std::unique_ptr<QLockFile> first = TakeInstanceLock(root.path());
+    std::unique_ptr<InstanceLock> first = TakeInstanceLock(root.path());
     QVERIFY(first);
-    QVERIFY(first->isLocked());
     QVERIFY(!TakeInstanceLock(root.path()));
+    first.reset();
+    QVERIFY(TakeInstanceLock(root.path()));
+
+    // A lock name that links elsewhere is not followed: the file it names
+    // is left as it was.
+    QTemporaryDir linked;
+    const QString elsewhere = linked.filePath(QStringLiteral("elsewhere"));
+    QFile other(elsewhere);
+    QVERIFY(other.open(QIODevice::WriteOnly) && other.write("kept") == 4);
+    other.close();
+    QVERIFY(QFile::link(elsewhere, linked.filePath(QStringLiteral("parametrage.lock"))));
+    QVERIFY_THROWS_EXCEPTION(DataRootError, TakeInstanceLock(linked.path()));
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QCOMPARE(other.readAll(), QByteArray("kept"));
 
     const QString missing = root.filePath(QStringLiteral("absent"));
     try {
