@@ -2,6 +2,7 @@
 
 #include "app/speed_button_glyphs.h"
 #include "app/user_password.h"
+#include "app/welcome_picture.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
 #include "platform/ui/messages.h"
@@ -11,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -34,31 +34,6 @@ const QString defaultCaption = QStringLiteral(" Paramétrage centrale varnelis. 
 constexpr QSize PreferredSize(760, 520);
 
 using Handler = void (TSDIAppForm::*)();
-
-// The client area under the tool bar: the program's name, centred.
-QWidget *WelcomePanel(QWidget *parent)
-{
-    auto *Image_accueil = new QFrame(parent);
-    Image_accueil->setObjectName(QStringLiteral("Image_accueil"));
-    Image_accueil->setFrameShape(QFrame::StyledPanel);
-    Image_accueil->setAutoFillBackground(true);
-    Image_accueil->setBackgroundRole(QPalette::Base);
-    auto *layout = new QVBoxLayout(Image_accueil);
-    layout->addStretch();
-    auto line = [&](const QString &text, double scale, bool bold) {
-        auto *label = new QLabel(text, Image_accueil);
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * scale);
-        font.setBold(bold);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    };
-    line(QStringLiteral("Paramétrage"), 2.0, false);
-    line(QStringLiteral("VARNELIS"), 3.5, true);
-    layout->addStretch();
-    return Image_accueil;
-}
 
 // Wide enough for the whole menu bar and every tool button, centred on the
 // screen it opens on.
@@ -233,7 +208,7 @@ void TSDIAppForm::buildToolBar()
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(2);
     layout->addWidget(SpeedPanel);
-    layout->addWidget(WelcomePanel(central), 1);
+    layout->addWidget(new WelcomePicture(central), 1);
     setCentralWidget(central);
 
     auto button = [&](const char *name, const QString &hint, SpeedGlyph glyph, bool visible, Handler handler) {
