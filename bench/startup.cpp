@@ -5,7 +5,8 @@
 // spawn until its first window has drawn its first frame, as a probe
 // preloaded into it reports; it then ends. Printed: the medians, the ratio
 // of the medians and the median of the pairs' ratios, each one's CPU time
-// and page faults, and the load average before and after.
+// and page faults, and the load average before and after. Both run on the
+// one processor the benchmark started on (choose it with taskset).
 //
 //     build/bench/bench_startup [pairs, 20 by default] [program, to time another build]
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -123,6 +125,19 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// Keeps the benchmark, and so every program it starts, on the processor it
+// runs on: the processors of a virtual machine may run at different speeds,
+// and starts spread over them mix those speeds into both series. The
+// processor, or -1 when it cannot be kept.
+int StayOnThisProcessor()
+{
+    const int processor = sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    return processor >= 0 && sched_setaffinity(0, sizeof set, &set) == 0 ? processor : -1;
+}
+
 void PrintLoad(const char *when)
 {
     double load[3] = {};
@@ -153,6 +168,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: %s [pairs] [program]\n", argv[0]);
         return 1;
     }
+    const int processor = StayOnThisProcessor();
     Series program{"program", argc > 2 ? argv[2] : PROGRAM_PATH, {}};
     Series bare{"bare window", BARE_WINDOW_PATH, {}};
     // A first start of each, untimed, brings their files into the page cache.
@@ -181,7 +197,7 @@ int main(int argc, char *argv[])
     }
     PrintLoad("after");
 
-    std::printf("%d interleaved pairs, spawn to first frame drawn\n", pairs);
+    std::printf("%d interleaved pairs, spawn to first frame drawn, on processor %d\n", pairs, processor);
     for (const Series *series : {&program, &bare})
         std::printf("%-12s median %6.1f ms  CPU %6.1f ms  page faults %5.0f minor %3.0f major\n", series->name,
                     series->median(&Start::toFirstFrameMs), series->median(&Start::cpuMs),
