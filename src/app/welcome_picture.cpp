@@ -34,12 +34,17 @@ void DrawCentral(QPainter &p)
     p.setBrush(QColor(220, 50, 40));
     p.drawEllipse(QPointF(128, 74), 4, 4);
 
-    // The keypad, four rows of three keys.
-    p.setPen(QPen(Outline, 1.5));
-    p.setBrush(QColor(250, 250, 250));
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column)
-            p.drawRoundedRect(QRectF(32 + column * 34, 90 + row * 24, 28, 18), 4, 4);
+    // The keypad, four rows of three keys, each an outline filled over: a
+    // stroked outline costs the drawing several times as much.
+    p.setPen(Qt::NoPen);
+    for (const auto &[colour, inset] : {std::pair{Outline, 0.0}, std::pair{QColor(250, 250, 250), 1.5}}) {
+        p.setBrush(colour);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 3; ++column)
+                p.drawRoundedRect(
+                    QRectF(32 + column * 34, 90 + row * 24, 28, 18).adjusted(inset, inset, -inset, -inset), 4 - inset,
+                    4 - inset);
+        }
     }
 }
 
