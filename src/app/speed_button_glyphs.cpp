@@ -167,26 +167,10 @@ public:
         painter->scale(rect.width() / Grid, rect.height() / Grid);
         if (mode == QIcon::Disabled)
             painter->setOpacity(0.4);
-        switch (m_glyph) {
-        case SpeedGlyph::Exit:
-            DrawExit(*painter);
-            break;
-        case SpeedGlyph::Password:
-            DrawPassword(*painter);
-            break;
-        case SpeedGlyph::NewSite:
-            DrawNewSite(*painter);
-            break;
-        case SpeedGlyph::CloseSite:
-            DrawCloseSite(*painter);
-            break;
-        case SpeedGlyph::OpenSite:
-            DrawOpenSite(*painter);
-            break;
-        case SpeedGlyph::RemoteCall:
-            DrawRemoteCall(*painter);
-            break;
-        }
+        // In the order of SpeedGlyph.
+        static constexpr void (*draw[])(QPainter &) = {DrawExit,      DrawPassword, DrawNewSite,
+                                                       DrawCloseSite, DrawOpenSite, DrawRemoteCall};
+        draw[int(m_glyph)](*painter);
         painter->restore();
     }
 
