@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 
@@ -20,28 +21,13 @@ void DrawExit(QPainter &p)
     p.setPen(QPen(Outline, 1.5));
     p.setBrush(QColor(120, 120, 120));
     p.drawRect(QRectF(5, 3, 15, 26));
-    QPainterPath leaf;
-    leaf.moveTo(5, 3);
-    leaf.lineTo(14, 7);
-    leaf.lineTo(14, 31);
-    leaf.lineTo(5, 29);
-    leaf.closeSubpath();
     p.setBrush(QColor(176, 112, 56));
-    p.drawPath(leaf);
+    p.drawPolygon(QPolygonF{{5, 3}, {14, 7}, {14, 31}, {5, 29}});
     p.setBrush(Outline);
     p.drawEllipse(QPointF(12, 18), 1, 1);
-    QPainterPath arrow;
-    arrow.moveTo(17, 14);
-    arrow.lineTo(24, 14);
-    arrow.lineTo(24, 9);
-    arrow.lineTo(31, 16.5);
-    arrow.lineTo(24, 24);
-    arrow.lineTo(24, 19);
-    arrow.lineTo(17, 19);
-    arrow.closeSubpath();
     p.setPen(QPen(QColor(140, 20, 20), 1));
     p.setBrush(QColor(214, 40, 40));
-    p.drawPath(arrow);
+    p.drawPolygon(QPolygonF{{17, 14}, {24, 14}, {24, 9}, {31, 16.5}, {24, 24}, {24, 19}, {17, 19}});
 }
 
 void DrawPassword(QPainter &p)
@@ -63,46 +49,23 @@ void DrawPassword(QPainter &p)
 void DrawNewSite(QPainter &p)
 {
     // A blank page with its corner folded, and a plus.
-    QPainterPath page;
-    page.moveTo(6, 2);
-    page.lineTo(19, 2);
-    page.lineTo(26, 9);
-    page.lineTo(26, 29);
-    page.lineTo(6, 29);
-    page.closeSubpath();
     p.setPen(QPen(Outline, 1.5));
     p.setBrush(Paper);
-    p.drawPath(page);
-    QPainterPath corner;
-    corner.moveTo(19, 2);
-    corner.lineTo(19, 9);
-    corner.lineTo(26, 9);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(corner);
+    p.drawPolygon(QPolygonF{{6, 2}, {19, 2}, {26, 9}, {26, 29}, {6, 29}});
+    p.drawPolyline(QPolygonF{{19, 2}, {19, 9}, {26, 9}});
     p.setPen(QPen(QColor(30, 140, 40), 4, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(23, 18), QPointF(23, 30));
     p.drawLine(QPointF(17, 24), QPointF(29, 24));
 }
 
-QPainterPath FolderBody()
-{
-    QPainterPath body;
-    body.moveTo(3, 8);
-    body.lineTo(12, 8);
-    body.lineTo(15, 11);
-    body.lineTo(29, 11);
-    body.lineTo(29, 27);
-    body.lineTo(3, 27);
-    body.closeSubpath();
-    return body;
-}
+const QPolygonF FolderBody{{3, 8}, {12, 8}, {15, 11}, {29, 11}, {29, 27}, {3, 27}};
 
 void DrawCloseSite(QPainter &p)
 {
     // A closed folder.
     p.setPen(QPen(QColor(128, 92, 0), 1.5));
     p.setBrush(FolderFront);
-    p.drawPath(FolderBody());
+    p.drawPolygon(FolderBody);
     p.drawLine(QPointF(3, 14), QPointF(29, 14));
 }
 
@@ -111,33 +74,21 @@ void DrawOpenSite(QPainter &p)
     // An open folder: its back, a page in it, its front tipped forward.
     p.setPen(QPen(QColor(128, 92, 0), 1.5));
     p.setBrush(FolderBack);
-    p.drawPath(FolderBody());
+    p.drawPolygon(FolderBody);
     p.setPen(QPen(Outline, 1));
     p.setBrush(Paper);
     p.drawRect(QRectF(7, 6, 17, 14));
-    QPainterPath front;
-    front.moveTo(3, 27);
-    front.lineTo(8, 15);
-    front.lineTo(31, 15);
-    front.lineTo(26, 27);
-    front.closeSubpath();
     p.setPen(QPen(QColor(128, 92, 0), 1.5));
     p.setBrush(FolderFront);
-    p.drawPath(front);
+    p.drawPolygon(QPolygonF{{3, 27}, {8, 15}, {31, 15}, {26, 27}});
 }
 
 void DrawRemoteCall(QPainter &p)
 {
     // A desk telephone: the handset over its base.
-    QPainterPath base;
-    base.moveTo(9, 15);
-    base.lineTo(23, 15);
-    base.lineTo(29, 29);
-    base.lineTo(3, 29);
-    base.closeSubpath();
     p.setPen(QPen(Outline, 1.5));
     p.setBrush(QColor(70, 110, 170));
-    p.drawPath(base);
+    p.drawPolygon(QPolygonF{{9, 15}, {23, 15}, {29, 29}, {3, 29}});
     p.setBrush(Paper);
     p.drawEllipse(QPointF(16, 22.5), 3.5, 3.5);
     p.setPen(QPen(Outline, 4.5, Qt::SolidLine, Qt::RoundCap));
