@@ -761,13 +761,13 @@ const QList<CatalogueRow> &CatalogueTable::rows() const
 
 QList<CatalogueRow> &CatalogueTable::rows()
 {
+    const QList<CatalogueRow> &made = std::as_const(*this).rows();
     if (m_rows.use_count() > 1) {
         auto own = std::make_shared<Rows>();
-        own->rows = std::as_const(*this).rows();
+        own->rows = made;
         std::call_once(own->made, [] {});
         m_rows = std::move(own);
     }
-    std::as_const(*this).rows();
     return m_rows->rows;
 }
 
