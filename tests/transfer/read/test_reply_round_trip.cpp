@@ -64,6 +64,20 @@ ReplyItems randomReply(QRandomGenerator &random, int block, int modelCode, int r
     return items;
 }
 
+// The transmitter's tables as the send reads them, from the tables a read
+// filled.
+TransmitterTables SentTransmitterTables(const ReadTables &tables)
+{
+    const auto readers = [&tables](const QString &file) {
+        QList<SiteRowReader> rows;
+        for (const ReadRow &r : tables.value(file).rows)
+            rows << [r](const QString &column) { return r.value(column); };
+        return rows;
+    };
+    return {readers("GENER.DBF").first(), readers("GENER1.DBF").first(), readers("DEST.DBF"), readers("COD_CENT.DBF"),
+            readers("COD_ENT.DBF")};
+}
+
 } // namespace
 
 class TestReplyRoundTrip : public QObject {
@@ -197,14 +211,7 @@ void TestReplyRoundTrip::transmitterCodesSentBack()
     const ReadRow &row = tables["COD_CENT.DBF"].rows.first();
     QCOMPARE((QStringList{row.value("COD_D1"), row.value("COD_F1")}), stored);
 
-    const auto readers = [&tables](const QString &file) {
-        QList<SiteRowReader> rows;
-        for (const ReadRow &r : tables.value(file).rows)
-            rows << [r](const QString &column) { return r.value(column); };
-        return rows;
-    };
-    const TransmitterTables transmitter{readers("GENER.DBF").first(), readers("GENER1.DBF").first(),
-                                        readers("DEST.DBF"), readers("COD_CENT.DBF"), readers("COD_ENT.DBF")};
+    const TransmitterTables transmitter = SentTransmitterTables(tables);
     const QByteArray payload = EncodeTransmetteurFrame(transmitter, {modelCode, "307/xxx"}, 6);
     QCOMPARE(payload.mid(4, 2).toHex(' '), sentBack.toHex(' '));
     QCOMPARE(payload.size(), 4 + 2 * events + 26);
@@ -238,14 +245,7 @@ void TestReplyRoundTrip::randomTransmitterCodes()
             QCOMPARE(Decode(requests.at(4 + destination), {item}, tables), QString());
             replies << item;
         }
-        const auto readers = [&tables](const QString &file) {
-            QList<SiteRowReader> rows;
-            for (const ReadRow &r : tables.value(file).rows)
-                rows << [r](const QString &column) { return r.value(column); };
-            return rows;
-        };
-        const TransmitterTables transmitter{readers("GENER.DBF").first(), readers("GENER1.DBF").first(),
-                                            readers("DEST.DBF"), readers("COD_CENT.DBF"), readers("COD_ENT.DBF")};
+        const TransmitterTables transmitter = SentTransmitterTables(tables);
         for (int k = 0; k < 5; ++k) {
             const QByteArray payload = EncodeTransmetteurFrame(transmitter, {2, "307/xxx"}, 6 + k);
             const QByteArrayView read = QByteArrayView(replies.at(k)).sliced(1);
