@@ -1,0 +1,314 @@
+#pragma once
+
+// What the site store's tests share: a data root of the template's in a
+// folder of the test's own, a site row to create, backups, and the checks of
+// what a kill or an import leaves.
+
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/staged_file.h"
+#include "platform/dbase/table.h"
+#include "site/site_store.h"
+#include "site/table_catalogue.h"
+#include "support/crash_child.h"
+#include "support/file_helpers.h"
+#include "tools/site_template.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using SiteFiles::SiteFileError;
+
+inline int siteCounter(const QString &sitesDir)
+{
+    dbase::Table ini;
+    ini.setDatabaseName(sitesDir);
+    ini.setTableName(QStringLiteral("INI.DBF"));
+    ini.open();
+    return ini.fieldByName(QStringLiteral("NB_SITE")).asInteger();
+}
+
+inline void setSiteCounter(const QString &sitesDir, int counter)
+{
+    dbase::Table ini;
+    ini.setDatabaseName(sitesDir);
+    ini.setTableName(QStringLiteral("INI.DBF"));
+    ini.open();
+    ini.edit();
+    ini.fieldByName(QStringLiteral("NB_SITE")).setAsInteger(counter);
+    ini.post();
+}
+
+inline QStringList columnsOf(const QString &folder, const QString &file)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    QStringList names;
+    for (int i = 0; i < table.fieldCount(); ++i)
+        names << table.field(i).name();
+    return names;
+}
+
+// The values of one column, row by row.
+inline QStringList columnValues(const QString &folder, const QString &file, const QString &column)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    QStringList values;
+    for (table.first(); !table.eof(); table.next())
+        values << table.fieldByName(column).asString();
+    return values;
+}
+
+// A data root with the template and no site; returns its sites folder.
+inline QString makeProgram(const QString &root)
+{
+    WriteFixtureDataRoot(root, {});
+    return QDir(root).filePath(QStringLiteral("sites"));
+}
+
+inline void setColumn(const QString &folder, const QString &file, const QString &column, const QString &value)
+{
+    dbase::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(file);
+    table.open();
+    for (table.first(); !table.eof(); table.next()) {
+        table.edit();
+        table.fieldByName(column).setAsString(value);
+        table.post();
+    }
+}
+
+// Every file under a folder, by its path inside it, with its bytes.
+inline QMap<QString, QByteArray> treeBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+inline void copyTree(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+    QVERIFY(copy.waitForFinished() && copy.exitCode() == 0);
+}
+
+// The message of whatever the work throws; empty when it throws nothing.
+template <typename Work>
+inline QString failureOf(Work work)
+{
+    try {
+        work();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// A save of PARAMETR.DBF and IMPRIME.DBF in the folder killed once the
+// first is replaced: its journal and copies are left behind.
+inline void killSaveOfTwoTables(const QString &folder)
+{
+    const ChildEnd end = runInChild([&] {
+        dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
+            if (path.endsWith(QStringLiteral("PARAMETR.DBF")) && step == dbase::DbfFile::SaveStep::TableCommitted)
+                killSelf();
+        });
+        const QStringList names{QStringLiteral("PARAMETR.DBF"), QStringLiteral("IMPRIME.DBF")};
+        QList<dbase::DbfFile> tables;
+        for (const QString &name : names)
+            tables << dbase::DbfFile::load(QDir(folder).filePath(name));
+        QList<std::pair<dbase::DbfFile *, QString>> saved;
+        for (int i = 0; i < tables.size(); ++i) {
+            tables[i].setText(0, 0, QStringLiteral("9"));
+            saved.append({&tables[i], QDir(folder).filePath(names[i])});
+        }
+        dbase::DbfFile::saveTogether(saved);
+    });
+    QCOMPARE(end, ChildEnd::Killed);
+}
+
+// Whether anything, a link included, has this path.
+inline bool entryExists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The tables that backups of older releases lack.
+inline const QStringList LaterSiteFiles{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
+                                        "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
+                                        "BADG_20.MDX", "BADG_100.DBF", "BADG_100.MDX"};
+
+inline const QString MultiLineMemo = QStringLiteral("Accès par la cour.\r\nClé chez le gardien.\r\nAlarme testée.");
+
+// The base of the site store's test classes, whose init() calls resetRoot().
+class SiteStoreFixture {
+protected:
+    QTemporaryDir m_root;
+    QString m_sites;
+
+    SiteStore store() const { return SiteStore(m_sites); }
+
+    SiteRecord newSiteRecord(const QString &name) const
+    {
+        SiteRecord record = store().blankRecord();
+        record.setValue(QStringLiteral("NOM"), name);
+        record.setValue(QStringLiteral("REF_CENT"), QStringLiteral("7440"));
+        record.setValue(QStringLiteral("VERSION"), QStringLiteral("206/xxx"));
+        record.setValue(QStringLiteral("DATE"), QStringLiteral("14/12/2026"));
+        record.setValue(QStringLiteral("MEMO"), MultiLineMemo);
+        record.setValue(QStringLiteral("MOT_PASSE"), QStringLiteral("1234"));
+        return record;
+    }
+
+    // A site exported ("new"), then changed ("old"); returns the backup.
+    QString siteWithNewerBackup(const QString &code)
+    {
+        const QString folder = QDir(m_sites).filePath(code);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "version exportée");
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie.dbf"));
+        QDir().mkpath(QFileInfo(backup).path());
+        store().exportSite(code, backup);
+        SiteRecord changed = store().siteRecord(code);
+        changed.setValue(QStringLiteral("VILLE"), QStringLiteral("Ailleurs"));
+        changed.setValue(QStringLiteral("MEMO"), QString());
+        store().updateSite(code, changed);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
+        return backup;
+    }
+
+    // The backup folder of an older release: without the later tables.
+    void removeLaterTables(const QString &backupFolder)
+    {
+        for (const QString &name : LaterSiteFiles)
+            QVERIFY(QFile::remove(QDir(backupFolder).filePath(name)));
+    }
+
+    // The files a site must hold once the backup folder is imported: the
+    // backup's, else those of the site replaced (none for a new site), else
+    // the template's.
+    QMap<QString, QByteArray> importedFiles(const QString &backupFolder, const QMap<QString, QByteArray> &replaced)
+    {
+        QMap<QString, QByteArray> files = folderBytes(store().templateDir());
+        for (auto it = files.begin(); it != files.end();) {
+            if (SiteFileNames().contains(it.key()))
+                ++it;
+            else
+                it = files.erase(it);
+        }
+        files.insert(replaced);
+        files.insert(folderBytes(backupFolder));
+        return files;
+    }
+
+    // The sites folder as a restart must leave it: no staged or replaced
+    // folder, a folder for every row and a row for every folder, every table
+    // of every site loading.
+    void checkSitesFolderIsWhole()
+    {
+        QStringList folders;
+        for (const QString &entry : QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            QVERIFY2(!entry.endsWith(u'~'), qPrintable(entry));
+            if (SiteFiles::isSiteCode(entry))
+                folders << entry;
+        }
+        QStringList rows;
+        for (const SiteListEntry &site : store().sites())
+            rows << site.code;
+        rows.sort();
+        QCOMPARE(rows, folders);
+        for (const QString &code : folders) {
+            const QString folder = QDir(m_sites).filePath(code);
+            QCOMPARE(folderBytes(folder).size(), 32);
+            for (const QString &name : QDir(folder).entryList({QStringLiteral("*.DBF")}, QDir::Files))
+                dbase::DbfFile::load(QDir(folder).filePath(name));
+        }
+    }
+
+    // The import (over the site, else as a new site) killed at each of its
+    // steps (every file copied, every rename and removal, every table
+    // written), then the program started again: the site is wholly old or
+    // wholly new, row and files alike. `older`: a backup lacking the later tables.
+    void checkImportKilledAtEachStep(bool over, bool older)
+    {
+        setSiteCounter(m_sites, 4);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+        const QString backup = siteWithNewerBackup(code);
+        const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
+        if (older)
+            removeLaterTables(backupFolder);
+        const QMap<QString, QByteArray> oldFiles = folderBytes(QDir(m_sites).filePath(code));
+        const QMap<QString, QByteArray> newFiles =
+            importedFiles(backupFolder, over ? oldFiles : QMap<QString, QByteArray>());
+        const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
+        copyTree(m_sites, pristine);
+
+        int killedAt = 0;
+        for (;; ++killedAt) {
+            copyTree(pristine, m_sites);
+            const ChildEnd end = runInChild([&] {
+                int steps = 0;
+                const auto step = [&] {
+                    if (steps++ == killedAt)
+                        killSelf();
+                };
+                dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
+                SiteFiles::setStepObserver([&](const QString &) { step(); });
+                if (over)
+                    store().importOverSite(backup, code);
+                else
+                    store().importAsNewSite(backup);
+            });
+            QVERIFY(end != ChildEnd::Failed);
+            store().finishInterruptedImports();
+            checkSitesFolderIsWhole();
+
+            const QString where = QStringLiteral("killed at step %1").arg(killedAt);
+            const QString target = over ? code : QStringLiteral("00000006");
+            const bool imported = QFileInfo::exists(QDir(m_sites).filePath(target)) &&
+                                  store().siteRecord(target).value(QStringLiteral("VILLE")).isEmpty();
+            if (imported) {
+                QVERIFY2(folderBytes(QDir(m_sites).filePath(target)) == newFiles, qPrintable(where));
+                QCOMPARE(store().siteRecord(target).value(QStringLiteral("MEMO")), MultiLineMemo);
+            }
+            if (over && !imported) {
+                QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFiles, qPrintable(where));
+                QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
+            }
+            if (!over) {
+                QCOMPARE(store().sites().size(), imported ? 2 : 1);
+                QCOMPARE(siteCounter(m_sites), imported ? 6 : 5);
+            }
+            if (end == ChildEnd::Finished) {
+                QVERIFY(imported);
+                break;
+            }
+        }
+        QVERIFY2(killedAt > 32, qPrintable(QString::number(killedAt)));
+    }
+
+    // A data root of its own for each case.
+    void resetRoot()
+    {
+        QVERIFY(m_root.isValid());
+        QDir(m_root.path()).removeRecursively();
+        m_sites = makeProgram(m_root.path());
+    }
+};

@@ -1,0 +1,164 @@
+#include "site_store_fixture.h"
+
+// Sites created and deleted: the codes they take, the files they hold.
+
+class TestSiteStoreSites : public QObject, private SiteStoreFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { resetRoot(); }
+
+    void newSiteTakesCounterPlusOne()
+    {
+        setSiteCounter(m_sites, 41);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("Banque du port")));
+        QCOMPARE(code, QStringLiteral("00000042"));
+        QCOMPARE(siteCounter(m_sites), 42);
+
+        const QString folder = QDir(m_sites).filePath(code);
+        QCOMPARE(modeOf(folder), 0700);
+        const QMap<QString, QByteArray> files = folderBytes(folder);
+        QCOMPARE(files.keys().size(), 32);
+        for (const QString &name : SiteFileNames()) {
+            QCOMPARE(files.value(name), readFile(QDir(store().templateDir()).filePath(name)));
+            QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
+        }
+        const SiteRecord stored = store().siteRecord(code);
+        QCOMPARE(stored.value(QStringLiteral("NOM")), QStringLiteral("Banque du port"));
+        QCOMPARE(stored.value(QStringLiteral("SITE")), code);
+        QCOMPARE(stored.value(QStringLiteral("MEMO")), MultiLineMemo);
+        QCOMPARE(stored.value(QStringLiteral("DATE")), QStringLiteral("14/12/2026"));
+    }
+
+    // After a reinstalled INI.DBF the counter is behind: neither a code of
+    // the index nor a folder of the sites folder is taken over.
+    void newSiteSkipsCodesInUse()
+    {
+        setSiteCounter(m_sites, 41);
+        QCOMPARE(store().createSite(newSiteRecord(QStringLiteral("A"))), QStringLiteral("00000042"));
+        QDir(m_sites).mkdir(QStringLiteral("00000043"));
+        writeFile(QDir(m_sites).filePath(QStringLiteral("00000043/NOTES.TXT")), "not a site");
+        setSiteCounter(m_sites, 41);
+        QCOMPARE(store().createSite(newSiteRecord(QStringLiteral("B"))), QStringLiteral("00000044"));
+        QCOMPARE(QDir(QDir(m_sites).filePath(QStringLiteral("00000043"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("NOTES.TXT")});
+        QCOMPARE(siteCounter(m_sites), 44);
+    }
+
+    // A site is registered only when its folder holds its files.
+    void newSiteFailsWhole()
+    {
+        setSiteCounter(m_sites, 7);
+        QFile::remove(QDir(store().templateDir()).filePath(QStringLiteral("CEI.TXT")));
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().createSite(newSiteRecord(QStringLiteral("A"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("00000008"))));
+        QCOMPARE(siteCounter(m_sites), 7);
+        QVERIFY(store().sites().isEmpty());
+    }
+
+    void deletedCodeIsNeverGivenAgain()
+    {
+        setSiteCounter(m_sites, 0);
+        const QString first = store().createSite(newSiteRecord(QStringLiteral("A")));
+        store().deleteSite(first);
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(first)));
+        QVERIFY(store().sites().isEmpty());
+        const QString second = store().createSite(newSiteRecord(QStringLiteral("B")));
+        QCOMPARE(first, QStringLiteral("00000001"));
+        QCOMPARE(second, QStringLiteral("00000002"));
+
+        const QString folder = QDir(m_sites).filePath(second);
+        writeFile(QDir(folder).filePath(QStringLiteral("RELEVE.DOC")), "the installer's notes");
+        store().deleteSite(second);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("RELEVE.DOC")});
+    }
+
+    void deletionRemovesTheSiteWhateverItsFolderHolds_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("journal naming a copy that is gone") << "copy gone";
+        QTest::newRow("journal naming a file outside") << "journal outside";
+        QTest::newRow("journal a FIFO") << "journal fifo";
+        QTest::newRow("journal a link to a file outside") << "journal link";
+        QTest::newRow("site file a link to a file outside") << "file link";
+        QTest::newRow("site folder a link to a folder outside") << "folder link";
+    }
+    // A cut-short save needs no undoing when its site goes: whatever its
+    // journal holds, the site's files and the program's leftovers are
+    // removed with the folder, each entry itself (a link, never what it
+    // points at), and no later start names the deleted site.
+    void deletionRemovesTheSiteWhateverItsFolderHolds()
+    {
+        QFETCH(QString, planted);
+        setSiteCounter(m_sites, 0);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString kept = store().createSite(newSiteRecord(QStringLiteral("B")));
+        const QString folder = QDir(m_sites).filePath(code);
+        const QString outside = QDir(m_root.path()).filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        const QString outsideFile = QDir(outside).filePath(QStringLiteral("INI.DBF"));
+        writeFile(outsideFile, "the installer's");
+        killSaveOfTwoTables(folder);
+        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+        if (planted == u"copy gone") {
+            const QStringList copies = QDir(folder).entryList(QDir::Files).filter(QStringLiteral("IMPRIME.DBF"));
+            for (const QString &copy : copies) {
+                if (dbase::DbfFile::isTemporaryName(copy, {QStringLiteral("IMPRIME.DBF")}))
+                    QVERIFY(QFile::remove(QDir(folder).filePath(copy)));
+            }
+        }
+        if (planted == u"journal outside")
+            writeFile(journal, "../../outside/INI.DBF\t-");
+        if (planted.startsWith(u"journal ") && planted != u"journal outside")
+            QVERIFY(QFile::remove(journal));
+        if (planted == u"journal fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+        if (planted == u"journal link")
+            QVERIFY(QFile::link(outsideFile, journal));
+        if (planted == u"file link") {
+            QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("CEI.TXT"))));
+            QVERIFY(QFile::link(outsideFile, QDir(folder).filePath(QStringLiteral("CEI.TXT"))));
+        }
+        QString target = folder;
+        if (planted == u"folder link") {
+            target = QDir(outside).filePath(code);
+            QVERIFY(QDir().rename(folder, target));
+            QVERIFY(QFile::link(target, folder));
+        }
+        const QMap<QString, QByteArray> outsideBefore = folderBytes(outside);
+        const QMap<QString, QByteArray> targetBefore = folderBytes(target);
+        if (!planted.endsWith(u"link"))
+            QVERIFY(!failureOf([&] { store().finishInterruptedSaves(code); }).isEmpty());
+
+        store().deleteSite(code);
+        QVERIFY(!entryExists(folder));
+        QCOMPARE(store().sites().size(), 1);
+        QCOMPARE(folderBytes(outside), outsideBefore);
+        if (target != folder)
+            QCOMPARE(folderBytes(target), targetBefore);
+        QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(kept)).size(), 32);
+    }
+
+    void deleteRefusesWhatIsNoSiteCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("template") << "modele";
+        QTest::newRow("short") << "0000001";
+    }
+    void deleteRefusesWhatIsNoSiteCode()
+    {
+        QFETCH(QString, code);
+        const QString site = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QMap<QString, QByteArray> templateBefore = folderBytes(store().templateDir());
+        QVERIFY_THROWS_EXCEPTION(SiteFileError, store().deleteSite(code));
+        QCOMPARE(folderBytes(store().templateDir()), templateBefore);
+        QCOMPARE(folderBytes(QDir(m_sites).filePath(site)).size(), 32);
+        QCOMPARE(store().sites().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSiteStoreSites)
+#include "test_site_store_sites.moc"
