@@ -431,6 +431,22 @@ QByteArray SimulatedCentral::misbehavingReadReply(const QByteArray &reply, Misbe
         const qsizetype letterAt = HasRecordIndex(command - ReadOffset) ? 2 : 1;
         return reply + '\n' + first.left(letterAt) + "~X";
     }
+    case Misbehaviour::WholeRecord: {
+        // As a firmware that answers a record with all it holds of it.
+        const QByteArray first = reply.split('\n').value(1);
+        if (first.size() < 3 || !HasRecordIndex(quint8(first[0]) - ReadOffset) ||
+            !HasLetter(quint8(first[0]) - ReadOffset))
+            return reply;
+        const quint8 command = quint8(first[0]) - ReadOffset;
+        const int record = quint8(first[1]) - 0x10;
+        QByteArray whole = reply;
+        for (const auto &[letter, value] : configuration().value({command, record}).asKeyValueRange()) {
+            const QByteArray item = first.left(2) + letter + value;
+            if (!reply.contains('\n' + first.left(2) + letter))
+                whole += '\n' + item;
+        }
+        return whole;
+    }
     default:
         return reply;
     }

@@ -45,6 +45,8 @@ public:
         OtherRecord,    // the reply's items for the next record (record index byte + 1)
         TruncatedItems, // each item cut two bytes after its command (a record's index and letter)
         ExtraLetter,    // one item more for the first item's record, of a letter no block reads ('~')
+        WholeRecord,    // after the items asked, every other item the central holds for the first item's
+                        // record (a family's schedule with its settings), where the items carry a record
     };
 
     // One item of a configuration frame the central took: 0x0A, command,

@@ -83,7 +83,10 @@ using ReplyItems = QList<QByteArray>;
 // The letters of a block's items and where an item carries its letter:
 // after the record index (1) or first (0). An item of another letter, for
 // the record asked, is one the central has and the block does not read: it
-// is passed over. A block whose items carry no letter has none.
+// is passed over. An item of one of these letters that the request did not
+// ask is, for the record asked, written with the reply (where the items
+// carry the record index), and otherwise the answer to another request. A
+// block whose items carry no letter has none.
 struct ItemLetters {
     QByteArray letters;
     qsizetype position = 0;

@@ -41,19 +41,30 @@ bool HoldsAnyItem(QByteArrayView received)
     return false;
 }
 
-// An item that begins as one the request asked for, or that differs from
-// one only by a letter the block does not read.
-bool Answers(QByteArrayView item, const QList<QByteArrayView> &headings, const ItemLetters &letters)
+// What an item of the command is to the request.
+enum class ItemFit {
+    Asked,      // it begins as one of the request's items
+    Extra,      // for the record asked, of a letter the block reads that this request did not ask
+    PassedOver, // for the record asked, of a letter the block does not read
+    Elsewhere,  // for another record, or another request of a block without records
+};
+
+ItemFit Fit(QByteArrayView item, const QList<QByteArrayView> &headings, const ItemLetters &letters)
 {
+    ItemFit fit = ItemFit::Elsewhere;
     for (QByteArrayView heading : headings) {
         if (item.startsWith(heading))
-            return true;
+            return ItemFit::Asked;
         const qsizetype at = letters.position;
-        if (!letters.letters.isEmpty() && item.size() > at && heading.size() > at &&
-            item.first(at) == heading.first(at) && !letters.letters.contains(item[at]))
-            return true;
+        if (letters.letters.isEmpty() || item.size() <= at || heading.size() <= at ||
+            item.first(at) != heading.first(at))
+            continue;
+        if (!letters.letters.contains(item[at]))
+            fit = ItemFit::PassedOver;
+        else if (at > 0 && fit == ItemFit::Elsewhere)
+            fit = ItemFit::Extra; // the record index matches: the central sent more of the record asked
     }
-    return false;
+    return fit;
 }
 
 } // namespace
@@ -94,9 +105,26 @@ JudgedReply JudgeReply(QByteArrayView received, quint8 frameAddress, quint8 read
         return judged;
     }
     const QList<QByteArrayView> headings = RequestHeadings(requestPayload, readCommand);
-    for (const QByteArray &item : items)
-        if (!Answers(item, headings, letters))
+    bool asked = false;
+    bool extra = false;
+    for (const QByteArray &item : items) {
+        switch (Fit(item, headings, letters)) {
+        case ItemFit::Asked:
+            asked = true;
+            break;
+        case ItemFit::Extra:
+            extra = true;
+            break;
+        case ItemFit::PassedOver:
+            break;
+        case ItemFit::Elsewhere:
             return judged;
+        }
+    }
+    // Items of the record that this request did not ask, and none that it
+    // did: the late answer to the record's other request.
+    if (extra && !asked)
+        return judged;
     judged.verdict = ReplyVerdict::Answer;
     judged.items = std::move(items);
     return judged;

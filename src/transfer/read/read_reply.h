@@ -7,9 +7,12 @@
 // A late reply to an earlier request, a reply for another record or one
 // with only another command's items answers nothing, so it can never be
 // written into the row being read. An item for the record asked whose letter
-// the block does not read (a firmware's addition) is passed over. A frame
-// without any item is the answer of a central that lacks the record: it
-// writes nothing.
+// the block does not read (a firmware's addition) is passed over; one whose
+// letter the block reads though this request did not ask it (a family's
+// schedule beside its settings) is more of the record, taken with the reply,
+// unless the reply holds nothing that was asked: then it is the late answer
+// to the record's other request. A frame without any item is the answer of a
+// central that lacks the record: it writes nothing.
 
 #include "transfer/read/read_block.h"
 
@@ -25,8 +28,8 @@ ReplyItems ExtractReplyItems(QByteArrayView received, quint8 command);
 
 // What a reception is to the request in flight.
 enum class ReplyVerdict {
-    Answer,   // a valid frame whose items of the command all answer the request (or have another
-              // letter than the block's), or without any item
+    Answer,   // a valid frame whose items of the command all answer the request or are of the
+              // record asked, or without any item
     Garbled,  // no valid frame of this session: wrong start, address or check byte
     Unrelated // a valid frame, but no answer to this request (stale, another record or command)
 };

@@ -17,20 +17,17 @@ std::optional<QString> minutesOfByte(quint8 byte)
 }
 
 // A row's two requests: its settings, then its schedule; the gauge moves
-// once for the two.
+// once for the two. Each decodes every item of the row, so that a central
+// answering one with the other's items too has all of them written.
 QList<ReadRequest> twoRequestsPerRow(const QList<ReadRecord> &records, const QByteArray &settingLetters,
                                      const QList<ItemRule> &settings, const StateWords &words)
 {
-    const QList<ItemRule> schedule{Schedule('h', words)};
+    const QList<ItemRule> rules = settings + QList<ItemRule>{Schedule('h', words)};
     QList<ReadRequest> requests;
     for (const ReadRecord &record : records) {
-        requests << RecordRequest(record, settingLetters, record.row + 1, settings);
-        requests << RecordRequest(record, "h", record.row + 1, schedule);
+        requests << RecordRequest(record, settingLetters, record.row + 1, rules);
+        requests << RecordRequest(record, "h", record.row + 1, rules);
     }
-    // Each request knows every letter of the row's two: an item of the other
-    // is a late reply to it, never a letter to pass over.
-    for (ReadRequest &request : requests)
-        request.letters.letters = settingLetters + 'h';
     return requests;
 }
 

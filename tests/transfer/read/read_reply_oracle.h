@@ -34,8 +34,10 @@ inline QList<QByteArray> Items(const QByteArray &received, quint8 command)
 
 // Every item of the command begins as one of the request's items does after
 // its command, or as one does up to the letter at `position`, followed by a
-// letter not in `letters` (none when `letters` is empty); and there is at
-// least one; or the payload holds no item of any command.
+// letter not in `letters` (none when `letters` is empty), or, where `position`
+// is past a record index, by a letter in `letters`; and at least one item
+// begins as asked unless none has such a letter of `letters`; and there is at
+// least one item; or the payload holds no item of any command.
 inline bool Answers(const QByteArray &received, const QByteArray &request, quint8 command,
                     const QByteArray &letters = {}, qsizetype position = 0)
 {
@@ -49,18 +51,31 @@ inline bool Answers(const QByteArray &received, const QByteArray &request, quint
             headings << asked[n].mid(1);
     if (items.isEmpty())
         return !anyItem;
+    bool anyAsked = false;
+    bool anyOtherOfBlock = false;
     for (const QByteArray &item : items) {
         bool found = false;
         for (const QByteArray &heading : headings) {
-            found = found || item.left(heading.size()) == heading;
-            const bool otherLetter = !letters.isEmpty() && item.size() > position && heading.size() > position &&
-                                     !letters.contains(item[position]);
-            found = found || (otherLetter && item.left(position) == heading.left(position));
+            if (item.left(heading.size()) == heading) {
+                found = true;
+                anyAsked = true;
+                continue;
+            }
+            const bool sameRecord = !letters.isEmpty() && item.size() > position && heading.size() > position &&
+                                    item.left(position) == heading.left(position);
+            if (!sameRecord)
+                continue;
+            if (!letters.contains(item[position])) {
+                found = true;
+            } else if (position > 0) {
+                found = true;
+                anyOtherOfBlock = true;
+            }
         }
         if (!found)
             return false;
     }
-    return true;
+    return anyAsked || !anyOtherOfBlock;
 }
 
 } // namespace read_reply_oracle

@@ -589,6 +589,11 @@ void TestFormCentPc::endOfTheRead_data()
                    central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::ExtraLetter);
            })
         << QString("Fin de transmission") << QStringList{"SECTEUR.DBF,2,NOM=Nom 2", "PARAMETR.DBF,1,BANNIERE=Varnelis"};
+    QTest::newRow("a family's schedule beside its settings")
+        << QStringList{"Familles"} << CentralSetUp([](SimulatedCentral &central) {
+               central.setMisbehaviour(SimulatedCentral::Misbehaviour::WholeRecord);
+           })
+        << QString("Fin de transmission") << QStringList{};
     QTest::newRow("a sector validity of two bytes")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
                central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) + "vNO"});

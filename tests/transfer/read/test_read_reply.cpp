@@ -87,6 +87,20 @@ void TestReadReply::judge_data()
     QTest::newRow("letter not asked") << Reply("\n\x7A\x11"
                                                "eX")
                                       << V::Unrelated << QList<QByteArray>{};
+    // A letter of the block that this request did not ask, beside the items
+    // asked for the same record: more of the record, taken with the answer.
+    QTest::newRow("a letter of the block not asked, beside the answer") << Reply(answer + "\n\x7A\x11"
+                                                                                          "eX")
+                                                                        << V::Answer
+                                                                        << QList<QByteArray>{"\x11"
+                                                                                             "dGarage",
+                                                                                             "\x11"
+                                                                                             "vO",
+                                                                                             "\x11"
+                                                                                             "eX"};
+    QTest::newRow("a letter of the block not asked, another record") << Reply(answer + "\n\x7A\x12"
+                                                                                       "eX")
+                                                                     << V::Unrelated << QList<QByteArray>{};
     // A letter the block does not read, for the record asked: the central
     // has one item more, which is passed over.
     QTest::newRow("a letter the block does not read") << Reply(answer + "\n\x7A\x11"
