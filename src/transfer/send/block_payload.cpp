@@ -194,11 +194,6 @@ BlockPayload &BlockPayload::paddedText(const QString &column)
     return apply(column, [width](const QString &text) { return PaddedText(text, width); });
 }
 
-BlockPayload &BlockPayload::fourDigits(const QString &column)
-{
-    return apply(column, FourDigits);
-}
-
 BlockPayload &BlockPayload::fourDigitNumber(const QString &column)
 {
     return apply(column, FourDigitNumber);
@@ -229,10 +224,10 @@ BlockPayload &BlockPayload::cyclicTest()
     if (value(period) == u"J")
         number(QStringLiteral("TC_DUR_J")).m_bytes.append("0000");
     else if (value(period) == u"H")
-        byte(0x10).fourDigits(QStringLiteral("TC_DUR_H"));
+        byte(0x10).paddedText(QStringLiteral("TC_DUR_H"));
     else
         refuse(period);
-    return fourDigits(QStringLiteral("TC_DEBUT"));
+    return paddedText(QStringLiteral("TC_DEBUT"));
 }
 
 BlockPayload &BlockPayload::zeroPad4(const QString &column)

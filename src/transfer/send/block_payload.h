@@ -90,7 +90,6 @@ public:
     BlockPayload &secretText(const QString &column);
     // The text followed by 0x10 bytes up to its column's width.
     BlockPayload &paddedText(const QString &column);
-    BlockPayload &fourDigits(const QString &column);
     BlockPayload &fourDigitNumber(const QString &column);
     BlockPayload &code(const QString &column);
     // The condition bytes of columns prefix1 .. prefix<count>.
@@ -98,7 +97,9 @@ public:
     BlockPayload &eventConditions(const QString &prefix, int count);
     // The cyclic test of a transmission: its period (TC_CHXJH "J": the
     // number byte of TC_DUR_J days and "0000"; "H": 0x10 and the four
-    // digits of TC_DUR_H), then its start TC_DEBUT.
+    // digits of TC_DUR_H), then its start TC_DEBUT. The hours and the start
+    // are slots of four: a shorter text, as a central may hold, goes with
+    // its 0x10 padding.
     BlockPayload &cyclicTest();
     BlockPayload &zeroPad4(const QString &column);
     BlockPayload &choices(const QString &prefix, int count);

@@ -58,7 +58,8 @@ QByteArray EncodeGsmFrame(const SiteRowReader &row)
     BlockPayload p(BlockStep::InterfaceGsm, row, QStringLiteral("SARBONEL.DBF"));
     // Backup of the telephone line by GSM, and the GSM fault delay.
     p.item('s').firstCharacter(QStringLiteral("SECOURS"));
-    p.item('r').fourDigitNumber(QStringLiteral("RET_GSM"));
+    // An empty delay goes as the empty item a central may answer.
+    p.item('r').zeroPad4(QStringLiteral("RET_GSM"));
     p.item('t').cyclicTest().byte(ConditionByte(p.value(QStringLiteral("TC_ASS"))));
     // Length of the telephone numbers and the prefix digits removed.
     p.item('f').number(QStringLiteral("NUM_LG")).number(QStringLiteral("NUM_PREF"));

@@ -141,16 +141,10 @@ std::optional<QByteArray> ZeroPad4(const QString &text)
 
 std::optional<QByteArray> FourDigitNumber(const QString &text)
 {
+    // The central keeps an empty slot as its pad bytes, which read back empty.
     if (text.isEmpty())
-        return std::nullopt;
+        return PaddedText(text, 4);
     return ZeroPad4(text);
-}
-
-std::optional<QByteArray> FourDigits(const QString &text)
-{
-    if (text.size() != 4 || !allDigits(text))
-        return std::nullopt;
-    return text.toLatin1();
 }
 
 std::optional<QByteArray> PaddedText(const QString &text, int width)

@@ -57,13 +57,9 @@ std::optional<QByteArray> TextBytes(const QString &text, int width);
 // whatever the central holds; an empty text gives no byte.
 std::optional<QByteArray> ZeroPad4(const QString &text);
 
-// ZeroPad4 of one to four characters ("5" gives "0005"); an empty text is
-// refused, the item keeping its length.
+// ZeroPad4 of one to four characters ("5" gives "0005"); an empty text gives
+// the four 0x10 bytes of an empty slot, the item keeping its length.
 std::optional<QByteArray> FourDigitNumber(const QString &text);
-
-// Exactly four digits, sent as stored (an hour and minute "0830", a
-// duration "1200").
-std::optional<QByteArray> FourDigits(const QString &text);
 
 // The text followed by 0x10 bytes up to `width`; refused as TextBytes, and
 // for a text holding the pad byte 0x10 itself.

@@ -318,17 +318,55 @@ void TestReadWholeSite::centralLackingRecords()
                                           plan.prepare(*plan.steps().at(1)).requests.size() + 32 + 2);
 }
 
+namespace {
+
+// The transmitter's general item as a central may hold it, from the one it
+// holds (eight sectors): the cyclic test in hours of "12" starting at "8h",
+// each slot padded with 0x10, and the line delay's slot empty.
+QByteArray GeneralItemWithShortSlots(const QByteArray &general)
+{
+    QByteArray value = general;
+    constexpr qsizetype period = 3 + 16 + 2 + 8 + 4; // after the flags, call-back, rings, conditions, prefix
+    value.replace(period, 13,
+                  QByteArray("\x10"
+                             "12\x10\x10"
+                             "8h\x10\x10"
+                             "\x10\x10\x10\x10"));
+    return "\n\x19g" + value;
+}
+
+// The GSM interface's items as a central may hold them: an empty fault
+// delay, and the cyclic test's slots padded with 0x10.
+const QList<QByteArray> GsmItemsWithShortSlots{QByteArray("\n\x1c"
+                                                          "r"),
+                                               QByteArray("\n\x1c"
+                                                          "t\x10"
+                                                          "12\x10\x10"
+                                                          "8h\x10\x10"
+                                                          "\x11")};
+
+} // namespace
+
 // A central holding values no editor makes is read into the site, and the
 // site sent to another central: the second central takes the bytes the
 // first one sent, but for the values the read cannot keep (lossy_values.h).
+// The central answers each record with all it holds of it (a family's
+// schedule beside its settings): the read takes it as the answer.
 void TestReadWholeSite::unusualValuesSentBack()
 {
     ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     bench.central.holdConfiguration(UnusualItems());
+    const QList<QByteArray> shortSlots =
+        QList<QByteArray>{GeneralItemWithShortSlots(bench.central.configuration().value({0x19, -1}).value('g'))} +
+        GsmItemsWithShortSlots;
+    bench.central.holdConfiguration(shortSlots);
+    bench.central.setMisbehaviour(SimulatedCentral::Misbehaviour::WholeRecord);
     QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
     QCOMPARE(bench.results.first().outcome, ReadOutcome::Completed);
+    QCOMPARE(bench.results.first().written, blocks);
+    QCOMPARE(ReadEndText(bench.results.first()), QStringLiteral("Fin de transmission"));
 
     const SendingSite sending{bench.site.modelCode, bench.site.version};
     TSite_Bd bd;
@@ -389,6 +427,12 @@ void TestReadWholeSite::unusualValuesSentBack()
         }
         QCOMPARE(sent.value({unusual.command, unusual.record}).value(unusual.letter).toHex(' '),
                  unusual.value.toHex(' '));
+    }
+    // The short and empty slots and the empty item, byte for byte.
+    for (const QByteArray &payload : shortSlots) {
+        const SimulatedCentral::Item held = SimulatedCentral::decodeItems(payload).first();
+        QVERIFY2(sent.value({held.command, held.record}).contains(held.letter), payload.toHex(' ').constData());
+        QCOMPARE(sent.value({held.command, held.record}).value(held.letter).toHex(' '), held.value.toHex(' '));
     }
 }
 

@@ -210,6 +210,13 @@ void TestTransmissionBlocks::frames_data()
             return p.mid(4, 20);
         },
         hex("0a1c72") + "3600" + hex("0a1c74 10") + "12000830" + hex("11"));
+    // Values a central may hold, read back as they came: an empty delay item,
+    // the test's hours and start shorter than their slots, padded with 0x10.
+    const BlockRow gsmAsRead = With(gsm, {{"RET_GSM", ""}, {"TC_CHXJH", "H"}, {"TC_DUR_H", "12"}, {"TC_DEBUT", "8h"}});
+    addRow(
+        "GSM interface, values as a central may hold them",
+        [&] { return EncodeGsmFrame(Reader(gsmAsRead)).mid(4, 16); },
+        hex("0a1c72 0a1c74 10") + "12" + hex("1010") + "8h" + hex("1010 49"));
 }
 
 void TestTransmissionBlocks::frames()
@@ -251,12 +258,14 @@ void TestTransmissionBlocks::refusals_data()
         return With(TemplateRow("SARBONEL.DBF"), changes);
     };
     const QList<std::tuple<const char *, BlockRow, const char *>> gsmCases{
-        {"GSM delay empty", gsm({{"RET_GSM", ""}}), "RET_GSM"},
         {"GSM delay 36000", gsm({{"RET_GSM", "36000"}}), "RET_GSM"},
         {"GSM test period unknown", gsm({{"TC_CHXJH", "X"}}), "TC_CHXJH"},
         {"GSM test days empty", gsm({{"TC_CHXJH", "J"}, {"TC_DUR_J", ""}}), "TC_DUR_J"},
-        {"GSM test hours of three digits", gsm({{"TC_CHXJH", "H"}, {"TC_DUR_H", "120"}}), "TC_DUR_H"},
-        {"GSM test start 8h30", gsm({{"TC_DEBUT", "8h30"}}), "TC_DEBUT"},
+        {"GSM test start holding the pad byte",
+         gsm({{"TC_DEBUT", QStringLiteral("8\x10"
+                                          "30")}}),
+         "TC_DEBUT"},
+        {"GSM test hours below 0x10", gsm({{"TC_CHXJH", "H"}, {"TC_DUR_H", QStringLiteral("12\x05")}}), "TC_DUR_H"},
         {"GSM number length empty", gsm({{"NUM_LG", ""}}), "NUM_LG"},
         {"GSM substitution below 0x10", gsm({{"NUM_SUBST", QStringLiteral("\x0e")}}), "NUM_SUBST"},
     };
@@ -266,6 +275,13 @@ void TestTransmissionBlocks::refusals_data()
             name, [&] { return EncodeGsmFrame(Reader(row)); },
             QStringLiteral("value Interface GSM//") + QLatin1String(field));
     }
+    // A slot as a central may hold it goes as it came.
+    const BlockRow threeDigitHours = gsm({{"TC_CHXJH", "H"}, {"TC_DUR_H", "120"}});
+    addOutcome(
+        "GSM test hours of three digits", [&] { return EncodeGsmFrame(Reader(threeDigitHours)); }, "sent");
+    const BlockRow startAsText = gsm({{"TC_DEBUT", "8h30"}});
+    addOutcome(
+        "GSM test start 8h30", [&] { return EncodeGsmFrame(Reader(startAsText)); }, "sent");
     // Hours are not read when the test counts in days.
     const BlockRow daysOnly = gsm({{"TC_CHXJH", "J"}, {"TC_DUR_H", ""}});
     addOutcome(
@@ -334,10 +350,9 @@ void TestTransmissionBlocks::refusals_data()
     addOutcome("transmitter acknowledgement flag empty",
                transmitter([](TransmitterFixture &s) { s.destinations[0]["ACQ_TEL2"] = ""; }, 2),
                "value Transmetteur/Destination 1/ACQ_TEL2");
-    addOutcome("transmitter test start 12", transmitter([](TransmitterFixture &s) { s.gener["TC_DEBUT"] = "12"; }, 1),
+    addOutcome("transmitter test start below 0x10",
+               transmitter([](TransmitterFixture &s) { s.gener["TC_DEBUT"] = QStringLiteral("12\x0f"); }, 1),
                "value Transmetteur//TC_DEBUT");
-    addOutcome("transmitter line delay empty",
-               transmitter([](TransmitterFixture &s) { s.gener["RET_RTC"] = ""; }, 1), "value Transmetteur//RET_RTC");
     addOutcome("transmitter rings empty", transmitter([](TransmitterFixture &s) { s.gener["REP_SON"] = ""; }, 1),
                "value Transmetteur//REP_SON");
     addOutcome("transmitter call-back number of 17 digits",
@@ -513,6 +528,13 @@ void TestTransmissionBlocks::transmitterFrames_data()
                                       << hex("0a1967 4f4e35") + "0140" + pad(12) +
                                              hex("184e 11124949") + "0" + pad(3) + hex("17") + "0000" + "1200" +
                                              "0005" + hex("ef494949 49494911 124f");
+    TransmitterFixture asRead = site;
+    asRead.gener = With(site.gener, {{"TC_CHXJH", "H"}, {"TC_DUR_H", "12"}, {"TC_DEBUT", "8h"}, {"RET_RTC", ""}});
+    // The cyclic test and the line delay as a central may hold them: slots
+    // shorter than four, or empty, go back with their 0x10 padding.
+    QTest::newRow("general settings as a central may hold them")
+        << PayloadOrRefusal([&] { return asRead.frame(1).mid(32, 13); })
+        << hex("10") + "12" + pad(2) + "8h" + pad(2) + pad(4);
     QTest::newRow("destination 1, digital")
         << PayloadOrRefusal([&] { return site.frame(2); })
         << hex("0a1964 11 10") + "0140000000" + pad(6) + hex("1510") + "123456" + pad(4) + "234" + "ON";
