@@ -177,7 +177,7 @@ bool TForm_Cent_PC::FilterChosenBlocks()
     Chooser->SetButtons();
     ui::ShowMessage(ui::MessageKind::Information,
                     QStringLiteral("Non lus, la version ou le modèle de la centrale ne les ont pas : ") +
-                        dropped.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                        WithFullStop(dropped.join(QStringLiteral(", "))));
     return DstList->count() > 0;
 }
 

@@ -19,6 +19,20 @@ QString recordPart(const SendRefusal &refusal)
     return refusal.record.isEmpty() ? QString() : QStringLiteral(", enregistrement « %1 »").arg(refusal.record);
 }
 
+// A stored value as the installer can read it in a box: each control
+// character, which a box would not show, by its code ("<0x07>").
+QString shownValue(const QString &value)
+{
+    QString shown;
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("<0x%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 QString SendRefusal::message() const
@@ -28,8 +42,12 @@ QString SendRefusal::message() const
         if (secret)
             return QStringLiteral("%1%2 : la valeur du champ %3 ne peut pas être transmise à la centrale.")
                 .arg(block, recordPart(*this), field);
+        if (value.isEmpty())
+            return QStringLiteral("%1%2 : le champ %3 est vide ; une valeur vide ne peut pas être transmise à la "
+                                  "centrale.")
+                .arg(block, recordPart(*this), field);
         return QStringLiteral("%1%2 : la valeur « %3 » du champ %4 ne peut pas être transmise à la centrale.")
-            .arg(block, recordPart(*this), value, field);
+            .arg(block, recordPart(*this), shownValue(value), field);
     case Kind::RecordOutsideModel:
         return QStringLiteral("%1 : l'enregistrement « %2 » n'existe pas sur ce modèle de centrale ; il n'est pas "
                               "transmis.")
@@ -37,14 +55,11 @@ QString SendRefusal::message() const
     case Kind::FrameTooLong:
         return QStringLiteral("%1%2 : les valeurs ne tiennent pas dans une trame.").arg(block, recordPart(*this));
     case Kind::TextTooLong:
-        return QStringLiteral("%1%2 : le champ %3 dépasse les %4 caractères que la centrale accepte ; il n'est pas "
-                              "transmis.")
+        return QStringLiteral("%1%2 : le champ %3 dépasse les %4 caractères que la centrale accepte.")
             .arg(block, recordPart(*this), field)
             .arg(limit);
     case Kind::RowsMissing:
-        return QStringLiteral("%1 : la table %2 ne compte pas les %3 lignes attendues ; le bloc n'est pas transmis.")
-            .arg(block, record)
-            .arg(limit);
+        return QStringLiteral("%1 : la table %2 ne compte pas les %3 lignes attendues.").arg(block, record).arg(limit);
     }
     return {};
 }

@@ -97,3 +97,8 @@ const ConfigBlock *FindConfigBlock(const QString &listName)
     }
     return nullptr;
 }
+
+QString WithFullStop(const QString &text)
+{
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}

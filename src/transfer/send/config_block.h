@@ -59,3 +59,7 @@ const ConfigBlock &ConfigBlockOf(BlockStep step);
 
 // The block of a list name (compared whole, with case); nullptr when none.
 const ConfigBlock *FindConfigBlock(const QString &listName);
+
+// The text ended by a full stop, unless it ends with one already: a list
+// of block names closing with "Lecteur Prox." takes no second one.
+QString WithFullStop(const QString &text);

@@ -33,7 +33,7 @@ QString EndText(const SendPlan &plan)
     QString text = QStringLiteral("Fin de transmission");
     if (!plan.emptyBlocks.isEmpty())
         text += QStringLiteral("\n\nNon transmis, aucun enregistrement : ") +
-                plan.emptyBlocks.join(QStringLiteral(", ")) + QLatin1Char('.');
+                WithFullStop(plan.emptyBlocks.join(QStringLiteral(", ")));
     if (!plan.leftOutRows.isEmpty())
         text += QStringLiteral("\n\n") + plan.leftOutRows.join(QLatin1Char('\n'));
     return text;

@@ -105,6 +105,7 @@ private slots:
     void failedSendNamesItsBlock();
     void lostPortEndsTheSession();
     void stopIsReportedAsStopped();
+    void refusedValueOpensNoLink_data();
     void refusedValueOpensNoLink();
     void modemSession();
 };
@@ -335,18 +336,44 @@ void TestFormPcCent::stopIsReportedAsStopped()
     QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
 }
 
-// A value that cannot be sent is named before any link opens.
+void TestFormPcCent::refusedValueOpensNoLink_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal");
+    // A byte below 0x10, which no value byte of a frame may be, shown by its code.
+    QTest::newRow("a control character") << "Claviers"
+                                         << "CLAVIER.DBF" << 2 << "BUZZER" << QStringLiteral("\x05")
+                                         << "Claviers, enregistrement « Clavier 1 » : la valeur « <0x05> » du champ "
+                                            "BUZZER ne peut pas être transmise à la centrale.";
+    QTest::newRow("an empty value") << "Interface GSM"
+                                    << "SARBONEL.DBF" << 1 << "NUM_LG" << QString()
+                                    << "Interface GSM : le champ NUM_LG est vide ; une valeur vide ne peut pas être "
+                                       "transmise à la centrale.";
+    QTest::newRow("a network text too long") << "Réseaux LAN/WAN"
+                                             << "RESEAU.DBF" << 1 << "RES_WIFI" << QString(33, 'n')
+                                             << "Réseaux LAN/WAN : le champ RES_WIFI dépasse les 32 caractères que la "
+                                                "centrale accepte.";
+}
+
+// A value that cannot be sent is named before any link opens, in one box
+// that says what and why.
 void TestFormPcCent::refusedValueOpensNoLink()
 {
+    QFETCH(QString, block);
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
     FormBench bench("7410", "206/xxx", Equipment(true, true));
-    // A byte below 0x10, which no value byte of a frame may be.
-    StoreRow(QStringLiteral("CLAVIER.DBF"), 2, {{"BUZZER", QStringLiteral("\x05")}});
-    bench.choose({"Secteurs", "Claviers"});
+    StoreRow(file, row, {{column, value}});
+    bench.choose({"Secteurs", block});
     QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
-    QCOMPARE(bench.messages.texts().size(), 1);
-    QVERIFY2(bench.messages.texts().first().contains(QStringLiteral("Claviers")),
-             qPrintable(bench.messages.texts().first()));
-    QVERIFY(bench.messages.texts().first().contains(QStringLiteral("BUZZER")));
+    QCOMPARE(bench.messages.texts(), QStringList{refusal + "\n\nRien n'a été transmis à la centrale."});
     QTest::qWait(200);
     QVERIFY(bench.central.rawWrites().isEmpty());
     QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));

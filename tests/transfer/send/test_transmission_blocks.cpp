@@ -473,8 +473,7 @@ void TestTransmissionBlocks::secretsStayOutOfRefusals()
         QVERIFY(!QString::fromUtf8(refusal.what()).contains(u"Zq9"));
     }
     QCOMPARE(longKey.refusal().message(),
-             QStringLiteral("Réseaux LAN/WAN : le champ CLE_WIFI dépasse les 32 caractères que la centrale accepte ; "
-                            "il n'est pas transmis."));
+             QStringLiteral("Réseaux LAN/WAN : le champ CLE_WIFI dépasse les 32 caractères que la centrale accepte."));
     QCOMPARE(badPassword.refusal().message(),
              QStringLiteral("Réseaux LAN/WAN : la valeur du champ PASS_MAIL ne peut pas être transmise à la centrale."));
 }
