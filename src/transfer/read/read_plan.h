@@ -53,6 +53,7 @@ public:
              ReadBuilders builders = ReadRequestBuilders());
 
     const ReadingSite &site() const { return m_site; }
+    const QString &siteDir() const { return m_siteDir; }
     // The chosen steps, in step order.
     const QList<const ReadStep *> &steps() const { return m_steps; }
 

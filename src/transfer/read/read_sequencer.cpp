@@ -1,8 +1,21 @@
 #include "transfer/read/read_sequencer.h"
 
 #include "link/session_link.h"
+#include "site/site_bd.h"
 #include "transfer/read/read_reply.h"
 #include "transfer/send/config_frame.h"
+#include "transfer/send/send_plan.h"
+
+namespace {
+
+// "Title : A, B, C." after a blank line; a list that ends with a name
+// ending with a full stop ("Lecteur Prox.") takes no second one.
+QString Paragraph(const QString &title, const QStringList &names, const QString &separator = QStringLiteral(", "))
+{
+    return QStringLiteral("\n\n") + title + QStringLiteral(" : ") + WithFullStop(names.join(separator));
+}
+
+} // namespace
 
 QString ReadEndText(const ReadResult &result)
 {
@@ -15,13 +28,12 @@ QString ReadEndText(const ReadResult &result)
         text = QStringLiteral("Erreur transfert ") + result.block;
         if (!result.reason.isEmpty()) {
             // The central answered: its reply is refused, and the reason says why.
-            text += QStringLiteral("\n\nRéponse de la centrale refusée") +
-                    (result.record.isEmpty() ? QString() : QStringLiteral(" : ") + result.record) +
-                    QStringLiteral(".\n") + result.reason;
-            if (!text.endsWith(QLatin1Char('.')))
-                text += QLatin1Char('.');
+            text += QStringLiteral("\n\n") +
+                    WithFullStop(QStringLiteral("Réponse de la centrale refusée") +
+                                 (result.record.isEmpty() ? QString() : QStringLiteral(" : ") + result.record)) +
+                    QStringLiteral("\n") + WithFullStop(result.reason);
         } else if (!result.record.isEmpty()) {
-            text += QStringLiteral("\n\nSans réponse : ") + result.record + QLatin1Char('.');
+            text += QStringLiteral("\n\nSans réponse : ") + WithFullStop(result.record);
         }
         break;
     case ReadOutcome::OpenFailed:
@@ -36,21 +48,21 @@ QString ReadEndText(const ReadResult &result)
         break;
     }
     if (result.outcome != ReadOutcome::Completed) {
-        if (!result.block.isEmpty())
-            text += QStringLiteral("\n\nNon lu, laissé tel quel : ") + result.block + QLatin1Char('.');
-        text += QStringLiteral("\n\nLus et enregistrés : ") +
-                (result.written.isEmpty() ? QStringLiteral("aucun") : result.written.join(QStringLiteral(", "))) +
-                QLatin1Char('.');
+        if (!result.unread.isEmpty())
+            text += Paragraph(QStringLiteral("Non lu, laissé tel quel"), result.unread);
+        text += Paragraph(QStringLiteral("Lus et enregistrés"),
+                          result.written.isEmpty() ? QStringList{QStringLiteral("aucun")} : result.written);
     }
     if (!result.skipped.isEmpty())
-        text += QStringLiteral("\n\nNon lu, aucun enregistrement : ") + result.skipped.join(QStringLiteral(", ")) +
-                QLatin1Char('.');
+        text += Paragraph(QStringLiteral("Non lu, aucun enregistrement"), result.skipped);
     if (!result.lacking.isEmpty())
-        text += QStringLiteral("\n\nEnregistrements absents de la centrale, laissés tels quels : ") +
-                result.lacking.join(QStringLiteral(", ")) + QLatin1Char('.');
+        text += Paragraph(QStringLiteral("Enregistrements absents de la centrale, laissés tels quels"), result.lacking);
     if (!result.cut.isEmpty())
-        text += QStringLiteral("\n\nTextes coupés à la largeur de leur colonne : ") +
-                result.cut.join(QStringLiteral("; ")) + QLatin1Char('.');
+        text +=
+            Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
+    if (!result.refusedForSend.isEmpty())
+        text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
+                result.refusedForSend.join(QLatin1Char('\n'));
     return text;
 }
 
@@ -257,6 +269,24 @@ void ReadSequencer::sendCurrentRequest()
     m_sinceSend.start();
 }
 
+// The blocks written are checked as the sending form would send them, once
+// the last reply is in: a value that a central holds and no send can carry
+// back is named now, not at the next send.
+void ReadSequencer::findValuesRefusedForSend()
+{
+    if (m_result.written.isEmpty())
+        return;
+    const ReadingSite &site = m_plan->site();
+    TSite_Bd bd;
+    try {
+        for (const SendRefusal &refusal :
+             FindRefusedValues(bd, m_plan->siteDir(), {site.modelCode, site.version}, site.lists, m_result.written))
+            m_result.refusedForSend << refusal.message();
+    } catch (const SendPlanError &) {
+        // A table that cannot be opened now is the next send's own message.
+    }
+}
+
 void ReadSequencer::end(ReadOutcome outcome, const QString &reason)
 {
     m_result.outcome = outcome;
@@ -266,6 +296,16 @@ void ReadSequencer::end(ReadOutcome outcome, const QString &reason)
         if (outcome == ReadOutcome::Failed && m_request < m_block.requests.size())
             m_result.record = m_block.requests[m_request].record;
     }
+    if (outcome != ReadOutcome::Completed) {
+        if (m_next)
+            m_result.skipped << m_next->skipped;
+        for (const ReadStep *step : m_plan->steps()) {
+            const QString &name = step->block->listName;
+            if (!m_result.written.contains(name) && !m_result.skipped.contains(name))
+                m_result.unread << name;
+        }
+    }
+    findValuesRefusedForSend();
     m_running = false;
     m_inBlock = false;
     m_state = RequestState::None;

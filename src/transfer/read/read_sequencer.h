@@ -35,6 +35,7 @@ enum class ReadOutcome {
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Completed;
     QString block;       // list name of the block being read when the read ended; empty after a complete read
+    QStringList unread;  // chosen blocks left as they were by a read that ended early, in step order
     QString record;      // Failed: the record whose request went unanswered ("SECTEUR 2"); may be empty
     QString reason;      // OpenFailed, WriteFailed: the message; Failed: why the last reply was refused, if one was
     QStringList written; // blocks written to the site, in step order
@@ -44,14 +45,18 @@ struct ReadResult {
     QStringList lacking;
     // Blocks written with texts cut to their column: "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3)".
     QStringList cut;
+    // What a send of the blocks written would refuse, each as the sending
+    // form says it: a value stored as read that cannot go back.
+    QStringList refusedForSend;
 };
 
 // The text the reading form shows at the end of a read. Only a complete
 // read says "Fin de transmission"; a failure starts with the step's error
 // ("Erreur transfert Secteurs", the open failure's message) and says
 // whether the central did not answer or its reply was refused, and why.
-// Every ending names the blocks already written and those skipped, the
-// records the central did not hold and the texts cut.
+// Every ending names the blocks already written, those skipped and those
+// left unread, the records the central did not hold, the texts cut and the
+// values read that a send would refuse.
 QString ReadEndText(const ReadResult &result);
 
 class ReadSequencer : public QObject {
@@ -91,6 +96,7 @@ private:
     void sendCurrentRequest();
     void waitOn();
     void end(ReadOutcome outcome, const QString &reason = {});
+    void findValuesRefusedForSend();
 
     SessionLink &m_link;
     int m_replyTimeoutMs;

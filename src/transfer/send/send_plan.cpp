@@ -38,6 +38,9 @@ public:
 
     void add(const ConfigBlock &block);
     SendPlan plan;
+    // Set: a frame refused for a value is noted here and left out, and the
+    // building goes on, so that every refused value is found.
+    QList<SendRefusal> *refusedValues = nullptr;
 
 private:
     TSite_Bd &m_bd;
@@ -54,6 +57,8 @@ private:
     void addRows(const ConfigBlock &block, const Rows &rows, int framesPerRow,
                  const std::function<QByteArray(const SiteRowReader &, int rowNumber, int part)> &encode);
     void addNumbered(const ConfigBlock &block, int count, const QList<QByteArray> &frames);
+    // Appends the frame `encode` makes, or notes its refusal (see refusedValues).
+    void addFrame(QList<QByteArray> &frames, const std::function<QByteArray()> &encode);
 };
 
 QList<Rows> PlanBuilder::read(const ConfigBlock &block, const QList<Source> &sources)
@@ -92,9 +97,12 @@ void PlanBuilder::addRows(const ConfigBlock &block, const Rows &rows, int frames
             for (int part = 0; part < framesPerRow; ++part)
                 parts << encode(row, rowNumber, part);
         } catch (const BlockRefusal &refusal) {
-            if (refusal.refusal().kind != SendRefusal::Kind::RecordOutsideModel)
+            if (refusal.refusal().kind == SendRefusal::Kind::RecordOutsideModel)
+                plan.leftOutRows << refusal.refusal().message();
+            else if (refusedValues)
+                *refusedValues << refusal.refusal();
+            else
                 throw;
-            plan.leftOutRows << refusal.refusal().message();
             continue;
         }
         ++planned.gaugeMaximum;
@@ -108,6 +116,17 @@ void PlanBuilder::addRows(const ConfigBlock &block, const Rows &rows, int frames
         plan.emptyBlocks << block.listName;
     else
         plan.blocks << planned;
+}
+
+void PlanBuilder::addFrame(QList<QByteArray> &frames, const std::function<QByteArray()> &encode)
+{
+    try {
+        frames << encode();
+    } catch (const BlockRefusal &refusal) {
+        if (!refusedValues)
+            throw;
+        *refusedValues << refusal.refusal();
+    }
 }
 
 void PlanBuilder::addNumbered(const ConfigBlock &block, int count, const QList<QByteArray> &frames)
@@ -182,7 +201,7 @@ void PlanBuilder::add(const ConfigBlock &block)
         const int count = TransmetteurFrameCount(tables);
         QList<QByteArray> frames;
         for (int k = 1; k <= count; ++k)
-            frames << EncodeTransmetteurFrame(tables, site, k);
+            addFrame(frames, [&] { return EncodeTransmetteurFrame(tables, site, k); });
         for (int n = 0; n < TransmetteurTailFrames; ++n)
             frames << EncodeTransmetteurTail(n);
         addNumbered(block, count, frames);
@@ -224,7 +243,7 @@ void PlanBuilder::add(const ConfigBlock &block)
         const NetworkTables tables{rows[0].first(), rows[1], rows[2]};
         QList<QByteArray> frames;
         for (int k = 1; k <= ReseauFrameCount; ++k)
-            frames << EncodeReseauFrame(tables, k);
+            addFrame(frames, [&] { return EncodeReseauFrame(tables, k); });
         addNumbered(block, ReseauFrameCount, frames);
         break;
     }
@@ -313,4 +332,22 @@ SendPlan BuildSendPlan(TSite_Bd &bd, const QString &siteDir, const SendingSite &
         if (chosen.contains(block.listName))
             builder.add(block);
     return builder.plan;
+}
+
+QList<SendRefusal> FindRefusedValues(TSite_Bd &bd, const QString &siteDir, const SendingSite &site,
+                                     const SelectionLists &lists, const QStringList &chosen)
+{
+    QList<SendRefusal> refused;
+    PlanBuilder builder(bd, siteDir, site, lists);
+    builder.refusedValues = &refused;
+    for (const ConfigBlock &block : ConfigBlocks()) {
+        if (!chosen.contains(block.listName))
+            continue;
+        try {
+            builder.add(block);
+        } catch (const BlockRefusal &refusal) {
+            refused << refusal.refusal(); // the block's own rows, not a frame of it
+        }
+    }
+    return refused;
 }

@@ -59,3 +59,9 @@ QStringList OfferedSendBlocks(const OfferedBlocksSite &site);
 // opened; every dataset it opened is closed again.
 SendPlan BuildSendPlan(TSite_Bd &bd, const QString &siteDir, const SendingSite &site, const SelectionLists &lists,
                        const QStringList &chosen);
+
+// What BuildSendPlan would refuse in the chosen blocks: every frame's
+// refusal, in step order (a frame names the first value it cannot send).
+// Throws SendPlanError as BuildSendPlan does.
+QList<SendRefusal> FindRefusedValues(TSite_Bd &bd, const QString &siteDir, const SendingSite &site,
+                                     const SelectionLists &lists, const QStringList &chosen);

@@ -581,7 +581,7 @@ void TestFormCentPc::endOfTheRead_data()
            })
         << QString("Erreur transfert Secteurs\n\nRéponse de la centrale refusée : SECTEUR 2.\n"
                    "Secteurs, enregistrement « SECTEUR 2 » : le champ VAL_SECT est incomplet."
-                   "\n\nNon lu, laissé tel quel : Secteurs.\n\nLus et enregistrés : aucun.")
+                   "\n\nNon lu, laissé tel quel : Secteurs, Paramétres.\n\nLus et enregistrés : aucun.")
         << QStringList{"SECTEUR.DBF,2,NOM="};
     QTest::newRow("an item letter the block does not read")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
@@ -589,11 +589,40 @@ void TestFormCentPc::endOfTheRead_data()
                    central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::ExtraLetter);
            })
         << QString("Fin de transmission") << QStringList{"SECTEUR.DBF,2,NOM=Nom 2", "PARAMETR.DBF,1,BANNIERE=Varnelis"};
+    // The hardware questions are frames 1-3; the readers have no record to ask.
+    QTest::newRow("a block unanswered, and every chosen block after it")
+        << QStringList{"Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN", "Automate", "Horloges"}
+        << CentralSetUp([](SimulatedCentral &central) {
+               for (const int frame : {4, 5, 6})
+                   central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::Silence);
+           })
+        << QString("Erreur transfert Zones vidéo\n\nSans réponse : 001."
+                   "\n\nNon lu, laissé tel quel : Zones vidéo, Réseaux LAN/WAN, Automate, Horloges."
+                   "\n\nLus et enregistrés : aucun.\n\nNon lu, aucun enregistrement : Lecteur Prox.")
+        << QStringList{};
     QTest::newRow("a family's schedule beside its settings")
         << QStringList{"Familles"} << CentralSetUp([](SimulatedCentral &central) {
                central.setMisbehaviour(SimulatedCentral::Misbehaviour::WholeRecord);
            })
         << QString("Fin de transmission") << QStringList{};
+    QTest::newRow("a Wi-Fi name longer than the central takes")
+        << QStringList{"Réseaux LAN/WAN"} << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x22\x21") + QByteArray(40, 'n') + "\x10" + "cle"});
+           })
+        << QString("Fin de transmission\n\nValeurs refusées à l'envoi vers la centrale :\n"
+                   "Réseaux LAN/WAN : le champ RES_WIFI dépasse les 32 caractères que la centrale accepte.")
+        << QStringList{"RESEAU.DBF,1,RES_WIFI=" + QString(40, 'n')};
+    QTest::newRow("a control character in a name")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) +
+                                          "dAB\x05"
+                                          "C"});
+           })
+        << QString("Fin de transmission\n\nValeurs refusées à l'envoi vers la centrale :\n"
+                   "Secteurs, enregistrement « SECTEUR 2 » : la valeur « AB<0x05>C » du champ NOM ne peut pas être "
+                   "transmise à la centrale.")
+        << QStringList{"SECTEUR.DBF,2,NOM=AB\x05"
+                       "C"};
     QTest::newRow("a sector validity of two bytes")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
                central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) + "vNO"});

@@ -281,7 +281,8 @@ void TestReadSequencer::stopMidBlock()
 }
 
 // Stop in the pause after the sectors' last reply: the sectors are written
-// by then, and named as written, not as left as they were.
+// by then, and named as written; the parameters, not read, as left as they
+// were.
 void TestReadSequencer::stopAfterABlocksLastReply()
 {
     SmallRead small(Carrier::Tcp);
@@ -303,7 +304,8 @@ void TestReadSequencer::stopAfterABlocksLastReply()
     QCOMPARE(result.written, QStringList{QStringLiteral("Secteurs")});
     QCOMPARE(bench.requests().size(), 4);
     QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
-    QVERIFY(!ReadEndText(result).contains(QStringLiteral("Non lu")));
+    QCOMPARE(ReadEndText(result), QStringLiteral("Transmission arrêtée.\n\nNon lu, laissé tel quel : Paramétres."
+                                                 "\n\nLus et enregistrés : Secteurs."));
 }
 
 // The serial line goes dead in the middle of the parameters: the sectors

@@ -307,9 +307,13 @@ void TestReadWholeSite::centralLackingRecords()
     QVERIFY(bench.read(plan));
     const ReadResult &result = bench.results.first();
     QCOMPARE(result.outcome, ReadOutcome::Completed);
+    // The output the central lacks keeps the "#" the test put in its delay,
+    // which no send can carry: the box says so now.
     QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission\n\nEnregistrements absents de la centrale, "
                                                  "laissés tels quels : Sorties (1 sur 62), Badges (1 sur 100), "
-                                                 "Automate (16 sur 32)."));
+                                                 "Automate (16 sur 32).\n\nValeurs refusées à l'envoi vers la "
+                                                 "centrale :\nSorties, enregistrement « 002 » : la valeur « # » du "
+                                                 "champ TEMP ne peut pas être transmise à la centrale."));
     QCOMPARE(result.written, blocks);
     const QStringList differences = Differences(sent, overwritten, Snapshot(bench, blocks), lacking);
     QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
