@@ -11,7 +11,13 @@
 // decoding each reply, writing each block back to the site, the form's
 // drawing of each block and of the gauge.
 //
+// With --sync-ms=N every file sync of the process takes N ms more, as on a
+// disk that another program keeps busy: the blocks are saved while the read
+// goes on, so the pauses at the block starts must not grow with it; the
+// total, up to the end box, waits for the last blocks' saves.
+//
 //     build/bench/bench_read_site
+//     build/bench/bench_read_site --sync-ms=200
 #include "transfer_timing.h"
 
 #include "link/link_frame.h"
@@ -35,7 +41,32 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <dlfcn.h>
+
 namespace {
+
+// The slowed disk: every sync of the process (the program's saves call
+// fsync) takes this much longer. The benchmark's own fsync and fdatasync
+// take the place of the C library's.
+std::atomic<int> SyncDelayMs = 0;
+std::atomic<int> Syncs = 0;
+std::atomic<qint64> SyncNs = 0;
+
+template <typename Sync>
+int SlowedSync(const char *name, int fd)
+{
+    static const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, name));
+    const auto start = std::chrono::steady_clock::now();
+    const int result = real(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(SyncDelayMs.load()));
+    ++Syncs;
+    SyncNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
 
 constexpr int Patience = 10 * 60 * 1000;
 constexpr int HandshakeFrames = 4; // the access request and the three hardware questions
@@ -60,8 +91,21 @@ SimulatedCentral::Hardware HardwareOf(const LargestSiteRoot &fixture)
 
 } // namespace
 
+extern "C" int fsync(int fd)
+{
+    return SlowedSync<int (*)(int)>("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return SlowedSync<int (*)(int)>("fdatasync", fd);
+}
+
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--sync-ms="))
+            SyncDelayMs = QByteArray(argv[i]).mid(10).toInt();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
@@ -141,6 +185,8 @@ int main(int argc, char *argv[])
         replyBytes = central.central().bytesWritten() - handshakeReplyBytes;
     });
     const int requests = int(frames.size());
+    const int syncs = Syncs;
+    const double syncMs = double(SyncNs) / 1e6;
     qint64 requestBytes = 0;
     for (const QByteArray &frame : frames)
         requestBytes += frame.size();
@@ -173,8 +219,14 @@ int main(int argc, char *argv[])
                 centralLateMs / std::max(1, requests));
     std::printf("overhead with the line's   %.3f ms per request (total - wire - pauses) / requests\n",
                 overheadMs / std::max(1, requests));
-    PrintOwnTimes("request", ProgramOwnTimes(timings, [&](qsizetype i) {
-                      return i < frames.size() && readCommand(i) != readCommand(i - 1);
-                  }));
+    std::printf("file syncs                 %d, %.1f ms each on average (%d ms added to each)\n", syncs,
+                syncs ? syncMs / syncs : 0.0, SyncDelayMs.load());
+    const OwnTimes own = ProgramOwnTimes(timings, [&](qsizetype i) {
+        return i < frames.size() && readCommand(i) != readCommand(i - 1);
+    });
+    PrintOwnTimes("request", own);
+    const auto late = std::count_if(own.blockStarts.cbegin(), own.blockStarts.cend(), [](double ms) { return ms > 10; });
+    std::printf("block starts past the pause + 10 ms: %lld of %lld\n", qlonglong(late),
+                qlonglong(own.blockStarts.size()));
     return 0;
 }

@@ -69,7 +69,8 @@ void TForm_Cent_PC::FormActivate()
 
 void TForm_Cent_PC::Button_connectClick()
 {
-    if (link().state() != SessionLink::State::Idle) {
+    // The read keeps its session until the blocks read are saved.
+    if (link().state() != SessionLink::State::Idle || m_sequencer->running()) {
         // Stop: the handshake or the read says how it ended.
         if (m_sequencer->running())
             m_sequencer->stop();
@@ -227,5 +228,7 @@ void TForm_Cent_PC::formClose()
 {
     m_handshake->stop();
     m_sequencer->stop();
+    // The end box tells what reached the disk before the form goes.
+    m_sequencer->waitForWrites();
     SessionForm::formClose();
 }

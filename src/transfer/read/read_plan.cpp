@@ -138,6 +138,7 @@ int FieldOf(const dbase::DbfFile &file, const QString &fileName, const QString &
 struct TableWrite {
     dbase::DbfFile file;
     QString path;
+    QString name; // the catalogue's
     bool changed = false;
 };
 
@@ -207,7 +208,11 @@ const ReadBuilders &ReadRequestBuilders()
 ReadTable LoadReadTable(const QString &siteDir, const QString &file, const QString &selection)
 {
     QString path;
-    const dbase::DbfFile table = dbase::DbfFile::loadFromFolder(siteDir, file, path);
+    return SelectReadTable(dbase::DbfFile::loadFromFolder(siteDir, file, path), file, selection);
+}
+
+ReadTable SelectReadTable(const dbase::DbfFile &table, const QString &file, const QString &selection)
+{
     ReadTable read{file, selection, {}, SelectedRows(table, selection), {}};
     for (int row : read.recordNumbers) {
         ReadRow values;
@@ -234,7 +239,8 @@ ReadBlock ReadPlan::prepare(const ReadStep &step) const
     bool anyRow = false;
     try {
         for (const TableSource &source : StepTables(step.block->step, m_site)) {
-            ReadTable table = LoadReadTable(m_siteDir, source.file, source.selection);
+            QString path;
+            ReadTable table = SelectReadTable(this->table(source.file, path), source.file, source.selection);
             anyRow = anyRow || !table.rows.isEmpty();
             block.tables.insert(source.file, std::move(table));
         }
@@ -250,12 +256,22 @@ ReadBlock ReadPlan::prepare(const ReadStep &step) const
     return block;
 }
 
-void ReadPlan::write(const ReadBlock &block) const
+dbase::DbfFile ReadPlan::table(const QString &file, QString &path) const
 {
-    std::list<TableWrite> tables; // stable addresses for saveTogether
+    const auto written = m_written.constFind(file);
+    if (written == m_written.constEnd())
+        return dbase::DbfFile::loadFromFolder(m_siteDir, file, path);
+    path = written->path;
+    return written->file;
+}
+
+dbase::SaveQueue::Group ReadPlan::writtenTables(const ReadBlock &block)
+{
+    std::list<TableWrite> tables;
     for (const ReadTable &read : block.tables) {
         TableWrite &table = tables.emplace_back();
-        table.file = dbase::DbfFile::loadFromFolder(m_siteDir, read.file, table.path);
+        table.file = this->table(read.file, table.path);
+        table.name = read.file;
         if (read.rows.size() != read.recordNumbers.size())
             throw UserError(QStringLiteral("%1 : lignes ajoutées ou perdues pendant la lecture.").arg(read.file));
         for (qsizetype i = 0; i < read.rows.size(); ++i) {
@@ -269,14 +285,17 @@ void ReadPlan::write(const ReadBlock &block) const
     }
     if (block.block->step == BlockStep::Entrees && block.tables.contains(QStringLiteral("ENTREE.DBF"))) {
         TableWrite &codEnt = tables.emplace_back();
-        const QString file = QStringLiteral("COD_ENT.DBF");
-        codEnt.file = dbase::DbfFile::loadFromFolder(m_siteDir, file, codEnt.path);
+        codEnt.name = QStringLiteral("COD_ENT.DBF");
+        codEnt.file = this->table(codEnt.name, codEnt.path);
         DeriveInputFunctions(codEnt, SelectedRows(codEnt.file, CodEntSelection(m_site.lists.inputModules)),
                              block.tables.value(QStringLiteral("ENTREE.DBF")));
     }
-    QList<std::pair<dbase::DbfFile *, QString>> changed;
-    for (TableWrite &table : tables)
-        if (table.changed)
-            changed.append({&table.file, table.path});
-    dbase::DbfFile::saveTogether(changed);
+    dbase::SaveQueue::Group changed;
+    for (TableWrite &table : tables) {
+        if (!table.changed)
+            continue;
+        m_written.insert(table.name, {table.file, table.path});
+        changed.append({std::move(table.file), table.path});
+    }
+    return changed;
 }

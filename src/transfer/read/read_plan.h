@@ -9,6 +9,7 @@
 // starts: the inputs block rewrites the transmitter's per-input functions,
 // which the transmitter block reads after it.
 
+#include "platform/dbase/save_queue.h"
 #include "platform/dbase/user_error.h"
 #include "transfer/read/read_block.h"
 
@@ -57,27 +58,36 @@ public:
     // The chosen steps, in step order.
     const QList<const ReadStep *> &steps() const { return m_steps; }
 
-    // Reads the step's tables from the site folder and builds its requests.
-    // A block without a row to read (no keypad fitted, an empty table, or no
-    // decoder for it) comes back without requests. Throws ReadPlanError with
-    // the step's message when a table cannot be read.
+    // Reads the step's tables and builds its requests. A block without a row
+    // to read (no keypad fitted, an empty table, or no decoder for it) comes
+    // back without requests. Throws ReadPlanError with the step's message
+    // when a table cannot be read.
     ReadBlock prepare(const ReadStep &step) const;
 
-    // Writes every table of the block back to its rows in one change: all
-    // of them or none. After the inputs block the transmitter's per-input
-    // functions (COD_ENT.DBF) are rewritten from the inputs in the same
-    // change. Throws UserError (the French reason) and writes nothing when a
-    // value does not fit its column or a table cannot be written.
-    void write(const ReadBlock &block) const;
+    // The tables of the block with its rows written in, to be saved together
+    // as one change (changed tables only). After the inputs block the
+    // transmitter's per-input functions (COD_ENT.DBF) are rewritten from the
+    // inputs in the same change. From then on this plan reads those tables
+    // as changed, whether the change has reached the disk or not. Throws
+    // UserError (the French reason) and changes nothing when a value does
+    // not fit its column or a table cannot be read.
+    dbase::SaveQueue::Group writtenTables(const ReadBlock &block);
 
 private:
+    // The table as this read left it: as changed by a block written, else
+    // as the site folder holds it.
+    dbase::DbfFile table(const QString &file, QString &path) const;
+
     QString m_siteDir;
     ReadingSite m_site;
     QList<const ReadStep *> m_steps;
     ReadBuilders m_builders;
+    QMap<QString, dbase::SaveQueue::Table> m_written; // by catalogue file name
 };
 
 // The rows of the table `file` in `siteDir` that `selection` chooses (a
 // SELECT of the local SQL; empty for the whole table), in file order.
 // Throws UserError when the table cannot be read.
 ReadTable LoadReadTable(const QString &siteDir, const QString &file, const QString &selection);
+// The same of a table in memory.
+ReadTable SelectReadTable(const dbase::DbfFile &table, const QString &file, const QString &selection);

@@ -86,6 +86,11 @@ void ReadSequencer::start(ReadPlan plan)
     m_lastRefusal.clear();
     m_lacking.clear();
     m_result = {};
+    m_saving.clear();
+    m_ending = false;
+    m_saves = std::make_unique<dbase::SaveQueue>();
+    connect(m_saves.get(), &dbase::SaveQueue::saved, this, &ReadSequencer::onBlockSaved);
+    connect(m_saves.get(), &dbase::SaveQueue::failed, this, &ReadSequencer::onSaveFailed);
     m_link.resetSendCount();
     prepareNextBlock();
     // The reception of the last handshake reply set the pause before the
@@ -103,6 +108,12 @@ void ReadSequencer::linkLost()
 {
     if (m_running)
         end(ReadOutcome::LinkLost);
+}
+
+void ReadSequencer::waitForWrites()
+{
+    if (m_saves)
+        m_saves->waitForAll();
 }
 
 // Judged as soon as a whole reply is in, before anything later can take
@@ -141,8 +152,8 @@ void ReadSequencer::onReplyArrived()
     emit progressed(request.progress);
     // The block's last record: the block is written, and the next one
     // prepared, in the pause that follows the reply, not after it, so that
-    // neither the writing (the files committed to disk) nor the reading of
-    // the next tables holds up the next request.
+    // the reading of the next tables does not hold up the next request; the
+    // files are committed to disk meanwhile on the save queue's thread.
     if (m_running && m_request + 1 == m_block.requests.size()) {
         writeBlock();
         if (m_running)
@@ -152,28 +163,62 @@ void ReadSequencer::onReplyArrived()
 
 void ReadSequencer::writeBlock()
 {
+    dbase::SaveQueue::Group tables;
     try {
-        m_plan->write(m_block);
+        tables = m_plan->writtenTables(m_block);
     } catch (const UserError &error) {
         end(ReadOutcome::WriteFailed, error.message());
         return;
     }
-    const QString &name = m_block.block->listName;
-    m_result.written << name;
+    BlockSave save{m_block.block->listName, {}, {}};
     if (!m_lacking.isEmpty()) {
         QSet<QString> records;
         for (const ReadRequest &request : m_block.requests)
             records.insert(request.record);
-        m_result.lacking << QStringLiteral("%1 (%2 sur %3)").arg(name).arg(m_lacking.size()).arg(records.size());
+        save.lacking = QStringLiteral("%1 (%2 sur %3)").arg(save.name).arg(m_lacking.size()).arg(records.size());
     }
     QStringList cut;
     for (const ReadTable &table : std::as_const(m_block.tables))
         cut << table.cut;
     if (!cut.isEmpty())
-        m_result.cut << name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
+        save.cut = save.name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
+    m_saving << save;
+    m_saves->save(std::move(tables));
     m_lacking.clear();
     m_inBlock = false;
     m_block = {};
+}
+
+void ReadSequencer::onBlockSaved()
+{
+    const BlockSave save = m_saving.takeFirst();
+    m_result.written << save.name;
+    if (!save.lacking.isEmpty())
+        m_result.lacking << save.lacking;
+    if (!save.cut.isEmpty())
+        m_result.cut << save.cut;
+    finishOnceSaved();
+}
+
+// The block is as it was, and the blocks read after it are not saved: the
+// read ends on the failure, naming the block.
+void ReadSequencer::onSaveFailed(std::exception_ptr error)
+{
+    QString reason;
+    try {
+        std::rethrow_exception(error);
+    } catch (const UserError &failure) {
+        reason = failure.message();
+    }
+    const QString block = m_saving.first().name;
+    m_saving.clear();
+    if (m_running)
+        stopReading(ReadOutcome::WriteFailed);
+    m_result.outcome = ReadOutcome::WriteFailed;
+    m_result.reason = reason;
+    m_result.block = block;
+    m_result.record.clear();
+    finishOnceSaved();
 }
 
 // The tick the reception brought forward goes back to the end of the reply
@@ -296,7 +341,29 @@ void ReadSequencer::end(ReadOutcome outcome, const QString &reason)
         if (outcome == ReadOutcome::Failed && m_request < m_block.requests.size())
             m_result.record = m_block.requests[m_request].record;
     }
-    if (outcome != ReadOutcome::Completed) {
+    stopReading(outcome);
+    finishOnceSaved();
+}
+
+void ReadSequencer::stopReading(ReadOutcome outcome)
+{
+    m_running = false;
+    m_ending = true;
+    m_inBlock = false;
+    m_state = RequestState::None;
+    m_link.Timer_txd().stop();
+    if (outcome != ReadOutcome::LinkLost)
+        m_link.Disconnect();
+}
+
+// The read ends once the blocks read are on disk: only then may the end box
+// say what was written.
+void ReadSequencer::finishOnceSaved()
+{
+    if (!m_ending || !m_saving.isEmpty())
+        return;
+    m_ending = false;
+    if (m_result.outcome != ReadOutcome::Completed) {
         if (m_next)
             m_result.skipped << m_next->skipped;
         for (const ReadStep *step : m_plan->steps()) {
@@ -306,11 +373,5 @@ void ReadSequencer::end(ReadOutcome outcome, const QString &reason)
         }
     }
     findValuesRefusedForSend();
-    m_running = false;
-    m_inBlock = false;
-    m_state = RequestState::None;
-    m_link.Timer_txd().stop();
-    if (outcome != ReadOutcome::LinkLost)
-        m_link.Disconnect();
     emit finished(m_result);
 }

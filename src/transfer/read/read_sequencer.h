@@ -13,9 +13,15 @@
 // A block's replies are decoded into a copy of its tables, which is
 // written to the site in one change once every request of the block has
 // been answered: a failure, a Stop or a lost link leaves the block being
-// read as it was, and the blocks read before it written whole.
+// read as it was, and the blocks read before it written whole. The change
+// is saved on a thread of its own while the read goes on (the next blocks
+// are read from the tables as changed), so that neither the next request
+// nor the window waits for the disk; the read ends, and says so, once
+// every block read is saved.
 
 #include "transfer/read/read_plan.h"
+
+#include "platform/dbase/save_queue.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -27,7 +33,7 @@ enum class ReadOutcome {
     Completed,   // every chosen block read and written (blocks without a row skipped)
     Failed,      // a request went MaxSends times without its reply
     OpenFailed,  // a block's tables could not be read
-    WriteFailed, // a block's tables could not be written
+    WriteFailed, // a block's tables could not be written (`block` names it)
     Stopped,     // the user stopped the read
     LinkLost,    // the connection or the modem session ended under it
 };
@@ -70,12 +76,17 @@ public:
     // The go-ahead has been given: the first block is prepared at once, in
     // the pause before the link's next transfer tick, which this starts.
     void start(ReadPlan plan);
-    // The user's Stop: the link goes idle, nothing more is sent or written.
+    // The user's Stop: nothing more is sent, and nothing more is written
+    // than the blocks already read.
     void stop();
     // The link failed or the modem session ended; the link is idle already.
     void linkLost();
+    // Waits for the blocks read to be saved, so that the read ends now (the
+    // form closing).
+    void waitForWrites();
 
-    bool running() const { return m_running; }
+    // From start() until finished: reading, or saving the blocks read.
+    bool running() const { return m_running || m_ending; }
     const ReadResult &result() const { return m_result; }
 
 signals:
@@ -90,6 +101,8 @@ private:
     void onReplyArrived();
     void onTick();
     void writeBlock();
+    void onBlockSaved();
+    void onSaveFailed(std::exception_ptr error);
     void advance();
     void prepareNextBlock();
     bool startNextBlock();
@@ -97,11 +110,14 @@ private:
     void waitOn();
     void end(ReadOutcome outcome, const QString &reason = {});
     void findValuesRefusedForSend();
+    void stopReading(ReadOutcome outcome);
+    void finishOnceSaved();
 
     SessionLink &m_link;
     int m_replyTimeoutMs;
     std::optional<ReadPlan> m_plan;
     bool m_running = false;
+    bool m_ending = false;  // the read has ended; the blocks read are being saved
     int m_step = -1;        // index in the plan's steps
     bool m_inBlock = false; // m_block holds the block being read, not yet written
     ReadBlock m_block;
@@ -122,4 +138,13 @@ private:
     QString m_lastRefusal;
     QSet<QString> m_lacking; // records of the block the central answered without items
     ReadResult m_result;
+    // The blocks read and queued for saving, in order: what the end box
+    // says of each once it is saved.
+    struct BlockSave {
+        QString name;
+        QString lacking;
+        QString cut;
+    };
+    QList<BlockSave> m_saving;
+    std::unique_ptr<dbase::SaveQueue> m_saves;
 };

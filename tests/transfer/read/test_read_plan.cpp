@@ -48,6 +48,13 @@ struct CommitCounter {
     ~CommitCounter() { dbase::DbfFile::setSaveObserver({}); }
 };
 
+// The block's tables as written, saved to the site at once.
+void WriteBlock(ReadPlan &plan, const ReadBlock &block)
+{
+    dbase::SaveQueue::Group tables = plan.writtenTables(block);
+    dbase::SaveQueue::saveNow(tables);
+}
+
 } // namespace
 
 class TestReadPlan : public QObject {
@@ -67,6 +74,7 @@ private slots:
     void rowsChangedUnderTheReadAreRefused();
     void writeIntoAReadOnlyFolderNamesTheTable();
     void inputsGiveTheTransmitterFunctions();
+    void laterStepsReadTheTablesAsWritten();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -228,12 +236,12 @@ void TestReadPlan::unreadableTableGivesTheStepMessage()
 void TestReadPlan::writeIsOneChange()
 {
     const ReadSite fixture(QStringLiteral("7441"));
-    const ReadPlan plan(fixture.folder, fixture.site, {"Réseaux LAN/WAN"});
+    ReadPlan plan(fixture.folder, fixture.site, {"Réseaux LAN/WAN"});
     ReadBlock block = plan.prepare(StepOf(BlockStep::Reseaux));
     block.tables[QStringLiteral("RESEAU.DBF")].rows[0][QStringLiteral("NOM_DDNS")] = QStringLiteral("centrale.example");
     block.tables[QStringLiteral("CANAL_IP.DBF")].rows[1][QStringLiteral("DEST_1")] = QStringLiteral("OUI");
     CommitCounter counter;
-    plan.write(block);
+    WriteBlock(plan, block);
     QCOMPARE(counter.committed, (QStringList{"CANAL_IP.DBF", "RESEAU.DBF"}));
     QCOMPARE(Cells(fixture.folder, QStringLiteral("RESEAU.DBF"))[0].value(QStringLiteral("NOM_DDNS")),
              QStringLiteral("centrale.example"));
@@ -248,14 +256,14 @@ void TestReadPlan::writeIsOneChange()
 void TestReadPlan::valueThatDoesNotFitWritesNoTable()
 {
     const ReadSite fixture(QStringLiteral("7441"));
-    const ReadPlan plan(fixture.folder, fixture.site, {"Réseaux LAN/WAN"});
+    ReadPlan plan(fixture.folder, fixture.site, {"Réseaux LAN/WAN"});
     ReadBlock block = plan.prepare(StepOf(BlockStep::Reseaux));
     const QList<QMap<QString, QString>> before = Cells(fixture.folder, QStringLiteral("CANAL_IP.DBF"));
     block.tables[QStringLiteral("CANAL_IP.DBF")].rows[0][QStringLiteral("DEST_1")] = QStringLiteral("OUI");
     block.tables[QStringLiteral("RESEAU.DBF")].rows[0][QStringLiteral("DHCP")] = QStringLiteral("NON");
     CommitCounter counter;
     try {
-        plan.write(block);
+        WriteBlock(plan, block);
         QFAIL("the block was written");
     } catch (const UserError &error) {
         QVERIFY2(error.message().startsWith(QStringLiteral("RESEAU.DBF, ligne 1, DHCP : ")),
@@ -268,28 +276,28 @@ void TestReadPlan::valueThatDoesNotFitWritesNoTable()
 void TestReadPlan::rowsChangedUnderTheReadAreRefused()
 {
     const ReadSite fixture(QStringLiteral("7410"));
-    const ReadPlan plan(fixture.folder, fixture.site, {"Secteurs"});
+    ReadPlan plan(fixture.folder, fixture.site, {"Secteurs"});
     ReadBlock added = plan.prepare(StepOf(BlockStep::Secteurs));
     added.tables[QStringLiteral("SECTEUR.DBF")].rows << ReadRow{};
-    QVERIFY_THROWS_EXCEPTION(UserError, plan.write(added));
+    QVERIFY_THROWS_EXCEPTION(UserError, WriteBlock(plan, added));
 
     const ReadBlock block = plan.prepare(StepOf(BlockStep::Secteurs));
     QString path;
     dbase::DbfFile sectors = dbase::DbfFile::loadFromFolder(fixture.folder, QStringLiteral("SECTEUR.DBF"), path);
     sectors.setDeleted(block.tables.first().recordNumbers.last(), true);
     sectors.save(path);
-    QVERIFY_THROWS_EXCEPTION(UserError, plan.write(block));
+    QVERIFY_THROWS_EXCEPTION(UserError, WriteBlock(plan, block));
 }
 
 // The installer is told which table could not be written, and why.
 void TestReadPlan::writeIntoAReadOnlyFolderNamesTheTable()
 {
     const ReadSite fixture(QStringLiteral("7410"));
-    const ReadPlan plan(fixture.folder, fixture.site, {"Secteurs"});
+    ReadPlan plan(fixture.folder, fixture.site, {"Secteurs"});
     ReadBlock block = plan.prepare(StepOf(BlockStep::Secteurs));
     block.tables[QStringLiteral("SECTEUR.DBF")].rows[0][QStringLiteral("SECTEUR")] = QStringLiteral("RESERVE");
     const QMap<QString, QByteArray> before = folderBytes(fixture.folder);
-    QCOMPARE(FailureInReadOnlyFolder(fixture.folder, [&] { plan.write(block); }),
+    QCOMPARE(FailureInReadOnlyFolder(fixture.folder, [&] { WriteBlock(plan, block); }),
              QStringLiteral("Écriture impossible : SECTEUR.DBF (dossier protégé en écriture)"));
     QCOMPARE(folderBytes(fixture.folder), before);
 }
@@ -299,7 +307,7 @@ void TestReadPlan::writeIntoAReadOnlyFolderNamesTheTable()
 void TestReadPlan::inputsGiveTheTransmitterFunctions()
 {
     const ReadSite fixture(QStringLiteral("7410"));
-    const ReadPlan plan(fixture.folder, fixture.site, {"Entrées"});
+    ReadPlan plan(fixture.folder, fixture.site, {"Entrées"});
     ReadBlock block = plan.prepare(StepOf(BlockStep::Entrees));
     QList<ReadRow> &inputs = block.tables[QStringLiteral("ENTREE.DBF")].rows;
     inputs[0][QStringLiteral("FONCTION")] = QStringLiteral("01 IMMEDIATE");
@@ -309,12 +317,47 @@ void TestReadPlan::inputsGiveTheTransmitterFunctions()
     inputs[2][QStringLiteral("FONCTION")] = QStringLiteral("19 INUTILISEE");
     inputs[2][QStringLiteral("SP")] = QString();
     CommitCounter counter;
-    plan.write(block);
+    WriteBlock(plan, block);
     QCOMPARE(counter.committed, (QStringList{"ENTREE.DBF", "COD_ENT.DBF"}));
     const QList<QMap<QString, QString>> codes = Cells(fixture.folder, QStringLiteral("COD_ENT.DBF"));
     QCOMPARE(codes[0].value(QStringLiteral("FONCTION")), QStringLiteral("S2 IMMEDIATE"));
     QCOMPARE(codes[1].value(QStringLiteral("FONCTION")), QStringLiteral("S8 EDC BARRIERES"));
     QCOMPARE(codes[2].value(QStringLiteral("FONCTION")), QStringLiteral("S INUTILISEE"));
+}
+
+// The transmitter, read after the inputs, is prepared from the functions
+// the inputs gave it, while the site folder still holds the old ones (the
+// inputs' change not yet saved); the change saved later is the same.
+void TestReadPlan::laterStepsReadTheTablesAsWritten()
+{
+    const ReadSite fixture(QStringLiteral("7410"));
+    RecordingBuilder recording;
+    ReadPlan plan(fixture.folder, fixture.site, {"Entrées", "Transmetteur"},
+                  recording.builders(BlockStep::Transmetteur));
+    ReadBlock inputs = plan.prepare(StepOf(BlockStep::Entrees));
+    inputs.tables[QStringLiteral("ENTREE.DBF")].rows[0][QStringLiteral("FONCTION")] = QStringLiteral("01 IMMEDIATE");
+    inputs.tables[QStringLiteral("ENTREE.DBF")].rows[0][QStringLiteral("SP")] = QStringLiteral("2");
+    const QMap<QString, QByteArray> before = folderBytes(fixture.folder);
+    dbase::SaveQueue::Group written = plan.writtenTables(inputs);
+    QCOMPARE(folderBytes(fixture.folder), before);
+
+    const ReadBlock transmitter = plan.prepare(StepOf(BlockStep::Transmetteur));
+    const ReadTable &functions = transmitter.tables[QStringLiteral("COD_ENT.DBF")];
+    QCOMPARE(recording.seen->value(QStringLiteral("COD_ENT.DBF")).rows, functions.rows);
+    const auto onDisk = [&] {
+        const QList<QMap<QString, QString>> cells = Cells(fixture.folder, QStringLiteral("COD_ENT.DBF"));
+        QList<ReadRow> rows;
+        for (int row : functions.recordNumbers)
+            rows << cells[row];
+        return rows;
+    };
+    QVERIFY(functions.rows != onDisk());
+    QVERIFY(std::any_of(functions.rows.cbegin(), functions.rows.cend(), [](const ReadRow &row) {
+        return row.value(QStringLiteral("FONCTION")) == QStringLiteral("S2 IMMEDIATE");
+    }));
+
+    dbase::SaveQueue::saveNow(written);
+    QCOMPARE(onDisk(), functions.rows);
 }
 
 QTEST_GUILESS_MAIN(TestReadPlan)

@@ -4,10 +4,13 @@
 // request it answers, a block is written whole or not at all, and only a
 // complete read ends with "Fin de transmission".
 
+#include "platform/dbase/dberror.h"
 #include "read_bench.h"
 #include "support/program_globals.h"
 #include "test_builders.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace read_bench;
@@ -101,6 +104,8 @@ private slots:
     void valueThatDoesNotFitWritesNothing_data();
     void valueThatDoesNotFitWritesNothing();
     void inputsRewriteTheTransmitterFunctions();
+    void slowDiskHoldsNeitherTheReadNorItsEnd_data();
+    void slowDiskHoldsNeitherTheReadNorItsEnd();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -431,6 +436,74 @@ void TestReadSequencer::inputsRewriteTheTransmitterFunctions()
                                      .left(16);
         QCOMPARE(codes[i].value(QStringLiteral("FONCTION")), expected);
     }
+}
+
+void TestReadSequencer::slowDiskHoldsNeitherTheReadNorItsEnd_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("saved late") << false;
+    QTest::newRow("failing late") << true;
+}
+
+// The sectors' save held up on the disk until the parameters have been
+// read: the parameters' request does not wait for it, the sectors are not
+// named as written (the read not ended) before they are on disk, and a save
+// that then fails ends the read naming the block, with nothing read after it
+// written.
+void TestReadSequencer::slowDiskHoldsNeitherTheReadNorItsEnd()
+{
+    QFETCH(bool, fails);
+    QSemaphore disk;
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    const QString failure = QStringLiteral("Écriture impossible : SECTEUR.DBF (disque plein)");
+    dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep step) {
+        if (!path.endsWith(Sectors) || step != dbase::DbfFile::SaveStep::TableStaged)
+            return;
+        disk.tryAcquire(1, Patience);
+        if (fails)
+            throw dbase::DbError(dbase::DbError::Kind::FileUnreadable, failure);
+    });
+    const auto release = qScopeGuard([&] {
+        disk.release();
+        dbase::DbfFile::setSaveObserver({});
+    });
+    Tables sectorsWhenParametersStarted;
+    bool endedBeforeTheDisk = false;
+    QObject::connect(bench.sequencer.get(), &ReadSequencer::stepStarted, bench.sequencer.get(),
+                     [&](const ReadStep &step) {
+                         if (step.block->listName == QStringLiteral("Paramétres"))
+                             sectorsWhenParametersStarted = Cells(bench.folder, Sectors);
+                     });
+    // The parameters' reply is the last: the read would end at the next tick.
+    QObject::connect(bench.sequencer.get(), &ReadSequencer::progressed, bench.sequencer.get(), [&] {
+        if (sectorsWhenParametersStarted.isEmpty())
+            return;
+        QTimer::singleShot(2 * ReplyTimeout, bench.sequencer.get(), [&] {
+            endedBeforeTheDisk = !bench.results.isEmpty();
+            disk.release();
+        });
+    });
+
+    QVERIFY(small.read());
+    QVERIFY(!endedBeforeTheDisk);
+    QCOMPARE(sectorsWhenParametersStarted, small.emptiedSectors);
+    QCOMPARE(bench.requests().size(), 5);
+    const ReadResult &result = bench.results.first();
+    if (!fails) {
+        QCOMPARE(result.outcome, ReadOutcome::Completed);
+        QCOMPARE(result.written, (QStringList{"Secteurs", "Paramétres"}));
+        QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
+        QCOMPARE(Cells(bench.folder, Parameters), small.parameters);
+        return;
+    }
+    QCOMPARE(result.outcome, ReadOutcome::WriteFailed);
+    QCOMPARE(result.block, QStringLiteral("Secteurs"));
+    QCOMPARE(result.written, QStringList());
+    const QString text = ReadEndText(result);
+    QVERIFY2(text.startsWith(failure) && !text.contains(QStringLiteral("Fin de transmission")), qPrintable(text));
+    QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    QCOMPARE(Cells(bench.folder, Parameters).first().value(QStringLiteral("BANNIERE")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestReadSequencer)
