@@ -1,6 +1,7 @@
 #include "supervision/display_widgets.h"
 
 #include "platform/ui/form_layout.h"
+#include "platform/ui/messages.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -58,4 +59,9 @@ QLabel *PlainLabel(const QString &name, QWidget *parent)
     auto *label = ui::Named(new QLabel(parent), name);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void ReportCommandsNotSent(const QStringList &commands)
+{
+    ui::ErrorBox(QStringLiteral("Connexion perdue, commandes non envoyées à la centrale :\n") + commands.join(u'\n'));
 }

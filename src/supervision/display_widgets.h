@@ -1,11 +1,13 @@
 #pragma once
 
 // Building blocks of the supervision forms: the round state dot with its
-// hint, and the cream module panel with its title.
+// hint, the cream module panel with its title, and the report of the
+// commands that never reached the central.
 
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -41,3 +43,6 @@ void SetPlainHint(QWidget *widget, const QString &text);
 
 // Text from the central on a label, as it is, never as markup.
 QLabel *PlainLabel(const QString &name, QWidget *parent);
+
+// The confirmed commands that the ended session could not carry, one a line.
+void ReportCommandsNotSent(const QStringList &commands);

@@ -64,6 +64,7 @@ TForm_Cde_Secteur::TForm_Cde_Secteur(QWidget *owner, TForm_Monitoring &monitorin
     buildForm();
     connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_Cde_Secteur::ShowSectors);
+    connect(&m_display, &MonitoringPoll::commandsNotSent, this, &ReportCommandsNotSent);
     m_display.start();
 }
 

@@ -34,6 +34,7 @@ TForm_Cde_Sorties::TForm_Cde_Sorties(QWidget *owner, TForm_Monitoring &monitorin
     buildForm();
     connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_Cde_Sorties::ShowOutputs);
+    connect(&m_display, &MonitoringPoll::commandsNotSent, this, &ReportCommandsNotSent);
     m_display.start();
 }
 
@@ -94,9 +95,7 @@ void TForm_Cde_Sorties::Shape_SMouseDown(int position)
 
 bool TForm_Cde_Sorties::ConfirmOutputCommand(int position, bool on)
 {
-    return ui::QuestionBox(QStringLiteral("Confirmation commande"),
-                           (on ? QStringLiteral("Activer sortie ") : QStringLiteral("Désactiver sortie "))
-                               + OutputDisplay::OutputCode(position));
+    return ui::QuestionBox(QStringLiteral("Confirmation commande"), OutputDisplay::CommandText(position, on));
 }
 
 // The panels of the modules present, four to a row after the central's.

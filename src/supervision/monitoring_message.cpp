@@ -41,19 +41,6 @@ std::optional<int> Number(QByteArrayView payload, qsizetype i)
     return Byte(payload, i) - NumberOffset;
 }
 
-// The numbers of a reply's bytes from `from`, at most `limit`.
-std::optional<QList<int>> Numbers(QByteArrayView payload, qsizetype from, qsizetype limit)
-{
-    QList<int> values;
-    for (qsizetype i = from; i < payload.size() && values.size() < limit; ++i) {
-        const std::optional<int> value = Number(payload, i);
-        if (!value)
-            return std::nullopt;
-        values << *value;
-    }
-    return values;
-}
-
 } // namespace
 
 char ContactIdCheckChar(QByteArrayView first15)
@@ -172,16 +159,16 @@ std::optional<QList<int>> DecodeModuleStateReply(QByteArrayView payload)
 
 std::optional<InputDescription> DecodeInputDescriptionReply(QByteArrayView payload)
 {
+    constexpr int Inputs = 128;
     if (!IsMonitoringReply(payload, MonitoringReply::InputDescription) || payload.size() < 6)
         return std::nullopt;
-    const std::optional<QList<int>> numbers = Numbers(payload.first(6), 2, 4);
-    if (!numbers)
+    const std::optional<int> input = Number(payload, 2);
+    if (!input || *input >= Inputs)
         return std::nullopt;
-    InputDescription reply{(*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3],
-                           dbase::fromWindows1252(payload.sliced(6))};
-    if (reply.input > 127)
-        return std::nullopt;
-    return reply;
+    // A byte below the offset gives a negative value: the display names no
+    // function or wiring for it, and shows the sector as it comes.
+    return InputDescription{*input, Byte(payload, 3) - NumberOffset, Byte(payload, 4) - NumberOffset,
+                            Byte(payload, 5) - NumberOffset, dbase::fromWindows1252(payload.sliced(6))};
 }
 
 std::optional<InputStates> DecodeInputStatesReply(QByteArrayView payload)

@@ -82,8 +82,9 @@ std::optional<QList<bool>> DecodePresenceReply(QByteArrayView payload);
 // A byte below the offset gives a negative value, which reads as a fault.
 std::optional<QList<int>> DecodeModuleStateReply(QByteArrayView payload);
 
-// The index must be 0-127; the function (1-19), the wiring (1-4) and the
-// label are given as the central sent them, for the display to judge.
+// The index must be 0-127; the sector, the function (1-19), the wiring (1-4)
+// and the label are given as the central sent them, for the display to judge
+// (a byte below the offset gives a negative value).
 struct InputDescription {
     int input = 0; // 0-127
     int sector = 0;

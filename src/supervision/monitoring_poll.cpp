@@ -2,6 +2,9 @@
 
 #include "supervision/monitoring_session.h"
 
+#include <algorithm>
+#include <utility>
+
 MonitoringChannel SessionChannel(MonitoringSession &session)
 {
     return {[&session](const QByteArray &body) { session.sendEvent(body); },
@@ -22,6 +25,17 @@ void MonitoringPoll::start()
     Timer_Demande.start(m_delays.tick);
 }
 
+void MonitoringPoll::stop()
+{
+    if (m_channel.loggedIn()) {
+        while (!m_commands.isEmpty())
+            sendNextCommand();
+    } else {
+        dropWaitingCommands();
+    }
+    Timer_Demande.stop();
+}
+
 void MonitoringPoll::restart()
 {
     m_awaiting = Awaiting::Nothing;
@@ -34,7 +48,42 @@ void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
 {
     m_channel.sendEvent(body);
     m_awaiting = awaiting;
-    Timer_Demande.setInterval(m_delays.replyTimeout);
+    // A line that draws no reply holds nothing up: the next goes a tick after it.
+    Timer_Demande.setInterval(awaiting == Awaiting::Reply ? m_delays.replyTimeout : m_delays.tick);
+}
+
+void MonitoringPoll::queueCommandLine(int target, const QByteArray &body, const QString &text)
+{
+    const auto waiting = std::find_if(m_commands.begin(), m_commands.end(),
+                                      [target](const Command &c) { return c.target == target; });
+    if (waiting != m_commands.end())
+        *waiting = {target, body, text};
+    else
+        m_commands << Command{target, body, text};
+    // No tick comes once the session has ended.
+    if (!m_channel.loggedIn())
+        dropWaitingCommands();
+}
+
+void MonitoringPoll::sendNextCommand()
+{
+    const Command command = m_commands.takeFirst();
+    sendUnawaited(command.body);
+    commandSent(command.target);
+    emit changed();
+}
+
+void MonitoringPoll::dropWaitingCommands()
+{
+    if (m_commands.isEmpty())
+        return;
+    QStringList texts;
+    for (const Command &command : std::exchange(m_commands, {})) {
+        texts << command.text;
+        commandDropped(command.target);
+    }
+    emit changed();
+    emit commandsNotSent(texts);
 }
 
 void MonitoringPoll::OnReply(QByteArrayView payload)
@@ -58,8 +107,11 @@ void MonitoringPoll::OnReply(QByteArrayView payload)
 void MonitoringPoll::Timer_DemandeTimer()
 {
     Timer_Demande.stop();
-    if (!m_channel.loggedIn())
-        return; // stays stopped: the session has ended
+    if (!m_channel.loggedIn()) {
+        // Stays stopped: the session has ended, and the commands waiting with it.
+        dropWaitingCommands();
+        return;
+    }
     bool nowSilent = false;
     switch (m_awaiting) {
     case Awaiting::Reply:

@@ -7,12 +7,19 @@
 // display is shown: after three in a row left without their answer (no reply,
 // or only replies that answer nothing) the display says that the central does
 // not answer, and takes up again by itself at its next answer.
+// The commands the installer confirms wait their turn in the order confirmed,
+// one per output or sector; a command draws no reply, so the next line goes a
+// tick after it. Those still waiting when the display closes go then; those
+// the session can no longer carry are dropped, and the installer is told.
 // Nothing here draws: each display's form binds its controls to the display
 // and redraws on changed().
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -41,9 +48,10 @@ public:
 
     MonitoringPoll(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent = nullptr);
 
-    // Starts the cycle (the form is shown) and stops it (the form closes).
+    // Starts the cycle (the form is shown) and stops it (the form closes),
+    // sending the commands still waiting first.
     virtual void start();
-    void stop() { Timer_Demande.stop(); }
+    void stop();
 
     // A reply line's payload, from its byte 0.
     void OnReply(QByteArrayView payload);
@@ -60,6 +68,9 @@ public:
 signals:
     // What the display shows has changed.
     void changed();
+    // Confirmed commands that will never reach the central (the session has
+    // ended), each as its confirmation named it; the display no longer shows them.
+    void commandsNotSent(const QStringList &commands);
 
 protected:
     // What the line out awaits.
@@ -89,11 +100,31 @@ protected:
     // display has set.
     void restart();
 
+    // A confirmed command for `target` (an output, a sector) and the text of
+    // its confirmation: it waits behind those confirmed before it, or takes
+    // the place of the one still waiting for the same target. With the
+    // session ended it is dropped at once.
+    void queueCommandLine(int target, const QByteArray &body, const QString &text);
+    bool hasWaitingCommands() const { return !m_commands.isEmpty(); }
+    // Sends the first command waiting.
+    void sendNextCommand();
+    // What the display shows of a command: it has gone, or it never will.
+    virtual void commandSent(int target) { Q_UNUSED(target); }
+    virtual void commandDropped(int target) { Q_UNUSED(target); }
+
 private:
+    struct Command {
+        int target;
+        QByteArray body;
+        QString text;
+    };
+
     void send(const QByteArray &body, Awaiting awaiting);
+    void dropWaitingCommands();
 
     MonitoringChannel m_channel;
     MonitoringPollDelays m_delays;
     Awaiting m_awaiting = Awaiting::Nothing;
     int m_unanswered = 0; // polling requests in a row left without their answer
+    QList<Command> m_commands; // confirmed, not yet sent, in the order confirmed
 };

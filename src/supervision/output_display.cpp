@@ -24,6 +24,11 @@ QString OutputDisplay::OutputCode(int position)
     return OutputKeys()[position - 1];
 }
 
+QString OutputDisplay::CommandText(int position, bool on)
+{
+    return (on ? QStringLiteral("Activer sortie ") : QStringLiteral("Désactiver sortie ")) + OutputCode(position);
+}
+
 OutputDisplay::OutputDisplay(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent)
     : MonitoringPoll(std::move(channel), delays, parent)
 {
@@ -37,7 +42,7 @@ void OutputDisplay::start()
 
 bool OutputDisplay::mayCommand(int position) const
 {
-    return m_laidOut && position >= 1 && position <= Outputs && !output(position).queued;
+    return m_laidOut && position >= 1 && position <= Outputs;
 }
 
 void OutputDisplay::queueCommand(int position, bool on)
@@ -47,22 +52,35 @@ void OutputDisplay::queueCommand(int position, bool on)
     Output &o = m_outputs[size_t(position - 1)];
     o.queued = true;
     o.on = on;
-    m_queue << position;
+    // "18152000" switches on, "18352000" off, then the position in three digits.
+    queueCommandLine(position,
+                     (on ? "18152000" : "18352000") + QByteArray::number(position).rightJustified(3, '0'),
+                     CommandText(position, on));
     emit changed();
+}
+
+void OutputDisplay::commandSent(int position)
+{
+    Output &o = m_outputs[size_t(position - 1)];
+    o.queued = false;
+    o.sentOn = o.on;
+    m_idleTicks = 0;
+}
+
+// Never sent: the output shows again what was last sent.
+void OutputDisplay::commandDropped(int position)
+{
+    Output &o = m_outputs[size_t(position - 1)];
+    o.queued = false;
+    o.on = o.sentOn;
 }
 
 void OutputDisplay::step()
 {
     if (!m_laidOut) {
         sendRequest(RelayCardRequest);
-    } else if (!m_queue.isEmpty()) {
-        const int position = m_queue.takeFirst();
-        Output &o = m_outputs[size_t(position - 1)];
-        // "18152000" switches on, "18352000" off, then the position in three digits.
-        sendUnawaited((o.on ? "18152000" : "18352000") + QByteArray::number(position).rightJustified(3, '0'));
-        o.queued = false;
-        m_idleTicks = 0;
-        emit changed();
+    } else if (hasWaitingCommands()) {
+        sendNextCommand();
     } else if (++m_idleTicks >= PauseTicks) {
         m_idleTicks = 0;
         sendUnawaited(PeriodicTest);

@@ -2,7 +2,8 @@
 
 // The output tests' logic: learns from the supply reply which EXM modules
 // are present and which carry their relay card, then sends the output
-// commands the installer has confirmed, one at a time and in order. An
+// commands the installer has confirmed, one a tick and in order; a command
+// confirmed while the output's last one still waits takes its place. An
 // output shows what the installer last asked for: the central reports no
 // output's state, and a command draws no reply. Its form (TForm_Cde_Sorties)
 // draws what it holds and asks the confirmations.
@@ -24,6 +25,7 @@ public:
     struct Output {
         bool on = false;     // what the installer last asked for
         bool queued = false; // its command waits for its turn
+        bool sentOn = false; // what the last command sent asked
     };
     struct Panel {
         int module = 0;         // 0 the central, else the EXM module 1-15
@@ -39,8 +41,11 @@ public:
 
     void start() override;
 
+    // "Activer sortie 011" / "Désactiver sortie 011": the confirmation's text.
+    static QString CommandText(int position, bool on);
+
     // A command the installer has confirmed for the output at `position`
-    // (1-126); none while one of its commands waits.
+    // (1-126), once the panels are laid out.
     bool mayCommand(int position) const;
     void queueCommand(int position, bool on);
 
@@ -52,6 +57,8 @@ public:
 protected:
     void step() override;
     Taken takeReply(QByteArrayView payload) override;
+    void commandSent(int position) override;
+    void commandDropped(int position) override;
 
 private:
     bool LayoutOutputPanels(QByteArrayView payload);
@@ -59,6 +66,5 @@ private:
     bool m_laidOut = false;
     QList<Panel> m_panels;
     std::array<Output, Outputs> m_outputs;
-    QList<int> m_queue; // positions whose commands wait, in the order confirmed
     int m_idleTicks = 0;
 };

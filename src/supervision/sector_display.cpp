@@ -79,8 +79,29 @@ void SectorDisplay::queueCommand(int sector, int command)
         return;
     s.command = command;
     s.stage = CommandStage::Queued;
-    m_queue << sector;
+    // The command's event, then the sector index as the group, then zone "000".
+    static const QByteArray events[] = {"", "181402", "183402", "183456", "183408"};
+    queueCommandLine(sector, events[command] + '0' + QByteArray::number(sector) + "000", CommandLine(sector, command));
     emit changed();
+}
+
+QString SectorDisplay::CommandLine(int sector, int command)
+{
+    return CommandText(command) + QStringLiteral(", Secteur %1").arg(sector + 1);
+}
+
+// The central draws no reply to a command: the sector shows the state it
+// reports next, whatever that is.
+void SectorDisplay::commandSent(int sector)
+{
+    m_sectors[size_t(sector)].stage = CommandStage::Sent;
+}
+
+void SectorDisplay::commandDropped(int sector)
+{
+    Sector &s = m_sectors[size_t(sector)];
+    s.stage = CommandStage::None;
+    s.command = NoCommand;
 }
 
 void SectorDisplay::step()
@@ -88,7 +109,7 @@ void SectorDisplay::step()
     if (m_pollStep < AllAsked) {
         // "18140700000" to "18140707000": the group is the sector index.
         sendRequest("1814070" + QByteArray::number(m_pollStep - 1) + "000");
-    } else if (!m_queue.isEmpty()) {
+    } else if (hasWaitingCommands()) {
         SendSectorCommand();
     } else if (++m_idleTicks >= PauseTicks) {
         m_idleTicks = 0;
@@ -96,16 +117,10 @@ void SectorDisplay::step()
     }
 }
 
-// The central draws no reply to a command: the sector shows the state it
-// reports next, whatever that is.
+// The first command waiting, once the round has asked every sector.
 void SectorDisplay::SendSectorCommand()
 {
-    static const QByteArray events[] = {"", "181402", "183402", "183456", "183408"};
-    const int index = m_queue.takeFirst();
-    Sector &s = m_sectors[size_t(index)];
-    sendUnawaited(events[s.command] + '0' + QByteArray::number(index) + "000");
-    s.stage = CommandStage::Sent;
-    emit changed();
+    sendNextCommand();
 }
 
 SectorDisplay::Taken SectorDisplay::takeReply(QByteArrayView payload)

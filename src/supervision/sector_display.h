@@ -1,12 +1,12 @@
 #pragma once
 
 // The sector commands' logic: asks the state of sectors 1 to 8 in turn, then
-// sends the commands the installer has confirmed, in order, then pauses
-// before the next round. Every state reply moves the round on, whichever
-// sector was asked: one naming a sector 0-7 is kept under that sector, any
-// other tells that the central has no sector to report there. A sector shows
-// the state the central last reported; a command draws no reply, and the
-// sector's box comes back once the central reports it again. Its form
+// sends the commands the installer has confirmed, in order and one a tick,
+// then pauses before the next round. Every state reply moves the round on,
+// whichever sector was asked: one naming a sector 0-7 is kept under that
+// sector, any other tells that the central has no sector to report there. A
+// sector shows the state the central last reported; a command draws no reply,
+// and the sector's box comes back once the central reports it again. Its form
 // (TForm_Cde_Secteur) draws what it holds and asks the confirmations.
 
 #include "supervision/monitoring_poll.h"
@@ -58,6 +58,8 @@ public:
     // A command the installer has confirmed: it goes once the round has
     // asked every sector, after those confirmed before it.
     void queueCommand(int sector, int command);
+    // "Marche partielle, Secteur 5": a command as its confirmation named it.
+    static QString CommandLine(int sector, int command);
 
     int PollStep() const { return m_pollStep; }
     const Sector &sector(int index) const { return m_sectors[size_t(index)]; }
@@ -68,6 +70,8 @@ public:
 protected:
     void step() override;
     Taken takeReply(QByteArrayView payload) override;
+    void commandSent(int sector) override;
+    void commandDropped(int sector) override;
 
 private:
     void SendSectorCommand();
@@ -75,5 +79,4 @@ private:
     int m_pollStep = 1;
     int m_idleTicks = 0;
     std::array<Sector, Sectors> m_sectors;
-    QList<int> m_queue; // sectors whose commands wait, in the order confirmed
 };

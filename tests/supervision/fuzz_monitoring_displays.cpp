@@ -4,7 +4,8 @@
 // reply payload. The action byte chooses ticks and the installer's commands
 // between the replies. After every step each display must hold only what
 // its ranges allow, keep its cycle going, and show what the last reply naming
-// a sector or a page told, and each output what the installer last asked.
+// a sector, a page or an input's description told, and each output what the
+// installer last asked.
 // A display that asks the same thing again and again with no answer between
 // must say that the central does not answer, and must not once answered.
 
@@ -141,6 +142,19 @@ void CheckStatePage(const InputDisplay &d, const QByteArray &payload)
         Require(stateClass == InputDisplay::Inaccessible);
         break;
     }
+}
+
+// A description reply read from its layout, come while a description is
+// awaited: the input it names 0-127 shows the sector its byte gives, below
+// the offset too, and reads its states by the wiring its byte names.
+void CheckDescription(const InputDisplay &d, const QByteArray &payload)
+{
+    if (payload.size() < 6 || At(payload, 1) != 0xDA || At(payload, 2) < 0x10 || At(payload, 2) >= 0x90)
+        return;
+    const InputDisplay::Input &input = d.input(At(payload, 2) - 0x10);
+    Require(input.hint.contains(QStringLiteral("\nSECTEUR %1\n").arg(At(payload, 3) - 0x10)));
+    const int wiring = At(payload, 5) - 0x10;
+    Require(input.wiring == (wiring >= 1 && wiring <= 4 ? wiring : 0));
 }
 
 bool IsReply(const QByteArray &payload, quint8 type, char subType = 0)
@@ -289,6 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         default:
             break;
         }
+        const bool describing = runs[0].awaiting && runs[0].body.startsWith("18161000");
         for (size_t d = 0; d < displays.size(); ++d) {
             displays[d]->OnReply(payload);
             runs[d].onReply(payload);
@@ -302,6 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         Check(outputs, asked);
         CheckSectorReply(sectors, payload);
         CheckStatePage(inputs, payload);
+        if (describing)
+            CheckDescription(inputs, payload);
     }
     Check(inputs, true);
     Check(sectors, true);

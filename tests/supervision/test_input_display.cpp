@@ -61,6 +61,8 @@ private slots:
     void repliesThatAnswerNothing();
     void descriptionsThatCountOnly_data();
     void descriptionsThatCountOnly();
+    void descriptionsWithALowByte_data();
+    void descriptionsWithALowByte();
     void pagesReadAsInaccessible_data();
     void pagesReadAsInaccessible();
     void roundOfRepliesThatCountOnly();
@@ -276,18 +278,15 @@ void TestInputDisplay::repliesThatAnswerNothing()
     QCOMPARE(channel.last(), asked);
 }
 
-// A description reply naming no input 0-127, or lacking a byte or holding one
-// below 0x10 among its index, sector, function and wiring, changes no label
-// but counts: the next input's description is asked.
+// A description reply naming no input 0-127, or lacking a byte among its
+// index, sector, function and wiring, changes no label but counts: the next
+// input's description is asked.
 void TestInputDisplay::descriptionsThatCountOnly_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::newRow("input 128") << Description(128, 1, 1, 1, "Garage");
     QTest::newRow("input 239") << Description(239, 1, 1, 1, "Garage");
     QTest::newRow("index byte 0x05") << "0\xda\x05" + Num(1) + Num(1) + Num(1) + "Garage";
-    QTest::newRow("sector byte 0x0F") << "0\xda" + Num(0) + "\x0f" + Num(1) + Num(1) + "Garage";
-    QTest::newRow("function byte 0x01") << "0\xda" + Num(0) + Num(1) + "\x01" + Num(1) + "Garage";
-    QTest::newRow("wiring byte 0x0A") << "0\xda" + Num(0) + Num(1) + Num(1) + "\x0a" + "Garage";
     QTest::newRow("ending before its wiring") << "0\xda" + Num(0) + Num(1) + Num(1);
     QTest::newRow("type alone") << "0\xda"_ba;
 }
@@ -310,6 +309,55 @@ void TestInputDisplay::descriptionsThatCountOnly()
     }
     QVERIFY(display.progressText().isEmpty());
     QCOMPARE(display.PollStep(), int(InputDisplay::Descriptions));
+}
+
+// A description whose sector, function or wiring byte is below 0x10, from
+// the central: the input takes its label, its hint shows the sector as the
+// byte gives it, and its state reads by the wiring when the wiring byte
+// names one.
+void TestInputDisplay::descriptionsWithALowByte_data()
+{
+    QTest::addColumn<QByteArray>("reply"); // the description of input 1 ("Entrée 002")
+    QTest::addColumn<int>("nibble");       // its state on page 1
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shown"); // its dot's hint
+    QTest::newRow("sector byte 0x0F") << "0\xda\x11\x0f\x11\x13" "Garage"_ba << 3 << u"Garage"_s
+                                      << u"Garage\nSECTEUR -1\n01 IMMEDIATE\nNormal. Fermée"_s << u"Fermée"_s;
+    QTest::newRow("sector byte 0x0F, balanced") << "0\xda\x11\x0f\x12\x11" "Cellier"_ba << 1 << u"Cellier"_s
+                                                << u"Cellier\nSECTEUR -1\n02 TEMPORISEE\nEquilibrée Fermée"_s
+                                                << u"Equilibrée Fermée"_s;
+    QTest::newRow("sector byte 0x0F, no label") << "0\xda\x11\x0f\x11\x14"_ba << 4 << u"Entrée 002"_s
+                                                << u"Entrée 002\nSECTEUR -1\n01 IMMEDIATE\nNormal. Ouverte"_s
+                                                << u"Ouverte"_s;
+    QTest::newRow("function byte 0x01") << "0\xda\x11\x12\x01\x14" "Garage"_ba << 4 << u"Garage"_s
+                                        << u"Garage\nSECTEUR 2\nFonction inconnue\nNormal. Ouverte"_s
+                                        << u"Ouverte"_s;
+    QTest::newRow("wiring byte 0x0A") << "0\xda\x11\x12\x11\x0a" "Garage"_ba << 3 << u"Garage"_s
+                                      << u"Garage\nSECTEUR 2\n01 IMMEDIATE\nCâblage inconnu"_s
+                                      << u"Inaccessible"_s;
+    QTest::newRow("all three low") << "0\xda\x11\x01\x0f\x0f" "Cave"_ba << 3 << u"Cave"_s
+                                   << u"Cave\nSECTEUR -15\nFonction inconnue\nCâblage inconnu"_s
+                                   << u"Inaccessible"_s;
+}
+
+void TestInputDisplay::descriptionsWithALowByte()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, nibble);
+    LoggedInCentral peer(MonitoringSession::InputDisplay);
+    MonitoringCentralSide &side = *peer.side;
+    side.replacedReplies.insert("18161000001", {reply});
+    side.inputs[1].nibbles = {nibble, 0, 0};
+    InputDisplay display(SessionChannel(peer.session), FastPoll);
+    peer.attach(display);
+    display.start();
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
+    QTEST(display.caption(1), "caption");
+    QTEST(display.input(1).hint, "hint");
+    QTEST(InputDisplay::StateName(display.input(1).stateClass), "shown");
+    // The inputs around it as the central described them.
+    QCOMPARE(display.input(2).hint, u"Entrée 003\nSECTEUR 1\n01 IMMEDIATE\nNormal. Fermée"_s);
 }
 
 // A state page of an unknown letter reads its inputs as inaccessible; one
@@ -355,8 +403,9 @@ void TestInputDisplay::pagesReadAsInaccessible()
     QCOMPARE(channel.bodies.size(), sent); // idle: nothing asked again
 }
 
-// Against the central: descriptions of no input 0-127 and a page of an
-// unknown letter, the display reaches the end of its round.
+// Against the central: descriptions of no input 0-127, with a low byte or
+// cut short, and a page of an unknown letter, the display reaches the end
+// of its round.
 void TestInputDisplay::roundOfRepliesThatCountOnly()
 {
     LoggedInCentral peer(MonitoringSession::InputDisplay);
@@ -382,10 +431,14 @@ void TestInputDisplay::roundOfRepliesThatCountOnly()
         expected << "18161000" + QByteArray::number(i).rightJustified(3, '0');
     expected << "18160501001" << "18160501002";
     QCOMPARE(side.bodies, expected);
-    for (int i = 0; i < 7; ++i) {
+    for (int i : {0, 1, 2, 6}) {
         QCOMPARE(display.caption(i), u"Entrée 00"_s + QString::number(i + 1));
         QCOMPARE(display.input(i).hint, QString());
     }
+    // A sector, function or wiring byte below 0x10 still describes its input.
+    QCOMPARE(display.input(3).hint, u"D\nSECTEUR -1\n01 IMMEDIATE\nEquilibrée Fermée"_s);
+    QCOMPARE(display.input(4).hint, u"E\nSECTEUR 1\nFonction inconnue\nEquilibrée Fermée"_s);
+    QCOMPARE(display.input(5).hint, u"F\nSECTEUR 1\n01 IMMEDIATE\nCâblage inconnu"_s);
     QCOMPARE(display.caption(7), u"Garage"_s);
     QCOMPARE(display.input(7).stateClass, 0); // page 1 of an unknown letter
     QCOMPARE(display.input(64).stateClass, 0); // never described

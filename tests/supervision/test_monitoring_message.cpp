@@ -236,7 +236,9 @@ void TestMonitoringMessage::inputDescriptionReply_data()
     QTest::newRow("function 20") << Payload(0xDA, Numbers({1, 3, 20, 1})) << true;
     QTest::newRow("wiring 5") << Payload(0xDA, Numbers({1, 3, 1, 5})) << true;
     QTest::newRow("short") << Payload(0xDA, Numbers({1, 3, 1})) << false;
-    QTest::newRow("garbled sector") << Payload(0xDA, Numbers({1}) + '\x01' + Numbers({1, 1})) << false;
+    // Below the offset: a negative value, for the display to show.
+    QTest::newRow("sector byte 0x01") << Payload(0xDA, Numbers({1}) + '\x01' + Numbers({1, 1})) << true;
+    QTest::newRow("index byte 0x0F") << Payload(0xDA, '\x0f' + Numbers({1, 1, 1})) << false;
 }
 
 void TestMonitoringMessage::inputDescriptionReply()
@@ -251,6 +253,11 @@ void TestMonitoringMessage::inputDescriptionReply()
         QCOMPARE(reply->function, 19);
         QCOMPARE(reply->wiring, 4);
         QCOMPARE(reply->label, u"Porte entr\u00e9e"_s);
+    }
+    if (QTest::currentDataTag() == "sector byte 0x01"_L1) {
+        QCOMPARE(reply->sector, -15);
+        QCOMPARE(reply->function, 1);
+        QCOMPARE(reply->wiring, 1);
     }
 }
 

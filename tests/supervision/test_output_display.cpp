@@ -6,6 +6,8 @@
 #include "supervision/display_peer.h"
 #include "supervision/output_display.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 QByteArray SupplyReply(const QList<int> &values)
@@ -31,6 +33,8 @@ private slots:
     void commandAnsweredOrNot_data();
     void commandAnsweredOrNot();
     void commandsGoInOrder();
+    void waitingCommandsAtTheClose_data();
+    void waitingCommandsAtTheClose();
     void silentCentral();
 };
 
@@ -165,7 +169,6 @@ void TestOutputDisplay::commandAnsweredOrNot()
         display.queueCommand(7, on);
         QVERIFY(display.output(7).queued);
         QCOMPARE(display.output(7).on, on);
-        QVERIFY(!display.mayCommand(7));
         QTRY_VERIFY_WITH_TIMEOUT(!display.output(7).queued, 10000);
         QCOMPARE(display.output(7).on, on);
         QVERIFY(display.mayCommand(7));
@@ -187,21 +190,77 @@ void TestOutputDisplay::commandsGoInOrder()
     display.OnReply(SupplyReply(QList<int>(35, 2)));
     display.queueCommand(126, true);
     display.queueCommand(1, true);
-    display.queueCommand(126, false); // one waiting already: refused
+    // Asked again while its command waits: the later takes its place.
+    display.queueCommand(126, false);
+    QVERIFY(!display.output(126).on);
     display.Timer_DemandeTimer();
-    QCOMPARE(channel.last(), "18152000126"_ba);
-    // No reply awaited: the next goes at the next tick.
+    QCOMPARE(channel.last(), "18352000126"_ba);
+    // No reply awaited: the next goes at the next tick, not at a reply's time-out.
+    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18152000001"_ba);
+    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
     QVERIFY(!display.output(1).queued);
     QVERIFY(display.output(1).on);
-    QVERIFY(display.output(126).on);
+    QVERIFY(!display.output(126).on);
+    QCOMPARE(channel.bodies.count("18152000126"), 0);
     // Then a test line every 50 ticks.
     for (int i = 0; i < 49; ++i)
         display.Timer_DemandeTimer();
     QCOMPARE(channel.bodies.size(), 3);
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18160201001"_ba);
+}
+
+// Closing the display: the commands still waiting go at once, in order,
+// while the session is up; with it ended, none goes, the installer is told
+// which, and each output shows again what was last sent to it. Likewise at
+// the tick that finds the session ended.
+void TestOutputDisplay::waitingCommandsAtTheClose_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<bool>("byTheTick"); // the session's end found by the tick, not at the close
+    QTest::addColumn<QByteArrayList>("sent");
+    QTest::addColumn<QStringList>("notSent");
+    QTest::newRow("session up") << true << false
+                                << QByteArrayList{"18152000126", "18152000001", "18352000002", "18152000003"}
+                                << QStringList();
+    const QStringList all{u"Activer sortie 158"_s, u"Activer sortie 001"_s, u"Désactiver sortie 002"_s,
+                          u"Activer sortie 003"_s};
+    QTest::newRow("session ended, at the close") << false << false << QByteArrayList() << all;
+    QTest::newRow("session ended, at the tick") << false << true << QByteArrayList() << all;
+}
+
+void TestOutputDisplay::waitingCommandsAtTheClose()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(bool, byTheTick);
+    StandInChannel channel;
+    OutputDisplay display(channel.channel());
+    QSignalSpy told(&display, &MonitoringPoll::commandsNotSent);
+    display.start();
+    display.Timer_DemandeTimer();
+    display.OnReply(SupplyReply(QList<int>(35, 2)));
+    // Output 2 switched on, then asked off.
+    display.queueCommand(2, true);
+    display.Timer_DemandeTimer();
+    channel.bodies.clear();
+    for (const auto &[position, on] : {std::pair{126, true}, {1, true}, {2, false}, {3, true}})
+        display.queueCommand(position, on);
+    channel.loggedIn = loggedIn;
+    if (byTheTick)
+        display.Timer_DemandeTimer();
+    display.stop();
+    QVERIFY(!display.running());
+    QTEST(channel.bodies, "sent");
+    QFETCH(QStringList, notSent);
+    QCOMPARE(told.size(), notSent.isEmpty() ? 0 : 1);
+    if (!notSent.isEmpty())
+        QCOMPARE(told.first().first().toStringList(), notSent);
+    QCOMPARE(display.output(126).on, loggedIn);
+    QCOMPARE(display.output(2).on, !loggedIn);
+    for (int position : {1, 2, 3, 126})
+        QVERIFY(!display.output(position).queued);
 }
 
 void TestOutputDisplay::silentCentral()

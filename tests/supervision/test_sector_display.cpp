@@ -27,6 +27,8 @@ private slots:
     void commandFollowedOrNot_data();
     void commandFollowedOrNot();
     void commandsGoInOrder();
+    void waitingCommandsAtTheClose_data();
+    void waitingCommandsAtTheClose();
     void commandChoice_data();
     void commandChoice();
     void repliesInTheRound_data();
@@ -141,6 +143,52 @@ void TestSectorDisplay::commandsGoInOrder()
     display.Timer_DemandeTimer();
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18140700000"_ba);
+}
+
+// Closing the display in the middle of a round: the commands waiting for
+// its end go at once, in order, while the session is up; with it ended, none
+// goes, the installer is told which, and the sectors offer their commands again.
+void TestSectorDisplay::waitingCommandsAtTheClose_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QByteArrayList>("sent"); // after the first round's requests
+    QTest::addColumn<QStringList>("notSent");
+    QTest::newRow("session up") << true << QByteArrayList{"18140203000", "18340200000"} << QStringList();
+    QTest::newRow("session ended") << false << QByteArrayList()
+                                   << QStringList{u"Arrêt, Secteur 4"_s, u"Marche totale, Secteur 1"_s};
+}
+
+void TestSectorDisplay::waitingCommandsAtTheClose()
+{
+    QFETCH(bool, loggedIn);
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    QSignalSpy told(&display, &MonitoringPoll::commandsNotSent);
+    display.start();
+    for (int g = 0; g < 8; ++g) {
+        display.Timer_DemandeTimer();
+        display.OnReply(SectorReply(g, "S", g % 2 ? 2 : 1));
+    }
+    // A new round: sectors 1 and 2 asked again.
+    display.SpeedButton_RafraichirClick();
+    display.Timer_DemandeTimer();
+    display.OnReply(SectorReply(0, "S", 1));
+    display.Timer_DemandeTimer();
+    display.queueCommand(3, SectorDisplay::Disarm);
+    display.queueCommand(0, SectorDisplay::ArmTotal);
+    channel.loggedIn = loggedIn;
+    display.stop();
+    QVERIFY(!display.running());
+    QTEST(channel.bodies.mid(10), "sent");
+    QFETCH(QStringList, notSent);
+    QCOMPARE(told.size(), notSent.isEmpty() ? 0 : 1);
+    if (!notSent.isEmpty()) {
+        QCOMPARE(told.first().first().toStringList(), notSent);
+        QCOMPARE(display.sector(3).stage, Stage::None);
+        QCOMPARE(display.ChooseSectorCommand(3, Arming::Total), int(SectorDisplay::Disarm));
+    } else {
+        QCOMPARE(display.sector(3).stage, Stage::Sent);
+    }
 }
 
 void TestSectorDisplay::commandChoice_data()

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
@@ -111,6 +113,17 @@ QStringList NamesCutShort(const TForm_EXM &form)
     return faults;
 }
 
+// The commands among what the central received.
+QByteArrayList Commands(const MonitoringCentralSide &side)
+{
+    static const QByteArrayList events{"181402", "183402", "183456", "183408", "18152000", "18352000"};
+    QByteArrayList commands;
+    for (const QByteArray &body : side.bodies)
+        if (std::any_of(events.begin(), events.end(), [&](const QByteArray &e) { return body.startsWith(e); }))
+            commands << body;
+    return commands;
+}
+
 void Screenshot(QWidget *form, const QString &name)
 {
     const QString folder = qEnvironmentVariable("SUPERVISION_SCREENSHOTS");
@@ -131,6 +144,10 @@ private slots:
     void sectorCommands();
     void sectorsSilenceHidesNoRow();
     void outputTests();
+    void outputCommandsGoBeforeTheClose();
+    void sectorCommandsGoBeforeTheClose();
+    void secondPressOnAWaitingOutput();
+    void commandsOfALostSession();
     void silenceIsShown();
 };
 
@@ -414,6 +431,102 @@ void TestSupervisionForms::outputTests()
     monitored.form->SpeedButton_Sorties->click();
     QVERIFY(shown);
     QCOMPARE(Form_Cde_Sorties, nullptr);
+}
+
+// Outputs 1, 2 and 3 switched on one after the other and the display
+// closed at once: the central receives the three, in order.
+void TestSupervisionForms::outputCommandsGoBeforeTheClose()
+{
+    MonitoredCentral monitored;
+    monitored.recorder.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().laidOut(), 20000);
+        emit form->Shape_S[1]->pressed();
+        QTRY_COMPARE_WITH_TIMEOUT(Commands(monitored.side), QByteArrayList{"18152000001"}, 20000);
+        emit form->Shape_S[2]->pressed();
+        emit form->Shape_S[3]->pressed();
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Sorties->click();
+    QCOMPARE(monitored.recorder.texts(),
+             (QStringList{u"Activer sortie 001"_s, u"Activer sortie 002"_s, u"Activer sortie 003"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(Commands(monitored.side),
+                              (QByteArrayList{"18152000001", "18152000002", "18152000003"}), 20000);
+}
+
+// Sectors 1 and 5 armed in the pause after a round and the display closed
+// at once: the central receives both commands, in order.
+void TestSupervisionForms::sectorCommandsGoBeforeTheClose()
+{
+    MonitoredCentral monitored;
+    monitored.recorder.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Secteur *>(modal);
+        QVERIFY(form);
+        QTRY_COMPARE_WITH_TIMEOUT(form->display().PollStep(), int(SectorDisplay::AllAsked), 20000);
+        form->rows[0].CheckBox_MES->click();
+        form->rows[4].CheckBox_MES->click();
+        QCOMPARE(form->rows[4].Label_Commande->text(), u"Marche totale : commande en cours"_s);
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Cde_Secteur->click();
+    QCOMPARE(monitored.recorder.texts(), (QStringList{u"Marche totale\nSecteur 1"_s, u"Marche totale\nSecteur 5"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(Commands(monitored.side), (QByteArrayList{"18340200000", "18340204000"}), 20000);
+}
+
+// A second press on an output whose command still waits asks the other
+// command; the central receives only the later one for that output.
+void TestSupervisionForms::secondPressOnAWaitingOutput()
+{
+    MonitoredCentral monitored;
+    monitored.recorder.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().laidOut(), 20000);
+        emit form->Shape_S[7]->pressed();
+        emit form->Shape_S[1]->pressed();
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
+        emit form->Shape_S[7]->pressed();
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
+        QVERIFY(form->Shape_S[7]->toolTip().contains(u"Commande en cours"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(Commands(monitored.side), (QByteArrayList{"18352000007", "18152000001"}), 20000);
+        QTRY_COMPARE(form->Shape_S[7]->toolTip(), QString());
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Sorties->click();
+    QCOMPARE(monitored.recorder.texts(),
+             (QStringList{u"Activer sortie 011"_s, u"Activer sortie 001"_s, u"Désactiver sortie 011"_s}));
+    QCOMPARE(Commands(monitored.side), (QByteArrayList{"18352000007", "18152000001"}));
+}
+
+// The connection lost with the display open: a command confirmed then
+// cannot go; the installer is told, and the dot shows no command.
+void TestSupervisionForms::commandsOfALostSession()
+{
+    MonitoredCentral monitored;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
+        QVERIFY(form);
+        QTRY_VERIFY_WITH_TIMEOUT(form->display().laidOut(), 20000);
+        monitored.central.dropConnection();
+        QTRY_VERIFY(!monitored.form->MonitoringLoggedIn());
+        monitored.recorder.answers = {ui::Answer::Yes};
+        emit form->Shape_S[7]->pressed();
+        QCOMPARE(monitored.recorder.texts(),
+                 (QStringList{u"Activer sortie 011"_s,
+                              u"Connexion perdue, commandes non envoyées à la centrale :\nActiver sortie 011"_s}));
+        QCOMPARE(monitored.recorder.messages.last().kind, ui::MessageKind::Error);
+        QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
+        QCOMPARE(form->Shape_S[7]->toolTip(), QString());
+        form->ExitBtn->click();
+    });
+    monitored.form->SpeedButton_Sorties->click();
+    QCOMPARE(monitored.recorder.messages.size(), 2);
+    QCOMPARE(Commands(monitored.side), QByteArrayList());
 }
 
 void TestSupervisionForms::silenceIsShown()
