@@ -20,8 +20,9 @@ int main(int argc, char *argv[])
         const std::unique_ptr<InstanceLock> instanceLock = TakeInstanceLock(AppDir);
         if (!instanceLock)
             return 0;
-        // What a crash left of an import or a new site is finished or removed
-        // before any site is listed; a failure is reported and the program goes on.
+        // What a crash left of an import, a new site or a deletion is finished
+        // or removed before any site is listed; a failure is reported and the
+        // program goes on.
         try {
             SiteStore(SitesFolder()).finishInterruptedImports();
         } catch (...) {

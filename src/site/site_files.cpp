@@ -1,6 +1,7 @@
 #include "site/site_files.h"
 
 #include "platform/dbase/dberror.h"
+#include "platform/dbase/file_failure.h"
 #include "platform/dbase/staged_file.h"
 
 #include <QDir>
@@ -216,15 +217,34 @@ void copyFileInPlace(const QString &from, const QString &to)
 
 void removeEntry(const QString &path)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        throw SiteFileError(QStringLiteral("Impossible de supprimer %1.").arg(path));
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        throw SiteFileError(
+            QStringLiteral("Impossible de supprimer %1 : %2.").arg(path, dbase::FileFailure(path, error, true)));
+    }
     reachStep(path);
+}
+
+void checkReplaceable(const QString &path)
+{
+    const QFileInfo entry(path);
+    int error = 0;
+    if (entry.isDir() && !entry.isSymLink())
+        error = EISDIR;
+    else if (::access(QFile::encodeName(entry.absolutePath()).constData(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error != 0)
+        throw SiteFileError(
+            QStringLiteral("Impossible d'écrire %1 : %2.").arg(path, dbase::FileFailure(path, error, true)));
 }
 
 void renameEntry(const QString &from, const QString &to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw SiteFileError(QStringLiteral("Impossible de renommer %1 en %2.").arg(from, to));
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int error = errno;
+        throw SiteFileError(QStringLiteral("Impossible de renommer %1 en %2 : %3.")
+                                .arg(from, to, dbase::FileFailure(to, error, true)));
+    }
     reachStep(to);
 }
 
@@ -274,14 +294,27 @@ void createFolderFrom(const QStringList &fromDirs, const QString &folder, const 
     }
 }
 
-void deleteFolderFiles(const QString &folder, const QStringList &names)
+bool deleteFolderFiles(const QString &folder, const QStringList &names)
 {
+    QStringList failures;
     for (const QString &name : names) {
         const QString path = findNoCase(folder, name);
-        if (!path.isEmpty())
-            QFile::remove(path);
+        const QFileInfo entry(path);
+        // A folder at a file's name is not one the program made.
+        if (path.isEmpty() || (entry.isDir() && !entry.isSymLink()))
+            continue;
+        try {
+            removeEntry(path);
+        } catch (const SiteFileError &error) {
+            failures << error.message();
+        }
     }
-    QDir().rmdir(folder); // only succeeds when no other file is left
+    if (!failures.isEmpty())
+        throw SiteFileError(failures.join(u'\n'));
+    if (!QDir().rmdir(folder)) // only succeeds when no other file is left
+        return false;
+    reachStep(folder);
+    return true;
 }
 
 BackupPaths backupPaths(const QString &tableFile, const QString &sitesDir)

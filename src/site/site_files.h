@@ -54,6 +54,10 @@ void copyFileInPlace(const QString &from, const QString &to);
 // Removes the entry itself, a link included; a missing one is no failure.
 void removeEntry(const QString &path);
 
+// SiteFileError naming path and the cause when no file can be written
+// under that name: a folder has it, or its own folder is protected.
+void checkReplaceable(const QString &path);
+
 // Renames a file or folder; SiteFileError when it fails.
 void renameEntry(const QString &from, const QString &to);
 
@@ -82,8 +86,9 @@ QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString 
 void createFolderFrom(const QStringList &fromDirs, const QString &folder, const QStringList &names);
 
 // Deletes names from folder (missing ones skipped) and then the folder when it
-// is left empty.
-void deleteFolderFiles(const QString &folder, const QStringList &names);
+// is left empty; false when other entries keep it. SiteFileError naming every
+// file that could not be deleted, once the others are.
+bool deleteFolderFiles(const QString &folder, const QStringList &names);
 
 // The three items of a site backup named after the chosen table file.
 struct BackupPaths {

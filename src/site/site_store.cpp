@@ -1,7 +1,9 @@
 #include "site/site_store.h"
 
 #include "platform/dbase/dberror.h"
+#include "platform/dbase/file_failure.h"
 #include "platform/dbase/query.h"
+#include "platform/dbase/staged_file.h"
 #include "platform/dbase/table.h"
 #include "site/table_catalogue.h"
 
@@ -47,10 +49,14 @@ const QString IncompleteBackup = QStringLiteral("Fichiers de sauvegarde incomple
 
 // A site folder being made or replaced: its files are copied under the first
 // name, which becomes the second once the folder is whole; a replaced folder
-// waits under the third until the new one has its row.
-const QString StagingSuffix = QStringLiteral(".staging~");
-const QString StagedSuffix = QStringLiteral(".new~");
-const QString ReplacedSuffix = QStringLiteral(".old~");
+// waits under the third until the new one has its row, and a deleted one
+// under the fourth until its files are gone. Each name carries the program's
+// mark: a folder of the installer's is never taken for one of them.
+const QString StagingSuffix = QString(dbase::TemporaryMark) + QStringLiteral("staging");
+const QString StagedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("new");
+const QString ReplacedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("old");
+const QString DeletedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("deleted");
+const QStringList SetAsideSuffixes{StagingSuffix, StagedSuffix, ReplacedSuffix, DeletedSuffix};
 // The row a staged site folder is to get, held in the folder until stored.
 const QString PendingRowTable = QStringLiteral("PENDING.DBF");
 const QString PendingRowMemo = QStringLiteral("PENDING.DBT");
@@ -70,6 +76,12 @@ QStringList codesWithSuffix(const QString &sitesDir, const QString &suffix)
             codes << entry.chopped(suffix.size());
     }
     return codes;
+}
+
+// Whether anything, a link included, has this path.
+bool entryExists(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
 void openTable(dbase::Table &table, const QString &folder, const QString &fileName)
@@ -233,8 +245,12 @@ void SiteStore::storeSiteCounter(const QString &code)
 
 bool SiteStore::codeTaken(const QString &code) const
 {
-    if (!SiteFiles::findNoCase(m_sitesDir, code).isEmpty())
-        return true;
+    // A folder set aside keeps its code: finishing its deletion removes the
+    // row of that code.
+    for (const QString &suffix : QStringList{QString()} + SetAsideSuffixes) {
+        if (!SiteFiles::findNoCase(m_sitesDir, code + suffix).isEmpty())
+            return true;
+    }
     dbase::Table table;
     openTable(table, m_sitesDir, SiteIndexFile);
     return findRow(table, QStringLiteral("SITE"), code);
@@ -362,6 +378,18 @@ void SiteStore::finishInterruptedSaves(const QString &code)
 
 void SiteStore::finishInterruptedImports()
 {
+    QStringList failures;
+    for (const QString &code : codesWithSuffix(m_sitesDir, DeletedSuffix)) {
+        try {
+            // The folder was set aside before the row went.
+            if (!entryExists(siteFolder(code)))
+                deleteSiteRow(code);
+            removeDeletedFolder(code);
+        } catch (const UserError &error) {
+            failures << QStringLiteral("La suppression du site %1 n'a pas pu être achevée : %2")
+                            .arg(code, error.message());
+        }
+    }
     for (const QString &code : codesWithSuffix(m_sitesDir, StagingSuffix))
         removeFolder(siteFolder(code) + StagingSuffix);
     // A staged folder is whole: it takes its place when the old folder was
@@ -377,7 +405,6 @@ void SiteStore::finishInterruptedImports()
             SiteFiles::renameEntry(siteFolder(code) + ReplacedSuffix, siteFolder(code));
     }
     // A site that cannot be repaired is reported once every other is.
-    QStringList failures;
     for (const QString &entry : QDir(m_sitesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!SiteFiles::isSiteCode(entry))
             continue;
@@ -424,23 +451,49 @@ void SiteStore::updateSite(const QString &code, const SiteRecord &record)
 void SiteStore::deleteSite(const QString &code)
 {
     const QString folder = siteFolder(code);
+    // The folder is set aside under the program's mark before the row goes,
+    // so that a deletion cut short is finished by the next start-up rather
+    // than leaving a folder that no row names, pass phrase and all.
+    const bool hasFolder = entryExists(folder);
+    if (hasFolder)
+        SiteFiles::renameEntry(folder, folder + DeletedSuffix);
+    try {
+        deleteSiteRow(code);
+    } catch (...) {
+        if (hasFolder)
+            SiteFiles::renameEntry(folder + DeletedSuffix, folder);
+        throw;
+    }
+    if (hasFolder)
+        removeDeletedFolder(code);
+}
+
+void SiteStore::deleteSiteRow(const QString &code)
+{
     dbase::Table table;
     openTable(table, m_sitesDir, SiteIndexFile);
     if (findRow(table, QStringLiteral("SITE"), code))
         table.deleteRecord();
-    table.close();
+}
+
+void SiteStore::removeDeletedFolder(const QString &code)
+{
+    const QString folder = siteFolder(code);
+    const QString deleted = folder + DeletedSuffix;
     // A link in the folder's place goes as a link: what it points at is not
     // the program's to delete.
-    if (QFileInfo(folder).isSymLink()) {
-        QFile::remove(folder);
+    if (QFileInfo(deleted).isSymLink()) {
+        SiteFiles::removeEntry(deleted);
         return;
     }
     // What a save or an import staged in the folder goes with the site's
     // files: a save cut short needs no undoing, whatever its journal holds.
-    dbase::DbfFile::discardInterruptedSaves(folder, SiteFileNames());
-    QFile::remove(QDir(folder).filePath(PendingRowTable));
-    QFile::remove(QDir(folder).filePath(PendingRowMemo));
-    SiteFiles::deleteFolderFiles(folder, SiteFileNames());
+    dbase::DbfFile::discardInterruptedSaves(deleted, SiteFileNames());
+    SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowTable));
+    SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowMemo));
+    // Files of the installer's own stay where they were, in the site's folder.
+    if (!SiteFiles::deleteFolderFiles(deleted, SiteFileNames()) && !entryExists(folder))
+        SiteFiles::renameEntry(deleted, folder);
 }
 
 void SiteStore::upgradeSiteIndex()
@@ -495,9 +548,19 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
 
     if (!QFileInfo::exists(backup.folder)) {
         if (!QDir().mkpath(backup.folder))
-            throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(backup.folder));
+            throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1 : %2.")
+                                    .arg(backup.folder, dbase::FileFailure(backup.folder, errno, true)));
         SiteFiles::restrictToOwner(backup.folder);
     }
+    // Where the backup's files are to go, a folder at one of their names or
+    // a protected folder stops the export before the older backup is touched.
+    QStringList copies;
+    for (const QString &name : SiteFileNames()) {
+        const QString existing = SiteFiles::findNoCase(backup.folder, name);
+        copies << (existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing);
+    }
+    for (const QString &target : QStringList{backup.table, backup.memo} + copies)
+        SiteFiles::checkReplaceable(target);
     // The row's table is made apart, so that a failure to make it leaves an
     // older backup as it was.
     QTemporaryDir made;
@@ -511,11 +574,8 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
     // its table goes first and comes back last, so that until the export is
     // done, a kill leaves a backup that the import refuses as incomplete.
     SiteFiles::removeEntry(backup.table);
-    for (const QString &name : SiteFileNames()) {
-        const QString existing = SiteFiles::findNoCase(backup.folder, name);
-        SiteFiles::copyFileInPlace(SiteFiles::findNoCase(folder, name),
-                                   existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing);
-    }
+    for (int i = 0; i < SiteFileNames().size(); ++i)
+        SiteFiles::copyFileInPlace(SiteFiles::findNoCase(folder, SiteFileNames()[i]), copies[i]);
     SiteFiles::copyFileInPlace(madeMemo, backup.memo);
     SiteFiles::copyFileInPlace(madeTable, backup.table);
 }
@@ -535,15 +595,16 @@ SiteRecord SiteStore::readBackup(const QString &tableFile) const
     QTemporaryDir copies;
     if (!copies.isValid())
         throw SiteFileError(QStringLiteral("Impossible de lire la sauvegarde %1.").arg(tableFile));
-    const QString table = copies.filePath(QStringLiteral("ROW.DBF"));
+    // The copies keep the backup's names, which a damaged one is told by.
+    const QString table = copies.filePath(QFileInfo(backup.table).fileName());
+    const QString memo = dbase::DbfFile::memoPathFor(table);
     SiteFiles::copyFile(backup.table, table, true);
-    SiteFiles::copyFile(backup.memo, copies.filePath(QStringLiteral("ROW.DBT")), true);
-    if (QFileInfo(table).size() > LargestBackupRow ||
-        QFileInfo(copies.filePath(QStringLiteral("ROW.DBT"))).size() > LargestBackupRow)
+    SiteFiles::copyFile(backup.memo, memo, true);
+    if (QFileInfo(table).size() > LargestBackupRow || QFileInfo(memo).size() > LargestBackupRow)
         throw SiteFileError(
             QStringLiteral("La sauvegarde %1 est trop grande pour une fiche de site.").arg(backup.table));
     dbase::Table rows;
-    openTable(rows, copies.path(), QStringLiteral("ROW.DBF"));
+    openTable(rows, copies.path(), QFileInfo(table).fileName());
     rows.first();
     if (rows.eof())
         throw SiteFileError(IncompleteBackup);

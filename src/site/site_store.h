@@ -69,7 +69,9 @@ public:
     // Deletes the site's row, then its 32 files and what a save or an import
     // staged in its folder (whatever a save's journal holds), and the folder
     // when nothing else is left in it. Entries are removed themselves, links
-    // included, never what they point at.
+    // included, never what they point at. The folder is set aside first: a
+    // deletion cut short is finished at the next start-up. SiteFileError
+    // naming the files that could not be removed, once the others are.
     void deleteSite(const QString &code);
 
     // SITE.DBF of 67 columns gains GSM, "N" on every row.
@@ -99,7 +101,8 @@ public:
     // A new or imported site is made whole beside the sites (every table
     // loaded, the row it is to get stored in it) before it takes its place
     // by renames, and its row is stored last. After a crash, this finishes
-    // what took its place and removes what did not; run at start-up. A site
+    // what took its place and removes what did not, and finishes the
+    // deletions cut short; run at start-up. A site
     // that cannot be repaired does not stop the others, nor the sites
     // folder's own tables: the failures are thrown together, each naming its
     // folder, once every folder has been seen.
@@ -129,6 +132,10 @@ private:
     // other files), then the template's; returns the staged name.
     QString stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
                       const QString &keepFrom = {}) const;
+    void deleteSiteRow(const QString &code);
+    // Removes what the program made in the folder set aside by a deletion;
+    // the installer's own files are put back under the site's folder name.
+    void removeDeletedFolder(const QString &code);
     // Stores the row waiting in the site's folder, then forgets it.
     void storePendingRow(const QString &code);
     void forgetPendingRow(const QString &code);
