@@ -26,6 +26,7 @@ namespace {
 const QString NoPrinterText =
     QStringLiteral("Aucune imprimante n'est installée.\nPrévisualiser les états à imprimer ?");
 const QString PrinterRefusedText = QStringLiteral("l'imprimante a refusé l'impression.");
+const QString WholeListTitle = QStringLiteral("États à imprimer");
 
 } // namespace
 
@@ -131,6 +132,7 @@ void TForm_Imp_Etat::Button_impressionClick()
     if (!ui::ConfirmBox(NoPrinterText))
         return;
     ReportQueue queue;
+    queue.setTitle(WholeListTitle);
     for (const QString &name : functions)
         if (const PrintFunction *function = FindPrintFunction(name))
             for (const ReportFactory &make : function->reports)

@@ -80,6 +80,7 @@ bool Report::Print()
 void Report::Preview()
 {
     ReportQueue queue;
+    queue.setTitle(m_title);
     queue.add(*this);
     CurrentReportOutput().preview(queue, m_owner);
     queue.rethrowFailure();

@@ -151,6 +151,10 @@ public:
     explicit ReportQueue(const QDate &printDate = QDate::currentDate());
     ~ReportQueue() override;
 
+    // The preview's title: a report's own, or one that names the list.
+    void setTitle(const QString &title) { m_title = title; }
+    QString title() const override { return m_title; }
+
     // A report to make when its turn comes, `name` naming its failure.
     void add(const QString &name, std::function<std::unique_ptr<Report>()> make);
     // A report made by the caller, which must outlive the queue.
@@ -177,6 +181,7 @@ private:
     };
 
     QDate m_printDate;
+    QString m_title;
     QList<Entry> m_waiting;
     QList<ReportPages> m_done;
     QList<Failure> m_failures;

@@ -140,10 +140,10 @@ public:
         if (PageCount(shown) == 0)
             return;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(shown.first().title);
+        printer.setDocName(source.title());
         SetUpDevice(printer, shown.first());
         QPrintPreviewDialog dialog(&printer, parent);
-        dialog.setWindowTitle(shown.first().title);
+        dialog.setWindowTitle(source.title());
         auto *view = dialog.findChild<QPrintPreviewWidget *>();
         SizePreview(dialog, *view);
 

@@ -48,6 +48,8 @@ public:
     virtual bool layOutPage() = 0;
     // The reports as far as they are laid out, each with its finished pages.
     virtual QList<ReportPages> pages() const = 0;
+    // The preview window's title.
+    virtual QString title() const = 0;
 };
 
 // Pages laid out beforehand.
@@ -59,6 +61,7 @@ public:
     }
     bool layOutPage() override { return false; }
     QList<ReportPages> pages() const override { return m_reports; }
+    QString title() const override { return m_reports.isEmpty() ? QString() : m_reports.first().title; }
 
 private:
     QList<ReportPages> m_reports;

@@ -379,14 +379,16 @@ private slots:
     {
         QTest::addColumn<QString>("function");
         QTest::addColumn<bool>("wholeList");
-        QTest::newRow("a report") << "Secteurs" << false;
-        QTest::newRow("the whole list, without a printer") << "Secteurs" << true;
-        QTest::newRow("from the transmitter's chooser") << "Transmetteur" << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a report") << "Secteurs" << false << "Paramètres des secteurs";
+        QTest::newRow("the whole list, without a printer") << "Secteurs" << true << "États à imprimer";
+        QTest::newRow("from the transmitter's chooser") << "Transmetteur" << false << "Paramètres transmetteur généraux";
     }
     void previewShowsAPage()
     {
         QFETCH(QString, function);
         QFETCH(bool, wholeList);
+        QFETCH(QString, title);
         DetectionSite site(QStringLiteral("7440"), QStringLiteral("206/xxx"));
         QMainWindow window;
         window.show();
@@ -402,8 +404,9 @@ private slots:
         if (wholeList)
             c.include->click();
         bool checked = false;
-        const auto checkPreview = [&checked](QWidget *owner) {
-            WhenModalShown([&checked, owner](QWidget *preview) {
+        const auto checkPreview = [&checked, &title](QWidget *owner) {
+            WhenModalShown([&checked, &title, owner](QWidget *preview) {
+                QCOMPARE(preview->windowTitle(), title);
                 QTRY_COMPARE(PreviewFaults(preview, owner), QStringList());
                 checked = true;
                 preview->close();

@@ -373,6 +373,7 @@ private slots:
         UserReport second(few.table);
         UserReport empty(none.table);
         ReportQueue reports(PrintDay);
+        reports.setTitle(QStringLiteral("Usagers"));
         reports.add(first);
         reports.add(empty);
         reports.add(second);
@@ -387,7 +388,7 @@ private slots:
         });
         CurrentReportOutput().preview(reports, nullptr);
         QCOMPARE(shownPages, 4);
-        QCOMPARE(caption, QStringLiteral("Liste des usagers"));
+        QCOMPARE(caption, QStringLiteral("Usagers"));
 
         LaidOutPages nothing({empty.Render(PrintDay)});
         CurrentReportOutput().preview(nothing, nullptr); // returns at once
