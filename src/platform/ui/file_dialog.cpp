@@ -3,7 +3,9 @@
 #include "platform/ui/program_locale.h"
 
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QTreeView>
 
 namespace ui {
 
@@ -45,6 +47,14 @@ FileDialog::FileDialog(QWidget *parent, const QString &caption, const QString &p
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setProxyModel(new FrenchFileList(this));
+    // The size, the type and the French date show whole; the name takes
+    // what is left of the list's width, and what a wider dialog adds.
+    if (auto *list = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 } // namespace ui

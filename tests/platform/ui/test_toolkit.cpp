@@ -9,6 +9,7 @@
 #include "support/modal_driver.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -75,6 +77,7 @@ private slots:
     void messageBoxLooksFrench();
     void qtDialogsSpeakFrench();
     void fileDialogSpeaksFrench();
+    void fileDialogColumnsShowTheirTexts();
     void errorAndConfirmationBoxes();
     void exceptionReport_data();
     void exceptionReport();
@@ -162,12 +165,12 @@ void TestToolkit::qtDialogsSpeakFrench()
     QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QStringLiteral("Imprimer"));
 }
 
-// The list of the program's file dialog, on a machine in the C locale:
-// sizes, dates and a folder's type in French.
-void TestToolkit::fileDialogSpeaksFrench()
+namespace {
+
+// A folder of a backup and its files folder, both written on 1 December 2026
+// at 10:30.
+void WriteBackupFolder(const QTemporaryDir &dir)
 {
-    QVERIFY(MachineInTheCLocale);
-    QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(u"Sauvegardes"_s));
     QFile backup(dir.filePath(u"Copie.dbf"_s));
     QVERIFY(backup.open(QIODevice::WriteOnly));
@@ -177,6 +180,17 @@ void TestToolkit::fileDialogSpeaksFrench()
         std::chrono::seconds(QDateTime(QDate(2026, 12, 1), QTime(10, 30)).toSecsSinceEpoch()));
     for (const QString &name : {u"Sauvegardes"_s, u"Copie.dbf"_s})
         std::filesystem::last_write_time(dir.filePath(name).toStdString(), std::chrono::file_clock::from_sys(written));
+}
+
+} // namespace
+
+// The list of the program's file dialog, on a machine in the C locale:
+// sizes, dates and a folder's type in French.
+void TestToolkit::fileDialogSpeaksFrench()
+{
+    QVERIFY(MachineInTheCLocale);
+    QTemporaryDir dir;
+    WriteBackupFolder(dir);
 
     ui::FileDialog dialog(nullptr, u"Importer un site."_s, dir.path(), u"Sauvegarde (*.dbf)"_s);
     dialog.setViewMode(QFileDialog::Detail);
@@ -197,6 +211,45 @@ void TestToolkit::fileDialogSpeaksFrench()
     };
     QTRY_COMPARE(rows(), (QList<QStringList>{{u"Copie.dbf"_s, u"2,00 Kio"_s, u"document Xbase"_s, u"01/12/2026 10:30"_s},
                                              {u"Sauvegardes"_s, QString(), u"Dossier"_s, u"01/12/2026 10:30"_s}}));
+}
+
+// The size, the type and the date show whole under their headers, the name
+// taking the rest of the list's width, however wide the dialog is made.
+void TestToolkit::fileDialogColumnsShowTheirTexts()
+{
+    QTemporaryDir dir;
+    WriteBackupFolder(dir);
+    QWidget window;
+    window.show();
+    ui::FileDialog dialog(&window, u"Importer un site."_s, dir.path(), u"Sauvegarde (*.dbf)"_s);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    const auto *list = dialog.findChild<QTreeView *>();
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+    const QHeaderView *header = list->header();
+    const int cellMargins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int headerMargins = 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const struct {
+        int column;
+        QString title;
+        QString widest;
+    } columns[] = {{1, u"Taille"_s, u"2,00 Kio"_s},
+                   {2, u"Type"_s, u"document Xbase"_s},
+                   {3, u"Dernière modification"_s, u"01/12/2026 10:30"_s}};
+    for (const auto &[column, title, widest] : columns) {
+        QCOMPARE(list->model()->headerData(column, Qt::Horizontal).toString(), title);
+        QVERIFY2(header->sectionSize(column) >= list->fontMetrics().horizontalAdvance(widest) + cellMargins,
+                 qPrintable(widest));
+        QVERIFY2(header->sectionSize(column) >= header->fontMetrics().horizontalAdvance(title) + headerMargins,
+                 qPrintable(title));
+    }
+    QVERIFY(header->length() <= list->viewport()->width());
+
+    const int nameWidth = header->sectionSize(0);
+    dialog.resize(dialog.width() + 200, dialog.height());
+    QTRY_COMPARE(header->sectionSize(0), nameWidth + 200);
+    QVERIFY(header->length() <= list->viewport()->width());
 }
 
 void TestToolkit::errorAndConfirmationBoxes()
