@@ -25,17 +25,25 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   # Only the installation runs as root, so that the build and the sites stay
   # the user's own.
+  tell_how() {
+    echo "Installing the missing packages needs root${1:+ ($1)}. As root, run:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    echo "then this command again, as yourself." >&2
+    exit 1
+  }
   as_root=()
   if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "As root, run: apt-get install ${missing[*]}" >&2
-      exit 1
-    fi
+    command -v sudo >/dev/null || tell_how "sudo is not installed"
     as_root=(sudo)
   fi
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Installing: ${missing[*]}"
+  apt_get() {
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" && return
+    [ ${#as_root[@]} -eq 0 ] && exit 1
+    tell_how "sudo apt-get $1 failed"
+  }
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
