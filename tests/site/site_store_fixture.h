@@ -225,7 +225,7 @@ protected:
     {
         QStringList folders;
         for (const QString &entry : QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            QVERIFY2(!entry.endsWith(u'~'), qPrintable(entry));
+            QVERIFY2(!entry.contains(QStringLiteral(".~varnelis-")), qPrintable(entry));
             if (SiteFiles::isSiteCode(entry))
                 folders << entry;
         }
