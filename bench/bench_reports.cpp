@@ -3,7 +3,8 @@
 // been painted on the screen, and the preview of the site's whole list of
 // reports, opened from the print chooser, until its first page has been
 // painted and until all its pages are in and painted. The PDFs of the last run are left in the working
-// folder to be looked at.
+// folder to be looked at. The offscreen screen is a common display's, 1600 x 1000, so that the previews
+// open at the size the installer sees them (1440 x 900, most of the screen).
 #include "paint_watch.h"
 #include "platform/dbase/dbffile.h"
 #include "reports/form_imp_etat.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QPainter>
@@ -257,7 +259,17 @@ BENCHMARK_CAPTURE(BM_WholeListPreview, all_pages, true)->UseManualTime()->Unit(b
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's own screen is 800 x 600; its configuration
+    // file gives it another.
+    QTemporaryDir configuration;
+    const QString screen = configuration.filePath(QStringLiteral("screen.json"));
+    QFile file(screen);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "display", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        return 1;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
