@@ -59,6 +59,7 @@ bool SelectItemText(QComboBox *list, const QString &text)
 {
     const int index = list->findText(text, Qt::MatchExactly);
     list->setCurrentIndex(index);
+    list->setPlaceholderText(index < 0 ? text : QString());
     return index >= 0;
 }
 

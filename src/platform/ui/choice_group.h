@@ -38,7 +38,9 @@ private:
 };
 
 // Selects the entry of a list whose text equals `text`; with none, the list
-// shows no entry (index -1). Returns whether an entry was found.
+// selects no entry (index -1) and shows the text itself, greyed, as a value
+// the central holds outside the list stays until the user picks an entry.
+// Returns whether an entry was found.
 bool SelectItemText(QComboBox *list, const QString &text);
 
 } // namespace ui

@@ -187,9 +187,12 @@ DbComboBox::DbComboBox(const QStringList &items, dbase::Dataset *dataset, const 
 
 void DbComboBox::showValue()
 {
-    // A stored text that no entry carries shows no entry; it stays stored
-    // until the user picks one.
-    setCurrentIndex(findText(m_link->value(), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    // A stored text that no entry carries selects none and is shown as it
+    // is; it stays stored until the user picks an entry.
+    const QString value = m_link->value();
+    const int index = findText(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    setCurrentIndex(index);
+    setPlaceholderText(index < 0 ? value : QString());
 }
 
 DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)

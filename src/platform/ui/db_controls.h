@@ -97,7 +97,8 @@ private:
 
 // A drop-down list storing the chosen entry's text. A stored text is shown
 // by selecting the entry with the same text; one that no entry carries
-// shows no entry and stays stored until the user picks one.
+// selects none, is shown as it is, and stays stored until the user picks an
+// entry.
 class DbComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ namespace {
 // date as yyyyMMdd.
 ItemRule expiry()
 {
-    return {'e', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
+    return {'e', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
                 const std::optional<QDate> date = DateOfBytes(value);
                 if (!date)
                     return FieldError{QStringLiteral("EXPIRE"), FieldFault::NotADate};
@@ -26,7 +26,7 @@ ItemRule expiry()
 // door-open buzzer.
 ItemRule passage()
 {
-    return {'p', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
+    return {'p', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
                 if (value.size() < 4)
                     return FieldError{QStringLiteral("CP_RET"), FieldFault::Length};
                 if (auto error = WriteByte(row, QStringLiteral("CP_RET"), quint8(value[0]), DelayOfByte))

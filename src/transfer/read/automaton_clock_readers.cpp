@@ -19,12 +19,15 @@ ByteRule entryOf(const QStringList &table)
 }
 
 // The number that goes with an event or action: an input or output by its
-// position, else the number itself in three digits. A number 0 leaves the
-// stored one as it is.
-std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, quint8 byte, const QStringList *list)
+// position (one past the table kept outside it), else the number itself in
+// three digits. A number 0 leaves the stored one as it is.
+std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, quint8 byte, const QStringList *list,
+                                          OutsideTableValues &outside)
 {
-    if (list)
-        return WriteByte(row, column, byte, entryOf(*list));
+    if (list) {
+        WriteTableEntry(row, column, byte, entryOf(*list), outside);
+        return std::nullopt;
+    }
     if (byte < 0x10)
         return FieldError{column, FieldFault::OutOfTable};
     if (byte > 0x10)
@@ -34,7 +37,7 @@ std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, q
 
 // Event, its number, condition, action, its number, mode, then the delay
 // as the text stored (three digits).
-std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
+std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row, OutsideTableValues &outside)
 {
     if (value.size() < 6)
         return FieldError{QStringLiteral("EVENEMENT..MODE"), FieldFault::Length};
@@ -47,24 +50,20 @@ std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row)
     const QStringList *actionNumbers = action == kActionOutput  ? &AutomateOutputList()
                                        : action == kActionInput ? &AutomateInputList()
                                                                 : nullptr;
-    if (auto error = WriteByte(row, QStringLiteral("EVENEMENT"), byteAt(0), entryOf(AutomateEventTable())))
+    WriteTableEntry(row, QStringLiteral("EVENEMENT"), byteAt(0), entryOf(AutomateEventTable()), outside);
+    if (auto error = writeStepNumber(row, QStringLiteral("NUM_EV"), byteAt(1), eventNumbers, outside))
         return error;
-    if (auto error = writeStepNumber(row, QStringLiteral("NUM_EV"), byteAt(1), eventNumbers))
+    WriteTableEntry(row, QStringLiteral("CONDITION"), byteAt(2), entryOf(AutomateConditionTable()), outside);
+    WriteTableEntry(row, QStringLiteral("ACTION"), byteAt(3), entryOf(AutomateActionTable()), outside);
+    if (auto error = writeStepNumber(row, QStringLiteral("NUM_ACT"), byteAt(4), actionNumbers, outside))
         return error;
-    if (auto error = WriteByte(row, QStringLiteral("CONDITION"), byteAt(2), entryOf(AutomateConditionTable())))
-        return error;
-    if (auto error = WriteByte(row, QStringLiteral("ACTION"), byteAt(3), entryOf(AutomateActionTable())))
-        return error;
-    if (auto error = writeStepNumber(row, QStringLiteral("NUM_ACT"), byteAt(4), actionNumbers))
-        return error;
-    if (auto error = WriteByte(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable())))
-        return error;
+    WriteTableEntry(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable()), outside);
     WriteText(row, QStringLiteral("TEMPO"), value.sliced(6));
     return std::nullopt;
 }
 
 // The clock's validity, then its 20 slots.
-std::optional<FieldError> decodeClock(QByteArrayView value, ReadRow &row)
+std::optional<FieldError> decodeClock(QByteArrayView value, ReadRow &row, OutsideTableValues &)
 {
     if (value.isEmpty())
         return FieldError{QStringLiteral("VAL_HOR"), FieldFault::Length};

@@ -15,7 +15,7 @@ const QString kSortie = QStringLiteral("SORTIE.DBF");
 // bytes after those two are not read.
 ItemRule mainSectorAndZone()
 {
-    return {'s', [](QByteArrayView value, ReadRow &row) -> std::optional<FieldError> {
+    return {'s', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
                 if (value.isEmpty())
                     return FieldError{QStringLiteral("SP"), FieldFault::Length};
                 if (auto error = WriteCharacter(row, QStringLiteral("SP"), quint8(value[0])))
@@ -56,15 +56,14 @@ QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables 
 {
     const int sectors = LimitsOfModel(site.modelCode).sectors;
     const QList<ItemRule> rules{
-        Byte('f', QStringLiteral("FONCTION"),
-             [](quint8 b) { return ListEntryOfByte(b, InputFunctionNames(), 0x11); }),
+        TableEntry('f', QStringLiteral("FONCTION"), InputFunctionNames(), 0x11),
         Text('d', QStringLiteral("DESCRIPTIF")),
         Character('c', QStringLiteral("CARIL")),
         Character('e', QStringLiteral("EXCL")),
         Character('p', QStringLiteral("PART")),
         mainSectorAndZone(),
         Characters('g', QStringLiteral("S"), sectors),
-        Byte('t', QStringLiteral("ETAT"), [](quint8 b) { return ListEntryOfByte(b, InputStateNames(), 0x11); }),
+        TableEntry('t', QStringLiteral("ETAT"), InputStateNames(), 0x11),
         // The delay comes back as the four digits sent, "0600" for a stored 600.
         Text('r', QStringLiteral("RET")),
     };
@@ -76,13 +75,12 @@ QList<ReadRequest> SortieReadRequests(const ReadingSite &site, const ReadTables 
 {
     const int sectors = LimitsOfModel(site.modelCode).sectors;
     const QList<ItemRule> rules{
-        Byte('f', QStringLiteral("FONCTION"),
-             [](quint8 b) { return ListEntryOfByte(b, OutputFunctionNames(), 0x11); }),
+        TableEntry('f', QStringLiteral("FONCTION"), OutputFunctionNames(), 0x11),
         Byte('m', QStringLiteral("MODE"), outputModeOfByte),
         Byte('t', QStringLiteral("TEMP"), DelayOfByte),
         Byte('p', QStringLiteral("ETAT"), outputStateOfByte),
         Characters('s', QStringLiteral("S"), sectors),
-        Bytes('c', QStringLiteral("C"), sectors, outputChoiceOfByte),
+        TableEntries('c', QStringLiteral("C"), sectors, outputChoiceOfByte),
     };
     // The 'r' item that the 7411 and 7412 take on the send is not asked back.
     return RecordRequests(KeyedRecords(BlockStep::Sorties, kSortie, tables), "fmtpsc", rules);

@@ -39,6 +39,9 @@ struct ReadTable {
     // The texts of the replies longer than their column, stored cut to it:
     // "NOM_DDNS (Enregistrement 3)".
     QStringList cut = {};
+    // The fields that replies filled with a byte outside their table, kept
+    // as the central holds it: "FONCTION (013)".
+    QStringList outside = {};
 
     // The row whose `column` reads `key` (compared whole); nullptr when none.
     ReadRow *findRow(const QString &column, const QString &key)
@@ -50,9 +53,9 @@ struct ReadTable {
     }
 };
 
-// The note of a text cut to its column, naming the record when the table
-// has several.
-inline QString CutNote(const QString &column, const QString &record)
+// The note of a field (a text cut to its column, a byte outside its table),
+// naming the record when the table has several.
+inline QString FieldNote(const QString &column, const QString &record)
 {
     return record.isEmpty() ? column : QStringLiteral("%1 (%2)").arg(column, record);
 }

@@ -60,6 +60,9 @@ QString ReadEndText(const ReadResult &result)
     if (!result.cut.isEmpty())
         text +=
             Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
+    if (!result.outside.isEmpty())
+        text += Paragraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"),
+                          result.outside, QStringLiteral("; "));
     if (!result.refusedForSend.isEmpty())
         text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
                 result.refusedForSend.join(QLatin1Char('\n'));
@@ -178,10 +181,15 @@ void ReadSequencer::writeBlock()
         save.lacking = QStringLiteral("%1 (%2 sur %3)").arg(save.name).arg(m_lacking.size()).arg(records.size());
     }
     QStringList cut;
-    for (const ReadTable &table : std::as_const(m_block.tables))
+    QStringList outside;
+    for (const ReadTable &table : std::as_const(m_block.tables)) {
         cut << table.cut;
+        outside << table.outside;
+    }
     if (!cut.isEmpty())
         save.cut = save.name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
+    if (!outside.isEmpty())
+        save.outside = save.name + QStringLiteral(", ") + outside.join(QStringLiteral(", "));
     m_saving << save;
     m_saves->save(std::move(tables));
     m_lacking.clear();
@@ -197,6 +205,8 @@ void ReadSequencer::onBlockSaved()
         m_result.lacking << save.lacking;
     if (!save.cut.isEmpty())
         m_result.cut << save.cut;
+    if (!save.outside.isEmpty())
+        m_result.outside << save.outside;
     finishOnceSaved();
 }
 

@@ -51,6 +51,9 @@ struct ReadResult {
     QStringList lacking;
     // Blocks written with texts cut to their column: "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3)".
     QStringList cut;
+    // Blocks written with values outside their field's table, kept as read:
+    // "Entrées, FONCTION (013)".
+    QStringList outside;
     // What a send of the blocks written would refuse, each as the sending
     // form says it: a value stored as read that cannot go back.
     QStringList refusedForSend;
@@ -61,8 +64,8 @@ struct ReadResult {
 // ("Erreur transfert Secteurs", the open failure's message) and says
 // whether the central did not answer or its reply was refused, and why.
 // Every ending names the blocks already written, those skipped and those
-// left unread, the records the central did not hold, the texts cut and the
-// values read that a send would refuse.
+// left unread, the records the central did not hold, the texts cut, the
+// values outside their tables and the values read that a send would refuse.
 QString ReadEndText(const ReadResult &result);
 
 class ReadSequencer : public QObject {
@@ -144,6 +147,7 @@ private:
         QString name;
         QString lacking;
         QString cut;
+        QString outside;
     };
     QList<BlockSave> m_saving;
     std::unique_ptr<dbase::SaveQueue> m_saves;

@@ -63,6 +63,19 @@ std::optional<QString> numberRule(quint8 byte)
 
 } // namespace
 
+OutsideTableValues::OutsideTableValues(const QString &file)
+    : m_catalogue(FindCatalogueTable(file))
+{
+}
+
+void OutsideTableValues::keep(ReadRow &row, const QString &column, quint8 byte)
+{
+    const bool known = m_catalogue && m_catalogue->columnIndex(column) >= 0;
+    row.insert(column, OutsideTableText(byte, known ? m_catalogue->column(column).width : 3));
+    if (!m_columns.contains(column))
+        m_columns << column;
+}
+
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
                                               const QList<ItemRule> &rules, ReadTables &tables)
 {
@@ -73,6 +86,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
     const qsizetype head = (record.index ? 1 : 0) + (lettered ? 1 : 0);
 
     ReadRow row = table.rows.at(record.row);
+    OutsideTableValues outside(record.file);
     for (const QByteArray &item : items) {
         if (item.size() < head)
             return refusal(record, QStringLiteral("un élément de la réponse est incomplet"));
@@ -83,7 +97,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
             std::find_if(rules.cbegin(), rules.cend(), [letter](const ItemRule &r) { return r.letter == letter; });
         if (rule == rules.cend())
             continue;
-        if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row))
+        if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row, outside))
             return refusal(record, faultText(error->fault).arg(error->field));
     }
     QStringList cut;
@@ -94,13 +108,15 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         const int width = catalogue->column(rule.text).width;
         if (row.value(rule.text).size() > width) {
             row[rule.text].truncate(width);
-            cut << CutNote(rule.text, record.name);
+            cut << FieldNote(rule.text, record.name);
         }
     }
     if (const std::optional<FieldError> error = tooWide(table.rows.at(record.row), row, record.file))
         return refusal(record, faultText(error->fault).arg(error->field));
     table.rows[record.row] = row;
     table.cut << cut;
+    for (const QString &column : outside.columns())
+        table.outside << FieldNote(column, record.name);
     return std::nullopt;
 }
 
@@ -204,6 +220,15 @@ std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint
     return WriteByte(row, column, byte, numberRule);
 }
 
+void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
+                     OutsideTableValues &outside)
+{
+    if (const std::optional<QString> entry = rule(byte))
+        row.insert(column, *entry);
+    else
+        outside.keep(row, column, byte);
+}
+
 void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes)
 {
     // A control byte is stored as the central holds it, as any other.
@@ -226,11 +251,39 @@ std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, cons
 
 ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault)
 {
-    return {letter, [column, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
+    return {letter, [column, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
                 // The value byte is the first; bytes after it are not read.
                 if (value.isEmpty())
                     return std::optional<FieldError>(FieldError{column, FieldFault::Length});
                 return WriteByte(row, column, quint8(value[0]), rule, fault);
+            }};
+}
+
+ItemRule TableEntry(char letter, const QString &column, ByteRule rule)
+{
+    return {letter, [column, rule = std::move(rule)](QByteArrayView value, ReadRow &row, OutsideTableValues &outside) {
+                if (value.isEmpty())
+                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
+                WriteTableEntry(row, column, quint8(value[0]), rule, outside);
+                return std::optional<FieldError>();
+            }};
+}
+
+ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base)
+{
+    return TableEntry(letter, column, [list, base](quint8 b) { return ListEntryOfByte(b, list, base); });
+}
+
+ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule)
+{
+    return {letter, [prefix, count, rule = std::move(rule)](QByteArrayView value, ReadRow &row,
+                                                            OutsideTableValues &outside) {
+                if (value.size() < count)
+                    return std::optional<FieldError>(
+                        FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
+                for (int n = 1; n <= count; ++n)
+                    WriteTableEntry(row, prefix + QString::number(n), quint8(value[n - 1]), rule, outside);
+                return std::optional<FieldError>();
             }};
 }
 
@@ -246,7 +299,8 @@ ItemRule Number(char letter, const QString &column)
 
 ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, FieldFault fault)
 {
-    return {letter, [prefix, count, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row) {
+    return {letter, [prefix, count, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row,
+                                                                  OutsideTableValues &) {
                 // A central of more sectors than the model's sends more
                 // flags: the first ones are the model's.
                 if (value.size() < count)
@@ -267,7 +321,7 @@ ItemRule Characters(char letter, const QString &prefix, int count)
 ItemRule Text(char letter, const QString &column)
 {
     return {letter,
-            [column](QByteArrayView value, ReadRow &row) {
+            [column](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
                 WriteText(row, column, value);
                 return std::optional<FieldError>();
             },
@@ -276,7 +330,9 @@ ItemRule Text(char letter, const QString &column)
 
 ItemRule Schedule(char letter, const StateWords &words)
 {
-    return {letter, [words](QByteArrayView value, ReadRow &row) { return WriteSchedule(row, value, words); }};
+    return {letter, [words](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
+                return WriteSchedule(row, value, words);
+            }};
 }
 
 } // namespace read_items

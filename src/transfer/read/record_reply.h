@@ -5,6 +5,7 @@
 // of the row; the copy replaces the row only when every item is sound, so a
 // malformed reply writes nothing of the record.
 
+#include "site/table_catalogue.h"
 #include "transfer/read/read_block.h"
 #include "transfer/send/value_rules.h"
 
@@ -13,7 +14,7 @@
 // Why an item's value bytes are no value of their field.
 enum class FieldFault {
     Length,      // fewer value bytes than the field takes
-    OutOfTable,  // a byte outside the field's table or range
+    OutOfTable,  // a byte outside the field's range
     NotADate,    // an expiry that is no date
     TooWide,     // a value wider than its column
 };
@@ -23,9 +24,24 @@ struct FieldError {
     FieldFault fault;
 };
 
+// The bytes outside their field's table that a record's reply carries: each
+// is kept in the row as the central holds it, in the form its column can
+// hold (OutsideTableText), and its column noted for the installer.
+class OutsideTableValues {
+public:
+    explicit OutsideTableValues(const QString &file);
+    void keep(ReadRow &row, const QString &column, quint8 byte);
+    const QStringList &columns() const { return m_columns; }
+
+private:
+    const CatalogueTable *m_catalogue;
+    QStringList m_columns;
+};
+
 // Writes the value bytes of one item into the row, or answers what is wrong
 // with them. Reads no byte past the end of `value`.
-using ItemDecoder = std::function<std::optional<FieldError>(QByteArrayView value, ReadRow &row)>;
+using ItemDecoder =
+    std::function<std::optional<FieldError>(QByteArrayView value, ReadRow &row, OutsideTableValues &outside)>;
 
 struct ItemRule {
     char letter = 0; // 0 where the block's items carry no letter
@@ -50,7 +66,8 @@ struct ReadRecord {
 // its rule refuses makes the whole reply malformed, and the row is left as
 // it was. An item whose letter has no rule is passed over; a reply without
 // any item of the block leaves the row unchanged. A text longer than its
-// column is cut to it and noted in the table's `cut`.
+// column is cut to it and noted in the table's `cut`; a byte outside its
+// field's table is kept and noted in the table's `outside`.
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
                                               const QList<ItemRule> &rules, ReadTables &tables);
 
@@ -86,6 +103,14 @@ using ByteRule = std::function<std::optional<QString>(quint8 byte)>;
 
 // One byte into `column`; a refused byte is `fault`.
 ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault = FieldFault::OutOfTable);
+// One byte of a field with a table: `rule` gives its entry, and a byte it
+// has none for is kept outside the table.
+ItemRule TableEntry(char letter, const QString &column, ByteRule rule);
+// The entry of `list` at byte - `base`.
+ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base);
+// The first `count` bytes into prefix1 .. prefix<count>, each as TableEntry;
+// fewer is a malformed item.
+ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule);
 // One byte as a one-character text.
 ItemRule Character(char letter, const QString &column);
 // One number byte (byte - 0x10) in decimal.
@@ -107,6 +132,8 @@ std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 
                                     FieldFault fault = FieldFault::OutOfTable);
 std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
 std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte);
+void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
+                     OutsideTableValues &outside);
 // The whole text: the rule that writes it names its column as `text`.
 void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes);
 std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words);

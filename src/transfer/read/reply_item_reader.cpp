@@ -39,7 +39,8 @@ QByteArrayView ItemCursor::rest()
 }
 
 RowWriter::RowWriter(ReadTables &tables, const QString &file, ReadRow &row, const QString &record)
-    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_cut(tables[file].cut), m_record(record)
+    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_cut(tables[file].cut), m_outside(tables[file].outside)
+    , m_record(record)
 {
 }
 
@@ -74,11 +75,21 @@ void RowWriter::setText(const QString &column, const QString &text)
 {
     const std::optional<int> width = textWidth(column);
     if (width && text.size() > *width) {
-        m_cut << CutNote(column, m_record);
+        m_cut << FieldNote(column, m_record);
         m_row.insert(column, text.left(*width));
         return;
     }
     m_row.insert(column, text);
+}
+
+void RowWriter::setEntry(const QString &column, const std::optional<QString> &entry, quint8 byte)
+{
+    if (entry) {
+        set(column, *entry);
+        return;
+    }
+    m_row.insert(column, OutsideTableText(byte, textWidth(column).value_or(3)));
+    m_outside << FieldNote(column, m_record);
 }
 
 ReadRow &RowAt(ReadTables &tables, const QString &file, qsizetype position, const QString &record)

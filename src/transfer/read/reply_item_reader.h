@@ -50,6 +50,9 @@ public:
     // Stores a text as the central holds it, cut to its column when longer;
     // the cut is noted with the table, for the installer.
     void setText(const QString &column, const QString &text);
+    // Stores the entry of a field's table, or keeps a byte outside the table
+    // as the central holds it (OutsideTableText), noted with the table.
+    void setEntry(const QString &column, const std::optional<QString> &entry, quint8 byte);
     QString value(const QString &column) const { return m_row.value(column); }
     const QString &record() const { return m_record; }
 
@@ -57,6 +60,7 @@ private:
     const CatalogueTable *m_catalogue;
     ReadRow &m_row;
     QStringList &m_cut;
+    QStringList &m_outside;
     QString m_record;
 
     // The width of a text column; nothing for a column of another kind.

@@ -13,7 +13,7 @@ QList<ReadRequest> SecteurReadRequests(const ReadingSite &site, const ReadTables
         Byte('e', QStringLiteral("TEMPO_ENT"), DelayOfByte),
         Byte('s', QStringLiteral("TEMPO_SORT"), DelayOfByte),
         // 'I' as the send makes it, or 0x13, for "Indifférent".
-        Bytes('c', QStringLiteral("C"), LimitsOfModel(site.modelCode).sectors, ChoiceOfByte),
+        TableEntries('c', QStringLiteral("C"), LimitsOfModel(site.modelCode).sectors, ChoiceOfByte),
     };
     const QString file = QStringLiteral("SECTEUR.DBF");
     return RecordRequests(KeyedRecords(BlockStep::Secteurs, file, tables), "vdesc", rules);

@@ -33,8 +33,8 @@ bool readsCallBackSettings(const QString &version)
     return versions.contains(version);
 }
 
-// The key that answers a voice call. A byte past "9" is no key: the reply
-// is refused rather than stored as a key the central was never given.
+// The key that answers a voice call; nothing for a byte past "9", which the
+// table does not name.
 std::optional<QString> acknowledgeKeyText(quint8 byte)
 {
     if ((byte >= '0' && byte <= '9') || byte == '#' || byte == '*')
@@ -54,7 +54,7 @@ QString lineText(quint8 byte)
     return byte >= 0x10 && byte - 0x10 < lines.size() ? lines.at(byte - 0x10) : QStringLiteral("Res. LAN/WAN");
 }
 
-// A protocol outside the table is refused, as our own send never makes one.
+// The protocol; nothing for one of the plain variant outside the table.
 std::optional<QString> protocolText(quint8 protocol, quint8 variant)
 {
     static const QStringList protocols{QStringLiteral("PHONIQUE"),  QStringLiteral("DIGITAL 1"),
@@ -72,7 +72,7 @@ std::optional<QString> protocolText(quint8 protocol, quint8 variant)
     return QStringLiteral("DIGIT SIA N3");
 }
 
-// Likewise a greeting outside the table.
+// The greeting of a voice call; nothing for one outside the table.
 std::optional<QString> greetingText(quint8 byte)
 {
     static const QStringList greetings{QStringLiteral("Par défaut"), QStringLiteral("Enregistré"),
@@ -135,7 +135,8 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
     RowWriter row(tables, kGener, RowAt(tables, kGener, 0, record), record);
     row.set(QStringLiteral("TG"), CharacterOfByte(cursor.byte()));
     row.set(QStringLiteral("PG"), CharacterOfByte(cursor.byte()));
-    row.set(QStringLiteral("ACQUIT"), acknowledgeKeyText(cursor.byte()));
+    const quint8 key = cursor.byte();
+    row.setEntry(QStringLiteral("ACQUIT"), acknowledgeKeyText(key), key);
     row.set(QStringLiteral("REAPPEL"), SlotText(cursor.bytes(16)));
     row.set(QStringLiteral("REP_SON"), NumberOfByte(cursor.byte(), 2));
     row.set(QStringLiteral("REP_2AP"), CharacterOfByte(cursor.byte()));
@@ -167,12 +168,11 @@ void decodeDestination(const QByteArray &item, ReadTables &tables, int destinati
     row.set(QStringLiteral("TELEPHONE"), SlotText(cursor.bytes(kTelephoneWidth)));
     const quint8 protocol = cursor.byte();
     const quint8 variant = cursor.byte();
-    const std::optional<QString> protocolName = protocolText(protocol, variant);
-    row.set(QStringLiteral("PROTOCOLE"), protocolName);
+    row.setEntry(QStringLiteral("PROTOCOLE"), protocolText(protocol, variant), protocol);
     const QByteArrayView client = cursor.bytes(kClientNumberWidth);
     // A voice call has no client number: its greeting in the slot's first byte.
-    if (*protocolName == kVoice)
-        row.set(QStringLiteral("NU_CLIENT"), greetingText(quint8(client.front())));
+    if (row.value(QStringLiteral("PROTOCOLE")) == kVoice)
+        row.setEntry(QStringLiteral("NU_CLIENT"), greetingText(quint8(client.front())), quint8(client.front()));
     else
         row.set(QStringLiteral("NU_CLIENT"), SlotText(client));
     // The sending side puts the other destination's digit where the flag is set.

@@ -50,7 +50,7 @@ QList<ReadRequest> FamilleReadRequests(const ReadingSite &site, const ReadTables
 {
     const QList<ItemRule> settings{
         Text('d', QStringLiteral("NOM")),
-        Byte('t', QStringLiteral("DROIT"), [](quint8 b) { return ListEntryOfByte(b, FamilleRightNames(), 0x10); }),
+        TableEntry('t', QStringLiteral("DROIT"), FamilleRightNames(), 0x10),
         // Any byte but those of the last three restrictions reads "M/A".
         Byte('r', QStringLiteral("REST_MES"),
              [](quint8 b) { return ListEntryOrFirstOfByte(b, FamilleRestrictionNames(), 0x10); }),

@@ -8,7 +8,7 @@ namespace {
 std::optional<quint8> stepNumber(const QString &text, const QStringList *list)
 {
     if (list)
-        return ListByte(text, *list, 0x10);
+        return TableByte(text, *list, 0x10);
     const std::optional<quint8> number = NumberByte(text);
     if (number)
         return number;

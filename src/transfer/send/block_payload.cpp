@@ -259,12 +259,12 @@ BlockPayload &BlockPayload::choices(const QString &prefix, int count)
 
 BlockPayload &BlockPayload::listByte(const QString &column, const QStringList &list, quint8 base)
 {
-    return byte(ListByte(value(column), list, base));
+    return apply(column, [&](const QString &text) { return TableByte(text, list, base); });
 }
 
 BlockPayload &BlockPayload::listByteOrFirst(const QString &column, const QStringList &list)
 {
-    return byte(ListByteOrFirst(value(column), list, 0x10));
+    return apply(column, [&](const QString &text) { return TableByteOrFirst(text, list, 0x10); });
 }
 
 BlockPayload &BlockPayload::date(const QString &column)

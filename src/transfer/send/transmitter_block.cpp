@@ -41,7 +41,7 @@ std::optional<quint8> acknowledgeKeyByte(const QString &text)
     static const QString keys = QStringLiteral("0123456789*#");
     if (text.size() == 8 && text.startsWith(u"Touche ") && keys.contains(text.back()))
         return quint8(text.back().toLatin1());
-    return std::nullopt;
+    return OutsideTableByteOr(text, std::nullopt);
 }
 
 struct Protocol {
@@ -61,6 +61,9 @@ std::optional<QByteArray> protocolBytes(const QString &text)
         if (text == QLatin1String(protocol.name))
             return QByteArray(reinterpret_cast<const char *>(protocol.code), 2);
     }
+    // A protocol the central holds outside the table, of the plain variant.
+    if (const std::optional<quint8> kept = OutsideTableByteOr(text, std::nullopt))
+        return QByteArray(1, char(*kept)) + char(0x10);
     return std::nullopt;
 }
 
@@ -73,14 +76,15 @@ quint8 lineByte(const QString &text)
     return ListByte(text, lines, 0x10);
 }
 
-// The greeting of a voice call, in place of a client number.
-quint8 greetingByte(const QString &text)
+// The greeting of a voice call, in place of a client number; any other
+// text is "Aucun".
+std::optional<quint8> greetingByte(const QString &text)
 {
     if (text == u"Par défaut")
         return 0x11;
     if (text == u"Enregistré")
         return 0x12;
-    return 0x13; // "Aucun"
+    return OutsideTableByteOr(text, 0x13);
 }
 
 // Versions that take the cyclic test's condition and the call-back prefix.
@@ -130,7 +134,7 @@ QByteArray destinationFrame(const TransmitterTables &tables, int destination)
     p.apply(QStringLiteral("PROTOCOLE"), protocolBytes);
     // A voice call has no client number: its greeting, padded like one.
     if (p.value(QStringLiteral("PROTOCOLE")) == u"PHONIQUE") {
-        p.byte(greetingByte(p.value(QStringLiteral("NU_CLIENT"))));
+        p.apply(QStringLiteral("NU_CLIENT"), greetingByte);
         for (int n = 1; n < kClientNumberWidth; ++n)
             p.byte(0x10);
     } else {

@@ -52,6 +52,14 @@ std::optional<quint8> offsetByte(const QString &text, int offset)
     return quint8(*number + offset);
 }
 
+bool isHexDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return isDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+
 // The days of a schedule slot, Monday first.
 const QStringList &dayNames()
 {
@@ -79,6 +87,39 @@ quint8 ListByte(const QString &text, const QStringList &list, quint8 base)
 quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base)
 {
     return quint8(base + std::max<qsizetype>(list.indexOf(text), 0));
+}
+
+std::optional<quint8> OutsideTableByte(const QString &text)
+{
+    if (text.size() == 1)
+        return characterCode(text.front());
+    if (text.size() != 3 || !text.startsWith(QLatin1Char('#')) || !isHexDigits(text.mid(1)))
+        return std::nullopt;
+    return quint8(text.mid(1).toUInt(nullptr, 16));
+}
+
+std::optional<quint8> OutsideTableByteOr(const QString &text, std::optional<quint8> other)
+{
+    const std::optional<quint8> kept = OutsideTableByte(text);
+    if (!kept)
+        return other;
+    if (*kept < kLowestValueByte)
+        return std::nullopt;
+    return kept;
+}
+
+std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base)
+{
+    if (list.contains(text))
+        return ListByte(text, list, base);
+    return OutsideTableByteOr(text, ListByte(text, list, base));
+}
+
+std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base)
+{
+    if (list.contains(text))
+        return ListByteOrFirst(text, list, base);
+    return OutsideTableByteOr(text, ListByteOrFirst(text, list, base));
 }
 
 std::optional<quint8> FlagByte(const QString &text)
@@ -195,7 +236,7 @@ std::optional<quint8> ChoiceByte(const QString &text)
     case 'A':
         return quint8(0x12);
     default:
-        return std::nullopt;
+        return OutsideTableByteOr(text, std::nullopt);
     }
 }
 
@@ -310,6 +351,13 @@ std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, qui
 QString ListEntryOrFirstOfByte(quint8 byte, const QStringList &list, quint8 base)
 {
     return ListEntryOfByte(byte, list, base).value_or(list.first());
+}
+
+QString OutsideTableText(quint8 byte, int width)
+{
+    if (width < 3)
+        return CharacterOfByte(byte);
+    return QStringLiteral("#%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 QString CharacterOfByte(quint8 byte)

@@ -25,6 +25,20 @@ quint8 ListByte(const QString &text, const QStringList &list, quint8 base);
 // The same where a text in no entry counts as the first entry.
 quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base);
 
+// A byte that a central holds outside a field's table, kept as stored by the
+// read (OutsideTableText): the byte itself. Nothing for a text of any other
+// form.
+std::optional<quint8> OutsideTableByte(const QString &text);
+// What the send makes of a field's text that may hold such a byte: the byte,
+// refused below 0x10 as every value byte is; `other` for any other text.
+std::optional<quint8> OutsideTableByteOr(const QString &text, std::optional<quint8> other);
+
+// ListByte, and ListByteOrFirst, of a field whose table a central may
+// overstep: a byte kept outside the table goes back as it came, refused
+// below 0x10 as every value byte is.
+std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base);
+std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base);
+
 // A flag stored "O"/"N" or "OUI"/"NON", sent as its first letter.
 std::optional<quint8> FlagByte(const QString &text);
 
@@ -81,8 +95,9 @@ std::optional<quint8> CodeByte(const QString &text);
 
 // The condition of a sector, from the first character of the stored text:
 // "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12, and an empty
-// text (a condition the central holds as 0x10) 0x10. Any other character
-// would send no byte and shorten the item, so it is refused.
+// text (a condition the central holds as 0x10) 0x10; a byte kept outside
+// the table goes back as it came. Any other text would send no byte and
+// shorten the item, so it is refused.
 std::optional<quint8> ChoiceByte(const QString &text);
 
 // A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM), characters 1,
@@ -130,12 +145,19 @@ std::optional<int> KeyedRecordIndex(const QString &key, const QStringList &keys,
 // How the value bytes of a central's reply become the stored text again.
 // Where a byte has one reading whatever it holds (a character, a text, a
 // time), every byte gets it, as the central may hold what the send never
-// makes. A rule answers nothing only for a byte that names no entry of its
-// table or range: the reading side then refuses the whole reply rather than
-// store a wrong value.
+// makes. A rule answers nothing for a byte that names no entry of its table
+// or range: the reading side keeps a byte outside a table as the central
+// holds it (OutsideTableText), and refuses the whole reply for a byte
+// outside a range rather than store a wrong value.
 
 // The entry of `list` at byte - `base`; nothing outside the list.
 std::optional<QString> ListEntryOfByte(quint8 byte, const QStringList &list, quint8 base);
+
+// A byte outside a field's table, kept as the central holds it so that the
+// send gives it back: "#" and its two hexadecimal digits ("#14"), shown as
+// such by the editors and the reports; in a column narrower than that, the
+// byte as its one character.
+QString OutsideTableText(quint8 byte, int width);
 
 // The inverse of ListByteOrFirst: a byte outside the list reads as its
 // first entry.

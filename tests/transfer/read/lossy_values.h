@@ -10,6 +10,7 @@
 // not write the value back at all (the row keeps what it had).
 
 #include "site/voice_words.h"
+#include "transfer/send/value_rules.h"
 #include "transfer/read/read_block.h"
 
 #include <QDate>
@@ -72,9 +73,15 @@ inline std::optional<QString> fourDigits(const QString &stored, const ReadRow &)
     return stored.isEmpty() ? stored : stored.rightJustified(4, QLatin1Char('0'));
 }
 
+// A byte that the read kept outside its table ("#14") goes back as it came.
+inline bool keptOutsideTable(const QString &stored)
+{
+    return stored.size() == 3 && OutsideTableByte(stored).value_or(0) >= 0x10;
+}
+
 inline std::optional<QString> entryOrFirst(const QString &stored, const QStringList &table)
 {
-    return table.contains(stored) ? stored : table.first();
+    return table.contains(stored) || keptOutsideTable(stored) ? stored : table.first();
 }
 
 inline std::optional<QString> stateWordOrEmpty(const QString &stored, const QString &first, const QString &second)
@@ -230,7 +237,7 @@ inline const QList<LossyValue> &LossyValues()
                  return QStringLiteral("Marche");
              if (s.startsWith(QLatin1Char('A')))
                  return QStringLiteral("Arrêt");
-             return QStringLiteral("Indifférent");
+             return keptOutsideTable(s) ? s : QStringLiteral("Indifférent");
          },
          "a sector condition is sent by its first letter and read back as its whole word"},
         {{"FAMILLE.DBF"},
@@ -361,7 +368,8 @@ inline const QList<LossyValue> &LossyValues()
         {{"DEST.DBF"},
          {"NU_CLIENT"},
          [](const QString &s, const ReadRow &r) {
-             if (r.value("PROTOCOLE") != u"PHONIQUE" || s == u"Par défaut" || s == u"Enregistré")
+             if (r.value("PROTOCOLE") != u"PHONIQUE" || s == u"Par défaut" || s == u"Enregistré" ||
+                 keptOutsideTable(s))
                  return std::optional(s);
              return std::optional(QStringLiteral("Aucun"));
          },
@@ -472,14 +480,55 @@ inline FieldRule yesNo()
     return [](QByteArrayView &value, SentBack &out) { out.bytes << (take(value) == 'O' ? 'O' : 'N'); };
 }
 
+// An entry of a field's table, or a byte outside it that the read keeps as
+// the central holds it: either goes back as it came.
+inline FieldRule tableEntry(int count = 1)
+{
+    return [count](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < count && !value.isEmpty(); ++n) {
+            const quint8 byte = take(value);
+            refuseBelowValueBytes(byte, out);
+            out.bytes << byte;
+        }
+    };
+}
+
 // A condition 0x13 reads as "Indifférent" as 'I' does, and goes as 'I'.
 inline FieldRule choices(int count)
 {
     return [count](QByteArrayView &value, SentBack &out) {
         for (int n = 0; n < count && !value.isEmpty(); ++n) {
             const quint8 byte = take(value);
+            refuseBelowValueBytes(byte, out);
             out.bytes << (byte == 0x13 ? 'I' : byte);
         }
+    };
+}
+
+// An output's conditions are kept in a column of one character: a byte
+// outside the table is kept as its character, and the send takes 'M' and
+// 'A' for their conditions (0x11, 0x12) and a blank, kept as an empty
+// column, for the empty one (0x10).
+inline FieldRule outputChoices(int count)
+{
+    return [count](QByteArrayView &value, SentBack &out) {
+        for (int n = 0; n < count && !value.isEmpty(); ++n) {
+            const quint8 byte = take(value);
+            refuseBelowValueBytes(byte, out);
+            out.bytes << (byte == 0x13 ? 'I' : byte == 'M' ? 0x11 : byte == 'A' ? 0x12 : byte == ' ' ? 0x10 : byte);
+        }
+    };
+}
+
+// An input's wiring is kept in a column of two characters: a byte outside
+// the table as its character, and a blank, kept as an empty column, goes as
+// any text outside the table, one past it (0x15).
+inline FieldRule inputState()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        refuseBelowValueBytes(byte, out);
+        out.bytes << (byte == ' ' ? 0x15 : byte);
     };
 }
 
@@ -599,11 +648,14 @@ inline FieldRule schedule()
 }
 
 // The number of an automaton event or action that names no input or
-// output: 0 is not written back, so the row's own number goes.
+// output: 0 is not written back, so the row's own number goes. An input or
+// output past its table is kept as the central holds it.
 inline FieldRule stepNumber(bool namesInputOrOutput)
 {
     return [namesInputOrOutput](QByteArrayView &value, SentBack &out) {
         const quint8 byte = take(value);
+        if (namesInputOrOutput)
+            refuseBelowValueBytes(byte, out);
         out.bytes << (!namesInputOrOutput && byte == 0x10 ? Any : byte);
     };
 }
@@ -633,18 +685,18 @@ inline QList<FieldRule> RecordItemLayout(const QString &block, char itemLetter, 
         if (block == u"Codes")
             return {{'c', {text(6)}}, {'d', {text(16)}}, {'f', {character()}}, {'t', {character()}}, {'m', {character()}}};
         if (block == u"Familles")
-            return {{'d', {text(16)}}, {'t', {exact()}}, {'r', {listOrFirst(4)}}, {'c', {character()}},
+            return {{'d', {text(16)}}, {'t', {tableEntry()}}, {'r', {listOrFirst(4)}}, {'c', {character()}},
                     {'s', {character(sectors)}}, {'v', {letter()}}, {'h', {schedule()}}};
         if (block == u"M.E.S automatique")
             return {{'v', {character()}}, {'a', {character()}}, {'p', {minutes()}}, {'d', {minutes()}},
                     {'h', {schedule()}}};
         if (block == u"Entrées")
-            return {{'f', {exact()}},           {'d', {text(16)}},           {'c', {character()}},
+            return {{'f', {tableEntry()}},      {'d', {text(16)}},           {'c', {character()}},
                     {'e', {character()}},       {'p', {character()}},        {'s', {character(), exact()}},
-                    {'g', {character(sectors)}}, {'t', {exact()}},           {'r', {fourCharacters()}}};
+                    {'g', {character(sectors)}}, {'t', {inputState()}},      {'r', {fourCharacters()}}};
         if (block == u"Sorties")
-            return {{'f', {exact()}},           {'m', {outputMode()}},     {'t', {exact()}},
-                    {'p', {outputState()}},     {'s', {character(sectors)}}, {'c', {choices(sectors)}}};
+            return {{'f', {tableEntry()}},      {'m', {outputMode()}},     {'t', {exact()}},
+                    {'p', {outputState()}},     {'s', {character(sectors)}}, {'c', {outputChoices(sectors)}}};
         if (block == u"Claviers")
             return {{'b', {yesNo()}}, {'e', {yesNo()}}, {'a', {yesNo()}}, {'s', {character(sectors)}}};
         if (block == u"Paramétres")
@@ -662,8 +714,8 @@ inline QList<FieldRule> RecordItemLayout(const QString &block, char itemLetter, 
             // an output and an input.
             const int event = value.size() > 0 ? quint8(value[0]) - 0x10 : 0;
             const int action = value.size() > 3 ? quint8(value[3]) - 0x10 : 0;
-            return {{0, {exact(), stepNumber(event == 1 || event == 2), exact(), exact(),
-                         stepNumber(action == 1 || action == 4), exact(), text(3)}}};
+            return {{0, {tableEntry(), stepNumber(event == 1 || event == 2), tableEntry(), tableEntry(),
+                         stepNumber(action == 1 || action == 4), tableEntry(), text(3)}}};
         }
         if (block == u"Horloges")
             return {{0, {character(), schedule()}}};

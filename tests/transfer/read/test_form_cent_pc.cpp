@@ -623,6 +623,14 @@ void TestFormCentPc::endOfTheRead_data()
                    "transmise à la centrale.")
         << QStringList{"SECTEUR.DBF,2,NOM=AB\x05"
                        "C"};
+    QTest::newRow("a sector condition outside the table")
+        << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration(
+                   {QByteArray("\n\x16") + SectorIndex(2) + "c" + QByteArray::fromHex("1112491410111249")});
+           })
+        << QString("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles : "
+                   "Secteurs, C4 (SECTEUR 2).")
+        << QStringList{"SECTEUR.DBF,2,C4=#14", "SECTEUR.DBF,2,C1=Marche", "SECTEUR.DBF,2,NOM=Nom 2"};
     QTest::newRow("a sector validity of two bytes")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
                central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) + "vNO"});

@@ -213,6 +213,7 @@ private slots:
     void wholeSite();
     void centralLackingRecords();
     void unusualValuesSentBack();
+    void valuesOutsideTheTablesSentBack();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -437,6 +438,65 @@ void TestReadWholeSite::unusualValuesSentBack()
         const SimulatedCentral::Item held = SimulatedCentral::decodeItems(payload).first();
         QVERIFY2(sent.value({held.command, held.record}).contains(held.letter), payload.toHex(' ').constData());
         QCOMPARE(sent.value({held.command, held.record}).value(held.letter).toHex(' '), held.value.toHex(' '));
+    }
+}
+
+// A central holding values outside the program's tables (a sector's
+// condition, an input's and an output's function, a family's right, the key
+// that answers a call, an automaton's event) is read to its end, every block
+// written, the end box naming each field; the site sent to a second central
+// gives it the first one's bytes.
+void TestReadWholeSite::valuesOutsideTheTablesSentBack()
+{
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
+    const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
+    bench.holdSite(blocks);
+    const auto item = [](quint8 command, int record, const QByteArray &letter, const QByteArray &value) {
+        return '\n' + QByteArray(1, char(command)) + QByteArray(1, char(record + 0x10)) + letter + value;
+    };
+    // The general settings as sent, but for the key 'A' (its third byte).
+    QByteArray general;
+    for (const SimulatedCentral::Item &held : bench.central.items())
+        if (held.command == 0x19 && held.letter == 'g')
+            general = held.value;
+    QVERIFY(general.size() > 3);
+    general[2] = 'A';
+    const QList<QByteArray> outside{
+        item(0x16, 3, "c", QByteArray::fromHex("1112491410111249")), // sector 4, C4 0x14
+        item(0x14, 3, "t", QByteArray::fromHex("14")),               // family 4's right
+        item(0x11, 2, "f", QByteArray::fromHex("24")),               // input 003's function
+        item(0x12, 2, "f", QByteArray::fromHex("3c")),               // output 003's function
+        '\n' + QByteArray::fromHex("19") + "g" + general,
+        item(0x24, 2, {}, QByteArray::fromHex("181511101311") + "030"), // step 3's event
+    };
+    bench.central.holdConfiguration(outside);
+    QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(ReadEndText(result),
+             QStringLiteral("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles : "
+                            "Secteurs, C4 (SECTEUR 4); Familles, DROIT (Famille 4); Entrées, FONCTION (003); "
+                            "Sorties, FONCTION (003); Transmetteur, ACQUIT (Paramètres généraux); "
+                            "Automate, EVENEMENT (Pas 03)."));
+    QCOMPARE(result.written.size(), blocks.size() - result.skipped.size());
+
+    const SendingSite sending{bench.site.modelCode, bench.site.version};
+    TSite_Bd bd;
+    SendPlan plan;
+    try {
+        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
+    } catch (const BlockRefusal &refusal) {
+        QFAIL(qPrintable(refusal.refusal().message()));
+    }
+    SentSite second;
+    QVERIFY(second.send(plan, sending));
+    // Each item held outside the tables, byte for byte.
+    for (const QByteArray &payload : outside) {
+        const SimulatedCentral::Item held = SimulatedCentral::decodeItems(payload).first();
+        QByteArray back;
+        for (const SimulatedCentral::Item &taken : second.farEnd.central.items())
+            if (taken.command == held.command && taken.record == held.record && taken.letter == held.letter)
+                back = taken.value;
+        QCOMPARE(back.toHex(' '), held.value.toHex(' '));
     }
 }
 

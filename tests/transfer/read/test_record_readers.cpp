@@ -195,8 +195,9 @@ void TestRecordReaders::replies_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("frame");
     QTest::addColumn<QByteArrayList>("reply");
-    // The columns the reply changes, "COLUMN=value", and the texts cut to
-    // their column, "cut: " and the note; or, for a refused reply,
+    // The columns the reply changes, "COLUMN=value", the texts cut to their
+    // column, "cut: " and the note, and the values kept outside their table,
+    // "outside: " and the note; or, for a refused reply,
     // "refused: " and a part of the reason.
     QTest::addColumn<QStringList>("outcome");
 
@@ -207,7 +208,6 @@ void TestRecordReaders::replies_data()
     };
     const auto refused = [](const char *reason) { return QStringList{QStringLiteral("refused: ") + reason}; };
     const QString shortItem = "est incomplet";
-    const char *outOfTable = "est hors de sa table";
     const char *otherRecord = "porte sur un autre enregistrement";
 
     // Inputs (index 0x1A for "013").
@@ -226,12 +226,17 @@ void TestRecordReaders::replies_data()
     row("input description cut to its column", "Entrées", 2, "013",
         items({"1a64 414243444546474849505152535455565758", "1a74 12"}),
         {"DESCRIPTIF=ABCDEFGHIPQRSTUV", "ETAT=EO", "cut: DESCRIPTIF (013)"});
-    row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}), refused(outOfTable));
-    row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}), refused(outOfTable));
+    // A byte outside a field's table is kept as the central holds it, and noted.
+    row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}),
+        {"FONCTION=#10", "outside: FONCTION (013)"});
+    row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}),
+        {"FONCTION=#24", "outside: FONCTION (013)"});
     // The value byte is the first; a byte after it is not read.
     row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1412"}), {"FONCTION=04 24/24H"});
     row("input function without byte", "Entrées", 2, "013", items({"1a66"}), refused(qPrintable(shortItem)));
-    row("input wiring past its table", "Entrées", 2, "013", items({"1a66 11", "1a74 15"}), refused("ETAT"));
+    // A column of two characters keeps the byte as its character.
+    row("input wiring past its table", "Entrées", 2, "013", items({"1a66 11", "1a74 15"}),
+        {QStringLiteral("ETAT=\x15"), "outside: ETAT (013)"});
     // A central of more sectors than the model's: the model's flags come first.
     row("input sectors of a 7420, eight bytes", "Entrées", 2, "013", items({"1a67 4f4e4f4e4f4f4f4f"}),
         {"S1=O", "S3=O"});
@@ -257,8 +262,10 @@ void TestRecordReaders::replies_data()
     row("output delay", "Sorties", 2, "001", items({"1074 ff"}), {"TEMP=240"});
     row("output conditions of a 7440", "Sorties", 3, "001", items({"1063 1311121049494949"}),
         {"C2=M", "C3=A", "C4="});
-    row("output function past its table", "Sorties", 2, "001", items({"1066 3c"}), refused(outOfTable));
-    row("output condition past its table", "Sorties", 2, "001", items({"1063 49111214"}), refused(outOfTable));
+    row("output function past its table", "Sorties", 2, "001", items({"1066 3c"}),
+        {"FONCTION=#3C", "outside: FONCTION (001)"});
+    row("output condition past its table", "Sorties", 2, "001", items({"1063 49111214"}),
+        {"C2=M", "C3=A", QStringLiteral("C4=\x14"), "outside: C4 (001)"});
     row("output conditions of a 7440, four bytes", "Sorties", 3, "001", items({"1063 49111210"}),
         refused("C1..C8"));
     row("output sectors and conditions of a 7420, eight bytes", "Sorties", 2, "001",
@@ -277,7 +284,8 @@ void TestRecordReaders::replies_data()
         {"VAL_SECT=O", "NOM=Jour"});
     row("sector, a letter the block does not read", "Secteurs", 2, "SECTEUR 2", items({"1176 4f", "1178 4f4e"}),
         {"VAL_SECT=O"});
-    row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}), refused("C4"));
+    row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}),
+        {"C1=Marche", "C2=Arrêt", "C4=#14", "outside: C4 (SECTEUR 2)"});
     row("sector conditions of a 7440, four bytes", "Secteurs", 3, "SECTEUR 2", items({"1163 11124913"}),
         refused("C1..C8"));
     row("sector conditions of a 7420, eight bytes", "Secteurs", 2, "SECTEUR 2", items({"1163 11124913 11111111"}),
@@ -313,7 +321,8 @@ void TestRecordReaders::replies_data()
          "VAL_HORL=O"});
     row("family restriction of another byte", "Familles", 2, "Famille 4", items({"1372 11", "1372 10"}),
         {});
-    row("family right past its table", "Familles", 2, "Famille 4", items({"1374 14"}), refused("DROIT"));
+    row("family right past its table", "Familles", 2, "Famille 4", items({"1374 14"}),
+        {"DROIT=#14", "outside: DROIT (Famille 4)"});
     // Any byte: the character of byte + 0x3E.
     row("family time restriction past Q", "Familles", 2, "Famille 4", items({"1376 14"}), {"VAL_HORL=R"});
     row("family time restriction below N", "Familles", 2, "Famille 4", items({"1376 0f"}), {"VAL_HORL=M"});
@@ -389,11 +398,11 @@ void TestRecordReaders::replies_data()
     row("automaton input excluded", "Automate", 2, "Pas 01", items({"10 101010141110 303030"}),
         {"ACTION=Exclus. entrée", "NUM_ACT=001"});
     row("automaton event past its table", "Automate", 2, "Pas 01", items({"10 181010101010 303030"}),
-        refused("EVENEMENT"));
+        {"EVENEMENT=#18", "outside: EVENEMENT (Pas 01)"});
     row("automaton input past its table", "Automate", 2, "Pas 01", items({"10 119110101010 303030"}),
-        refused("NUM_EV"));
+        {"EVENEMENT=Entrée", "NUM_EV=#91", "outside: NUM_EV (Pas 01)"});
     row("automaton mode past its table", "Automate", 2, "Pas 01", items({"10 101010101013 303030"}),
-        refused("MODE"));
+        {"MODE=#13", "outside: MODE (Pas 01)"});
     row("automaton step of five bytes", "Automate", 2, "Pas 01", items({"10 1010101010"}), refused("EVENEMENT"));
     row("automaton step of another row", "Automate", 2, "Pas 01", items({"11 101010101010 303030"}),
         refused(otherRecord));
@@ -443,6 +452,8 @@ void TestRecordReaders::replies()
     QStringList changes = changesOf(before.value(file).rows.last(), tables.value(file).rows.last());
     for (const QString &note : tables.value(file).cut)
         changes << QStringLiteral("cut: ") + note;
+    for (const QString &note : tables.value(file).outside)
+        changes << QStringLiteral("outside: ") + note;
     changes.sort();
     outcome.sort();
     QCOMPARE(changes, outcome);

@@ -38,7 +38,19 @@ quint8 valueByte(QRandomGenerator &random)
 {
     static const QByteArray usual = QByteArray::fromHex("101112131415 1a1f 20 49 4f4e4d 30313233343536373839 3a3e "
                                                         "7075 8088 8a 9299 a3a4a5 b0c5 c2 d9da e2 f0f3f7 fd fe ff 81 9d 7f 05 0e e9");
-    return random.bounded(6) == 0 ? quint8(random.bounded(256)) : quint8(usual.at(random.bounded(usual.size())));
+    // Bytes just outside the fields' tables: past a condition, a wiring, a
+    // family right, an automaton's event, condition, action and mode; past
+    // the input and output functions and an automaton's inputs and outputs;
+    // the letters a one-character column takes for an entry.
+    static const QByteArray outside = QByteArray::fromHex("14 15 16 17 18 24 25 3b 3c 3d 8f 90 91 92 41 4d 23 20");
+    switch (random.bounded(8)) {
+    case 0:
+        return quint8(random.bounded(256));
+    case 1:
+        return quint8(outside.at(random.bounded(outside.size())));
+    default:
+        return quint8(usual.at(random.bounded(usual.size())));
+    }
 }
 
 // A reply made of the request's own items with random value bytes.
@@ -306,10 +318,10 @@ void TestReplyRoundTrip::randomReplies()
             }
         }
     }
-    // Many replies are taken (a byte outside a field's table refuses the
-    // reply): the test is not passed by refusals.
+    // Most replies are taken (a byte below 0x10 in a number, or an item too
+    // short, refuses the reply): the test is not passed by refusals.
     qInfo("%d of %d random replies taken", taken, runs);
-    QVERIFY2(taken > runs / 5, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(runs)));
+    QVERIFY2(taken > runs / 2, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(runs)));
 }
 
 QTEST_GUILESS_MAIN(TestReplyRoundTrip)

@@ -264,6 +264,9 @@ void TestTransmitterReader::general_data()
                               << Changes{{"ACQUIT", "Décroché"}} << Changes{};
     QTest::newRow("on hook") << 3 << "307/xxx" << with(large, kAcquitAt, hex("11"))
                              << Changes{{"ACQUIT", "Raccroché"}} << Changes{};
+    // A key past 9 is outside the table: kept as the central holds it.
+    QTest::newRow("key past 9") << 3 << "307/xxx" << with(large, kAcquitAt, "A") << Changes{{"ACQUIT", "#41"}}
+                                << Changes{};
     QTest::newRow("four digits of call-back") << 3 << "307/xxx" << with(large, kReappelAt, "1234" + fill(12))
                                               << Changes{{"REAPPEL", "1234"}} << Changes{};
     QTest::newRow("rings 12") << 3 << "307/xxx" << with(large, kRepSonAt, hex("1C")) << Changes{{"REP_SON", "12"}}
@@ -329,6 +332,12 @@ void TestTransmitterReader::destination_data()
                                   << Changes{{"RESEAU", "Res. LAN/WAN"}};
     QTest::newRow("GSM GPRS line") << 2 << with(destinationItem(2, hex("1110"), fill(10)), 2, hex("14"))
                                    << Changes{{"RESEAU", "GSM GPRS"}};
+    // Outside the tables, kept as the central holds them: a protocol's slot
+    // is then a client number.
+    QTest::newRow("protocol outside the table") << 1 << destinationItem(1, hex("1610"), "42" + fill(8))
+                                                << Changes{{"PROTOCOLE", "#16"}, {"NU_CLIENT", "42"}};
+    QTest::newRow("greeting outside the table") << 1 << destinationItem(1, hex("1010"), hex("14") + fill(9))
+                                                << Changes{{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "#14"}};
 }
 
 void TestTransmitterReader::destination()
@@ -483,8 +492,6 @@ void TestTransmitterReader::malformed_data()
     const QByteArray large = generalItem(8, true);
     QTest::newRow("general cut short") << "Paramètres généraux" << large.left(40)
                                        << "Paramètres généraux : réponse incomplète";
-    QTest::newRow("key past 9") << "Paramètres généraux" << with(large, kAcquitAt, "A")
-                                << "Paramètres généraux : valeur de ACQUIT illisible";
     QTest::newRow("rings past two digits") << "Paramètres généraux" << with(large, kRepSonAt, hex("74"))
                                            << "Paramètres généraux : REP_SON plus long que sa colonne (2 caractères)";
     QTest::newRow("test period below 0x10") << "Paramètres généraux" << with(large, kCyclicTestAt, hex("0F"))
@@ -493,10 +500,6 @@ void TestTransmitterReader::malformed_data()
                                          << "Destination 2 : la réponse porte sur la destination 3";
     QTest::newRow("destination cut short") << "Destination 1" << destinationItem(1, hex("1110"), fill(10)).left(30)
                                            << "Destination 1 : réponse incomplète";
-    QTest::newRow("protocol outside the table") << "Destination 1" << destinationItem(1, hex("1610"), fill(10))
-                                                << "Destination 1 : valeur de PROTOCOLE illisible";
-    QTest::newRow("greeting outside the table") << "Destination 1" << destinationItem(1, hex("1010"), hex("14") + fill(9))
-                                                << "Destination 1 : valeur de NU_CLIENT illisible";
     QTest::newRow("codes of another destination")
         << "Codes centrale destination 1" << centralCodesItem(3, hex("FFFF"))
         << "Codes centrale destination 1 : la réponse porte sur la destination 3";

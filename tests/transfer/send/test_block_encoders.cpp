@@ -454,9 +454,9 @@ void TestBlockEncoders::refusals_data()
     add(
         "description with a control byte", [&] { return EncodeEntreeFrame(Reader(control), kFourSectors); },
         QStringLiteral("value Entrées/012/DESCRIPTIF"));
-    const BlockRow choice = With(KeyedRow("SORTIE.DBF", "001"), {{"C2", "X"}});
+    const BlockRow choice = With(KeyedRow("SORTIE.DBF", "001"), {{"C2", QStringLiteral("\x05")}});
     add(
-        "output condition X", [&] { return EncodeSortieFrame(Reader(choice), kFourSectors); }, "value Sorties/001/C2");
+        "output condition below 0x10", [&] { return EncodeSortieFrame(Reader(choice), kFourSectors); }, "value Sorties/001/C2");
     const BlockRow noTime = With(KeyedRow("SORTIE.DBF", "001"), {{"TEMP", ""}});
     add(
         "empty output time", [&] { return EncodeSortieFrame(Reader(noTime), kFourSectors); }, "value Sorties/001/TEMP");

@@ -142,8 +142,13 @@ void TestValueRules::rules_data()
     sends("choice Indifférent", "choice", "Indifférent", hex("49"));
     sends("choice M", "choice", "M", hex("11"));
     sends("choice Arrêt", "choice", "Arrêt", hex("12"));
-    // A character that would send no byte and shorten the item.
-    refuses("choice X", "choice", "X");
+    // A condition the central holds outside the table, kept as it came: as
+    // its code, or in a column of one character as that character.
+    sends("choice kept 0x14", "choice", "#14", hex("14"));
+    sends("choice X", "choice", "X", "X");
+    refuses("choice kept below 0x10", "choice", "#05");
+    // A text that would send no byte and shorten the item.
+    refuses("choice Xy", "choice", "Xy");
     // A condition the central holds as 0x10, read back empty.
     sends("choice empty", "choice", "", hex("10"));
 
@@ -260,6 +265,21 @@ void TestValueRules::listBytes()
     QCOMPARE(ListByte("", list, 0x11), quint8(0x15));
     QCOMPARE(ListByteOrFirst("Armement", list, 0x10), quint8(0x11));
     QCOMPARE(ListByteOrFirst("Autre", list, 0x10), quint8(0x10));
+    // A byte the read kept outside the list goes back as it came.
+    QCOMPARE(TableByte("Modification", list, 0x10), std::optional<quint8>(0x13));
+    QCOMPARE(TableByte("#14", list, 0x10), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("#E9", list, 0x10), std::optional<quint8>(0xE9));
+    QCOMPARE(TableByte("#e9", list, 0x10), std::optional<quint8>(0x14)); // as the read writes it only
+    QCOMPARE(TableByte("$", list, 0x10), std::optional<quint8>(0x24));
+    QCOMPARE(TableByte("#1G", list, 0x10), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("Autre", list, 0x10), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("#0F", list, 0x10), std::nullopt);
+    QCOMPARE(TableByteOrFirst("#18", list, 0x10), std::optional<quint8>(0x18));
+    QCOMPARE(TableByteOrFirst("Autre", list, 0x10), std::optional<quint8>(0x10));
+    QCOMPARE(OutsideTableText(0x14, 11), QStringLiteral("#14"));
+    QCOMPARE(OutsideTableText(0xE9, 3), QStringLiteral("#E9"));
+    QCOMPARE(OutsideTableText(0x24, 2), QStringLiteral("$"));
+    QCOMPARE(OutsideTableText(0xE9, 1), QStringLiteral("é"));
 }
 
 void TestValueRules::dayStateByte_data()
