@@ -1,8 +1,11 @@
 #include "site/data_root.h"
 
+#include "platform/dbase/file_failure.h"
+#include "platform/dbase/staged_file.h"
+#include "site/site_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,35 +14,40 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString sitesName = QStringLiteral("sites");
 
-// Copies the tree under `source` into the new folder `target`. Folders are
-// private to the user and files readable and writable by the user only: the
-// tables hold site passwords and pass phrases.
-bool copyTree(const QString &source, const QString &target)
+// Copies the template folder `source` into the new folder `target`, every
+// entry by its path (hidden ones too; a name may start with ':', which QDir
+// would take for a path of Qt's resources). Folders are private to the user
+// and files readable and writable by the user only: the tables hold site
+// passwords and pass phrases. A link is never followed (one to a parent
+// folder would copy the tree into itself) and, like anything else that is
+// neither a file nor a folder, refused by its name.
+void copyTree(const QString &source, const QString &target)
 {
-    if (!QDir().mkpath(target))
-        return false;
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDirIterator it(source, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        const QString destination = QDir(target).filePath(entry.fileName());
-        if (entry.isDir()) {
-            if (!copyTree(entry.filePath(), destination))
-                return false;
-        } else {
-            if (!QFile::copy(entry.filePath(), destination))
-                return false;
-            if (!QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner))
-                return false;
-        }
+    SiteFiles::makePrivateFolder(target);
+    const QStringList names =
+        QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const QString from = dbase::PathInFolder(source, name);
+        const QString to = dbase::PathInFolder(target, name);
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(from).constData(), &entry) != 0)
+            throw SiteFiles::SiteFileError(QStringLiteral("%1 est introuvable.").arg(from));
+        if (S_ISLNK(entry.st_mode))
+            throw SiteFiles::SiteFileError(QStringLiteral("%1 est un lien : il n'est pas suivi.").arg(from));
+        if (S_ISDIR(entry.st_mode))
+            copyTree(from, to);
+        else if (S_ISREG(entry.st_mode))
+            SiteFiles::copyFile(from, to, true);
+        else
+            throw SiteFiles::SiteFileError(QStringLiteral("%1 n'est ni un fichier ni un dossier.").arg(from));
     }
-    return true;
 }
 
 QString withTrailingSlash(const QString &folder)
@@ -68,14 +76,24 @@ QString ResolveDataRoot(const QString &executableFolder, const QString &userData
 
     if (!QFileInfo(installedTemplate).isDir())
         throw DataRootError(QStringLiteral("Le modèle des sites installé est introuvable : %1").arg(installedTemplate));
-    // Copy beside the final name and rename, so that an interrupted first
-    // start never leaves a half-filled "sites".
-    const QString partial = userRoot.filePath(QStringLiteral("sites.partial"));
-    QDir(partial).removeRecursively();
-    if (!copyTree(installedTemplate, partial) || !QDir().rename(partial, sites)) {
+    // Copy beside the final name, under the program's mark, and rename, so
+    // that an interrupted first start never leaves a half-filled "sites".
+    const QString partial = userRoot.filePath(sitesName + dbase::TemporaryMark + QStringLiteral("partial"));
+    const auto failed = [&](const QString &cause) {
         QDir(partial).removeRecursively();
-        throw DataRootError(QStringLiteral("Impossible de copier le modèle des sites dans %1.").arg(userDataFolder));
+        return DataRootError(QStringLiteral("Impossible de copier le modèle des sites dans %1 : %2")
+                                 .arg(QDir::toNativeSeparators(userDataFolder), cause));
+    };
+    QDir(partial).removeRecursively();
+    if (!QDir().mkpath(userDataFolder))
+        throw failed(QStringLiteral("le dossier ne peut pas être créé."));
+    try {
+        copyTree(installedTemplate, partial);
+    } catch (const SiteFiles::SiteFileError &error) {
+        throw failed(error.message());
     }
+    if (!QDir().rename(partial, sites))
+        throw failed(QStringLiteral("%1 ne peut pas être renommé en %2.").arg(partial, sites));
     return withTrailingSlash(userDataFolder);
 }
 
@@ -100,24 +118,33 @@ InstanceLock::~InstanceLock()
 // nothing is left to judge stale after a crash, and the file need not reach
 // the disk before the program goes on. It is never removed, since removing
 // it would let a later instance lock a new file while another still holds
-// the old one.
+// the old one. Anything but a regular file at its name (a link, a FIFO, a
+// folder) is neither followed nor waited on, and is told for what it is.
 std::unique_ptr<InstanceLock> TakeInstanceLock(const QString &dataRoot)
 {
-    const QByteArray path = QFile::encodeName(QDir(dataRoot).filePath(QStringLiteral("parametrage.lock")));
-    const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor >= 0) {
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-            const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-            if (::ftruncate(descriptor, 0) == 0 &&
-                ::write(descriptor, holder.constData(), holder.size()) == holder.size())
-                return std::make_unique<InstanceLock>(descriptor);
-        } else if (errno == EWOULDBLOCK) {
-            ::close(descriptor);
-            return nullptr;
-        }
-        ::close(descriptor);
+    const QString path = dbase::PathInFolder(dataRoot, QStringLiteral("parametrage.lock"));
+    const auto refused = [&](const QString &cause) {
+        return DataRootError(QStringLiteral("Le programme ne peut pas démarrer : le fichier de verrou %1 ne peut pas "
+                                            "être ouvert (%2).")
+                                 .arg(QDir::toNativeSeparators(path), cause));
+    };
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        const int error = errno;
+        throw refused(error == ELOOP ? QStringLiteral("un lien porte ce nom") : dbase::FileFailure(path, error, true));
     }
-    throw DataRootError(QStringLiteral("Le programme ne peut pas démarrer : le dossier des données %1 "
-                                       "est introuvable ou n'est pas accessible en écriture.")
-                            .arg(QDir::toNativeSeparators(dataRoot)));
+    auto lock = std::make_unique<InstanceLock>(descriptor);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        throw refused(QStringLiteral("ce n'est pas un fichier ordinaire"));
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return nullptr;
+        throw refused(dbase::FileFailure(path, errno, true));
+    }
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (::ftruncate(descriptor, 0) != 0 || ::write(descriptor, holder.constData(), holder.size()) != holder.size())
+        throw refused(dbase::FileFailure(path, errno, true));
+    return lock;
 }

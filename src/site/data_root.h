@@ -20,8 +20,10 @@ struct DataRootError : UserError {
 QString InstalledTemplateFolder(const QString &executableFolder);
 
 // The data root with a trailing "/". Throws DataRootError when the per-user
-// folder has no "sites" and the template cannot be copied there; a failed
-// copy leaves no partial "sites" behind.
+// folder has no "sites" and the template cannot be copied there, naming the
+// entry refused (a link, which is never followed, or anything but a regular
+// file or a folder) or the cause; a failed copy leaves no partial "sites"
+// behind.
 QString ResolveDataRoot(const QString &executableFolder, const QString &userDataFolder,
                         const QString &installedTemplate);
 
@@ -43,6 +45,7 @@ private:
 };
 
 // Null when a running instance holds the lock: the program then ends without
-// a word. Any other failure (a data root that is missing or cannot be
-// written) throws DataRootError, for the user to read.
+// a word. Any other failure throws DataRootError, for the user to read,
+// naming the lock file and the cause (a data root that is missing or cannot
+// be written, a folder, a link or a FIFO at the lock's name).
 std::unique_ptr<InstanceLock> TakeInstanceLock(const QString &dataRoot);

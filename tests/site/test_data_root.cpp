@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -24,10 +26,14 @@ class TestDataRoot : public QObject {
 private slots:
     void executableFolderWithSitesIsTheRoot();
     void firstStartCopiesTheTemplate();
+    void firstStartCopiesEveryFileByItsPath_data();
+    void firstStartCopiesEveryFileByItsPath();
     void laterStartsKeepTheUserData();
     void missingTemplateLeavesNothingBehind();
     void installedProgramFindsItsTemplate();
     void onlyARunningInstanceEndsTheProgramSilently();
+    void lockThatCannotBeTakenIsToldByItsCause_data();
+    void lockThatCannotBeTakenIsToldByItsCause();
 };
 
 void TestDataRoot::executableFolderWithSitesIsTheRoot()
@@ -55,7 +61,67 @@ void TestDataRoot::firstStartCopiesTheTemplate()
     QVERIFY(QFile::exists(root + "/sites/modele/HISTO.TXT"));
     QCOMPARE(copied.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
-    QVERIFY(!QFile::exists(root + "/sites.partial"));
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"sites"});
+}
+
+void TestDataRoot::firstStartCopiesEveryFileByItsPath_data()
+{
+    QTest::addColumn<QString>("entry"); // in the template's "modele"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // %1 the user's folder, %2 the template; empty when copied
+    QTest::newRow("name starting with ':'") << ":x" << "file" << "";
+    QTest::newRow("folder starting with ':'") << ":d/:y" << "file" << "";
+    QTest::newRow("hidden name") << ".cache" << "file" << "";
+    QTest::newRow("link to a parent folder")
+        << "boucle" << "link to parent"
+        << "Impossible de copier le modèle des sites dans %1 : %2/modele/boucle est un lien : il n'est pas suivi.";
+    QTest::newRow("link to a file")
+        << "LIEN.DBF" << "link to file"
+        << "Impossible de copier le modèle des sites dans %1 : %2/modele/LIEN.DBF est un lien : il n'est pas suivi.";
+    QTest::newRow("FIFO") << "TUBE" << "fifo"
+                          << "Impossible de copier le modèle des sites dans %1 : %2/modele/TUBE n'est ni un fichier "
+                             "ni un dossier.";
+}
+
+// The first start copies each regular file of the template by its path,
+// whatever its name; a link is never followed, and it, or anything else that
+// is no file or folder, stops the copy naming the entry, leaving nothing.
+void TestDataRoot::firstStartCopiesEveryFileByItsPath()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir exe, installed, user;
+    const QString templ = installed.filePath(QStringLiteral("sites"));
+    writeFile(templ + "/SITE.DBF", "site");
+    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    const QString path = templ + "/modele/" + entry;
+    if (kind == u"file")
+        writeFile(path, "content of " + entry.toUtf8());
+    if (kind == u"link to parent")
+        QVERIFY(QFile::link(QStringLiteral(".."), path));
+    if (kind == u"link to file")
+        QVERIFY(QFile::link(templ + "/SITE.DBF", path));
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString root = user.filePath(QStringLiteral("data"));
+
+    if (refusal.isEmpty()) {
+        QCOMPARE(ResolveDataRoot(exe.path(), root, templ), root + '/');
+        QFile copied(root + "/sites/modele/" + entry);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), "content of " + entry.toUtf8());
+        QCOMPARE(QDir(root + "/sites/modele").entryList(QDir::Files | QDir::Hidden).size(), entry.contains(u'/') ? 1 : 2);
+        return;
+    }
+    try {
+        ResolveDataRoot(exe.path(), root, templ);
+        QFAIL("the template was copied");
+    } catch (const DataRootError &error) {
+        QCOMPARE(error.message(), refusal.arg(root, templ));
+    }
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList());
 }
 
 void TestDataRoot::laterStartsKeepTheUserData()
@@ -127,6 +193,53 @@ void TestDataRoot::onlyARunningInstanceEndsTheProgramSilently()
     } catch (const DataRootError &error) {
         QVERIFY2(error.message().contains(missing), qPrintable(error.message()));
     }
+}
+
+void TestDataRoot::lockThatCannotBeTakenIsToldByItsCause_data()
+{
+    QTest::addColumn<QString>("planted"); // at the lock's name
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder") << "folder" << "un dossier porte ce nom";
+    QTest::newRow("link to a file") << "link" << "un lien porte ce nom";
+    QTest::newRow("dangling link") << "dangling link" << "un lien porte ce nom";
+    QTest::newRow("FIFO") << "fifo" << "ce n'est pas un fichier ordinaire";
+    QTest::newRow("data root missing") << "no root" << "dossier introuvable";
+}
+
+// What stands at the lock's name, or the data root's absence, is told for
+// what it is, naming the lock file; the data root itself is not blamed.
+void TestDataRoot::lockThatCannotBeTakenIsToldByItsCause()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QString root = dir.path();
+    const QString lock = root + "/parametrage.lock";
+    const QString other = root + "/other";
+    writeFile(other, "kept");
+    if (planted == u"folder")
+        QVERIFY(QDir().mkdir(lock));
+    if (planted == u"link")
+        QVERIFY(QFile::link(other, lock));
+    if (planted == u"dangling link")
+        QVERIFY(QFile::link(root + "/absent", lock));
+    if (planted == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    if (planted == u"no root")
+        root += "/absent";
+
+    try {
+        TakeInstanceLock(root);
+        QFAIL("the lock was taken");
+    } catch (const DataRootError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Le programme ne peut pas démarrer : le fichier de verrou "
+                                                 "%1/parametrage.lock ne peut pas être ouvert (%2).")
+                                      .arg(root, cause));
+    }
+    QFile kept(other);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(dir.path() + "/absent"));
 }
 
 QTEST_APPLESS_MAIN(TestDataRoot)
