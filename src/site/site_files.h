@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dbase/staged_file.h"
 #include "platform/dbase/user_error.h"
 
 #include <QString>
@@ -39,9 +40,10 @@ void makePrivateFolder(const QString &folder);
 // Copies from into to (to readable by its owner only). With replace false an
 // existing file is left alone; with replace true it is replaced through a
 // temporary file and a rename. Only a regular file of at most
-// LargestCopiedFile bytes is copied: a link is never followed, a device or a
-// FIFO never opened. SiteFileError when the copy fails or is refused.
-constexpr qint64 LargestCopiedFile = 64 * 1024 * 1024;
+// LargestCopiedFile bytes (the bound of every site file) is copied: a link is
+// never followed, a device or a FIFO never opened. SiteFileError when the
+// copy fails or is refused.
+constexpr qint64 LargestCopiedFile = dbase::LargestSiteFile;
 void copyFile(const QString &from, const QString &to, bool replace);
 
 // The same copy, always replacing, written under the target's own name:

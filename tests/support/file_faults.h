@@ -130,3 +130,25 @@ inline qint64 PeakMemory()
     ::getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
 }
+
+// The most memory that work made this process hold beyond what it held
+// before, in bytes. The system's record of the peak is first brought down to
+// the present where it allows it, so that a peak an earlier test reached
+// hides nothing; where it does not, growth below that peak goes unseen.
+inline qint64 PeakMemoryGrowth(const std::function<void()> &work)
+{
+    const auto statusBytes = [](const QByteArray &field) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(field))
+                return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return qint64(-1);
+    };
+    const bool peakReset = filefaults::writeWhole("/proc/self/clear_refs", "5");
+    const qint64 before = statusBytes(peakReset ? "VmRSS:" : "VmHWM:");
+    work();
+    return statusBytes("VmHWM:") - before;
+}

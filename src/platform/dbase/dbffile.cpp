@@ -66,6 +66,15 @@ QString fileLabel(const QString &path)
     throw DbError(DbError::Kind::Damaged, QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
 }
 
+// A file the program would refuse to read back is not written.
+void refuseUnreadableSize(const QString &path, qsizetype size)
+{
+    if (size > LargestSiteFile)
+        throw DbError(DbError::Kind::Damaged,
+                      QStringLiteral("Écriture impossible : %1 (fichier trop grand pour un fichier de site)")
+                          .arg(fileLabel(path)));
+}
+
 std::optional<FieldType> typeFromCode(char code)
 {
     switch (code) {
@@ -208,7 +217,8 @@ namespace {
 
 // The bytes of a table file. Its header gives its length (the header, the
 // rows it counts, an end mark): a longer file is refused before its rows are
-// read, a shorter one once they are.
+// read, a shorter one once they are; one that agrees with its header but is
+// larger than any site's file is refused too, before its rows are read.
 QByteArray readTableFile(const QString &path)
 {
     RegularFile file(path, QStringLiteral("Table introuvable : %1"));
@@ -231,6 +241,7 @@ QByteArray readTableFile(const QString &path)
     // Whole rows behind the counted ones would be lost by the next save.
     if (quint64(file.size()) > rowsEnd && quint64(file.size()) - rowsEnd >= quint64(recordLength))
         damaged(path, QStringLiteral("nombre d'enregistrements plus petit que le fichier"));
+    RefuseHugeSiteFile(file);
     return data + file.readRest();
 }
 
@@ -247,6 +258,7 @@ QByteArray readMemoFile(const QString &memoPath)
                                  : kMemoBlockSize;
     if (file.size() > qMax<qint64>(nextFree, 1) * blockSize)
         damaged(memoPath, QStringLiteral("fichier plus long que ses blocs"));
+    RefuseHugeSiteFile(file);
     return header + file.readRest();
 }
 
@@ -418,6 +430,7 @@ void DbfFile::save(const QString &path)
             record.raw.replace(m_offsets[f], kMemoFieldWidth, ref);
         }
         if (freshMemo || memo.size() != oldSize) {
+            refuseUnreadableSize(memoPath, memo.size());
             qToLittleEndian<quint32>(nextBlock, memo.data());
             memoFile.emplace(memoPath).write(memo);
             reachStep(path, SaveStep::MemoStaged);
@@ -448,6 +461,7 @@ void DbfFile::save(const QString &path)
     for (const DbfRecord &record : m_records)
         out += record.raw;
     out += kFileEnd;
+    refuseUnreadableSize(path, out.size());
 
     StagedFile tableFile(path);
     tableFile.write(out);
@@ -472,6 +486,9 @@ namespace {
 // or the name of the copy of its former bytes, a tab and the copy's size.
 const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
 const QString UndoSuffix = QString(TemporaryMark) + QStringLiteral("undo");
+// The name an older release gave the copy, without the mark: only a journal
+// that names it for its own file tells it from an installer's file.
+const QString OlderUndoSuffix = QStringLiteral(".undo~");
 const QString AbsentFile = QStringLiteral("-");
 // Bytes of a name the journal may give: a file name of at most 255 bytes,
 // less the suffixes of a copy and of a staged file (32 bytes).
@@ -485,6 +502,13 @@ bool entryExists(const QString &path)
 {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// A folder itself, not a link to one.
+bool isFolder(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Removes the entry itself, a link included (never what it points at).
@@ -509,11 +533,12 @@ bool holds(const QString &path, const std::optional<QByteArray> &bytes)
     }
 }
 
-// One line of the journal: the file and the bytes to put back (none when
-// the file is to be removed).
+// One line of the journal: the file, the bytes to put back (none when the
+// file is to be removed) and the name of the copy that held them.
 struct JournalEntry {
     QString file;
     std::optional<QByteArray> bytes;
+    QString copy;
 };
 
 // Reads the journal and every copy it names before anything is changed: a
@@ -526,10 +551,8 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
     const auto inFolder = [&](const QString &name) {
         const bool plain = !name.isEmpty() && name != u"." && name != u".." &&
                            std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; });
-        struct stat info {};
         return plain && QFile::encodeName(name).size() <= kLongestJournalName &&
-               !(::lstat(QFile::encodeName(PathInFolder(folder.path(), name)).constData(), &info) == 0 &&
-                 S_ISDIR(info.st_mode));
+               !isFolder(PathInFolder(folder.path(), name));
     };
     const auto isSize = [](const QString &text) {
         return !text.isEmpty() && text.size() <= 18 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -548,7 +571,7 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
         if (parts.size() < 2 || !inFolder(parts[0]))
             throw damagedJournal();
         if (parts.size() == 2 && parts[1] == AbsentFile) {
-            entries.append({PathInFolder(folder.path(), parts[0]), std::nullopt});
+            entries.append({PathInFolder(folder.path(), parts[0]), std::nullopt, {}});
             continue;
         }
         if (parts.size() != 3 || !inFolder(parts[1]) || !isSize(parts[2]))
@@ -558,7 +581,8 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
         RegularFile file(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
         if (file.size() != size)
             throw DbError(DbError::Kind::Damaged, QStringLiteral("Copie incomplète : %1").arg(fileLabel(copy)));
-        entries.append({PathInFolder(folder.path(), parts[0]), file.readRest()});
+        RefuseHugeSiteFile(file);
+        entries.append({PathInFolder(folder.path(), parts[0]), file.readRest(), parts[1]});
     }
     return entries;
 }
@@ -688,10 +712,13 @@ void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringLis
 {
     const QDir folder(folderPath);
     const QString journalPath = folder.filePath(SaveJournal);
-    if (entryExists(journalPath)) {
+    // A folder at the journal's name is no save of the program's: it writes
+    // its journal as a file, and cannot while a folder is there.
+    if (entryExists(journalPath) && !isFolder(journalPath)) {
         // The copies are written before the journal, which is renamed into
         // place whole before any table changes, and removed after it.
-        for (const JournalEntry &entry : readJournal(folder, journalPath)) {
+        const QList<JournalEntry> entries = readJournal(folder, journalPath);
+        for (const JournalEntry &entry : entries) {
             if (holds(entry.file, entry.bytes))
                 continue;
             if (entry.bytes)
@@ -700,6 +727,20 @@ void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringLis
                 removeFile(entry.file);
         }
         removeFile(journalPath);
+        // The copies the journal named for their files are the program's,
+        // marked or (from an older release) not, unless a line put one back.
+        const auto isFileOfJournal = [&](const QString &name) {
+            return std::any_of(entries.cbegin(), entries.cend(), [&](const JournalEntry &entry) {
+                return fileLabel(entry.file).compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        for (const JournalEntry &entry : entries) {
+            const QString name = fileLabel(entry.file);
+            const bool ownCopy = entry.copy.compare(name + UndoSuffix, Qt::CaseInsensitive) == 0 ||
+                                 entry.copy.compare(name + OlderUndoSuffix, Qt::CaseInsensitive) == 0;
+            if (ownCopy && !isFileOfJournal(entry.copy))
+                removeFile(PathInFolder(folderPath, entry.copy));
+        }
     }
     removeTemporaryFiles(folderPath, fileNames);
 }
@@ -707,9 +748,13 @@ void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringLis
 void DbfFile::discardInterruptedSaves(const QString &folderPath, const QStringList &fileNames)
 {
     // The journal first: copies left by a removal that fails are then mere
-    // leftovers to the next start, not a save to undo.
+    // leftovers to the next start, not a save to undo. A journal that cannot
+    // go (a folder at its name) keeps no leftover.
     try {
         removeFile(QDir(folderPath).filePath(SaveJournal));
+    } catch (const DbError &) {
+    }
+    try {
         removeTemporaryFiles(folderPath, fileNames);
     } catch (const DbError &) {
     }
@@ -724,10 +769,19 @@ void DbfFile::removeTemporaryFiles(const QString &folderPath, const QStringList 
         if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
             written << name << name.chopped(1) + (name.back().isLower() ? u't' : u'T');
     }
+    // Each one that can go goes; the first failure is told once all are tried.
+    std::optional<DbError> failure;
     for (const QString &name : names) {
-        if (isTemporaryName(name, written))
-            removeFile(PathInFolder(folderPath, name));
+        try {
+            if (isTemporaryName(name, written))
+                removeFile(PathInFolder(folderPath, name));
+        } catch (const DbError &error) {
+            if (!failure)
+                failure = error;
+        }
     }
+    if (failure)
+        throw *failure;
 }
 
 DbfFile DbfFile::loadFromFolder(const QString &folder, const QString &fileName, QString &path)

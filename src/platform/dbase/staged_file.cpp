@@ -198,6 +198,14 @@ QByteArray RegularFile::read(qint64 length)
     return bytes;
 }
 
+void RefuseHugeSiteFile(const RegularFile &file)
+{
+    if (file.size() > LargestSiteFile)
+        throw DbError(DbError::Kind::Damaged, QStringLiteral("Lecture impossible : %1 (fichier trop grand pour un "
+                                                             "fichier de site)")
+                                                  .arg(fileLabel(file.path())));
+}
+
 QByteArray ReadRegularFile(const QString &path, const QString &missingMessage, Links links, qint64 largest,
                            const QString &tooLongMessage)
 {

@@ -73,6 +73,7 @@ public:
     RegularFile(const RegularFile &) = delete;
     RegularFile &operator=(const RegularFile &) = delete;
 
+    QString path() const { return m_path; }
     // The size the file had when it was opened.
     qint64 size() const { return m_size; }
     // The next bytes, `length` at most, never past that size (a file that
@@ -87,6 +88,17 @@ private:
     qint64 m_size = 0;
     qint64 m_position = 0;
 };
+
+// The largest file of a site that the program reads or writes whole: a
+// table, a memo file, the copy a save keeps. A site's largest tables hold a
+// few hundred rows, some hundred kilobytes, and the sites folder's tables one
+// row a site: no real site comes near it.
+inline constexpr qint64 LargestSiteFile = 64 * 1024 * 1024;
+
+// DbError Damaged "Lecture impossible : NAME (fichier trop grand pour un
+// fichier de site)" when file is larger than LargestSiteFile: checked when it
+// is opened, before a byte of it is read.
+void RefuseHugeSiteFile(const RegularFile &file);
 
 // Reads a RegularFile whole; DbError Damaged with tooLongMessage (its %1 the
 // file's name) when it is longer than `largest`, before a byte is read.

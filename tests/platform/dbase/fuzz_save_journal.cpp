@@ -3,8 +3,9 @@
 // in a folder that holds tables, their copies, another file and a subfolder,
 // beside a file outside it. The repair must do what a plain reading of the
 // journal's rules says (save_journal_oracle.h): put back or remove the files
-// it names and drop the journal, or refuse it whole with the folder as it
-// was; never touch anything outside the folder.
+// it names, drop the journal and the copies it named for their files, or
+// refuse it whole with the folder as it was; leave every other file but the
+// program's temporary names, and never touch anything outside the folder.
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     const QString outside = root().filePath(QStringLiteral("OUTSIDE.DBF"));
     static const QMap<QString, QByteArray> fixture{{QStringLiteral("A.DBF"), "a now"},
                                                    {QStringLiteral("A.DBF.~varnelis-undo"), "a before"},
+                                                   {QStringLiteral("A.DBF.undo~"), "a older"},
                                                    {QStringLiteral("A.DBT"), "a memo"},
                                                    {QStringLiteral("B.DBF"), "b now"},
                                                    {QStringLiteral("B.DBF.~varnelis-undo"), ""},
@@ -112,6 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             const std::optional<QByteArray> now =
                 after.files.contains(named.key()) ? std::optional(after.files[named.key()]) : std::nullopt;
             if (now != named.value())
+                std::abort();
+        }
+        // Any other file that is no temporary name of a table stays as it was.
+        for (auto file = before.files.cbegin(); file != before.files.cend(); ++file) {
+            if (file.key() == Journal || expected->contains(file.key()) ||
+                dbase::DbfFile::isTemporaryName(file.key(), tables))
+                continue;
+            if (after.files.value(file.key()) != file.value() || !after.files.contains(file.key()))
                 std::abort();
         }
     }

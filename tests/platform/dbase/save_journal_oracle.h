@@ -47,12 +47,24 @@ inline bool decimal(const QString &text)
     return true;
 }
 
+// Whether copy is the name the program gives the copy of file: the file's
+// name followed by ".~varnelis-undo", or by ".undo~" as an older release named
+// it; letters compared without regard to case.
+inline bool copyNameOf(const QString &copy, const QString &file)
+{
+    return copy.compare(file + QStringLiteral(".~varnelis-undo"), Qt::CaseInsensitive) == 0 ||
+           copy.compare(file + QStringLiteral(".undo~"), Qt::CaseInsensitive) == 0;
+}
+
 // Lines "name<TAB>-" (remove) or "name<TAB>copy<TAB>size" (put the copy
 // back); empty lines are skipped. The copy must be a regular file of the
 // folder of exactly that size, and copies are read as the repair found them.
+// Once the files are back, a copy that bears its file's copy name is
+// removed, unless it is itself a file of the journal.
 inline Outcome repair(const QByteArray &journal, const Folder &folder)
 {
     QMap<QString, std::optional<QByteArray>> result;
+    QStringList ownCopies;
     const QStringList lines = QString::fromUtf8(journal).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         if (line.isEmpty())
@@ -67,6 +79,13 @@ inline Outcome repair(const QByteArray &journal, const Folder &folder)
         if (!folder.files.contains(parts[1]) || folder.files[parts[1]].size() != parts[2].toLongLong())
             return std::nullopt;
         result.insert(parts[0], folder.files[parts[1]]);
+        if (copyNameOf(parts[1], parts[0]))
+            ownCopies << parts[1];
+    }
+    for (const QString &copy : ownCopies) {
+        const QStringList files = result.keys();
+        if (!files.contains(copy, Qt::CaseInsensitive))
+            result.insert(copy, std::nullopt);
     }
     return result;
 }

@@ -109,6 +109,34 @@ void killJointSaveAfterFirstTable(const QStringList &paths)
     QCOMPARE(end, ChildEnd::Killed);
 }
 
+constexpr qint64 FewGigabytes = 3LL << 30;
+
+// A table of one column NOM C 100 whose header counts rows up to at least
+// `bytes` and is as long as it says, the rows sparse (no block on disk).
+bool writeHugeTable(const QString &path, qint64 bytes)
+{
+    constexpr int headerLength = 32 + 32 + 1;
+    constexpr int recordLength = 1 + 100;
+    const qint64 rows = (bytes - headerLength - 1 + recordLength - 1) / recordLength;
+    QByteArray header(headerLength, '\0');
+    header[0] = 0x03;
+    qToLittleEndian<quint32>(quint32(rows), header.data() + 4);
+    qToLittleEndian<quint16>(quint16(headerLength), header.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), header.data() + 10);
+    header.replace(32, 3, "NOM");
+    header[32 + 11] = 'C';
+    header[32 + 16] = char(100);
+    header[headerLength - 1] = 0x0D;
+    writeBytes(path, header);
+    return MakeSparseFile(path, headerLength + rows * recordLength + 1);
+}
+
+// The names of the folder's entries, files and folders alike.
+QStringList entryNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
 } // namespace
 
 class TestDbfFile : public QObject {
@@ -146,6 +174,13 @@ private slots:
     void sizesReadFromFilesAreBoundedByTheirLength();
     void oversizedFilesAreRefusedAtOnce_data();
     void oversizedFilesAreRefusedAtOnce();
+    void hugeFilesAreRefusedByTheirSizeAlone_data();
+    void hugeFilesAreRefusedByTheirSizeAlone();
+    void memoAtTheBoundLoadsButGrowsNoFurther();
+    void replayedJournalRemovesTheCopiesItNamedForTheirFiles_data();
+    void replayedJournalRemovesTheCopiesItNamedForTheirFiles();
+    void folderAtTheJournalsNameIsNoSave_data();
+    void folderAtTheJournalsNameIsNoSave();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
 
@@ -891,6 +926,193 @@ void TestDbfFile::oversizedFilesAreRefusedAtOnce()
     const qint64 memoryTaken = PeakMemory() - memoryBefore;
     qInfo("refused in %lld ms, %lld kB more memory at the peak", clock.elapsed(), memoryTaken / 1024);
     QVERIFY2(memoryTaken < 64 << 20, qPrintable(QString::number(memoryTaken)));
+}
+
+void TestDbfFile::hugeFilesAreRefusedByTheirSizeAlone_data()
+{
+    QTest::addColumn<QString>("kind"); // table, memo, or a copy named by a save's journal
+    QTest::addColumn<QString>("name"); // of the huge file
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("inputs table, its rows counted")
+        << "table" << "ENTREE.DBF" << FewGigabytes
+        << "Lecture impossible : ENTREE.DBF (fichier trop grand pour un fichier de site)";
+    QTest::newRow("sites' table") << "table" << "SITE.DBF" << FewGigabytes
+                                  << "Lecture impossible : SITE.DBF (fichier trop grand pour un fichier de site)";
+    QTest::newRow("settings table") << "table" << "INI.DBF" << FewGigabytes
+                                    << "Lecture impossible : INI.DBF (fichier trop grand pour un fichier de site)";
+    QTest::newRow("table just past the bound")
+        << "table" << "ENTREE.DBF" << LargestSiteFile + 1
+        << "Lecture impossible : ENTREE.DBF (fichier trop grand pour un fichier de site)";
+    QTest::newRow("memo, its blocks named") << "memo" << "SITE.DBT" << FewGigabytes
+                                            << "Lecture impossible : SITE.DBT (fichier trop grand pour un fichier de site)";
+    QTest::newRow("copy of a save, its size in the journal")
+        << "copy" << "DEST.DBF.~varnelis-undo" << FewGigabytes
+        << "Lecture impossible : DEST.DBF.~varnelis-undo (fichier trop grand pour un fichier de site)";
+}
+
+// A file whose header (or journal) agrees with its size, but larger than any
+// site's file, is refused by that size before a byte of it is read, naming
+// it: neither the memory nor the time of reading it. A journal naming such a
+// copy writes nothing.
+void TestDbfFile::hugeFilesAreRefusedByTheirSizeAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(name);
+    QString table = path;
+    if (kind == u"table")
+        QVERIFY(writeHugeTable(path, size));
+    if (kind == u"memo") {
+        const QString notes = writeNotesTable(dir.path(), MemoLayout::Dbase3, 1);
+        table = QDir(dir.path()).filePath(QStringLiteral("SITE.DBF"));
+        QVERIFY(QFile::rename(notes, table));
+        QByteArray memo = readBytes(DbfFile::memoPathFor(notes));
+        QVERIFY(QFile::remove(DbfFile::memoPathFor(notes)));
+        qToLittleEndian<quint32>(quint32(size / 512), memo.data());
+        writeBytes(path, memo);
+        QVERIFY(MakeSparseFile(path, size));
+    }
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    if (kind == u"copy") {
+        table = writeInputsTable(dir.path(), QStringLiteral("DEST.DBF"));
+        writeBytes(journal, "DEST.DBF\t" + name.toUtf8() + '\t' + QByteArray::number(size) + '\n');
+        QVERIFY(MakeSparseFile(path, size));
+    }
+    const QStringList entries = entryNames(dir.path());
+    const qint64 hugeSize = QFileInfo(path).size();
+    QVERIFY(hugeSize >= size);
+    const QByteArray tableBytes = kind == u"copy" ? readBytes(table) : QByteArray();
+
+    QString message;
+    const qint64 growth = PeakMemoryGrowth([&] {
+        try {
+            if (kind == u"copy")
+                DbfFile::finishInterruptedSaves(dir.path());
+            else
+                DbfFile::load(table);
+        } catch (const DbError &error) {
+            message = error.message();
+        }
+    });
+    QTEST(message, "message");
+    QVERIFY2(growth < 64 << 20, qPrintable(QStringLiteral("%1 bytes more at the peak").arg(growth)));
+    QCOMPARE(entryNames(dir.path()), entries);
+    QCOMPARE(QFileInfo(path).size(), hugeSize);
+    if (kind == u"copy")
+        QCOMPARE(readBytes(table), tableBytes);
+}
+
+// A memo file at the bound loads; a save that would take it past the bound
+// is refused before any file changes: the program never writes a file it
+// would refuse to read.
+void TestDbfFile::memoAtTheBoundLoadsButGrowsNoFurther()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 1);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    QByteArray memo = readBytes(memoPath);
+    qToLittleEndian<quint32>(quint32(LargestSiteFile / 512), memo.data());
+    writeBytes(memoPath, memo);
+    QVERIFY(MakeSparseFile(memoPath, LargestSiteFile));
+    DbfFile file = DbfFile::load(path);
+    QCOMPARE(file.text(0, 1), memoText(0));
+
+    const QByteArray tableBefore = readBytes(path);
+    file.setText(0, 1, QStringLiteral("plus long"));
+    try {
+        file.save(path);
+        QFAIL("a memo file past the bound was written");
+    } catch (const DbError &error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("Écriture impossible : NOTES.DBT (fichier trop grand pour un fichier de site)"));
+    }
+    QCOMPARE(readBytes(path), tableBefore);
+    QCOMPARE(QFileInfo(memoPath).size(), LargestSiteFile);
+    QCOMPARE(entryNames(dir.path()), (QStringList{"NOTES.DBF", "NOTES.DBT"}));
+}
+
+void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles_data()
+{
+    QTest::addColumn<QString>("copyName"); // %1: the file's name
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("older release's copies") << "%1.undo~" << true;
+    QTest::newRow("marked copies") << "%1.~varnelis-undo" << true;
+    QTest::newRow("older copies, spelt in capitals") << "%1.UNDO~" << true;
+    QTest::newRow("copies under other names") << "%1.copie" << false;
+}
+
+// Once a journal has put its files back, the copies it named under the names
+// the program gives them (an older release's unmarked ones included) are
+// left for nobody: they go with it. A copy it named otherwise, and the
+// installer's own files, stay.
+void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles()
+{
+    QFETCH(QString, copyName);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    killJointSaveAfterFirstTable(paths);
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    QStringList lines;
+    QStringList copies;
+    for (const QString &line : QString::fromUtf8(readBytes(journal)).split(u'\n', Qt::SkipEmptyParts)) {
+        QStringList parts = line.split(u'\t');
+        if (parts.size() == 3) {
+            const QString copy = copyName.arg(parts[0]);
+            if (copy != parts[1])
+                QVERIFY(QFile::rename(QDir(dir.path()).filePath(parts[1]), QDir(dir.path()).filePath(copy)));
+            parts[1] = copy;
+            copies << copy;
+        }
+        lines << parts.join(u'\t');
+    }
+    writeBytes(journal, lines.join(u'\n').toUtf8());
+    writeBytes(QDir(dir.path()).filePath(QStringLiteral("A.DBF.backup")), "the installer's");
+    writeBytes(QDir(dir.path()).filePath(QStringLiteral("NOTES.undo~")), "the installer's");
+
+    DbfFile::finishInterruptedSaves(dir.path());
+    for (const QString &table : paths)
+        QCOMPARE(notesState(table, 3), QStringLiteral("old"));
+    QStringList expected{"A.DBF", "A.DBF.backup", "A.DBT", "B.DBF", "B.DBT", "NOTES.undo~"};
+    if (!removed)
+        expected << copies;
+    expected.sort();
+    QCOMPARE(entryNames(dir.path()), expected);
+}
+
+void TestDbfFile::folderAtTheJournalsNameIsNoSave_data()
+{
+    QTest::addColumn<bool>("deleting"); // the clean-up of a folder being deleted, else the repair
+    QTest::newRow("repair") << false;
+    QTest::newRow("deletion") << true;
+}
+
+// The program writes its journal as a file, and cannot while a folder holds
+// its name: such a folder is the installer's and records no save. The repair
+// and a deletion's clean-up leave it and still remove the program's
+// leftovers beside it, so that a deleted site leaves nothing of the
+// program's and a later start names no site for it.
+void TestDbfFile::folderAtTheJournalsNameIsNoSave()
+{
+    QFETCH(bool, deleting);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    killJointSaveAfterFirstTable(paths);
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    QVERIFY(QFile::remove(journal));
+    QVERIFY(QDir().mkdir(journal));
+    writeBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT")), "the installer's");
+    QVERIFY(entryNames(dir.path()).size() > 5);
+
+    if (deleting)
+        DbfFile::discardInterruptedSaves(dir.path());
+    else
+        DbfFile::finishInterruptedSaves(dir.path());
+    QCOMPARE(entryNames(dir.path()), (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT", "SAUVEGARDE.JNL"}));
+    QCOMPARE(readBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT"))), QByteArray("the installer's"));
 }
 
 void TestDbfFile::whatLoadsIsSavedAndReadBackTheSame()
