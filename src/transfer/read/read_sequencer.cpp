@@ -173,7 +173,7 @@ void ReadSequencer::writeBlock()
         end(ReadOutcome::WriteFailed, error.message());
         return;
     }
-    BlockSave save{m_block.block->listName, {}, {}};
+    BlockSave save{m_block.block->listName, {}, {}, {}};
     if (!m_lacking.isEmpty()) {
         QSet<QString> records;
         for (const ReadRequest &request : m_block.requests)
