@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +21,61 @@
 namespace {
 
 const QString sitesName = QStringLiteral("sites");
+
+// Whether anything, a link included, has this path.
+bool entryExists(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Why a folder could not be read, in the user's words.
+QString folderFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accès refusé");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("dossier introuvable");
+    default:
+        return QStringLiteral("erreur de lecture sur le disque");
+    }
+}
+
+// The names of a folder's entries, hidden ones too, sorted. A folder that
+// cannot be listed or gone through is refused, naming it and the cause:
+// read as empty, it would make an empty copy that no later start mends.
+QStringList folderEntries(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const auto unreadable = [&](int error) {
+        return SiteFiles::SiteFileError(
+            QStringLiteral("le dossier %1 ne peut pas être lu (%2).").arg(folder, folderFailure(error)));
+    };
+    if (::access(path.constData(), R_OK | X_OK) != 0)
+        throw unreadable(errno);
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        throw unreadable(errno);
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != u"." && name != u"..")
+            names << name;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        throw unreadable(error);
+    names.sort();
+    return names;
+}
 
 // Copies the template folder `source` into the new folder `target`, every
 // entry by its path (hidden ones too; a name may start with ':', which QDir
@@ -30,9 +86,8 @@ const QString sitesName = QStringLiteral("sites");
 // neither a file nor a folder, refused by its name.
 void copyTree(const QString &source, const QString &target)
 {
+    const QStringList names = folderEntries(source);
     SiteFiles::makePrivateFolder(target);
-    const QStringList names =
-        QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
         const QString from = dbase::PathInFolder(source, name);
         const QString to = dbase::PathInFolder(target, name);
@@ -48,6 +103,16 @@ void copyTree(const QString &source, const QString &target)
         else
             throw SiteFiles::SiteFileError(QStringLiteral("%1 n'est ni un fichier ni un dossier.").arg(from));
     }
+}
+
+// The folders on the way to `folder` that do not exist yet, itself first.
+QStringList missingFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(QDir(folder).absolutePath()); !entryExists(path);
+         path = QFileInfo(path).path())
+        missing << path;
+    return missing;
 }
 
 QString withTrailingSlash(const QString &folder)
@@ -74,13 +139,21 @@ QString ResolveDataRoot(const QString &executableFolder, const QString &userData
     if (QFileInfo(sites).isDir())
         return withTrailingSlash(userDataFolder);
 
-    if (!QFileInfo(installedTemplate).isDir())
+    // A template that cannot be reached for want of rights is told as such by the copy.
+    struct stat templateInfo {};
+    const int found = ::stat(QFile::encodeName(installedTemplate).constData(), &templateInfo);
+    if ((found != 0 && (errno == ENOENT || errno == ENOTDIR)) || (found == 0 && !S_ISDIR(templateInfo.st_mode)))
         throw DataRootError(QStringLiteral("Le modèle des sites installé est introuvable : %1").arg(installedTemplate));
     // Copy beside the final name, under the program's mark, and rename, so
     // that an interrupted first start never leaves a half-filled "sites".
+    // A copy that fails leaves nothing, not even the folders made for it:
+    // the next start copies again.
     const QString partial = userRoot.filePath(sitesName + dbase::TemporaryMark + QStringLiteral("partial"));
+    const QStringList made = missingFolders(userDataFolder);
     const auto failed = [&](const QString &cause) {
         QDir(partial).removeRecursively();
+        for (const QString &folder : made)
+            QDir().rmdir(folder);
         return DataRootError(QStringLiteral("Impossible de copier le modèle des sites dans %1 : %2")
                                  .arg(QDir::toNativeSeparators(userDataFolder), cause));
     };

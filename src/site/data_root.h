@@ -21,9 +21,10 @@ QString InstalledTemplateFolder(const QString &executableFolder);
 
 // The data root with a trailing "/". Throws DataRootError when the per-user
 // folder has no "sites" and the template cannot be copied there, naming the
-// entry refused (a link, which is never followed, or anything but a regular
-// file or a folder) or the cause; a failed copy leaves no partial "sites"
-// behind.
+// entry refused (a link, which is never followed, anything but a regular
+// file or a folder, a folder the user may not read) or the cause; a failed
+// copy leaves no partial "sites" behind, nor the folders made for it, so
+// that the next start copies again.
 QString ResolveDataRoot(const QString &executableFolder, const QString &userDataFolder,
                         const QString &installedTemplate);
 

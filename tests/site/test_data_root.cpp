@@ -1,4 +1,5 @@
 #include "site/data_root.h"
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,8 @@ private slots:
     void firstStartCopiesEveryFileByItsPath();
     void laterStartsKeepTheUserData();
     void missingTemplateLeavesNothingBehind();
+    void unreadableTemplateRefusesTheFirstStart_data();
+    void unreadableTemplateRefusesTheFirstStart();
     void installedProgramFindsItsTemplate();
     void onlyARunningInstanceEndsTheProgramSilently();
     void lockThatCannotBeTakenIsToldByItsCause_data();
@@ -140,6 +143,62 @@ void TestDataRoot::missingTemplateLeavesNothingBehind()
     QTemporaryDir exe, user;
     QVERIFY_THROWS_EXCEPTION(DataRootError, ResolveDataRoot(exe.path(), user.path(), user.path() + "/no-template"));
     QVERIFY(QDir(user.path()).isEmpty());
+}
+
+void TestDataRoot::unreadableTemplateRefusesTheFirstStart_data()
+{
+    QTest::addColumn<QString>("folder"); // of the template, made unreadable
+    QTest::addColumn<int>("mode");
+    QTest::newRow("template folder") << "" << 0;
+    QTest::newRow("site folder in it") << "/modele" << 0;
+    QTest::newRow("site folder listed, not gone through") << "/modele" << 0444;
+    QTest::newRow("site folder gone through, not listed") << "/modele" << 0111;
+}
+
+// A template folder the user may not read stops the first start, naming
+// the folder and why, and leaves no data root: once its rights are mended,
+// the next start copies the template. Run as a user whom rights stop.
+void TestDataRoot::unreadableTemplateRefusesTheFirstStart()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, mode);
+    QTemporaryDir exe, installed, user;
+    const QString templ = installed.filePath(QStringLiteral("sites"));
+    writeFile(templ + "/SITE.DBF", "site");
+    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    const QString root = user.filePath(QStringLiteral("share/VARNELIS"));
+    // Root gives the user data folder to the user the work runs as.
+    QVERIFY(QFile::setPermissions(installed.path(), QFile::permissions(installed.path()) | QFile::ReadOther |
+                                                        QFile::ExeOther));
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(user.path()).constData(), 65534, 65534), 0);
+    const auto firstStart = [&] {
+        return AsPlainUser([&] {
+            try {
+                return ResolveDataRoot(exe.path(), root, templ);
+            } catch (const DataRootError &error) {
+                return error.message();
+            }
+        });
+    };
+
+    const QString unreadable = templ + folder;
+    QCOMPARE(::chmod(QFile::encodeName(unreadable).constData(), mode_t(mode)), 0);
+    const std::optional<QString> refused = firstStart();
+    QCOMPARE(::chmod(QFile::encodeName(unreadable).constData(), 0755), 0);
+    if (!refused)
+        QSKIP("no user without privileges can be taken here");
+    QCOMPARE(*refused, QStringLiteral("Impossible de copier le modèle des sites dans %1 : le dossier %2 ne peut pas "
+                                      "être lu (accès refusé).")
+                           .arg(root, unreadable));
+    QCOMPARE(QDir(user.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList());
+
+    QCOMPARE(firstStart(), std::optional(root + '/'));
+    QFile copied(root + "/sites/modele/ENTREE.DBF");
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("entree"));
+    QVERIFY(QFile::exists(root + "/sites/SITE.DBF"));
 }
 
 // Installs the build into a fresh prefix: the installed program has no
