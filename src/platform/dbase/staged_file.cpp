@@ -63,8 +63,10 @@ StagedFile::~StagedFile()
 void StagedFile::fail(int error)
 {
     discard();
-    throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
-                                                     .arg(m_shownName, FileFailure(m_path, error, true)));
+    // A folder at the name is the user's to move: it is told by its own name.
+    const QString name = QFileInfo(m_path).isDir() ? fileLabel(m_path) : m_shownName;
+    throw DbError(DbError::Kind::FileUnreadable,
+                  QStringLiteral("Écriture impossible : %1 (%2)").arg(name, FileFailure(m_path, error, true)));
 }
 
 void StagedFile::discard()

@@ -21,7 +21,8 @@ inline constexpr QLatin1String TemporaryMark(".~varnelis-");
 // anew, for its owner only. An existing file that may not be written (read
 // only) is left alone. Failures are DbError "Écriture impossible : NAME
 // (cause)", NAME the file's name or the one the user knows it by (a copy is
-// named after its original); what was staged is removed unless committed.
+// named after its original), but a folder at the file's name is named
+// itself; what was staged is removed unless committed.
 class StagedFile {
 public:
     explicit StagedFile(const QString &path, const QString &shownName = {});

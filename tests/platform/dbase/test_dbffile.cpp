@@ -181,6 +181,8 @@ private slots:
     void replayedJournalRemovesTheCopiesItNamedForTheirFiles();
     void folderAtTheJournalsNameIsNoSave_data();
     void folderAtTheJournalsNameIsNoSave();
+    void jointSaveNamesTheFolderThatStandsInItsWay_data();
+    void jointSaveNamesTheFolderThatStandsInItsWay();
     void whatLoadsIsSavedAndReadBackTheSame();
 };
 
@@ -1113,6 +1115,32 @@ void TestDbfFile::folderAtTheJournalsNameIsNoSave()
         DbfFile::finishInterruptedSaves(dir.path());
     QCOMPARE(entryNames(dir.path()), (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT", "SAUVEGARDE.JNL"}));
     QCOMPARE(readBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT"))), QByteArray("the installer's"));
+}
+
+void TestDbfFile::jointSaveNamesTheFolderThatStandsInItsWay_data()
+{
+    QTest::addColumn<QString>("name"); // of the folder, beside the tables
+    QTest::newRow("journal") << "SAUVEGARDE.JNL";
+    QTest::newRow("copy of a table") << "B.DBF.~varnelis-undo";
+}
+
+// A folder where a joint save writes its journal or a copy stops the save
+// before any table changes, and the message names that folder, not a table.
+void TestDbfFile::jointSaveNamesTheFolderThatStandsInItsWay()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    QVERIFY(QDir(dir.path()).mkdir(name));
+    const QMap<QString, QByteArray> before = folderState(dir.path());
+    try {
+        saveBothNotes(paths);
+        QFAIL("saved");
+    } catch (const DbError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Écriture impossible : %1 (un dossier porte ce nom)").arg(name));
+    }
+    QCOMPARE(folderState(dir.path()), before);
+    QVERIFY(QFileInfo(dir.filePath(name)).isDir());
 }
 
 void TestDbfFile::whatLoadsIsSavedAndReadBackTheSame()
