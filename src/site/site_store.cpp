@@ -379,6 +379,15 @@ void SiteStore::finishInterruptedSaves(const QString &code)
 void SiteStore::finishInterruptedImports()
 {
     QStringList failures;
+    // The sites folder's own save cut short is undone first: undone later,
+    // it would put back a site index without the rows written below.
+    try {
+        dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
+    } catch (const dbase::DbError &error) {
+        failures << QStringLiteral("Le dossier des sites %1 n'a pas pu être remis dans son état d'avant une "
+                                   "sauvegarde interrompue : %2")
+                        .arg(QDir::toNativeSeparators(m_sitesDir), error.message());
+    }
     for (const QString &code : codesWithSuffix(m_sitesDir, DeletedSuffix)) {
         try {
             // The folder was set aside before the row went.
@@ -424,13 +433,6 @@ void SiteStore::finishInterruptedImports()
     }
     for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
         removeFolder(siteFolder(code) + ReplacedSuffix);
-    try {
-        dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
-    } catch (const dbase::DbError &error) {
-        failures << QStringLiteral("Le dossier des sites %1 n'a pas pu être remis dans son état d'avant une "
-                                   "sauvegarde interrompue : %2")
-                        .arg(QDir::toNativeSeparators(m_sitesDir), error.message());
-    }
     if (!failures.isEmpty())
         throw SiteFileError(failures.join(u'\n'));
 }
@@ -491,9 +493,20 @@ void SiteStore::removeDeletedFolder(const QString &code)
     dbase::DbfFile::discardInterruptedSaves(deleted, SiteFileNames());
     SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowTable));
     SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowMemo));
-    // Files of the installer's own stay where they were, in the site's folder.
-    if (!SiteFiles::deleteFolderFiles(deleted, SiteFileNames()) && !entryExists(folder))
+    // Files of the installer's own stay where they were, in the site's folder;
+    // when a folder has been put back there meanwhile, the installer is told
+    // where they are.
+    if (SiteFiles::deleteFolderFiles(deleted, SiteFileNames()))
+        return;
+    if (!entryExists(folder)) {
         SiteFiles::renameEntry(deleted, folder);
+        return;
+    }
+    const QStringList kept =
+        QDir(deleted).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    throw SiteFileError(QStringLiteral("le dossier du site a été remis en place, et des fichiers qui ne sont pas ceux "
+                                       "du site restent dans le dossier %1 : %2.")
+                            .arg(QDir::toNativeSeparators(deleted), kept.join(QStringLiteral(", "))));
 }
 
 void SiteStore::upgradeSiteIndex()

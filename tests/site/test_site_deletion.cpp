@@ -155,6 +155,50 @@ private slots:
         qInfo("%d kill points, %d of them leaving the site deleted", killedAt, gone);
     }
 
+    // A deletion cut short once the folder was set aside, the site's folder
+    // then copied back by hand: the site stays listed, and the installer's
+    // file left in the set-aside folder is told with where it lies, at every
+    // start until it is moved.
+    void folderCopiedBackAfterACutDeletionTellsWhereTheInstallersFileIs()
+    {
+        const QString code = createSite(QStringLiteral("Mairie"));
+        const QString folder = folderOf(code);
+        writeFile(QDir(folder).filePath(QStringLiteral("RELEVE.DOC")), "the installer's notes");
+        const QString copy = QDir(m_root.path()).filePath(QStringLiteral("copie"));
+        copyTree(folder, copy);
+        const ChildEnd end = runInChild([&] {
+            dbase::DbfFile::setSaveObserver([](const QString &, dbase::DbfFile::SaveStep) { killSelf(); });
+            store().deleteSite(code);
+        });
+        QCOMPARE(end, ChildEnd::Killed);
+        const QString setAside = folder + ".~varnelis-deleted";
+        QVERIFY(QFileInfo(setAside).isDir());
+        copyTree(copy, folder);
+        const QMap<QString, QByteArray> whole = folderBytes(folder);
+
+        const QString told = QStringLiteral("La suppression du site %1 n'a pas pu être achevée : le dossier du site a "
+                                            "été remis en place, et des fichiers qui ne sont pas ceux du site restent "
+                                            "dans le dossier %2 : RELEVE.DOC.")
+                                 .arg(code, setAside);
+        for (int start = 1; start <= 2; ++start) {
+            try {
+                store().finishInterruptedImports();
+                QFAIL("nothing told");
+            } catch (const SiteFiles::SiteFileError &error) {
+                QCOMPARE(error.message(), told);
+            }
+        }
+        QVERIFY(listed(code));
+        QCOMPARE(folderBytes(folder), whole);
+        QCOMPARE(folderBytes(setAside), (QMap<QString, QByteArray>{{"RELEVE.DOC", "the installer's notes"}}));
+
+        QVERIFY(QFile::rename(QDir(setAside).filePath(QStringLiteral("RELEVE.DOC")),
+                              QDir(m_root.path()).filePath(QStringLiteral("RELEVE.DOC"))));
+        store().finishInterruptedImports();
+        QVERIFY(markedEntries().isEmpty());
+        QVERIFY(listed(code));
+    }
+
     void startUpLeavesTheInstallersFoldersAlone_data()
     {
         QTest::addColumn<QString>("entry");

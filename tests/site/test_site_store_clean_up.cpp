@@ -84,6 +84,38 @@ private slots:
         }
     }
 
+    // A new site killed before its row was stored, while the sites folder
+    // holds a save of the site index cut short: the start-up puts the index
+    // back as it was before that save, then stores the new site's row.
+    void startUpUndoesTheSitesFolderSaveBeforeStoringPendingRows()
+    {
+        setSiteCounter(m_sites, 0);
+        const QString first = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString index = QDir(m_sites).filePath(QStringLiteral("SITE.DBF"));
+        const QByteArray indexBefore = readFile(index);
+        writeFile(index + ".~varnelis-undo", indexBefore);
+        writeFile(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.JNL")),
+                  "SITE.DBF\tSITE.DBF.~varnelis-undo\t" + QByteArray::number(indexBefore.size()));
+        const ChildEnd end = runInChild([&] {
+            dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep) {
+                if (path.endsWith(QStringLiteral("/SITE.DBF")))
+                    killSelf();
+            });
+            store().createSite(newSiteRecord(QStringLiteral("B")));
+        });
+        QCOMPARE(end, ChildEnd::Killed);
+        const QString second = SiteFiles::formatSiteCode(2);
+        QVERIFY(QFileInfo::exists(QDir(QDir(m_sites).filePath(second)).filePath(QStringLiteral("PENDING.DBF"))));
+
+        store().finishInterruptedImports();
+        QStringList listed;
+        for (const SiteListEntry &site : store().sites())
+            listed << site.code + u' ' + site.name;
+        QCOMPARE(listed, (QStringList{first + " A", second + " B"}));
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.JNL"))));
+        checkSitesFolderIsWhole();
+    }
+
     // Two sites with a save of two tables cut short; the first one's journal
     // names a copy that is gone. The start-up refuses that site, naming it,
     // and still puts the second one back.
@@ -127,9 +159,9 @@ private slots:
             writeFile(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), "../INI.DBF\t-");
 
         QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }),
-                 QStringLiteral("Le site 00000001 (dossier %1) n'a pas pu être remis dans son état d'avant une "
+                 QStringLiteral("Le dossier des sites %2 n'a pas pu être remis dans son état d'avant une "
                                 "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL\n"
-                                "Le dossier des sites %2 n'a pas pu être remis dans son état d'avant une "
+                                "Le site 00000001 (dossier %1) n'a pas pu être remis dans son état d'avant une "
                                 "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL")
                      .arg(refused, m_sites));
         QCOMPARE(folderBytes(repaired), before);
