@@ -64,8 +64,11 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     DBEdit_Date->setObjectName(editor ? QStringLiteral("DBEdit_Date_Site") : QStringLiteral("DBEdit_Date_Creat_Site"));
     DBEdit_Date->setDisplayFormat(DateFormat);
     DBEdit_Date->setEnabled(!editor); // the creation date cannot be changed afterwards
-    connect(DBEdit_Date, &QDateEdit::dateChanged, this,
-            [this](const QDate &date) { write(QStringLiteral("DATE"), date.toString(DateFormat)); });
+    // The control's least date stands for a blank one, and shows blank.
+    DBEdit_Date->setSpecialValueText(QStringLiteral(" "));
+    connect(DBEdit_Date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        write(QStringLiteral("DATE"), date == DBEdit_Date->minimumDate() ? QString() : date.toString(DateFormat));
+    });
     m_refreshers.push_back([this] {
         const QDate date = QDate::fromString(m_row->value(QStringLiteral("DATE")), DateFormat);
         DBEdit_Date->setDate(date.isValid() ? date : DBEdit_Date->minimumDate());

@@ -319,6 +319,31 @@ private slots:
         QVERIFY(!m_window->Menu_Site_Fermer->isEnabled());
     }
 
+    // A site row without a creation date: the editor shows it blank, and
+    // Valider keeps it blank.
+    void editorShowsABlankDateBlank()
+    {
+        SiteFixture undated = site(QStringLiteral("00000002"), QStringLiteral("Gare"), QStringLiteral("7440"),
+                                   QStringLiteral("206/xxx"));
+        undated.values.insert(QStringLiteral("DATE"), QString());
+        makeRoot({undated}, 2);
+        openFirstSite();
+        bool shown = false;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            QCOMPARE(form->pages->DBEdit_Date->text().trimmed(), QString());
+            QTest::keyClicks(form->pages->DBEdit_Ville, QStringLiteral("Lyon"));
+            shown = true;
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        QVERIFY(shown);
+        const SiteRecord row = store().siteRecord(QStringLiteral("00000002"));
+        QCOMPARE(row.value(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
+        QCOMPARE(row.value(QStringLiteral("DATE")), QString());
+    }
+
     // A site of an older release is brought up to date by opening it.
     void openingUpgradesAnOlderSite()
     {
