@@ -235,8 +235,17 @@ void SessionLink::onLinkFailed(const QString &text)
 {
     const QString title = m_transport->failureTitle();
     Disconnect();
-    m_environment.showMessage(title, text, true);
+    if (m_holdingFailure)
+        m_heldFailure = Failure{title, text};
+    else
+        m_environment.showMessage(title, text, true);
     emit linkFailed();
+}
+
+void SessionLink::holdFailure(bool hold)
+{
+    m_holdingFailure = hold;
+    m_heldFailure.reset();
 }
 
 void SessionLink::onReplyArrived()

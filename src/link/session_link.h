@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class Com_rs232;
 class LinkEnvironment;
@@ -92,6 +93,18 @@ public:
     void resetSendCount() { m_sendCount = 0; }
     bool encrypted() const { return m_transport && m_transport->encrypted(); }
 
+    // How the link failed under a session: the box's title (after the
+    // carrier) and its text.
+    struct Failure {
+        QString title;
+        QString text;
+    };
+    // A session that ends in a box of its own tells a link failure in that
+    // box, so that one event gives one box: while held, a failure is not
+    // shown but kept (heldFailure). Holding again, or letting go, forgets it.
+    void holdFailure(bool hold);
+    const std::optional<Failure> &heldFailure() const { return m_heldFailure; }
+
     // The reply bytes received since the last frame sent.
     QByteArrayView received() const;
 
@@ -105,8 +118,8 @@ signals:
     void accessRefused();
     // The link failed under the session (the socket failed or was closed by
     // the central, the serial port went away); the message, titled after the
-    // carrier, has been shown and the link is idle. The form adds its own
-    // clean-up.
+    // carrier, has been shown (or held, see holdFailure) and the link is
+    // idle. The form adds its own clean-up.
     void linkFailed();
     // A reply has come in whole (a frame end on the serial line, a gathered
     // socket reply); Timer_txd has been brought forward. The access reply,
@@ -141,6 +154,8 @@ private:
     SiteAccess m_site;
     State m_state = State::Idle;
     int m_sendCount = 0;
+    bool m_holdingFailure = false;
+    std::optional<Failure> m_heldFailure;
     Com_rs232 *m_createdReader = nullptr; // the reader of a local session, deleted with the link
 };
 

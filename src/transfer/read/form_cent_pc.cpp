@@ -51,6 +51,7 @@ TForm_Cent_PC::TForm_Cent_PC(QWidget *owner, LinkEnvironment &environment, TSite
     connect(m_handshake.get(), &HardwareHandshake::finished, this, &TForm_Cent_PC::onHandshakeFinished);
     connect(m_sequencer.get(), &ReadSequencer::stepStarted, this, &TForm_Cent_PC::onStepStarted);
     connect(m_sequencer.get(), &ReadSequencer::progressed, Gauge_progression, &QProgressBar::setValue);
+    connect(m_sequencer.get(), &ReadSequencer::saving, this, &TForm_Cent_PC::onSaving);
     connect(m_sequencer.get(), &ReadSequencer::finished, this, &TForm_Cent_PC::onReadFinished);
 }
 
@@ -185,6 +186,8 @@ bool TForm_Cent_PC::FilterChosenBlocks()
 void TForm_Cent_PC::StartRead()
 {
     const SiteForRead site = ReadSiteForRead(m_bd);
+    // A lost link is told in the read's end box.
+    link().holdFailure(true);
     m_sequencer->start(ReadPlan(SiteDir, {ModelCode, site.version, site.lists}, Chooser->chosen()));
 }
 
@@ -193,13 +196,48 @@ void TForm_Cent_PC::onStepStarted(const ReadStep &step, int gaugeMaximum)
     ShowBlockStarted(step.block->listName, step.progressLabel, gaugeMaximum);
 }
 
+// The central is no longer read: the form says which block is being saved
+// and how many are left, and offers no Stop.
+void TForm_Cent_PC::onSaving(const QString &block, int left)
+{
+    if (m_labelBeforeSaving.isNull())
+        m_labelBeforeSaving = Label_progression->text();
+    Label_progression->setText(
+        QStringLiteral("Enregistrement des blocs lus : %1. Blocs restants : %2.").arg(block).arg(left));
+    Button_connect->setText(QStringLiteral("&Connexion"));
+    Button_connect->setEnabled(false);
+}
+
 void TForm_Cent_PC::onReadFinished(const ReadResult &result)
 {
-    // A stop or a lost link too says what was written and what was not; the
-    // link has shown why it ended.
-    const bool failed = result.outcome == ReadOutcome::Failed || result.outcome == ReadOutcome::OpenFailed ||
-                        result.outcome == ReadOutcome::WriteFailed;
-    EndSession(WaitingText, failed ? ui::MessageKind::Error : ui::MessageKind::Information, ReadEndText(result));
+    // The box is shown over the read as it ended, whose session is over.
+    if (!m_labelBeforeSaving.isNull())
+        Label_progression->setText(std::exchange(m_labelBeforeSaving, QString()));
+    Button_connect->setText(QStringLiteral("&Connexion"));
+    Button_connect->setEnabled(false);
+    // A stop or a lost link too says what was written and what was not; a
+    // lost link says it in the link's own box, with why.
+    ui::Message box{ui::MessageKind::Error, ReadEndText(result), ui::Buttons::Yes};
+    switch (result.outcome) {
+    case ReadOutcome::Completed:
+        box.kind = ui::MessageKind::Information;
+        break;
+    case ReadOutcome::Stopped:
+        box.kind = ui::MessageKind::Warning;
+        break;
+    case ReadOutcome::LinkLost:
+        if (const std::optional<SessionLink::Failure> &failure = link().heldFailure()) {
+            box.title = failure->title;
+            box.text = failure->text + QStringLiteral("\n\n") + box.text;
+        }
+        break;
+    case ReadOutcome::Failed:
+    case ReadOutcome::OpenFailed:
+    case ReadOutcome::WriteFailed:
+        break;
+    }
+    link().holdFailure(false);
+    EndSession(WaitingText, box);
 }
 
 void TForm_Cent_PC::onLinkLost()

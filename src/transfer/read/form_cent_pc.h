@@ -49,11 +49,15 @@ private:
     bool FilterChosenBlocks();
     void StartRead();
     void onStepStarted(const ReadStep &step, int gaugeMaximum);
+    void onSaving(const QString &block, int left);
     void onReadFinished(const ReadResult &result);
 
     std::unique_ptr<HardwareHandshake> m_handshake;
     std::unique_ptr<ReadSequencer> m_sequencer;
     bool m_busyCursor = false;
+    // The state text the read left before its blocks' saves were shown,
+    // shown again behind the end box; null while no save is shown.
+    QString m_labelBeforeSaving;
 };
 
 extern TForm_Cent_PC *Form_Cent_PC;

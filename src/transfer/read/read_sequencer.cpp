@@ -15,6 +15,24 @@ QString Paragraph(const QString &title, const QStringList &names, const QString 
     return QStringLiteral("\n\n") + title + QStringLiteral(" : ") + WithFullStop(names.join(separator));
 }
 
+// A quoted value stays on one line with its guillemets, as French
+// typography has it: the spaces from « to » do not break (a line's end
+// closes a quote left open).
+QString WithQuotesKeptWhole(const QString &text)
+{
+    QString kept = text;
+    bool quoted = false;
+    for (QChar &c : kept) {
+        if (c == u'«')
+            quoted = true;
+        else if (c == u'»' || c == u'\n')
+            quoted = false;
+        else if (quoted && c == u' ')
+            c = QChar(0x00A0);
+    }
+    return kept;
+}
+
 } // namespace
 
 QString ReadEndText(const ReadResult &result)
@@ -66,7 +84,7 @@ QString ReadEndText(const ReadResult &result)
     if (!result.refusedForSend.isEmpty())
         text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
                 result.refusedForSend.join(QLatin1Char('\n'));
-    return text;
+    return WithQuotesKeptWhole(text);
 }
 
 ReadSequencer::ReadSequencer(SessionLink &link, int replyTimeoutMs, QObject *parent)
@@ -272,7 +290,7 @@ void ReadSequencer::advance()
 void ReadSequencer::prepareNextBlock()
 {
     const QList<const ReadStep *> &steps = m_plan->steps();
-    PreparedBlock next{m_step, {}, {}, {}};
+    PreparedBlock next{m_step, {}, {}, {}, {}};
     while (++next.step < steps.size()) {
         const ReadStep &step = *steps[next.step];
         try {
@@ -284,7 +302,8 @@ void ReadSequencer::prepareNextBlock()
         }
         if (!next.block.requests.isEmpty())
             break;
-        next.skipped << step.block->listName;
+        // A block without a table to read is one of equipment the site has not.
+        (next.block.tables.isEmpty() ? next.notFitted : next.skipped) << step.block->listName;
         next.block = {};
     }
     m_next = std::move(next);
@@ -298,6 +317,7 @@ bool ReadSequencer::startNextBlock()
     m_step = next.step;
     m_block = std::move(next.block);
     m_result.skipped << next.skipped;
+    m_result.notFitted << next.notFitted;
     if (next.openFailure) {
         end(ReadOutcome::OpenFailed, *next.openFailure);
         return false;
@@ -370,15 +390,22 @@ void ReadSequencer::stopReading(ReadOutcome outcome)
 // say what was written.
 void ReadSequencer::finishOnceSaved()
 {
-    if (!m_ending || !m_saving.isEmpty())
+    if (!m_ending)
         return;
+    if (!m_saving.isEmpty()) {
+        emit saving(m_saving.first().name, int(m_saving.size()));
+        return;
+    }
     m_ending = false;
     if (m_result.outcome != ReadOutcome::Completed) {
-        if (m_next)
+        if (m_next) {
             m_result.skipped << m_next->skipped;
+            m_result.notFitted << m_next->notFitted;
+        }
         for (const ReadStep *step : m_plan->steps()) {
             const QString &name = step->block->listName;
-            if (!m_result.written.contains(name) && !m_result.skipped.contains(name))
+            if (!m_result.written.contains(name) && !m_result.skipped.contains(name) &&
+                !m_result.notFitted.contains(name))
                 m_result.unread << name;
         }
     }

@@ -46,6 +46,9 @@ struct ReadResult {
     QString reason;      // OpenFailed, WriteFailed: the message; Failed: why the last reply was refused, if one was
     QStringList written; // blocks written to the site, in step order
     QStringList skipped; // chosen blocks without a row to read
+    // Chosen blocks of equipment the site has not fitted (no keypad, no
+    // reader): passed over without a word, as the site has nothing of them.
+    QStringList notFitted;
     // Blocks written whose central lacked records (answered without items,
     // the rows left as they were): "Secteurs (2 sur 4)".
     QStringList lacking;
@@ -96,6 +99,9 @@ signals:
     // A block's first request has gone: the form shows the block.
     void stepStarted(const ReadStep &step, int gaugeMaximum);
     void progressed(int position);
+    // The read has ended and waits for the blocks read to be saved: `block`
+    // is being saved, and `left` blocks (it included) are still to be.
+    void saving(const QString &block, int left);
     void finished(const ReadResult &result);
 
 private:
@@ -131,6 +137,7 @@ private:
         int step = 0;
         ReadBlock block;
         QStringList skipped;
+        QStringList notFitted;
         std::optional<QString> openFailure;
     };
     std::optional<PreparedBlock> m_next;

@@ -59,7 +59,14 @@ void TransferForm::ShowBlockStarted(const QString &listName, const QString &labe
 
 void TransferForm::EndSession(const QString &label, ui::MessageKind kind, const QString &text)
 {
-    if (!text.isEmpty())
-        ui::ShowMessage(kind, text);
+    if (text.isEmpty())
+        ReturnToIdle(label);
+    else
+        EndSession(label, ui::Message{kind, text, ui::Buttons::Yes});
+}
+
+void TransferForm::EndSession(const QString &label, const ui::Message &box)
+{
+    ui::ShowMessage(box);
     ReturnToIdle(label);
 }

@@ -41,6 +41,8 @@ protected:
     // form idle once the box is closed, showing `label`.
     void EndSession(const QString &label, ui::MessageKind kind = ui::MessageKind::Information,
                     const QString &text = {});
+    // The same with a box of its own title.
+    void EndSession(const QString &label, const ui::Message &box);
     // Back to idle: the link closed, `label` shown, the chooser and
     // "&Fermer" enabled again.
     virtual void ReturnToIdle(const QString &label) = 0;

@@ -23,14 +23,72 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include <dlfcn.h>
 
 Q_DECLARE_METATYPE(std::function<void(SimulatedCentral &)>)
 
 namespace {
 
 constexpr int Patience = 60000;
+
+// A disk that another program keeps busy: while held, every sync of the
+// process (the program's saves sync each file) waits until the test lets it
+// go, or until its patience is out.
+struct HeldDisk {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+
+    void hold()
+    {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            held = false;
+        }
+        released.notify_all();
+    }
+    void waitWhileHeld()
+    {
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::milliseconds(Patience), [this] { return !held; });
+    }
+};
+HeldDisk Disk;
+
+template <typename Sync>
+int HeldSync(const char *name, int fd)
+{
+    static const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, name));
+    Disk.waitWhileHeld();
+    return real(fd);
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    return HeldSync<int (*)(int)>("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return HeldSync<int (*)(int)>("fdatasync", fd);
+}
+
+namespace {
 const QStringList Ten{"Secteurs", "Codes",    "Familles",   "M.E.S automatique", "Entrées",
                       "Sorties",  "Claviers", "Paramétres", "Transmetteur",      "Imprimante"};
 const QList<QByteArray> ThreeQuestions{QByteArray::fromHex("0ad0"), QByteArray::fromHex("0acd61"),
@@ -224,6 +282,10 @@ private slots:
     void versionAsTheCentralSendsIt();
     void endOfTheRead_data();
     void endOfTheRead();
+    void interruptedRead_data();
+    void interruptedRead();
+    void waitForTheDisk_data();
+    void waitForTheDisk();
 };
 
 // The blocks the form lists for the open site; the keypad and reader blocks
@@ -410,7 +472,8 @@ void TestFormCentPc::confirmationBeforeOverwriting()
                  qPrintable(bench.messages.texts().last()));
         // The four sectors of a small central, then its parameters.
         QCOMPARE(gauge, (QList<int>{1, 2, 3, 4, 1}));
-        QCOMPARE(behindTheBox, (QStringList{"Transfert des paramétres.", "&Stop", "0"}));
+        // The read is over: no Stop is offered.
+        QCOMPARE(behindTheBox, (QStringList{"Transfert des paramétres.", "&Connexion", "0"}));
     } else {
         QCOMPARE(bench.messages.messages.size(), 1);
         QCOMPARE(bench.questions(), ThreeQuestions);
@@ -580,7 +643,7 @@ void TestFormCentPc::endOfTheRead_data()
                    central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::TruncatedItems);
            })
         << QString("Erreur transfert Secteurs\n\nRéponse de la centrale refusée : SECTEUR 2.\n"
-                   "Secteurs, enregistrement « SECTEUR 2 » : le champ VAL_SECT est incomplet."
+                   "Secteurs, enregistrement «\u00A0SECTEUR\u00A02\u00A0» : le champ VAL_SECT est incomplet."
                    "\n\nNon lu, laissé tel quel : Secteurs, Paramétres.\n\nLus et enregistrés : aucun.")
         << QStringList{"SECTEUR.DBF,2,NOM="};
     QTest::newRow("an item letter the block does not read")
@@ -589,7 +652,8 @@ void TestFormCentPc::endOfTheRead_data()
                    central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::ExtraLetter);
            })
         << QString("Fin de transmission") << QStringList{"SECTEUR.DBF,2,NOM=Nom 2", "PARAMETR.DBF,1,BANNIERE=Varnelis"};
-    // The hardware questions are frames 1-3; the readers have no record to ask.
+    // The hardware questions are frames 1-3; the site has no reader, and the
+    // readers' block is not named.
     QTest::newRow("a block unanswered, and every chosen block after it")
         << QStringList{"Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN", "Automate", "Horloges"}
         << CentralSetUp([](SimulatedCentral &central) {
@@ -598,7 +662,7 @@ void TestFormCentPc::endOfTheRead_data()
            })
         << QString("Erreur transfert Zones vidéo\n\nSans réponse : 001."
                    "\n\nNon lu, laissé tel quel : Zones vidéo, Réseaux LAN/WAN, Automate, Horloges."
-                   "\n\nLus et enregistrés : aucun.\n\nNon lu, aucun enregistrement : Lecteur Prox.")
+                   "\n\nLus et enregistrés : aucun.")
         << QStringList{};
     QTest::newRow("a family's schedule beside its settings")
         << QStringList{"Familles"} << CentralSetUp([](SimulatedCentral &central) {
@@ -619,8 +683,8 @@ void TestFormCentPc::endOfTheRead_data()
                                           "C"});
            })
         << QString("Fin de transmission\n\nValeurs refusées à l'envoi vers la centrale :\n"
-                   "Secteurs, enregistrement « SECTEUR 2 » : la valeur « AB<0x05>C » du champ NOM ne peut pas être "
-                   "transmise à la centrale.")
+                   "Secteurs, enregistrement «\u00A0SECTEUR\u00A02\u00A0» : la valeur «\u00A0AB<0x05>C\u00A0» du champ "
+                   "NOM ne peut pas être transmise à la centrale.")
         << QStringList{"SECTEUR.DBF,2,NOM=AB\x05"
                        "C"};
     QTest::newRow("a sector condition outside the table")
@@ -668,6 +732,124 @@ void TestFormCentPc::endOfTheRead()
         const QStringList place = value.section('=', 0, 0).split(',');
         QCOMPARE(bench.site.stored(place[0], place[1].toInt(), place[2]), value.section('=', 1));
     }
+    bench.verifyIdle();
+}
+
+// A read cut short once the sectors are read, as the parameters' request
+// goes: one box tells it, with the icon its meaning calls for, and says
+// what was written. A lost link is told in the link's own box.
+void TestFormCentPc::interruptedRead_data()
+{
+    QTest::addColumn<int>("carrier");
+    QTest::addColumn<bool>("stop"); // the user's Stop, else the central's end of the link
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("cause"); // the box's first paragraph; "%1" the serial port
+    const QString written =
+        QStringLiteral("\n\nNon lu, laissé tel quel : Paramétres.\n\nLus et enregistrés : Secteurs.");
+    QTest::newRow("link lost, TCP") << int(Carrier::Tcp) << false << int(ui::MessageKind::Error)
+                                    << QStringLiteral("Erreur TCP/IP")
+                                    << "Erreur connexion centrale\n\nLiaison perdue pendant la lecture." + written;
+    QTest::newRow("link lost, serial line")
+        << int(Carrier::PseudoTerminal) << false << int(ui::MessageKind::Error)
+        << QStringLiteral("Erreur liaison série")
+        << "Liaison perdue avec la centrale : le port %1 ne répond plus.\n\nLiaison perdue pendant la lecture." +
+               written;
+    QTest::newRow("Stop") << int(Carrier::Tcp) << true << int(ui::MessageKind::Warning) << QString()
+                          << "Transmission arrêtée." + written;
+}
+
+void TestFormCentPc::interruptedRead()
+{
+    QFETCH(int, carrier);
+    QFETCH(bool, stop);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, cause);
+    FormBench bench("7410", "206/xxx", 0, Carrier(carrier));
+    bench.holdSite({"Paramétres", "Secteurs"});
+    bench.choose({"Paramétres", "Secteurs"});
+    bench.messages.answers = {ui::Answer::Yes};
+    QObject::connect(&bench.form->sequencer(), &ReadSequencer::stepStarted, bench.form.get(),
+                     [&](const ReadStep &step) {
+                         if (step.block->listName != QStringLiteral("Paramétres"))
+                             return;
+                         if (stop)
+                             QTimer::singleShot(0, bench.form.get(), [&] {
+                                 QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
+                             });
+                         else
+                             bench.central.dropConnection();
+                     });
+    QVERIFY(bench.connectAndWait());
+    QVERIFY2(bench.environment.messages.isEmpty(), qPrintable(bench.environment.messages.join('|')));
+    QCOMPARE(bench.messages.messages.size(), 2);
+    const ui::Message &box = bench.messages.messages.last();
+    QCOMPARE(box.text, cause.contains("%1") ? cause.arg(bench.environment.com) : cause);
+    QCOMPARE(int(box.kind), kind);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.buttons, ui::Buttons::Yes);
+    bench.verifyIdle();
+}
+
+// The disk is held from the first block's save on: once the central is no
+// longer read (its last reply in, or Stop), the form says which block is
+// being saved and how many are left, and offers no Stop, until the end box.
+void TestFormCentPc::waitForTheDisk_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QStringList>("shown"); // state text|button|enabled, at each save and behind the box
+    QTest::newRow("whole read")
+        << false
+        << QStringList{"Enregistrement des blocs lus : Secteurs. Blocs restants : 2.|&Connexion|0",
+                       "Enregistrement des blocs lus : Paramétres. Blocs restants : 1.|&Connexion|0",
+                       "Transfert des paramétres.|&Connexion|0"};
+    QTest::newRow("Stop") << true
+                          << QStringList{"Enregistrement des blocs lus : Secteurs. Blocs restants : 1.|&Connexion|0",
+                                         "Transfert des paramétres.|&Connexion|0"};
+}
+
+void TestFormCentPc::waitForTheDisk()
+{
+    QFETCH(bool, stop);
+    QFETCH(QStringList, shown);
+    FormBench bench("7410", "206/xxx", 0);
+    // The central holds other names than the site, so that both blocks are saved.
+    for (int n = 1; n <= 4; ++n)
+        StoreRow(QStringLiteral("SECTEUR.DBF"), n, {{QStringLiteral("NOM"), QStringLiteral("Nom %1").arg(n)}});
+    StoreRow(QStringLiteral("PARAMETR.DBF"), 1, {{QStringLiteral("BANNIERE"), QStringLiteral("Varnelis")}});
+    bench.holdSite({"Paramétres", "Secteurs"});
+    StoreRow(QStringLiteral("SECTEUR.DBF"), 1, {{QStringLiteral("NOM"), QString()}});
+    StoreRow(QStringLiteral("PARAMETR.DBF"), 1, {{QStringLiteral("BANNIERE"), QString()}});
+    bench.choose({"Paramétres", "Secteurs"});
+    bench.messages.answers = {ui::Answer::Yes};
+    const auto letGo = qScopeGuard([] { Disk.letGo(); });
+    QStringList seen;
+    const auto look = [&] {
+        seen << bench.form->Label_progression->text() + '|' + bench.form->Button_connect->text() + '|' +
+                    QString::number(bench.form->Button_connect->isEnabled() || bench.form->CancelBtn->isEnabled());
+    };
+    ReadSequencer &sequencer = bench.form->sequencer();
+    QObject::connect(&sequencer, &ReadSequencer::stepStarted, bench.form.get(), [&](const ReadStep &step) {
+        if (step.block->listName == QStringLiteral("Secteurs"))
+            Disk.hold();
+        else if (stop)
+            QTimer::singleShot(0, bench.form.get(),
+                               [&] { QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton); });
+    });
+    // The disk is let go once the form has shown the first save.
+    QObject::connect(&sequencer, &ReadSequencer::saving, bench.form.get(), [&] {
+        look();
+        QTimer::singleShot(0, bench.form.get(), [] { Disk.letGo(); });
+    });
+    bench.messages.whileShown = [&](const ui::Message &message) {
+        if (message.kind != ui::MessageKind::Confirmation)
+            look();
+    };
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(seen.join("\n"), shown.join("\n"));
+    QVERIFY2(bench.messages.texts().last().startsWith(stop ? "Transmission arrêtée." : "Fin de transmission"),
+             qPrintable(bench.messages.texts().last()));
     bench.verifyIdle();
 }
 

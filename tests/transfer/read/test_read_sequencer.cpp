@@ -99,7 +99,8 @@ private slots:
     void stopMidBlock();
     void stopAfterABlocksLastReply();
     void lostSerialLine();
-    void blockWithoutRowsIsSkippedAndNamed();
+    void blockWithoutRowsIsSkipped_data();
+    void blockWithoutRowsIsSkipped();
     void unopenableTableEndsTheRead();
     void valueThatDoesNotFitWritesNothing_data();
     void valueThatDoesNotFitWritesNothing();
@@ -334,14 +335,31 @@ void TestReadSequencer::lostSerialLine()
     QCOMPARE(Cells(bench.folder, Parameters).first().value(QStringLiteral("BANNIERE")), QString());
 }
 
-// Chosen without a keypad fitted, the keypads block has no row: it is
-// skipped and named, and the block after it is still read.
-void TestReadSequencer::blockWithoutRowsIsSkippedAndNamed()
+// A chosen block without a row to read is skipped, and the block after it
+// is still read. One whose table has no row is named; one of equipment the
+// site has not fitted (no keypad) is passed over without a word.
+void TestReadSequencer::blockWithoutRowsIsSkipped_data()
 {
-    QHash<QString, QString> noKeypad;
+    QTest::addColumn<bool>("keypadsFitted");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QString>("endText");
+    QTest::newRow("no keypad fitted") << false << QStringList{} << QStringLiteral("Fin de transmission");
+    QTest::newRow("keypads fitted, no row for them")
+        << true << QStringList{QStringLiteral("Claviers")}
+        << QStringLiteral("Fin de transmission\n\nNon lu, aucun enregistrement : Claviers.");
+}
+
+void TestReadSequencer::blockWithoutRowsIsSkipped()
+{
+    QFETCH(bool, keypadsFitted);
+    QFETCH(QStringList, skipped);
+    QFETCH(QString, endText);
+    QHash<QString, QString> keypads;
     for (int k = 0; k < 8; ++k)
-        noKeypad.insert(KeypadField(k), QStringLiteral("N"));
-    ReadBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, noKeypad);
+        keypads.insert(KeypadField(k), keypadsFitted ? QStringLiteral("O") : QStringLiteral("N"));
+    ReadBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, keypads);
+    // No row of the keypads' table is one of the keypads fitted.
+    Overwrite(bench.folder, QStringLiteral("CLAVIER.DBF"), QStringLiteral("CLAV"), QStringLiteral("9"));
     bench.holdSite({QStringLiteral("Paramétres")});
     const Tables parameters = Cells(bench.folder, Parameters);
     EmptyReadColumns(bench.folder, bench.site.modelCode);
@@ -349,10 +367,10 @@ void TestReadSequencer::blockWithoutRowsIsSkippedAndNamed()
         bench.read(bench.plan({QStringLiteral("Claviers"), QStringLiteral("Paramétres")}, test_builders::Builders())));
     const ReadResult &result = bench.results.first();
     QCOMPARE(result.outcome, ReadOutcome::Completed);
-    QCOMPARE(result.skipped, QStringList{QStringLiteral("Claviers")});
+    QCOMPARE(result.skipped, skipped);
     QCOMPARE(result.written, QStringList{QStringLiteral("Paramétres")});
     QCOMPARE(Cells(bench.folder, Parameters), parameters);
-    QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission\n\nNon lu, aucun enregistrement : Claviers."));
+    QCOMPARE(ReadEndText(result), endText);
 }
 
 // A table that cannot be read ends the read with the step's message; the
