@@ -10,14 +10,15 @@ using namespace read_items;
 namespace {
 
 // The expiry as six digits DDMMYY; no digit clears it. The table keeps a
-// date as yyyyMMdd.
+// date as yyyyMMdd; a value that is no date is refused, the expiry left as
+// it was.
 ItemRule expiry()
 {
-    return {'e', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
-                const std::optional<QDate> date = DateOfBytes(value);
-                if (!date)
-                    return FieldError{QStringLiteral("EXPIRE"), FieldFault::NotADate};
-                row.insert(QStringLiteral("EXPIRE"), date->toString(QStringLiteral("yyyyMMdd")));
+    return {'e', [](QByteArrayView value, ReadRow &row, RecordValues &values) -> std::optional<FieldError> {
+                if (const std::optional<QDate> date = DateOfBytes(value))
+                    row.insert(QStringLiteral("EXPIRE"), date->toString(QStringLiteral("yyyyMMdd")));
+                else
+                    values.refuse(QStringLiteral("EXPIRE"), value);
                 return std::nullopt;
             }};
 }
@@ -26,13 +27,11 @@ ItemRule expiry()
 // door-open buzzer.
 ItemRule passage()
 {
-    return {'p', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
+    return {'p', [](QByteArrayView value, ReadRow &row, RecordValues &values) -> std::optional<FieldError> {
                 if (value.size() < 4)
                     return FieldError{QStringLiteral("CP_RET"), FieldFault::Length};
-                if (auto error = WriteByte(row, QStringLiteral("CP_RET"), quint8(value[0]), DelayOfByte))
-                    return error;
-                if (auto error = WriteNumber(row, QStringLiteral("CP_AL"), quint8(value[1])))
-                    return error;
+                values.keepNumber(row, QStringLiteral("CP_RET"), quint8(value[0]), 0x0F);
+                values.keepNumber(row, QStringLiteral("CP_AL"), quint8(value[1]), 0x10);
                 row.insert(QStringLiteral("FORCE"), YesNoOfByte(quint8(value[2])));
                 row.insert(QStringLiteral("BUZ_AL"), YesNoOfByte(quint8(value[3])));
                 return std::nullopt;

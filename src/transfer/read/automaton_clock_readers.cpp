@@ -21,23 +21,17 @@ ByteRule entryOf(const QStringList &table)
 // The number that goes with an event or action: an input or output by its
 // position (one past the table kept outside it), else the number itself in
 // three digits. A number 0 leaves the stored one as it is.
-std::optional<FieldError> writeStepNumber(ReadRow &row, const QString &column, quint8 byte, const QStringList *list,
-                                          OutsideTableValues &outside)
+void writeStepNumber(ReadRow &row, const QString &column, quint8 byte, const QStringList *list, RecordValues &values)
 {
-    if (list) {
-        WriteTableEntry(row, column, byte, entryOf(*list), outside);
-        return std::nullopt;
-    }
-    if (byte < 0x10)
-        return FieldError{column, FieldFault::OutOfTable};
-    if (byte > 0x10)
-        row.insert(column, QStringLiteral("%1").arg(byte - 0x10, 3, 10, QLatin1Char('0')));
-    return std::nullopt;
+    if (list)
+        WriteTableEntry(row, column, byte, entryOf(*list), values);
+    else if (byte != 0x10)
+        values.keepNumber(row, column, byte, 0x10, 3);
 }
 
 // Event, its number, condition, action, its number, mode, then the delay
 // as the text stored (three digits).
-std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row, OutsideTableValues &outside)
+std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row, RecordValues &values)
 {
     if (value.size() < 6)
         return FieldError{QStringLiteral("EVENEMENT..MODE"), FieldFault::Length};
@@ -50,26 +44,23 @@ std::optional<FieldError> decodeStep(QByteArrayView value, ReadRow &row, Outside
     const QStringList *actionNumbers = action == kActionOutput  ? &AutomateOutputList()
                                        : action == kActionInput ? &AutomateInputList()
                                                                 : nullptr;
-    WriteTableEntry(row, QStringLiteral("EVENEMENT"), byteAt(0), entryOf(AutomateEventTable()), outside);
-    if (auto error = writeStepNumber(row, QStringLiteral("NUM_EV"), byteAt(1), eventNumbers, outside))
-        return error;
-    WriteTableEntry(row, QStringLiteral("CONDITION"), byteAt(2), entryOf(AutomateConditionTable()), outside);
-    WriteTableEntry(row, QStringLiteral("ACTION"), byteAt(3), entryOf(AutomateActionTable()), outside);
-    if (auto error = writeStepNumber(row, QStringLiteral("NUM_ACT"), byteAt(4), actionNumbers, outside))
-        return error;
-    WriteTableEntry(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable()), outside);
+    WriteTableEntry(row, QStringLiteral("EVENEMENT"), byteAt(0), entryOf(AutomateEventTable()), values);
+    writeStepNumber(row, QStringLiteral("NUM_EV"), byteAt(1), eventNumbers, values);
+    WriteTableEntry(row, QStringLiteral("CONDITION"), byteAt(2), entryOf(AutomateConditionTable()), values);
+    WriteTableEntry(row, QStringLiteral("ACTION"), byteAt(3), entryOf(AutomateActionTable()), values);
+    writeStepNumber(row, QStringLiteral("NUM_ACT"), byteAt(4), actionNumbers, values);
+    WriteTableEntry(row, QStringLiteral("MODE"), byteAt(5), entryOf(AutomateModeTable()), values);
     WriteText(row, QStringLiteral("TEMPO"), value.sliced(6));
     return std::nullopt;
 }
 
 // The clock's validity, then its 20 slots.
-std::optional<FieldError> decodeClock(QByteArrayView value, ReadRow &row, OutsideTableValues &)
+std::optional<FieldError> decodeClock(QByteArrayView value, ReadRow &row, RecordValues &values)
 {
     if (value.isEmpty())
         return FieldError{QStringLiteral("VAL_HOR"), FieldFault::Length};
-    if (auto error = WriteCharacter(row, QStringLiteral("VAL_HOR"), quint8(value[0])))
-        return error;
-    return WriteSchedule(row, value.sliced(1), HorlogeStateWords());
+    WriteCharacter(row, QStringLiteral("VAL_HOR"), quint8(value[0]));
+    return WriteSchedule(row, value.sliced(1), HorlogeStateWords(), values);
 }
 
 } // namespace

@@ -15,13 +15,12 @@ const QString kSortie = QStringLiteral("SORTIE.DBF");
 // bytes after those two are not read.
 ItemRule mainSectorAndZone()
 {
-    return {'s', [](QByteArrayView value, ReadRow &row, OutsideTableValues &) -> std::optional<FieldError> {
+    return {'s', [](QByteArrayView value, ReadRow &row, RecordValues &values) -> std::optional<FieldError> {
                 if (value.isEmpty())
                     return FieldError{QStringLiteral("SP"), FieldFault::Length};
-                if (auto error = WriteCharacter(row, QStringLiteral("SP"), quint8(value[0])))
-                    return error;
+                WriteCharacter(row, QStringLiteral("SP"), quint8(value[0]));
                 if (value.size() >= 2)
-                    return WriteNumber(row, QStringLiteral("ZS"), quint8(value[1]));
+                    values.keepNumber(row, QStringLiteral("ZS"), quint8(value[1]), 0x10);
                 return std::nullopt;
             }};
 }
@@ -63,7 +62,9 @@ QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables 
         Character('p', QStringLiteral("PART")),
         mainSectorAndZone(),
         Characters('g', QStringLiteral("S"), sectors),
-        TableEntry('t', QStringLiteral("ETAT"), InputStateNames(), 0x11),
+        // A wiring outside the table is kept as its character.
+        TableEntry('t', QStringLiteral("ETAT"), InputStateNames(), 0x11,
+                   [](const QString &stored) { return TableByte(stored, InputStateNames(), 0x11); }),
         // The delay comes back as the four digits sent, "0600" for a stored 600.
         Text('r', QStringLiteral("RET")),
     };
@@ -77,10 +78,12 @@ QList<ReadRequest> SortieReadRequests(const ReadingSite &site, const ReadTables 
     const QList<ItemRule> rules{
         TableEntry('f', QStringLiteral("FONCTION"), OutputFunctionNames(), 0x11),
         Byte('m', QStringLiteral("MODE"), outputModeOfByte),
-        Byte('t', QStringLiteral("TEMP"), DelayOfByte),
+        Number('t', QStringLiteral("TEMP"), 0x0F),
         Byte('p', QStringLiteral("ETAT"), outputStateOfByte),
         Characters('s', QStringLiteral("S"), sectors),
-        TableEntries('c', QStringLiteral("C"), sectors, outputChoiceOfByte),
+        // A condition outside the table is kept as its character, which
+        // the send may take for another condition.
+        TableEntries('c', QStringLiteral("C"), sectors, outputChoiceOfByte, ChoiceByte),
     };
     // The 'r' item that the 7411 and 7412 take on the send is not asked back.
     return RecordRequests(KeyedRecords(BlockStep::Sorties, kSortie, tables), "fmtpsc", rules);

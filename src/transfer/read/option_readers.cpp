@@ -70,12 +70,15 @@ ItemDecoder text(const QString &column)
 
 QList<ReadRequest> ImprimanteReadRequests(const ReadingSite &, const ReadTables &tables)
 {
-    // The line spacing comes back as its digit, 1 to 9; the width as 0x60
-    // for 80 columns, any other byte for 40.
+    // The line spacing comes back as its digit, 1 to 9 (any other byte is
+    // refused, the spacing left as it was); the width as 0x60 for 80
+    // columns, any other byte for 40.
     const ItemDecoder lineSpacing = [](ItemCursor &cursor, RowWriter &row) {
         const quint8 digit = cursor.byte();
-        row.set(QStringLiteral("INTERLIG"), digit >= '1' && digit <= '9' ? std::optional<QString>(QChar(digit))
-                                                                          : std::nullopt);
+        if (digit >= '1' && digit <= '9')
+            row.set(QStringLiteral("INTERLIG"), QString(QChar(digit)));
+        else
+            row.refuse(QStringLiteral("INTERLIG"), QByteArrayView(&digit, 1));
     };
     const ItemDecoder lineWidth = [](ItemCursor &cursor, RowWriter &row) {
         row.set(QStringLiteral("FORMAT"), cursor.byte() == 0x60 ? QStringLiteral("8") : QStringLiteral("4"));
@@ -113,8 +116,8 @@ QList<ReadRequest> GsmReadRequests(const ReadingSite &, const ReadTables &tables
         row.set(QStringLiteral("TC_ASS"), ConditionText(cursor.byte()));
     };
     const ItemDecoder numberLength = [](ItemCursor &cursor, RowWriter &row) {
-        row.set(QStringLiteral("NUM_LG"), NumberOfByte(cursor.byte()));
-        row.set(QStringLiteral("NUM_PREF"), NumberOfByte(cursor.byte()));
+        row.setNumber(QStringLiteral("NUM_LG"), cursor.byte(), 0x10);
+        row.setNumber(QStringLiteral("NUM_PREF"), cursor.byte(), 0x10);
     };
     const ItemDecoder number = [](ItemCursor &cursor, RowWriter &row) {
         row.set(QStringLiteral("NUM_INCOR"), CharacterOfByte(cursor.byte()));

@@ -24,6 +24,28 @@
 #include <functional>
 #include <optional>
 
+// A value of a reply that lies outside the program's tables or ranges (a
+// byte past a list, a number below its range, a day no schedule names), and
+// what the read made of it: the end box names each, with its field.
+struct ReadValue {
+    enum class Kind {
+        Kept,    // stored as the central holds it; a send gives it back the same
+        Changed, // stored, but a send gives the central `sentBack` in its place
+        NotKept, // its column cannot hold it: the field keeps what it held
+        Refused, // no value of its field: the field keeps what it held
+    };
+    Kind kind = Kind::Kept;
+    QString file;        // the table
+    QString column;      // the column written, or left as it was
+    QString record;      // the record's name; empty for a one-row table
+    QByteArray received; // the value as the central sent it (a schedule day: its nibble)
+    QString stored = {}; // Kept, Changed: the text stored
+    QByteArray sentBack = {}; // Changed: the bytes a send gives; empty when the send refuses the text
+    QString block = {};  // the block's list name, once the block is read
+
+    bool operator==(const ReadValue &) const = default;
+};
+
 // One row of a table as read before the block: column name -> stored text,
 // trailing blanks removed, every column of the table.
 using ReadRow = QMap<QString, QString>;
@@ -39,9 +61,9 @@ struct ReadTable {
     // The texts of the replies longer than their column, stored cut to it:
     // "NOM_DDNS (Enregistrement 3)".
     QStringList cut = {};
-    // The fields that replies filled with a byte outside their table, kept
-    // as the central holds it: "FONCTION (013)".
-    QStringList outside = {};
+    // The values of the replies outside what the program's tables and
+    // ranges hold, each with what the read made of it.
+    QList<ReadValue> values = {};
 
     // The row whose `column` reads `key` (compared whole); nullptr when none.
     ReadRow *findRow(const QString &column, const QString &key)

@@ -33,6 +33,41 @@ QString WithQuotesKeptWhole(const QString &text)
     return kept;
 }
 
+// Bytes as the installer can read them: "0x0E".
+QString BytesText(const QByteArray &bytes)
+{
+    QStringList shown;
+    for (const char byte : bytes)
+        shown << QStringLiteral("0x") + QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
+    return shown.join(QLatin1Char(' '));
+}
+
+// The values of one kind, block by block: "Secteurs, C4 (SECTEUR 4), C5
+// (SECTEUR 4); Familles, ...", each field followed by what `detail` says.
+QStringList ValuesOfKind(const QList<ReadValue> &values, ReadValue::Kind kind,
+                         const std::function<QString(const ReadValue &)> &detail = {})
+{
+    QStringList blocks;
+    QString block;
+    QStringList fields;
+    const auto close = [&] {
+        if (!fields.isEmpty())
+            blocks << block + QStringLiteral(", ") + fields.join(QStringLiteral(", "));
+        fields.clear();
+    };
+    for (const ReadValue &value : values) {
+        if (value.kind != kind)
+            continue;
+        if (value.block != block) {
+            close();
+            block = value.block;
+        }
+        fields << FieldNote(value.column, value.record) + (detail ? detail(value) : QString());
+    }
+    close();
+    return blocks;
+}
+
 } // namespace
 
 QString ReadEndText(const ReadResult &result)
@@ -78,9 +113,26 @@ QString ReadEndText(const ReadResult &result)
     if (!result.cut.isEmpty())
         text +=
             Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
-    if (!result.outside.isEmpty())
-        text += Paragraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"),
-                          result.outside, QStringLiteral("; "));
+    const QStringList kept = ValuesOfKind(result.values, ReadValue::Kind::Kept);
+    if (!kept.isEmpty())
+        text += Paragraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"), kept,
+                          QStringLiteral("; "));
+    const QStringList changed = ValuesOfKind(result.values, ReadValue::Kind::Changed, [](const ReadValue &value) {
+        return QStringLiteral(" : reçu %1, renvoyé %2")
+            .arg(BytesText(value.received),
+                 value.sentBack.isEmpty() ? QStringLiteral("refusé") : BytesText(value.sentBack));
+    });
+    if (!changed.isEmpty())
+        text += Paragraph(QStringLiteral("Valeurs gardées mais renvoyées autrement à la centrale"), changed,
+                          QStringLiteral("; "));
+    const auto received = [](const ReadValue &value) { return QStringLiteral(" : reçu ") + BytesText(value.received); };
+    const QStringList notKept = ValuesOfKind(result.values, ReadValue::Kind::NotKept, received);
+    if (!notKept.isEmpty())
+        text += Paragraph(QStringLiteral("Valeurs que leur colonne ne peut pas garder, laissées telles quelles"),
+                          notKept, QStringLiteral("; "));
+    const QStringList refused = ValuesOfKind(result.values, ReadValue::Kind::Refused, received);
+    if (!refused.isEmpty())
+        text += Paragraph(QStringLiteral("Valeurs refusées, laissées telles quelles"), refused, QStringLiteral("; "));
     if (!result.refusedForSend.isEmpty())
         text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
                 result.refusedForSend.join(QLatin1Char('\n'));
@@ -199,15 +251,15 @@ void ReadSequencer::writeBlock()
         save.lacking = QStringLiteral("%1 (%2 sur %3)").arg(save.name).arg(m_lacking.size()).arg(records.size());
     }
     QStringList cut;
-    QStringList outside;
     for (const ReadTable &table : std::as_const(m_block.tables)) {
         cut << table.cut;
-        outside << table.outside;
+        for (ReadValue value : table.values) {
+            value.block = save.name;
+            save.values << value;
+        }
     }
     if (!cut.isEmpty())
         save.cut = save.name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
-    if (!outside.isEmpty())
-        save.outside = save.name + QStringLiteral(", ") + outside.join(QStringLiteral(", "));
     m_saving << save;
     m_saves->save(std::move(tables));
     m_lacking.clear();
@@ -223,8 +275,7 @@ void ReadSequencer::onBlockSaved()
         m_result.lacking << save.lacking;
     if (!save.cut.isEmpty())
         m_result.cut << save.cut;
-    if (!save.outside.isEmpty())
-        m_result.outside << save.outside;
+    m_result.values << save.values;
     finishOnceSaved();
 }
 
@@ -232,13 +283,17 @@ void ReadSequencer::onBlockSaved()
 // read ends on the failure, naming the block.
 void ReadSequencer::onSaveFailed(std::exception_ptr error)
 {
+    const QString block = m_saving.first().name;
     QString reason;
     try {
         std::rethrow_exception(error);
     } catch (const UserError &failure) {
         reason = failure.message();
+    } catch (...) {
+        // Out of memory, or a fault of this program: the read still ends,
+        // naming the block.
+        reason = QStringLiteral("%1 : erreur inattendue à l'enregistrement.").arg(block);
     }
-    const QString block = m_saving.first().name;
     m_saving.clear();
     if (m_running)
         stopReading(ReadOutcome::WriteFailed);

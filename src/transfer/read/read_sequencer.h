@@ -54,9 +54,9 @@ struct ReadResult {
     QStringList lacking;
     // Blocks written with texts cut to their column: "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3)".
     QStringList cut;
-    // Blocks written with values outside their field's table, kept as read:
-    // "Entrées, FONCTION (013)".
-    QStringList outside;
+    // The values of the blocks written that lie outside the program's tables
+    // or ranges, in step order, each with its block.
+    QList<ReadValue> values;
     // What a send of the blocks written would refuse, each as the sending
     // form says it: a value stored as read that cannot go back.
     QStringList refusedForSend;
@@ -154,7 +154,7 @@ private:
         QString name;
         QString lacking;
         QString cut;
-        QString outside;
+        QList<ReadValue> values;
     };
     QList<BlockSave> m_saving;
     std::unique_ptr<dbase::SaveQueue> m_saves;

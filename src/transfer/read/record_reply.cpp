@@ -12,10 +12,6 @@ QString faultText(FieldFault fault)
     switch (fault) {
     case FieldFault::Length:
         return QStringLiteral("le champ %1 est incomplet");
-    case FieldFault::OutOfTable:
-        return QStringLiteral("la valeur reçue pour le champ %1 est hors de sa table");
-    case FieldFault::NotADate:
-        return QStringLiteral("le champ %1 ne reçoit pas une date valide");
     case FieldFault::TooWide:
         return QStringLiteral("la valeur reçue pour le champ %1 dépasse la largeur de sa colonne");
     }
@@ -49,31 +45,75 @@ std::optional<FieldError> tooWide(const ReadRow &before, const ReadRow &after, c
     return std::nullopt;
 }
 
-// The one-byte rules of the record blocks: a character is whatever byte
-// the central holds, a number is written without leading zeros.
+// The one-byte rule of the record blocks' characters: whatever byte the
+// central holds.
 std::optional<QString> characterRule(quint8 byte)
 {
     return CharacterOfByte(byte);
 }
 
-std::optional<QString> numberRule(quint8 byte)
-{
-    return NumberOfByte(byte);
-}
-
 } // namespace
 
-OutsideTableValues::OutsideTableValues(const QString &file)
-    : m_catalogue(FindCatalogueTable(file))
+std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QString &column, const QString &record,
+                                     quint8 byte, int offset, int digits)
+{
+    const QString number = NumberTextOfByte(byte, offset, digits);
+    const QByteArray received(1, char(byte));
+    const CatalogueTable *table = FindCatalogueTable(file);
+    if (table && table->columnIndex(column) >= 0 && number.size() > table->column(column).width)
+        return ReadValue{ReadValue::Kind::NotKept, file, column, record, received};
+    row.insert(column, number);
+    if (byte < offset)
+        return ReadValue{ReadValue::Kind::Kept, file, column, record, received, number};
+    return std::nullopt;
+}
+
+RecordValues::RecordValues(const QString &file, const QString &record)
+    : m_file(file)
+    , m_record(record)
+    , m_catalogue(FindCatalogueTable(file))
 {
 }
 
-void OutsideTableValues::keep(ReadRow &row, const QString &column, quint8 byte)
+int RecordValues::width(const QString &column) const
 {
-    const bool known = m_catalogue && m_catalogue->columnIndex(column) >= 0;
-    row.insert(column, OutsideTableText(byte, known ? m_catalogue->column(column).width : 3));
-    if (!m_columns.contains(column))
-        m_columns << column;
+    return m_catalogue && m_catalogue->columnIndex(column) >= 0 ? m_catalogue->column(column).width : 3;
+}
+
+void RecordValues::keep(ReadRow &row, const QString &column, quint8 byte, const SendBackRule &sendBack)
+{
+    const QString stored = OutsideTableText(byte, width(column));
+    row.insert(column, stored);
+    ReadValue value{ReadValue::Kind::Kept, m_file, column, m_record, QByteArray(1, char(byte)), stored};
+    if (sendBack) {
+        // The column keeps a blank as empty, as it keeps every text without
+        // its trailing blanks.
+        QString kept = stored;
+        while (kept.endsWith(QLatin1Char(' ')))
+            kept.chop(1);
+        const std::optional<quint8> sent = sendBack(kept);
+        if (sent != byte) {
+            value.kind = ReadValue::Kind::Changed;
+            value.sentBack = sent ? QByteArray(1, char(*sent)) : QByteArray();
+        }
+    }
+    m_values << value;
+}
+
+void RecordValues::keepNumber(ReadRow &row, const QString &column, quint8 byte, int offset, int digits)
+{
+    if (std::optional<ReadValue> note = WriteNumber(row, m_file, column, m_record, byte, offset, digits))
+        m_values << *note;
+}
+
+void RecordValues::kept(const QString &column, QByteArray received, const QString &stored)
+{
+    m_values << ReadValue{ReadValue::Kind::Kept, m_file, column, m_record, std::move(received), stored};
+}
+
+void RecordValues::refuse(const QString &column, QByteArrayView received)
+{
+    m_values << ReadValue{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()};
 }
 
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
@@ -86,7 +126,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
     const qsizetype head = (record.index ? 1 : 0) + (lettered ? 1 : 0);
 
     ReadRow row = table.rows.at(record.row);
-    OutsideTableValues outside(record.file);
+    RecordValues values(record.file, record.name);
     for (const QByteArray &item : items) {
         if (item.size() < head)
             return refusal(record, QStringLiteral("un élément de la réponse est incomplet"));
@@ -97,7 +137,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
             std::find_if(rules.cbegin(), rules.cend(), [letter](const ItemRule &r) { return r.letter == letter; });
         if (rule == rules.cend())
             continue;
-        if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row, outside))
+        if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row, values))
             return refusal(record, faultText(error->fault).arg(error->field));
     }
     QStringList cut;
@@ -115,8 +155,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         return refusal(record, faultText(error->fault).arg(error->field));
     table.rows[record.row] = row;
     table.cut << cut;
-    for (const QString &column : outside.columns())
-        table.outside << FieldNote(column, record.name);
+    table.values << values.values();
     return std::nullopt;
 }
 
@@ -200,33 +239,26 @@ QList<ReadRecord> PositionedRecords(BlockStep step, const QString &file, const Q
 
 namespace read_items {
 
-std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
-                                    FieldFault fault)
+void WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule, RecordValues &values)
 {
-    const std::optional<QString> text = rule(byte);
-    if (!text)
-        return FieldError{column, fault};
-    row.insert(column, *text);
-    return std::nullopt;
+    if (const std::optional<QString> text = rule(byte))
+        row.insert(column, *text);
+    else
+        values.refuse(column, QByteArrayView(&byte, 1));
 }
 
-std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte)
+void WriteCharacter(ReadRow &row, const QString &column, quint8 byte)
 {
-    return WriteByte(row, column, byte, characterRule);
+    row.insert(column, CharacterOfByte(byte));
 }
 
-std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte)
-{
-    return WriteByte(row, column, byte, numberRule);
-}
-
-void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
-                     OutsideTableValues &outside)
+void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule, RecordValues &values,
+                     const SendBackRule &sendBack)
 {
     if (const std::optional<QString> entry = rule(byte))
         row.insert(column, *entry);
     else
-        outside.keep(row, column, byte);
+        values.keep(row, column, byte, sendBack);
 }
 
 void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes)
@@ -235,54 +267,63 @@ void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes)
     row.insert(column, dbase::fromWindows1252(bytes));
 }
 
-std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words)
+std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words,
+                                        RecordValues &values)
 {
     // The slots are read from the start; bytes past the last are not.
     if (bytes.size() < 3 * ScheduleStepCount)
         return FieldError{QStringLiteral("J1..H%1").arg(ScheduleStepCount), FieldFault::Length};
     for (int n = 1; n <= ScheduleStepCount; ++n) {
-        const ScheduleSlotTexts slot = *ScheduleSlotOfBytes(bytes.sliced(3 * (n - 1), 3), words);
-        row.insert(QStringLiteral("J%1").arg(n), slot.day);
+        const QByteArrayView slotBytes = bytes.sliced(3 * (n - 1), 3);
+        const ScheduleSlotTexts slot = *ScheduleSlotOfBytes(slotBytes, words);
+        const QString day = QStringLiteral("J%1").arg(n);
+        row.insert(day, slot.day);
         row.insert(QStringLiteral("E%1").arg(n), slot.state);
         row.insert(QStringLiteral("H%1").arg(n), slot.time);
+        // A day the program does not name, kept as its nibble.
+        if (IsKeptForm(slot.day))
+            values.kept(day, QByteArray(1, char(quint8(slotBytes[0]) >> 4)), slot.day);
     }
     return std::nullopt;
 }
 
-ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault)
+ItemRule Byte(char letter, const QString &column, ByteRule rule)
 {
-    return {letter, [column, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
+    return {letter, [column, rule = std::move(rule)](QByteArrayView value, ReadRow &row, RecordValues &values) {
                 // The value byte is the first; bytes after it are not read.
                 if (value.isEmpty())
                     return std::optional<FieldError>(FieldError{column, FieldFault::Length});
-                return WriteByte(row, column, quint8(value[0]), rule, fault);
-            }};
-}
-
-ItemRule TableEntry(char letter, const QString &column, ByteRule rule)
-{
-    return {letter, [column, rule = std::move(rule)](QByteArrayView value, ReadRow &row, OutsideTableValues &outside) {
-                if (value.isEmpty())
-                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
-                WriteTableEntry(row, column, quint8(value[0]), rule, outside);
+                WriteByte(row, column, quint8(value[0]), rule, values);
                 return std::optional<FieldError>();
             }};
 }
 
-ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base)
+ItemRule TableEntry(char letter, const QString &column, ByteRule rule, SendBackRule sendBack)
 {
-    return TableEntry(letter, column, [list, base](quint8 b) { return ListEntryOfByte(b, list, base); });
+    return {letter, [column, rule = std::move(rule), sendBack = std::move(sendBack)](QByteArrayView value, ReadRow &row,
+                                                                                       RecordValues &values) {
+                if (value.isEmpty())
+                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
+                WriteTableEntry(row, column, quint8(value[0]), rule, values, sendBack);
+                return std::optional<FieldError>();
+            }};
 }
 
-ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule)
+ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base, SendBackRule sendBack)
 {
-    return {letter, [prefix, count, rule = std::move(rule)](QByteArrayView value, ReadRow &row,
-                                                            OutsideTableValues &outside) {
+    return TableEntry(
+        letter, column, [list, base](quint8 b) { return ListEntryOfByte(b, list, base); }, std::move(sendBack));
+}
+
+ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule, SendBackRule sendBack)
+{
+    return {letter, [prefix, count, rule = std::move(rule), sendBack = std::move(sendBack)](
+                        QByteArrayView value, ReadRow &row, RecordValues &values) {
                 if (value.size() < count)
                     return std::optional<FieldError>(
                         FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
                 for (int n = 1; n <= count; ++n)
-                    WriteTableEntry(row, prefix + QString::number(n), quint8(value[n - 1]), rule, outside);
+                    WriteTableEntry(row, prefix + QString::number(n), quint8(value[n - 1]), rule, values, sendBack);
                 return std::optional<FieldError>();
             }};
 }
@@ -292,36 +333,34 @@ ItemRule Character(char letter, const QString &column)
     return Byte(letter, column, characterRule);
 }
 
-ItemRule Number(char letter, const QString &column)
+ItemRule Number(char letter, const QString &column, int offset)
 {
-    return Byte(letter, column, numberRule);
-}
-
-ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule, FieldFault fault)
-{
-    return {letter, [prefix, count, rule = std::move(rule), fault](QByteArrayView value, ReadRow &row,
-                                                                  OutsideTableValues &) {
-                // A central of more sectors than the model's sends more
-                // flags: the first ones are the model's.
-                if (value.size() < count)
-                    return std::optional<FieldError>(
-                        FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
-                for (int n = 1; n <= count; ++n)
-                    if (auto error = WriteByte(row, prefix + QString::number(n), quint8(value[n - 1]), rule, fault))
-                        return error;
+    return {letter, [column, offset](QByteArrayView value, ReadRow &row, RecordValues &values) {
+                if (value.isEmpty())
+                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
+                values.keepNumber(row, column, quint8(value[0]), offset);
                 return std::optional<FieldError>();
             }};
 }
 
 ItemRule Characters(char letter, const QString &prefix, int count)
 {
-    return Bytes(letter, prefix, count, characterRule);
+    return {letter, [prefix, count](QByteArrayView value, ReadRow &row, RecordValues &) {
+                // A central of more sectors than the model's sends more
+                // flags: the first ones are the model's.
+                if (value.size() < count)
+                    return std::optional<FieldError>(
+                        FieldError{prefix + QStringLiteral("1..") + prefix + QString::number(count), FieldFault::Length});
+                for (int n = 1; n <= count; ++n)
+                    WriteCharacter(row, prefix + QString::number(n), quint8(value[n - 1]));
+                return std::optional<FieldError>();
+            }};
 }
 
 ItemRule Text(char letter, const QString &column)
 {
     return {letter,
-            [column](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
+            [column](QByteArrayView value, ReadRow &row, RecordValues &) {
                 WriteText(row, column, value);
                 return std::optional<FieldError>();
             },
@@ -330,8 +369,8 @@ ItemRule Text(char letter, const QString &column)
 
 ItemRule Schedule(char letter, const StateWords &words)
 {
-    return {letter, [words](QByteArrayView value, ReadRow &row, OutsideTableValues &) {
-                return WriteSchedule(row, value, words);
+    return {letter, [words](QByteArrayView value, ReadRow &row, RecordValues &values) {
+                return WriteSchedule(row, value, words, values);
             }};
 }
 

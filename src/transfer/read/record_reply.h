@@ -11,12 +11,10 @@
 
 #include <QByteArrayView>
 
-// Why an item's value bytes are no value of their field.
+// Why an item is malformed.
 enum class FieldFault {
-    Length,      // fewer value bytes than the field takes
-    OutOfTable,  // a byte outside the field's range
-    NotADate,    // an expiry that is no date
-    TooWide,     // a value wider than its column
+    Length,  // fewer value bytes than the field takes
+    TooWide, // a value wider than its column
 };
 
 struct FieldError {
@@ -24,24 +22,52 @@ struct FieldError {
     FieldFault fault;
 };
 
-// The bytes outside their field's table that a record's reply carries: each
-// is kept in the row as the central holds it, in the form its column can
-// hold (OutsideTableText), and its column noted for the installer.
-class OutsideTableValues {
+// What a send makes of a stored text: its byte, or nothing when it refuses it.
+using SendBackRule = std::function<std::optional<quint8>(const QString &stored)>;
+
+// Writes a number byte into `column` of a row of `file` as the column holds
+// it: byte - `offset` in decimal, at least `digits` long, with its minus
+// sign below the range (a byte below `offset`). Answers the note of a
+// number below the range (kept), or of one too wide for its column (not
+// kept: the field is left as it was).
+std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QString &column, const QString &record,
+                                     quint8 byte, int offset, int digits = 1);
+
+// The values of a record's reply outside the program's tables and ranges,
+// noted as the decoders meet them (ReadValue); the table takes the notes
+// with the row, when the reply is taken.
+class RecordValues {
 public:
-    explicit OutsideTableValues(const QString &file);
-    void keep(ReadRow &row, const QString &column, quint8 byte);
-    const QStringList &columns() const { return m_columns; }
+    RecordValues(const QString &file, const QString &record);
+
+    // A byte outside a field's table: kept in the row as the central holds
+    // it, in the form its column can hold (OutsideTableText). In a column of
+    // one or two characters, where the byte is kept as its character,
+    // `sendBack` says what a send makes of it.
+    void keep(ReadRow &row, const QString &column, quint8 byte, const SendBackRule &sendBack = {});
+    // A number byte, written and noted as WriteNumber says.
+    void keepNumber(ReadRow &row, const QString &column, quint8 byte, int offset, int digits = 1);
+    // A value stored as its column holds it that no entry of the program
+    // names (a schedule's day 8).
+    void kept(const QString &column, QByteArray received, const QString &stored);
+    // A value that is none of its field's: the field keeps what it held.
+    void refuse(const QString &column, QByteArrayView received);
+
+    const QList<ReadValue> &values() const { return m_values; }
 
 private:
+    QString m_file;
+    QString m_record;
     const CatalogueTable *m_catalogue;
-    QStringList m_columns;
+    QList<ReadValue> m_values;
+
+    int width(const QString &column) const;
 };
 
 // Writes the value bytes of one item into the row, or answers what is wrong
 // with them. Reads no byte past the end of `value`.
 using ItemDecoder =
-    std::function<std::optional<FieldError>(QByteArrayView value, ReadRow &row, OutsideTableValues &outside)>;
+    std::function<std::optional<FieldError>(QByteArrayView value, ReadRow &row, RecordValues &values)>;
 
 struct ItemRule {
     char letter = 0; // 0 where the block's items carry no letter
@@ -62,12 +88,12 @@ struct ReadRecord {
 };
 
 // Decodes the items of a reply into the record's row. An item of another
-// record, one too short to hold its index and letter, or one whose value
-// its rule refuses makes the whole reply malformed, and the row is left as
-// it was. An item whose letter has no rule is passed over; a reply without
-// any item of the block leaves the row unchanged. A text longer than its
-// column is cut to it and noted in the table's `cut`; a byte outside its
-// field's table is kept and noted in the table's `outside`.
+// record, or one too short to hold its index, its letter or its field's
+// bytes, makes the whole reply malformed, and the row is left as it was. An
+// item whose letter has no rule is passed over; a reply without any item of
+// the block leaves the row unchanged. A text longer than its column is cut
+// to it and noted in the table's `cut`; a value outside the program's tables
+// or ranges is kept, or left out, and noted in the table's `values`.
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
                                               const QList<ItemRule> &rules, ReadTables &tables);
 
@@ -97,29 +123,28 @@ QList<ReadRecord> PositionedRecords(BlockStep step, const QString &file, const Q
 // value bytes its field list reads, unless said otherwise.
 namespace read_items {
 
-// A value rule of one byte: the stored text, or nothing for a byte it
-// refuses.
+// A value rule of one byte: the stored text, or nothing for a byte that is
+// no value of its field.
 using ByteRule = std::function<std::optional<QString>(quint8 byte)>;
 
-// One byte into `column`; a refused byte is `fault`.
-ItemRule Byte(char letter, const QString &column, ByteRule rule, FieldFault fault = FieldFault::OutOfTable);
+// One byte into `column`; a byte the rule refuses is noted, the field left
+// as it was.
+ItemRule Byte(char letter, const QString &column, ByteRule rule);
 // One byte of a field with a table: `rule` gives its entry, and a byte it
-// has none for is kept outside the table.
-ItemRule TableEntry(char letter, const QString &column, ByteRule rule);
+// has none for is kept outside the table (RecordValues::keep).
+ItemRule TableEntry(char letter, const QString &column, ByteRule rule, SendBackRule sendBack = {});
 // The entry of `list` at byte - `base`.
-ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base);
+ItemRule TableEntry(char letter, const QString &column, const QStringList &list, quint8 base,
+                    SendBackRule sendBack = {});
 // The first `count` bytes into prefix1 .. prefix<count>, each as TableEntry;
 // fewer is a malformed item.
-ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule);
+ItemRule TableEntries(char letter, const QString &prefix, int count, ByteRule rule, SendBackRule sendBack = {});
 // One byte as a one-character text.
 ItemRule Character(char letter, const QString &column);
-// One number byte (byte - 0x10) in decimal.
-ItemRule Number(char letter, const QString &column);
-// The first `count` bytes into prefix1 .. prefix<count>, each by `rule`;
+// One number byte: byte - `offset` in decimal (RecordValues::keepNumber).
+ItemRule Number(char letter, const QString &column, int offset = 0x10);
+// The first `count` bytes as one-character texts into prefix1 .. prefix<count>;
 // fewer is a malformed item.
-ItemRule Bytes(char letter, const QString &prefix, int count, ByteRule rule,
-               FieldFault fault = FieldFault::OutOfTable);
-// The first `count` bytes as one-character texts into prefix1 .. prefix<count>.
 ItemRule Characters(char letter, const QString &prefix, int count);
 // The value bytes, however many, as Windows-1252 text (cut to its column).
 ItemRule Text(char letter, const QString &column);
@@ -127,15 +152,14 @@ ItemRule Text(char letter, const QString &column);
 ItemRule Schedule(char letter, const StateWords &words);
 
 // The pieces the rules above are made of, for items that fill several
-// fields: each writes `column` from its byte(s), or answers the fault.
-std::optional<FieldError> WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
-                                    FieldFault fault = FieldFault::OutOfTable);
-std::optional<FieldError> WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
-std::optional<FieldError> WriteNumber(ReadRow &row, const QString &column, quint8 byte);
-void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule,
-                     OutsideTableValues &outside);
+// fields.
+void WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule, RecordValues &values);
+void WriteCharacter(ReadRow &row, const QString &column, quint8 byte);
+void WriteTableEntry(ReadRow &row, const QString &column, quint8 byte, const ByteRule &rule, RecordValues &values,
+                     const SendBackRule &sendBack = {});
 // The whole text: the rule that writes it names its column as `text`.
 void WriteText(ReadRow &row, const QString &column, QByteArrayView bytes);
-std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words);
+std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, const StateWords &words,
+                                        RecordValues &values);
 
 } // namespace read_items

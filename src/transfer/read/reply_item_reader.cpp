@@ -1,6 +1,7 @@
 #include "transfer/read/reply_item_reader.h"
 
 #include "link/link_frame.h"
+#include "transfer/read/record_reply.h"
 #include "transfer/send/value_rules.h"
 
 void RefuseReply(const QString &record, const QString &what)
@@ -39,7 +40,11 @@ QByteArrayView ItemCursor::rest()
 }
 
 RowWriter::RowWriter(ReadTables &tables, const QString &file, ReadRow &row, const QString &record)
-    : m_catalogue(FindCatalogueTable(file)), m_row(row), m_cut(tables[file].cut), m_outside(tables[file].outside)
+    : m_file(file)
+    , m_catalogue(FindCatalogueTable(file))
+    , m_row(row)
+    , m_cut(tables[file].cut)
+    , m_values(tables[file].values)
     , m_record(record)
 {
 }
@@ -64,11 +69,15 @@ void RowWriter::set(const QString &column, const QString &value)
     m_row.insert(column, value);
 }
 
-void RowWriter::set(const QString &column, const std::optional<QString> &value)
+void RowWriter::setNumber(const QString &column, quint8 byte, int offset, int digits)
 {
-    if (!value)
-        RefuseReply(m_record, QStringLiteral("valeur de %1 illisible").arg(column));
-    set(column, *value);
+    if (std::optional<ReadValue> note = WriteNumber(m_row, m_file, column, m_record, byte, offset, digits))
+        m_values << *note;
+}
+
+void RowWriter::refuse(const QString &column, QByteArrayView received)
+{
+    m_values << ReadValue{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()};
 }
 
 void RowWriter::setText(const QString &column, const QString &text)
@@ -88,8 +97,9 @@ void RowWriter::setEntry(const QString &column, const std::optional<QString> &en
         set(column, *entry);
         return;
     }
-    m_row.insert(column, OutsideTableText(byte, textWidth(column).value_or(3)));
-    m_outside << FieldNote(column, m_record);
+    const QString stored = OutsideTableText(byte, textWidth(column).value_or(3));
+    m_row.insert(column, stored);
+    m_values << ReadValue{ReadValue::Kind::Kept, m_file, column, m_record, QByteArray(1, char(byte)), stored};
 }
 
 ReadRow &RowAt(ReadTables &tables, const QString &file, qsizetype position, const QString &record)
@@ -120,7 +130,7 @@ void ReadCyclicTest(ItemCursor &cursor, RowWriter &row)
     // in hours, any other byte a number of days.
     const quint8 period = cursor.byte();
     row.set(QStringLiteral("TC_CHXJH"), period == 0x10 ? QStringLiteral("H") : QStringLiteral("J"));
-    row.set(QStringLiteral("TC_DUR_J"), NumberOfByte(period, 2));
+    row.setNumber(QStringLiteral("TC_DUR_J"), period, 0x10, 2);
     row.set(QStringLiteral("TC_DUR_H"), SlotText(cursor.bytes(4)));
     row.set(QStringLiteral("TC_DEBUT"), SlotText(cursor.bytes(4)));
 }

@@ -42,25 +42,28 @@ class RowWriter {
 public:
     RowWriter(ReadTables &tables, const QString &file, ReadRow &row, const QString &record);
 
-    // Stores a value made by a rule (a number, a code, a name); refused when
-    // longer than the column holds, as cut it would be another value.
+    // Stores a value made by a rule (a code, a name); refused when longer
+    // than the column holds, as cut it would be another value.
     void set(const QString &column, const QString &value);
-    // A value that the rule could not make from its byte: a malformed reply.
-    void set(const QString &column, const std::optional<QString> &value);
+    // A number byte, written and noted as WriteNumber says.
+    void setNumber(const QString &column, quint8 byte, int offset, int digits = 1);
+    // A value that is none of its field's: noted, the field left as it was.
+    void refuse(const QString &column, QByteArrayView received);
     // Stores a text as the central holds it, cut to its column when longer;
     // the cut is noted with the table, for the installer.
     void setText(const QString &column, const QString &text);
     // Stores the entry of a field's table, or keeps a byte outside the table
-    // as the central holds it (OutsideTableText), noted with the table.
+    // as the central holds it (OutsideTableText), noted with the table. Every
+    // such column is wider than two characters: the byte goes back as it came.
     void setEntry(const QString &column, const std::optional<QString> &entry, quint8 byte);
     QString value(const QString &column) const { return m_row.value(column); }
-    const QString &record() const { return m_record; }
 
 private:
+    QString m_file;
     const CatalogueTable *m_catalogue;
     ReadRow &m_row;
     QStringList &m_cut;
-    QStringList &m_outside;
+    QList<ReadValue> &m_values;
     QString m_record;
 
     // The width of a text column; nothing for a column of another kind.

@@ -10,8 +10,8 @@ QList<ReadRequest> SecteurReadRequests(const ReadingSite &site, const ReadTables
     const QList<ItemRule> rules{
         Character('v', QStringLiteral("VAL_SECT")),
         Text('d', QStringLiteral("NOM")),
-        Byte('e', QStringLiteral("TEMPO_ENT"), DelayOfByte),
-        Byte('s', QStringLiteral("TEMPO_SORT"), DelayOfByte),
+        Number('e', QStringLiteral("TEMPO_ENT"), 0x0F),
+        Number('s', QStringLiteral("TEMPO_SORT"), 0x0F),
         // 'I' as the send makes it, or 0x13, for "Indifférent".
         TableEntries('c', QStringLiteral("C"), LimitsOfModel(site.modelCode).sectors, ChoiceOfByte),
     };

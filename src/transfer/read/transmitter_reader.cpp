@@ -94,11 +94,14 @@ bool isVoice(const ReadTables &tables, int destination)
 void writeCode(RowWriter &row, const QString &codeColumn, const QString &wordColumn, quint8 byte, bool voice,
                bool isBegin)
 {
-    row.set(wordColumn, QString());
-    // No value byte is below 0x10: such a byte would make a negative code.
+    // A byte below 0x10 would make a negative code: refused, the code and
+    // its word left as they were.
     const std::optional<TransmissionCode> code = TransmissionCodeOf(byte);
-    if (!code)
-        RefuseReply(row.record(), QStringLiteral("code %1 illisible").arg(codeColumn));
+    if (!code) {
+        row.refuse(codeColumn, QByteArrayView(&byte, 1));
+        return;
+    }
+    row.set(wordColumn, QString());
     switch (code->kind) {
     case TransmissionCode::Kind::NotTransmitted:
         row.set(codeColumn, isBegin ? QStringLiteral("NON") : QString());
@@ -138,7 +141,7 @@ void decodeGeneral(const QByteArray &item, ReadTables &tables, int sectors, bool
     const quint8 key = cursor.byte();
     row.setEntry(QStringLiteral("ACQUIT"), acknowledgeKeyText(key), key);
     row.set(QStringLiteral("REAPPEL"), SlotText(cursor.bytes(16)));
-    row.set(QStringLiteral("REP_SON"), NumberOfByte(cursor.byte(), 2));
+    row.setNumber(QStringLiteral("REP_SON"), cursor.byte(), 0x10, 2);
     row.set(QStringLiteral("REP_2AP"), CharacterOfByte(cursor.byte()));
     for (int sector = 1; sector <= sectors; ++sector)
         row.set(QStringLiteral("REP_ASS%1").arg(sector), ConditionText(cursor.byte()));

@@ -11,9 +11,15 @@ namespace {
 
 // Pre-warning and deferral in minutes; a byte 0x10 is taken as 0x11, so a
 // stored 0 comes back as 1.
-std::optional<QString> minutesOfByte(quint8 byte)
+ItemRule minutes(char letter, const QString &column)
 {
-    return NumberOfByte(byte == 0x10 ? 0x11 : byte);
+    return {letter, [column](QByteArrayView value, ReadRow &row, RecordValues &values) {
+                if (value.isEmpty())
+                    return std::optional<FieldError>(FieldError{column, FieldFault::Length});
+                const quint8 byte = quint8(value[0]);
+                values.keepNumber(row, column, byte == 0x10 ? 0x11 : byte, 0x10);
+                return std::optional<FieldError>();
+            }};
 }
 
 // A row's two requests: its settings, then its schedule; the gauge moves
@@ -68,8 +74,8 @@ QList<ReadRequest> MesAutoReadRequests(const ReadingSite &, const ReadTables &ta
     const QList<ItemRule> settings{
         Character('v', QStringLiteral("VAL_HOR")),
         Character('a', QStringLiteral("MES_FORC")),
-        Byte('p', QStringLiteral("PREAVIS"), minutesOfByte),
-        Byte('d', QStringLiteral("DIFFERE"), minutesOfByte),
+        minutes('p', QStringLiteral("PREAVIS")),
+        minutes('d', QStringLiteral("DIFFERE")),
     };
     const QString file = QStringLiteral("MESAUTO.DBF");
     return twoRequestsPerRow(KeyedRecords(BlockStep::MesAuto, file, tables), "vapd", settings, MesAutoStateWords());

@@ -46,10 +46,14 @@ std::optional<int> smallDecimal(const QString &text)
 
 std::optional<quint8> offsetByte(const QString &text, int offset)
 {
-    const std::optional<int> number = smallDecimal(text);
-    if (!number || *number + offset > kByteMax)
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const std::optional<int> magnitude = smallDecimal(negative ? text.mid(1) : text);
+    if (!magnitude)
         return std::nullopt;
-    return quint8(*number + offset);
+    const int byte = (negative ? -*magnitude : *magnitude) + offset;
+    if (byte < 0 || byte > kByteMax || !IsItemValueByte(quint8(byte)))
+        return std::nullopt;
+    return quint8(byte);
 }
 
 bool isHexDigits(const QString &text)
@@ -89,11 +93,21 @@ quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base
     return quint8(base + std::max<qsizetype>(list.indexOf(text), 0));
 }
 
+bool IsItemValueByte(quint8 byte)
+{
+    return byte != 0x00 && byte != 0x03 && byte != 0x0A;
+}
+
+bool IsKeptForm(const QString &text)
+{
+    return text.size() == 3 && text.startsWith(QLatin1Char('#')) && isHexDigits(text.mid(1));
+}
+
 std::optional<quint8> OutsideTableByte(const QString &text)
 {
     if (text.size() == 1)
         return characterCode(text.front());
-    if (text.size() != 3 || !text.startsWith(QLatin1Char('#')) || !isHexDigits(text.mid(1)))
+    if (!IsKeptForm(text))
         return std::nullopt;
     return quint8(text.mid(1).toUInt(nullptr, 16));
 }
@@ -280,10 +294,21 @@ StateWords HorlogeStateWords()
     return {QStringLiteral("ON"), QStringLiteral("OFF")};
 }
 
+namespace {
+
+// A day kept as the central holds it ("#08"); 0xF for any other text.
+int keptDay(const QString &text)
+{
+    const int nibble = IsKeptForm(text) ? int(text.mid(1).toUInt(nullptr, 16)) : 0xF;
+    return nibble <= 0xF ? nibble : 0xF;
+}
+
+} // namespace
+
 quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words)
 {
     const qsizetype dayPosition = dayNames().indexOf(day);
-    const int high = dayPosition < 0 ? 0xF : int(dayPosition) + 1;
+    const int high = dayPosition < 0 ? keptDay(day) : int(dayPosition) + 1;
     const int low = state == words.first ? 1 : state == words.second ? 2 : 0xF;
     return quint8(high * 16 + low);
 }
@@ -376,18 +401,12 @@ QString LetterOfIndexByte(quint8 byte)
     return CharacterOfByte(quint8(byte + 0x3E));
 }
 
-std::optional<QString> NumberOfByte(quint8 byte, int digits)
+QString NumberTextOfByte(quint8 byte, int offset, int digits)
 {
-    if (byte < 0x10)
-        return std::nullopt;
-    return QString::number(byte - 0x10).rightJustified(digits, QLatin1Char('0'));
-}
-
-std::optional<QString> DelayOfByte(quint8 byte)
-{
-    if (byte < 0x0F)
-        return std::nullopt;
-    return QString::number(byte - 0x0F);
+    const int number = byte - offset;
+    if (number < 0)
+        return QLatin1Char('-') + QString::number(-number).rightJustified(digits - 1, QLatin1Char('0'));
+    return QString::number(number).rightJustified(digits, QLatin1Char('0'));
 }
 
 QString TextOfBytes(QByteArrayView bytes, int width)
@@ -432,8 +451,9 @@ std::optional<ScheduleSlotTexts> ScheduleSlotOfBytes(QByteArrayView slot, const 
     const quint8 dayState = quint8(slot[0]);
     const int day = dayState >> 4;
     const int state = dayState & 0xF;
+    const QString keptDay = day == 0xF ? QString() : OutsideTableText(quint8(day), 3);
     return ScheduleSlotTexts{
-        day >= 1 && day <= 7 ? dayNames().at(day - 1) : QString(),
+        day >= 1 && day <= 7 ? dayNames().at(day - 1) : keptDay,
         state == 1 ? words.first : state == 2 ? words.second : QString(),
         HourOfBytes(quint8(slot[1]), quint8(slot[2])),
     };

@@ -25,6 +25,16 @@ quint8 ListByte(const QString &text, const QStringList &list, quint8 base);
 // The same where a text in no entry counts as the first entry.
 quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base);
 
+// Whether a byte can be the value of an item: any but NUL, the end of the
+// payload (0x03) and the item marker (0x0A), which a central's reply cannot
+// carry either.
+bool IsItemValueByte(quint8 byte);
+
+// Whether the text is the form the read keeps a byte outside a field's
+// table in, in a column wider than two characters: "#" and two upper-case
+// hexadecimal digits ("#14").
+bool IsKeptForm(const QString &text);
+
 // A byte that a central holds outside a field's table, kept as stored by the
 // read (OutsideTableText): the byte itself. Nothing for a text of any other
 // form.
@@ -54,10 +64,12 @@ std::optional<quint8> FirstCharacter(const QString &text);
 // 0x10 ("A" would give the end-of-payload byte 0x03).
 std::optional<quint8> LetterIndexByte(const QString &text);
 
-// A decimal number of 0 to 0xEF: number + 0x10.
+// A decimal number of 0 to 0xEF: number + 0x10. A negative number is one a
+// central holds below the range, as the read stores it ("-1" 0x0F): it goes
+// back as that byte, down to 0x01 (IsItemValueByte).
 std::optional<quint8> NumberByte(const QString &text);
 
-// A delay of 0 to 240: number + 0x0F.
+// A delay of 0 to 240: number + 0x0F; a negative one as NumberByte's.
 std::optional<quint8> DelayByte(const QString &text);
 
 // The text in Windows-1252, no terminator, no padding; an empty text gives
@@ -123,6 +135,8 @@ StateWords HorlogeStateWords(); // "ON", "OFF"
 
 // The day in the high nibble ("Lundi" 1 .. "Dimanche" 7, 0xF for any other
 // text) and the state in the low nibble (1, 2, or 0xF for any other text).
+// A day that the read kept as the central holds it ("#08", "#00") goes back
+// as its nibble.
 quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words);
 
 // One schedule slot: DayStateByte, then HourBytes of its time.
@@ -174,12 +188,11 @@ QString YesNoOfByte(quint8 byte);
 // the character of byte + 0x3E, kept to 8 bits.
 QString LetterOfIndexByte(quint8 byte);
 
-// The inverse of NumberByte: byte - 0x10 in decimal, at least `digits` long
-// with leading zeros ("07"); nothing below 0x10.
-std::optional<QString> NumberOfByte(quint8 byte, int digits = 1);
-
-// The inverse of DelayByte: byte - 0x0F in decimal, from 0x0F.
-std::optional<QString> DelayOfByte(quint8 byte);
+// The inverse of NumberByte (`offset` 0x10) and DelayByte (0x0F): byte -
+// `offset` in decimal, at least `digits` long with leading zeros ("07"). A
+// byte below `offset` is a number below the range, as the central holds
+// it: negative ("-1", "-01" in three digits).
+QString NumberTextOfByte(quint8 byte, int offset, int digits = 1);
 
 // Windows-1252 text, cut to `width` characters (a column holds no more).
 QString TextOfBytes(QByteArrayView bytes, int width);
@@ -195,8 +208,10 @@ std::optional<QString> ChoiceOfByte(quint8 byte);
 QString HourOfBytes(quint8 hour, quint8 minute);
 
 // One schedule slot read back: the inverse of ScheduleSlot. A day nibble
-// other than 1-7 gives no day, a state nibble other than 1 and 2 the empty
-// state. Nothing when the slot is not three bytes.
+// 0xF gives no day, and any other outside 1-7 is kept as the central holds
+// it, "#" and the nibble in two hexadecimal digits ("#08"); a state nibble
+// other than 1 and 2 gives the empty state. Nothing when the slot is not
+// three bytes.
 struct ScheduleSlotTexts {
     QString day;
     QString state;

@@ -88,15 +88,18 @@ void checkShape(const ReadTables &before, const ReadTables &after)
 // The code and word a code byte gives: 0xFF not transmitted, 0xFE
 // transmitted without a code, any other byte from 0x10 its number, a word
 // number for a voice destination (with its word, none past the vocabulary),
-// a code of at least two digits for the others.
-std::pair<QString, QString> expectedCode(quint8 byte, bool voice, bool begin)
+// a code of at least two digits for the others. A byte below 0x10 is no
+// code: the row keeps its code and word.
+std::optional<std::pair<QString, QString>> expectedCode(quint8 byte, bool voice, bool begin)
 {
+    if (byte < 0x10)
+        return std::nullopt;
     if (byte >= 0xFE)
-        return {begin ? (byte == 0xFF ? "NON" : "OUI") : "", ""};
+        return std::pair<QString, QString>{begin ? (byte == 0xFF ? "NON" : "OUI") : "", ""};
     const int number = byte - 0x10;
     if (voice)
-        return {QString::number(number), VoiceWordText(number).value_or(QString())};
-    return {number < 10 ? "0" + QString::number(number) : QString::number(number), ""};
+        return std::pair{QString::number(number), VoiceWordText(number).value_or(QString())};
+    return std::pair<QString, QString>{number < 10 ? "0" + QString::number(number) : QString::number(number), ""};
 }
 
 bool isVoice(const ReadTables &tables, int destination)
@@ -104,20 +107,23 @@ bool isVoice(const ReadTables &tables, int destination)
     return tables["DEST.DBF"].rows.at(destination - 1).value("PROTOCOLE") == u"PHONIQUE";
 }
 
-// The pairs of one destination in the row: begin and end code, first and
-// second word.
-void checkPair(const ReadRow &row, int destination, quint8 begin, quint8 end, bool voice)
+// The pairs of one destination in the row (`was` before the reply): begin
+// and end code, first and second word.
+void checkPair(const ReadRow &row, const ReadRow &was, int destination, quint8 begin, quint8 end, bool voice)
 {
     const QString n = QString::number(destination);
-    const auto [beginCode, beginWord] = expectedCode(begin, voice, true);
-    const auto [endCode, endWord] = expectedCode(end, voice, false);
-    check(row.value("COD_D" + n) == beginCode && row.value("MOT_1" + n) == beginWord);
-    check(row.value("COD_F" + n) == endCode && row.value("MOT_2" + n) == endWord);
+    const auto checkCode = [&](const QString &code, const QString &word, quint8 byte, bool isBegin) {
+        const auto expected = expectedCode(byte, voice, isBegin);
+        check(row.value(code) == (expected ? expected->first : was.value(code)));
+        check(row.value(word) == (expected ? expected->second : was.value(word)));
+    };
+    checkCode("COD_D" + n, "MOT_1" + n, begin, true);
+    checkCode("COD_F" + n, "MOT_2" + n, end, false);
 }
 
-// A code item "c" or "e" that answers the request, whole, with no byte
-// below 0x10, is taken; its pairs go to the rows of the events, or of the
-// module's eight inputs, in order.
+// A code item "c" or "e" that answers the request, whole, is taken; its
+// pairs go to the rows of the events, or of the module's eight inputs, in
+// order.
 void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const ReadTables &before,
                     const std::optional<ReplyRefusal> &refusal, const ReadTables &after)
 {
@@ -131,8 +137,7 @@ void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const R
     for (const QByteArray &item : items) {
         if (item.isEmpty() || !QByteArrayView("gdce").contains(item.front()))
             continue;
-        const bool whole = item.front() == letter && item.size() >= 2 + codeBytes && quint8(item.at(1)) == index &&
-                           std::all_of(item.begin() + 2, item.begin() + 2 + codeBytes, [](char b) { return quint8(b) >= 0x10; });
+        const bool whole = item.front() == letter && item.size() >= 2 + codeBytes && quint8(item.at(1)) == index;
         if (!whole)
             return;
         answer = &item;
@@ -144,17 +149,20 @@ void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const R
     if (letter == 'c') {
         const int destination = index - 0x10;
         for (int n = 0; n < events.size(); ++n)
-            checkPair(after["COD_CENT.DBF"].rows.at(n), destination, code.at(2 * n), code.at(2 * n + 1),
+            checkPair(after["COD_CENT.DBF"].rows.at(n), events.at(n), destination, code.at(2 * n), code.at(2 * n + 1),
                       isVoice(before, destination));
         return;
     }
     ReadTables rows = after;
+    ReadTables was = before;
     for (int input = 1; input <= 8; ++input) {
-        const ReadRow *row = rows["COD_ENT.DBF"].findRow("ENT", QStringLiteral("%1%2").arg(index - 0x10, 2, 10, QLatin1Char('0')).arg(input));
-        check(row);
+        const QString key = QStringLiteral("%1%2").arg(index - 0x10, 2, 10, QLatin1Char('0')).arg(input);
+        const ReadRow *row = rows["COD_ENT.DBF"].findRow("ENT", key);
+        const ReadRow *wasRow = was["COD_ENT.DBF"].findRow("ENT", key);
+        check(row && wasRow);
         for (int destination = 1; destination <= 4; ++destination) {
             const int at = 8 * (input - 1) + 2 * (destination - 1);
-            checkPair(*row, destination, code.at(at), code.at(at + 1), isVoice(before, destination));
+            checkPair(*row, *wasRow, destination, code.at(at), code.at(at + 1), isVoice(before, destination));
         }
     }
 }
@@ -284,6 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     checkShape(c.tables, first);
     for (auto table = first.cbegin(); table != first.cend(); ++table)
-        check(table->rows == second[table.key()].rows && table->cut == second[table.key()].cut);
+        check(table->rows == second[table.key()].rows && table->cut == second[table.key()].cut &&
+              table->values == second[table.key()].values);
     return 0;
 }

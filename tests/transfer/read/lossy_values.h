@@ -258,10 +258,14 @@ inline const QList<LossyValue> &LossyValues()
          "an empty time, stored blank around its 'h', is sent as no time"},
         {schedules,
          series("J", 20),
-         [](const QString &s, const ReadRow &) {
+         [](const QString &s, const ReadRow &) -> std::optional<QString> {
+             // A day the read kept as its nibble ("#08") goes back as it.
+             if (s.size() == 3 && s.startsWith('#') && QStringLiteral("0123456789ABCDE").contains(s.back()) &&
+                 s.at(1) == '0')
+                 return s;
              return entryOrFirst(s, {"", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi", "Dimanche"});
          },
-         "a day that is none of the seven is sent as no day"},
+         "a day that is none of the seven, nor kept as its nibble, is sent as no day"},
         {{"FAMILLE.DBF"},
          series("E", 20),
          [](const QString &s, const ReadRow &) { return stateWordOrEmpty(s, "NON", "OUI"); },
@@ -451,12 +455,38 @@ inline void refuseBelowValueBytes(quint8 byte, SentBack &out)
 }
 
 // Bytes whose read is undone by the send: a list entry, a number, a delay,
-// a date, a condition 0x10 to 0x12.
+// a condition 0x10 to 0x12.
 inline FieldRule exact(int count = 1)
 {
     return [count](QByteArrayView &value, SentBack &out) {
         for (int n = 0; n < count && !value.isEmpty(); ++n)
             out.bytes << take(value);
+    };
+}
+
+// A number byte whose decimal (byte - `offset`, negative below the range)
+// is wider than its column is not kept: the row's own number goes.
+inline FieldRule number(int offset, int width)
+{
+    return [offset, width](QByteArrayView &value, SentBack &out) {
+        const quint8 byte = take(value);
+        out.bytes << (QString::number(byte - offset).size() > width ? Any : byte);
+    };
+}
+
+// An expiry of six digits that make a date goes back as it came; any other
+// is refused by the read, and the row's own expiry goes.
+inline FieldRule expiry()
+{
+    return [](QByteArrayView &value, SentBack &out) {
+        const QByteArray digits = value.toByteArray();
+        value = {};
+        const bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits.isEmpty() || digits.size() != 6 || !allDigits ||
+            !QDate(2000 + digits.mid(4, 2).toInt(), digits.mid(2, 2).toInt(), digits.left(2).toInt()).isValid())
+            return;
+        for (const char byte : digits)
+            out.bytes << quint8(byte);
     };
 }
 
@@ -629,9 +659,9 @@ inline QList<int> timeSentBack(quint8 hour, quint8 minute)
     return {nibbles[0] * 16 + nibbles[1], nibbles[2] * 16 + nibbles[3]};
 }
 
-// A schedule's 20 slots: a day nibble other than 1 to 7 is no day and a
-// state nibble other than 1 and 2 no state, both sent as 0xF; bytes past
-// the 60 are not read.
+// A schedule's 20 slots: a day nibble goes back as it came, kept where it
+// names no day; a state nibble other than 1 and 2 is no state, sent as 0xF;
+// bytes past the 60 are not read.
 inline FieldRule schedule()
 {
     return [](QByteArrayView &value, SentBack &out) {
@@ -639,7 +669,7 @@ inline FieldRule schedule()
             const quint8 dayState = take(value);
             const int day = dayState >> 4;
             const int state = dayState & 0xF;
-            out.bytes << ((day >= 1 && day <= 7 ? day : 0xF) * 16 + (state == 1 || state == 2 ? state : 0xF));
+            out.bytes << (day * 16 + (state == 1 || state == 2 ? state : 0xF));
             const quint8 hour = take(value);
             out.bytes << timeSentBack(hour, take(value));
         }
@@ -692,7 +722,7 @@ inline QList<FieldRule> RecordItemLayout(const QString &block, char itemLetter, 
                     {'h', {schedule()}}};
         if (block == u"Entrées")
             return {{'f', {tableEntry()}},      {'d', {text(16)}},           {'c', {character()}},
-                    {'e', {character()}},       {'p', {character()}},        {'s', {character(), exact()}},
+                    {'e', {character()}},       {'p', {character()}},        {'s', {character(), number(0x10, 2)}},
                     {'g', {character(sectors)}}, {'t', {inputState()}},      {'r', {fourCharacters()}}};
         if (block == u"Sorties")
             return {{'f', {tableEntry()}},      {'m', {outputMode()}},     {'t', {exact()}},
@@ -702,13 +732,13 @@ inline QList<FieldRule> RecordItemLayout(const QString &block, char itemLetter, 
         if (block == u"Paramétres")
             return {{'b', {text(16)}}, {'t', {fourCharacters()}}};
         if (block == u"Badges")
-            return {{'d', {text(16)}}, {'b', {text(16)}}, {'f', {character()}}, {'e', {exact(6)}}};
+            return {{'d', {text(16)}}, {'b', {text(16)}}, {'f', {character()}}, {'e', {expiry()}}};
         if (block == u"Lecteur Prox.")
             return {{'p', {exact(), exact(), yesNo(), yesNo()}}, {'r', {exact()}}, {'l', {listOrFirst(3)}},
                     {'s', {listOrFirst(4)}}, {'b', {text(16)}}, {'g', {exact()}}, {'a', {yesNo()}},
                     {'t', {character(sectors)}}};
         if (block == u"Zones vidéo")
-            return {{'z', {exact()}}};
+            return {{'z', {number(0x10, 2)}}};
         if (block == u"Automate") {
             // Event 1 and 2 number an input and an output, action 1 and 4
             // an output and an input.

@@ -16,6 +16,25 @@ inline bool operator==(const ReadTable &a, const ReadTable &b)
     return a.file == b.file && a.selection == b.selection && a.rows == b.rows;
 }
 
+// A value noted by a decoder, as the tests write it: "kept: ZS (013)",
+// "changed: C1 (001) -> 11" (the byte a send gives), "not kept: ZV (072) 74"
+// and "value refused: EXPIRE (001) 333130" (the bytes received).
+inline QString NoteOf(const ReadValue &value)
+{
+    const QString field = FieldNote(value.column, value.record);
+    switch (value.kind) {
+    case ReadValue::Kind::Kept:
+        return QStringLiteral("kept: ") + field;
+    case ReadValue::Kind::Changed:
+        return QStringLiteral("changed: %1 -> %2").arg(field, QString::fromLatin1(value.sentBack.toHex()));
+    case ReadValue::Kind::NotKept:
+        return QStringLiteral("not kept: %1 %2").arg(field, QString::fromLatin1(value.received.toHex()));
+    case ReadValue::Kind::Refused:
+        return QStringLiteral("value refused: %1 %2").arg(field, QString::fromLatin1(value.received.toHex()));
+    }
+    return {};
+}
+
 // Every template row of a table, each column as a dataset returns its text.
 inline ReadTable TemplateReadTable(const QString &file)
 {

@@ -124,7 +124,16 @@ inline bool DecodersHold(const quint8 *data, size_t size)
     if (tables.size() != 1 || is.size() != was.size())
         return false;
     if (refusal)
-        return !refusal->reason.isEmpty() && is == was;
+        return !refusal->reason.isEmpty() && is == was && tables.value(file).values.isEmpty();
+    // Each value noted names a column of the table and the bytes received;
+    // one kept is a text its column holds.
+    for (const ReadValue &value : tables.value(file).values) {
+        if (value.file != file || value.received.isEmpty() || !fitsColumn(file, value.column, value.stored))
+            return false;
+        const bool stored = value.kind == ReadValue::Kind::Kept || value.kind == ReadValue::Kind::Changed;
+        if (stored == value.stored.isEmpty())
+            return false;
+    }
     int changedRows = 0;
     for (int r = 0; r < is.size(); ++r) {
         if (is.at(r) == was.at(r))

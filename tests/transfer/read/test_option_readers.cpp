@@ -42,6 +42,8 @@ private slots:
     void replies();
     void malformed_data();
     void malformed();
+    void valuesOutsideTheirRange_data();
+    void valuesOutsideTheirRange();
     void textsCutToTheirColumn_data();
     void textsCutToTheirColumn();
     void aBlockWithoutItsRowIsNotAsked();
@@ -119,20 +121,62 @@ void TestOptionReaders::malformed_data()
     QTest::addColumn<QByteArrayList>("reply");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("line spacing not a digit") << "Imprimante" << QByteArrayList{"vO", "ix"}
-                                              << "Imprimante, item i : valeur de INTERLIG illisible";
-    QTest::newRow("line spacing 0") << "Imprimante" << QByteArrayList{"i0"}
-                                    << "Imprimante, item i : valeur de INTERLIG illisible";
     QTest::newRow("flag without its byte") << "Imprimante" << QByteArrayList{"v"}
                                            << "Imprimante, item v : réponse incomplète";
     QTest::newRow("eleven events") << "Belcastrone" << QByteArrayList{"aONONONONONO"}
                                    << "Belcastrone, item a : réponse incomplète";
     QTest::newRow("test cycle cut short") << "Interface GSM" << QByteArrayList{"t" + hex("17") + "0000" + "0830"}
                                           << "Interface GSM, item t : réponse incomplète";
-    QTest::newRow("prefix of two digits") << "Interface GSM" << QByteArrayList{"f" + hex("201A")}
-                                          << "Interface GSM, item f : NUM_PREF plus long que sa colonne (1 caractère)";
+}
+
+void TestOptionReaders::valuesOutsideTheirRange_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QByteArrayList>("reply");
+    QTest::addColumn<Changes>("expected");
+    QTest::addColumn<QStringList>("notes");
+
+    // No line spacing: refused, the spacing left as it was, the reply read on.
+    QTest::newRow("line spacing not a digit") << "Imprimante" << QByteArrayList{"vO", "ix", "f" + hex("60")}
+                                              << Changes{{"VALIDE", "O"}, {"INTERLIG", "1"}, {"FORMAT", "8"}}
+                                              << QStringList{"value refused: INTERLIG (Imprimante, item i) 78"};
+    QTest::newRow("line spacing 0") << "Imprimante" << QByteArrayList{"i0"} << Changes{{"INTERLIG", "1"}}
+                                    << QStringList{"value refused: INTERLIG (Imprimante, item i) 30"};
+    // A number as the central holds it, below its range; one its column
+    // cannot hold leaves the column as it was.
     QTest::newRow("number length below 0x10") << "Interface GSM" << QByteArrayList{"f" + hex("0F12")}
-                                              << "Interface GSM, item f : valeur de NUM_LG illisible";
+                                              << Changes{{"NUM_LG", "-1"}, {"NUM_PREF", "2"}}
+                                              << QStringList{"kept: NUM_LG (Interface GSM, item f)"};
+    QTest::newRow("number length 100") << "Interface GSM" << QByteArrayList{"f" + hex("7411")}
+                                       << Changes{{"NUM_LG", "10"}, {"NUM_PREF", "1"}}
+                                       << QStringList{"not kept: NUM_LG (Interface GSM, item f) 74"};
+    QTest::newRow("prefix of two digits") << "Interface GSM" << QByteArrayList{"f" + hex("201A")}
+                                          << Changes{{"NUM_LG", "16"}, {"NUM_PREF", "0"}}
+                                          << QStringList{"not kept: NUM_PREF (Interface GSM, item f) 1a"};
+    QTest::newRow("prefix below 0x10") << "Interface GSM" << QByteArrayList{"f" + hex("200F")}
+                                       << Changes{{"NUM_LG", "16"}, {"NUM_PREF", "0"}}
+                                       << QStringList{"not kept: NUM_PREF (Interface GSM, item f) 0f"};
+    QTest::newRow("days of the test cycle below 0x10")
+        << "Interface GSM" << QByteArrayList{"t" + hex("0F") + "0000" + "0830" + hex("11")}
+        << Changes{{"TC_CHXJH", "J"}, {"TC_DUR_J", "-1"}}
+        << QStringList{"kept: TC_DUR_J (Interface GSM, item t)"};
+}
+
+void TestOptionReaders::valuesOutsideTheirRange()
+{
+    QFETCH(QString, block);
+    QFETCH(QByteArrayList, reply);
+    QFETCH(Changes, expected);
+    QFETCH(QStringList, notes);
+    const Block b = blockNamed(block);
+    ReadTables tables = TemplateReadTables({b.file});
+    QCOMPARE(Decode(b.build({3, QStringLiteral("307/xxx"), {}}, tables).first(), reply, tables), QString());
+    for (const auto &[column, text] : expected)
+        QCOMPARE(tables.value(b.file).rows.first().value(column), text);
+    QStringList noted;
+    for (const ReadValue &value : tables.value(b.file).values)
+        noted << NoteOf(value);
+    QCOMPARE(noted, notes);
 }
 
 void TestOptionReaders::malformed()

@@ -107,6 +107,8 @@ private slots:
     void inputsRewriteTheTransmitterFunctions();
     void slowDiskHoldsNeitherTheReadNorItsEnd_data();
     void slowDiskHoldsNeitherTheReadNorItsEnd();
+    void aSaveFailingUnexpectedlyEndsTheRead();
+    void endTextNamesTheValuesOutsideTheTables();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -522,6 +524,60 @@ void TestReadSequencer::slowDiskHoldsNeitherTheReadNorItsEnd()
     QVERIFY2(text.startsWith(failure) && !text.contains(QStringLiteral("Fin de transmission")), qPrintable(text));
     QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
     QCOMPARE(Cells(bench.folder, Parameters).first().value(QStringLiteral("BANNIERE")), QString());
+}
+
+// A save that fails with something other than the program's own errors
+// (out of memory) ends the read as any failed save does, naming the block.
+void TestReadSequencer::aSaveFailingUnexpectedlyEndsTheRead()
+{
+    SmallRead small(Carrier::PseudoTerminal);
+    ReadBench &bench = small.bench;
+    dbase::DbfFile::setSaveObserver([](const QString &path, dbase::DbfFile::SaveStep step) {
+        if (path.endsWith(Sectors) && step == dbase::DbfFile::SaveStep::TableStaged)
+            throw std::bad_alloc();
+    });
+    const auto observer = qScopeGuard([] { dbase::DbfFile::setSaveObserver({}); });
+    QVERIFY(small.read());
+    const ReadResult &result = bench.results.first();
+    QCOMPARE(result.outcome, ReadOutcome::WriteFailed);
+    QCOMPARE(result.block, QStringLiteral("Secteurs"));
+    QCOMPARE(result.written, QStringList());
+    QCOMPARE(ReadEndText(result), QStringLiteral("Secteurs : erreur inattendue à l'enregistrement.\n\n"
+                                                 "Non lu, laissé tel quel : Secteurs, Paramétres.\n\n"
+                                                 "Lus et enregistrés : aucun."));
+    QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
+    QVERIFY(!bench.sequencer->running());
+}
+
+// Each value outside the program's tables or ranges, named under what the
+// read made of it, block by block.
+void TestReadSequencer::endTextNamesTheValuesOutsideTheTables()
+{
+    ReadResult result;
+    const auto value = [](ReadValue::Kind kind, const char *block, const char *column, const char *record,
+                          const QByteArray &received, const QString &stored = {}, const QByteArray &sentBack = {}) {
+        return ReadValue{kind, {}, column, record, received, stored, sentBack, block};
+    };
+    using Kind = ReadValue::Kind;
+    result.values = {
+        value(Kind::Kept, "Secteurs", "TEMPO_ENT", "SECTEUR 2", "\x0e", "-1"),
+        value(Kind::Kept, "Secteurs", "C4", "SECTEUR 2", "\x14", "#14"),
+        value(Kind::NotKept, "Entrées", "ZS", "013", "\x74"),
+        value(Kind::Changed, "Sorties", "C1", "001", "M", "M", "\x11"),
+        value(Kind::Kept, "Familles", "J2", "Famille 4", "\x08", "#08"),
+        value(Kind::Refused, "Badges", "EXPIRE", "001", "310224"),
+        value(Kind::Refused, "Imprimante", "INTERLIG", "", "0"),
+    };
+    QCOMPARE(ReadEndText(result),
+             QStringLiteral("Fin de transmission\n\n"
+                            "Valeurs hors des tables du programme, gardées telles quelles : "
+                            "Secteurs, TEMPO_ENT (SECTEUR 2), C4 (SECTEUR 2); Familles, J2 (Famille 4).\n\n"
+                            "Valeurs gardées mais renvoyées autrement à la centrale : "
+                            "Sorties, C1 (001) : reçu 0x4D, renvoyé 0x11.\n\n"
+                            "Valeurs que leur colonne ne peut pas garder, laissées telles quelles : "
+                            "Entrées, ZS (013) : reçu 0x74.\n\n"
+                            "Valeurs refusées, laissées telles quelles : "
+                            "Badges, EXPIRE (001) : reçu 0x33 0x31 0x30 0x32 0x32 0x34; Imprimante, INTERLIG : reçu 0x30."));
 }
 
 QTEST_GUILESS_MAIN(TestReadSequencer)

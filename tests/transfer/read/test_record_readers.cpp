@@ -11,6 +11,7 @@
 #include "transfer/read/sector_keypad_readers.h"
 #include "transfer/read/user_readers.h"
 #include "transfer/send/block_rows.h"
+#include "read_tables.h"
 
 #include <QTest>
 
@@ -196,8 +197,10 @@ void TestRecordReaders::replies_data()
     QTest::addColumn<int>("frame");
     QTest::addColumn<QByteArrayList>("reply");
     // The columns the reply changes, "COLUMN=value", the texts cut to their
-    // column, "cut: " and the note, and the values kept outside their table,
-    // "outside: " and the note; or, for a refused reply,
+    // column, "cut: " and the note, and the values outside the program's
+    // tables and ranges: "kept: " and the note, "changed: ", the note and
+    // the byte sent back, "not kept: " or "value refused: ", the note and
+    // the bytes received; or, for a refused reply,
     // "refused: " and a part of the reason.
     QTest::addColumn<QStringList>("outcome");
 
@@ -228,23 +231,30 @@ void TestRecordReaders::replies_data()
         {"DESCRIPTIF=ABCDEFGHIPQRSTUV", "ETAT=EO", "cut: DESCRIPTIF (013)"});
     // A byte outside a field's table is kept as the central holds it, and noted.
     row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}),
-        {"FONCTION=#10", "outside: FONCTION (013)"});
+        {"FONCTION=#10", "kept: FONCTION (013)"});
     row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}),
-        {"FONCTION=#24", "outside: FONCTION (013)"});
+        {"FONCTION=#24", "kept: FONCTION (013)"});
     // The value byte is the first; a byte after it is not read.
     row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1412"}), {"FONCTION=04 24/24H"});
     row("input function without byte", "Entrées", 2, "013", items({"1a66"}), refused(qPrintable(shortItem)));
     // A column of two characters keeps the byte as its character.
     row("input wiring past its table", "Entrées", 2, "013", items({"1a66 11", "1a74 15"}),
-        {QStringLiteral("ETAT=\x15"), "outside: ETAT (013)"});
+        {QStringLiteral("ETAT=\x15"), "kept: ETAT (013)"});
+    // A blank is kept as an empty column, which goes as any text outside the
+    // table.
+    row("input wiring blank", "Entrées", 2, "013", items({"1a74 20"}), {"ETAT= ", "changed: ETAT (013) -> 15"});
     // A central of more sectors than the model's: the model's flags come first.
     row("input sectors of a 7420, eight bytes", "Entrées", 2, "013", items({"1a67 4f4e4f4e4f4f4f4f"}),
         {"S1=O", "S3=O"});
     row("input sectors of a 7440, four bytes", "Entrées", 3, "013", items({"1a67 4f4f4f4f"}), refused("S1..S8"));
     row("input sector item of three bytes", "Entrées", 2, "013", items({"1a73 341213"}), {"SP=4", "ZS=2"});
-    row("input zone below its range", "Entrées", 2, "013", items({"1a73 3105"}), refused("ZS"));
-    // A zone of 3 digits would not fit its column.
-    row("input zone wider than its column", "Entrées", 2, "013", items({"1a73 31ff"}), refused("ZS"));
+    // Below its range, as the central holds it; a zone of three characters
+    // does not fit its column, which keeps its own.
+    row("input zone below its range", "Entrées", 2, "013", items({"1a73 310f"}), {"ZS=-1", "kept: ZS (013)"});
+    row("input zone -9", "Entrées", 2, "013", items({"1a73 3107"}), {"ZS=-9", "kept: ZS (013)"});
+    row("input zone -11", "Entrées", 2, "013", items({"1a73 3105"}), {"not kept: ZS (013) 05"});
+    row("input zone wider than its column", "Entrées", 2, "013", items({"1a73 31ff"}),
+        {"not kept: ZS (013) ff"});
     // A control byte is stored as the central holds it.
     row("input description with a control byte", "Entrées", 2, "013", items({"1a64 41014243"}),
         {"DESCRIPTIF=A\x01" "BC"});
@@ -263,14 +273,18 @@ void TestRecordReaders::replies_data()
     row("output conditions of a 7440", "Sorties", 3, "001", items({"1063 1311121049494949"}),
         {"C2=M", "C3=A", "C4="});
     row("output function past its table", "Sorties", 2, "001", items({"1066 3c"}),
-        {"FONCTION=#3C", "outside: FONCTION (001)"});
+        {"FONCTION=#3C", "kept: FONCTION (001)"});
     row("output condition past its table", "Sorties", 2, "001", items({"1063 49111214"}),
-        {"C2=M", "C3=A", QStringLiteral("C4=\x14"), "outside: C4 (001)"});
+        {"C2=M", "C3=A", QStringLiteral("C4=\x14"), "kept: C4 (001)"});
+    // Kept as its character, which the send takes for a condition.
+    row("output condition letter M", "Sorties", 2, "001", items({"1063 4d114910"}),
+        {"C1=M", "C2=M", "C4=", "changed: C1 (001) -> 11"});
     row("output conditions of a 7440, four bytes", "Sorties", 3, "001", items({"1063 49111210"}),
         refused("C1..C8"));
     row("output sectors and conditions of a 7420, eight bytes", "Sorties", 2, "001",
         items({"1073 4e4f4e4f4f4f4f4f", "1063 49111210 11111111"}), {"S1=N", "S3=N", "C2=M", "C3=A", "C4="});
-    row("output delay below its range", "Sorties", 2, "001", items({"1074 0e"}), refused("TEMP"));
+    row("output delay below its range", "Sorties", 2, "001", items({"1074 0e"}), {"TEMP=-1", "kept: TEMP (001)"});
+    row("output delay lowest", "Sorties", 2, "001", items({"1074 01"}), {"TEMP=-14", "kept: TEMP (001)"});
 
     // Sectors (index 0x11 for "SECTEUR 2").
     row("sector, whole reply", "Secteurs", 2, "SECTEUR 2",
@@ -285,12 +299,13 @@ void TestRecordReaders::replies_data()
     row("sector, a letter the block does not read", "Secteurs", 2, "SECTEUR 2", items({"1176 4f", "1178 4f4e"}),
         {"VAL_SECT=O"});
     row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}),
-        {"C1=Marche", "C2=Arrêt", "C4=#14", "outside: C4 (SECTEUR 2)"});
+        {"C1=Marche", "C2=Arrêt", "C4=#14", "kept: C4 (SECTEUR 2)"});
     row("sector conditions of a 7440, four bytes", "Secteurs", 3, "SECTEUR 2", items({"1163 11124913"}),
         refused("C1..C8"));
     row("sector conditions of a 7420, eight bytes", "Secteurs", 2, "SECTEUR 2", items({"1163 11124913 11111111"}),
         {"C1=Marche", "C2=Arrêt"});
-    row("sector delay below its range", "Secteurs", 2, "SECTEUR 2", items({"1165 0e"}), refused("TEMPO_ENT"));
+    row("sector delay below its range", "Secteurs", 2, "SECTEUR 2", items({"1165 0e", "1173 01"}),
+        {"TEMPO_ENT=-1", "TEMPO_SORT=-14", "kept: TEMPO_ENT (SECTEUR 2)", "kept: TEMPO_SORT (SECTEUR 2)"});
 
     // Keypads (index 0x17 for "Clavier 7").
     row("keypad, whole reply", "Claviers", 3, "Clavier 7",
@@ -322,7 +337,7 @@ void TestRecordReaders::replies_data()
     row("family restriction of another byte", "Familles", 2, "Famille 4", items({"1372 11", "1372 10"}),
         {});
     row("family right past its table", "Familles", 2, "Famille 4", items({"1374 14"}),
-        {"DROIT=#14", "outside: DROIT (Famille 4)"});
+        {"DROIT=#14", "kept: DROIT (Famille 4)"});
     // Any byte: the character of byte + 0x3E.
     row("family time restriction past Q", "Familles", 2, "Famille 4", items({"1376 14"}), {"VAL_HORL=R"});
     row("family time restriction below N", "Familles", 2, "Famille 4", items({"1376 0f"}), {"VAL_HORL=M"});
@@ -331,11 +346,11 @@ void TestRecordReaders::replies_data()
     QTest::newRow("family schedule")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 f3ffff"))}
         << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45"};
-    // A day nibble naming no day gives no day; a time stops at its first
+    // A day nibble naming no day is kept as it; a time stops at its first
     // nibble 0xF; any other nibble is a digit.
     QTest::newRow("family schedule with day 0")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 01ffff"))}
-        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "E2=NON"};
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "J2=#00", "E2=NON", "kept: J2 (Famille 4)"};
     QTest::newRow("family schedule with a time cut short")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1288fa"))}
         << QStringList{"J1=Lundi", "E1=OUI", "H1=08h"};
@@ -356,7 +371,8 @@ void TestRecordReaders::replies_data()
     row("automatic arming delay 0x15", "M.E.S automatique", 2, "MES automatique S2", items({"1170 15", "1164 15"}),
         {"DIFFERE=5"});
     row("automatic arming delay below its range", "M.E.S automatique", 2, "MES automatique S2",
-        items({"1170 0f"}), refused("PREAVIS"));
+        items({"1170 0f", "1164 01"}),
+        {"PREAVIS=-1", "DIFFERE=-15", "kept: PREAVIS (MES automatique S2)", "kept: DIFFERE (MES automatique S2)"});
     QTest::newRow("automatic arming schedule")
         << "M.E.S automatique" << 2 << "MES automatique S2" << 1
         << QByteArrayList{scheduleItem("1168", hex("1280c5"))} << QStringList{"J1=Lundi", "E1=Arrêt", "H1=00h45"};
@@ -365,9 +381,11 @@ void TestRecordReaders::replies_data()
     row("badge, whole reply", "Badges", 2, "001",
         items({"1064 4475706f6e74", "1062 3030303132333435", "1066 33", "1065 333131323234"}),
         {"NOM=Dupont", "BADGE=00012345", "FAMILLE=3", "EXPIRE=20241231"});
-    row("badge expiry 31 February", "Badges", 2, "001", items({"1065 333130323234"}),
-        refused("EXPIRE ne reçoit pas une date"));
-    row("badge expiry of five digits", "Badges", 2, "001", items({"1065 3331313232"}), refused("EXPIRE"));
+    // No date: refused, the expiry left as it was, the rest of the record read.
+    row("badge expiry 31 February", "Badges", 2, "001", items({"1064 4475706f6e74", "1065 333130323234"}),
+        {"NOM=Dupont", "value refused: EXPIRE (001) 333130323234"});
+    row("badge expiry of five digits", "Badges", 2, "001", items({"1065 3331313232"}),
+        {"value refused: EXPIRE (001) 3331313232"});
 
     // Proximity readers (index 0x13 for "Lecteur proximité 3").
     row("reader, whole reply", "Lecteur Prox.", 2, "Lecteur proximité 3",
@@ -385,7 +403,8 @@ void TestRecordReaders::replies_data()
 
     // Video zones (index 0x49 for input "072").
     row("video zone", "Zones vidéo", 3, "072", items({"497a 15"}), {"ZV=5"});
-    row("video zone wider than its column", "Zones vidéo", 3, "072", items({"497a ff"}), refused("ZV"));
+    row("video zone wider than its column", "Zones vidéo", 3, "072", items({"497a 74"}), {"not kept: ZV (072) 74"});
+    row("video zone below its range", "Zones vidéo", 3, "072", items({"497a 0e"}), {"ZV=-2", "kept: ZV (072)"});
     row("video zone of another input", "Zones vidéo", 3, "072", items({"487a 15"}), refused(otherRecord));
 
     // Automaton steps (index 0x10 for the first row): no letter.
@@ -395,14 +414,16 @@ void TestRecordReaders::replies_data()
         {"EVENEMENT=Code utilisat.", "NUM_EV=012"});
     row("automaton number 0 leaves the stored one", "Automate", 2, "Pas 01", items({"10 131010101010 303030"}),
         {"EVENEMENT=Code utilisat."});
+    row("automaton numbers below their range", "Automate", 2, "Pas 01", items({"10 130f10100110 303030"}),
+        {"EVENEMENT=Code utilisat.", "NUM_EV=-01", "NUM_ACT=-15", "kept: NUM_EV (Pas 01)", "kept: NUM_ACT (Pas 01)"});
     row("automaton input excluded", "Automate", 2, "Pas 01", items({"10 101010141110 303030"}),
         {"ACTION=Exclus. entrée", "NUM_ACT=001"});
     row("automaton event past its table", "Automate", 2, "Pas 01", items({"10 181010101010 303030"}),
-        {"EVENEMENT=#18", "outside: EVENEMENT (Pas 01)"});
+        {"EVENEMENT=#18", "kept: EVENEMENT (Pas 01)"});
     row("automaton input past its table", "Automate", 2, "Pas 01", items({"10 119110101010 303030"}),
-        {"EVENEMENT=Entrée", "NUM_EV=#91", "outside: NUM_EV (Pas 01)"});
+        {"EVENEMENT=Entrée", "NUM_EV=#91", "kept: NUM_EV (Pas 01)"});
     row("automaton mode past its table", "Automate", 2, "Pas 01", items({"10 101010101013 303030"}),
-        {"MODE=#13", "outside: MODE (Pas 01)"});
+        {"MODE=#13", "kept: MODE (Pas 01)"});
     row("automaton step of five bytes", "Automate", 2, "Pas 01", items({"10 1010101010"}), refused("EVENEMENT"));
     row("automaton step of another row", "Automate", 2, "Pas 01", items({"11 101010101010 303030"}),
         refused(otherRecord));
@@ -417,7 +438,7 @@ void TestRecordReaders::replies_data()
                                        << refused(qPrintable(shortItem));
     QTest::newRow("clock with a day 9 and an hour 0xEF")
         << "Horloges" << 2 << "Horloge 2" << 0 << QByteArrayList{scheduleItem("11 4f", hex("91efb0"))}
-        << QStringList{"VAL_HOR=O", "E1=ON", "H1=6"};
+        << QStringList{"VAL_HOR=O", "J1=#09", "E1=ON", "H1=6", "kept: J1 (Horloge 2)"};
     QTest::newRow("clock without bytes") << "Horloges" << 2 << "Horloge 2" << 0 << items({"11"})
                                          << refused("VAL_HOR");
 }
@@ -452,8 +473,8 @@ void TestRecordReaders::replies()
     QStringList changes = changesOf(before.value(file).rows.last(), tables.value(file).rows.last());
     for (const QString &note : tables.value(file).cut)
         changes << QStringLiteral("cut: ") + note;
-    for (const QString &note : tables.value(file).outside)
-        changes << QStringLiteral("outside: ") + note;
+    for (const ReadValue &value : tables.value(file).values)
+        changes << NoteOf(value);
     changes.sort();
     outcome.sort();
     QCOMPARE(changes, outcome);

@@ -126,6 +126,8 @@ private slots:
     void otherItemsAndEmptyReplies();
     void malformed_data();
     void malformed();
+    void valuesOutsideTheirRange_data();
+    void valuesOutsideTheirRange();
 };
 
 void TestTransmitterReader::requests_data()
@@ -492,10 +494,6 @@ void TestTransmitterReader::malformed_data()
     const QByteArray large = generalItem(8, true);
     QTest::newRow("general cut short") << "Paramètres généraux" << large.left(40)
                                        << "Paramètres généraux : réponse incomplète";
-    QTest::newRow("rings past two digits") << "Paramètres généraux" << with(large, kRepSonAt, hex("74"))
-                                           << "Paramètres généraux : REP_SON plus long que sa colonne (2 caractères)";
-    QTest::newRow("test period below 0x10") << "Paramètres généraux" << with(large, kCyclicTestAt, hex("0F"))
-                                            << "Paramètres généraux : valeur de TC_DUR_J illisible";
     QTest::newRow("another destination") << "Destination 2" << destinationItem(3, hex("1110"), fill(10))
                                          << "Destination 2 : la réponse porte sur la destination 3";
     QTest::newRow("destination cut short") << "Destination 1" << destinationItem(1, hex("1110"), fill(10)).left(30)
@@ -503,8 +501,6 @@ void TestTransmitterReader::malformed_data()
     QTest::newRow("codes of another destination")
         << "Codes centrale destination 1" << centralCodesItem(3, hex("FFFF"))
         << "Codes centrale destination 1 : la réponse porte sur la destination 3";
-    QTest::newRow("code byte below 0x10") << "Codes centrale destination 2" << centralCodesItem(2, hex("0FFF"))
-                                          << "Codes centrale destination 2, événement 01 : code COD_D2 illisible";
     QTest::newRow("fewer pairs than events") << "Codes centrale destination 2" << centralCodesItem(2, hex("FFFF")).left(22)
                                              << "Codes centrale destination 2 : réponse incomplète";
     QTest::newRow("inputs of another module") << "Codes entrées module 03" << "e" + hex("14") + QByteArray(64, char(0xFF))
@@ -513,6 +509,52 @@ void TestTransmitterReader::malformed_data()
                                       << "Codes entrées module 03 : réponse incomplète";
     QTest::newRow("empty code item") << "Codes entrées module 00" << QByteArray("e")
                                      << "Codes entrées module 00 : réponse incomplète";
+}
+
+void TestTransmitterReader::valuesOutsideTheirRange_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Changes>("expected");
+    QTest::addColumn<QStringList>("notes");
+
+    const QByteArray large = generalItem(8, true);
+    // A number as the central holds it, below its range; one its column
+    // cannot hold leaves the column as it was; the rest is read on.
+    QTest::newRow("rings below 0x10") << "Paramètres généraux" << with(large, kRepSonAt, hex("0F")) << kGener
+                                      << Changes{{"REP_SON", "-1"}, {"PREFIXE", "0"}}
+                                      << QStringList{"kept: REP_SON (Paramètres généraux)"};
+    QTest::newRow("rings past two digits") << "Paramètres généraux" << with(large, kRepSonAt, hex("74")) << kGener
+                                           << Changes{{"REP_SON", "08"}, {"PREFIXE", "0"}}
+                                           << QStringList{"not kept: REP_SON (Paramètres généraux) 74"};
+    QTest::newRow("test period below 0x10") << "Paramètres généraux" << with(large, kCyclicTestAt, hex("0F")) << kGener
+                                            << Changes{{"TC_CHXJH", "J"}, {"TC_DUR_J", "-1"}}
+                                            << QStringList{"kept: TC_DUR_J (Paramètres généraux)"};
+    // No code: refused, the code and its word left as they were.
+    QTest::newRow("code byte below 0x10") << "Codes centrale destination 2" << centralCodesItem(2, hex("0F15"))
+                                          << kCodCent << Changes{{"COD_D2", "Vide"}, {"MOT_12", "Mot"}, {"COD_F2", "05"}}
+                                          << QStringList{"value refused: COD_D2 (Codes centrale destination 2, "
+                                                         "événement 01) 0f"};
+}
+
+void TestTransmitterReader::valuesOutsideTheirRange()
+{
+    QFETCH(QString, record);
+    QFETCH(QByteArray, item);
+    QFETCH(QString, file);
+    QFETCH(Changes, expected);
+    QFETCH(QStringList, notes);
+
+    ReadTables tables = transmitterTables({0, 3});
+    setAll(tables[kCodCent].rows[0], {{"COD_D2", "Vide"}, {"MOT_12", "Mot"}});
+    const ReadRequest request = requestNamed(TransmetteurReadRequests(site(3), tables), record);
+    QCOMPARE(Decode(request, {item}, tables), QString());
+    compareRow(tables[file].rows[0], expected);
+    QStringList noted;
+    for (const ReadValue &value : tables.value(file).values)
+        noted << NoteOf(value);
+    QCOMPARE(noted, notes);
 }
 
 void TestTransmitterReader::malformed()

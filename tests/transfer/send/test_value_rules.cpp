@@ -127,7 +127,19 @@ void TestValueRules::rules_data()
     sends("number leading zeros", "number", "007", hex("17"));
     refuses("number 240", "number", "240");
     refuses("number empty", "number", "");
-    refuses("number negative", "number", "-1");
+    // Below the range: the byte a central holds there, as the read keeps it.
+    sends("number -1", "number", "-1", hex("0f"));
+    sends("number -2", "number", "-2", hex("0e"));
+    sends("number -15", "number", "-15", hex("01"));
+    sends("number -0", "number", "-0", hex("10"));
+    // Bytes no item can carry as a value.
+    refuses("number -6, the item marker", "number", "-6");
+    refuses("number -13, the end of the payload", "number", "-13");
+    refuses("number -16, NUL", "number", "-16");
+    refuses("number -17", "number", "-17");
+    refuses("number minus alone", "number", "-");
+    refuses("number two minus signs", "number", "--1");
+    refuses("number plus sign", "number", "+1");
     refuses("number with blank", "number", " 5");
     refuses("number letters", "number", "1a");
     refuses("number huge", "number", "99999999999999999999");
@@ -136,6 +148,10 @@ void TestValueRules::rules_data()
     sends("delay 30", "delay", "30", hex("2d"));
     sends("delay 240", "delay", "240", hex("ff"));
     refuses("delay 241", "delay", "241");
+    sends("delay -1", "delay", "-1", hex("0e"));
+    sends("delay -14", "delay", "-14", hex("01"));
+    refuses("delay -5, the item marker", "delay", "-5");
+    refuses("delay -15, NUL", "delay", "-15");
     refuses("delay empty", "delay", "");
 
     sends("choice I", "choice", "I", hex("49"));
@@ -304,6 +320,19 @@ void TestValueRules::dayStateByte_data()
                                          << "" << 1 << 0xFF;
     QTest::newRow("day in lower case") << "lundi"
                                        << "ON" << 2 << 0xF1;
+    // As the read keeps a day or state the program does not name.
+    QTest::newRow("day kept 0") << "#00"
+                                << "ON" << 2 << 0x01;
+    QTest::newRow("day kept 8, no state") << "#08"
+                                          << "" << 0 << 0x8F;
+    QTest::newRow("state in the kept form") << "Lundi"
+                                            << "#03" << 0 << 0x1F;
+    QTest::newRow("day kept 14") << "#0E"
+                                 << "Marche" << 1 << 0xE1;
+    QTest::newRow("day kept past a nibble") << "#18"
+                                            << "ON" << 2 << 0xF1;
+    QTest::newRow("day kept in lower case") << "#0e"
+                                            << "ON" << 2 << 0xF1;
 }
 
 void TestValueRules::dayStateByte()
@@ -367,9 +396,10 @@ ReadRule readRuleNamed(const QString &name)
         {"character", ofOneByte([](quint8 b) { return std::optional(CharacterOfByte(b)); })},
         {"yes no", ofOneByte([](quint8 b) { return std::optional(YesNoOfByte(b)); })},
         {"letter index", ofOneByte(LetterOfIndexByte)},
-        {"number", ofOneByte([](quint8 b) { return NumberOfByte(b); })},
-        {"number of two digits", ofOneByte([](quint8 b) { return NumberOfByte(b, 2); })},
-        {"delay", ofOneByte(DelayOfByte)},
+        {"number", ofOneByte([](quint8 b) { return std::optional(NumberTextOfByte(b, 0x10)); })},
+        {"number of two digits", ofOneByte([](quint8 b) { return std::optional(NumberTextOfByte(b, 0x10, 2)); })},
+        {"number of three digits", ofOneByte([](quint8 b) { return std::optional(NumberTextOfByte(b, 0x10, 3)); })},
+        {"delay", ofOneByte([](quint8 b) { return std::optional(NumberTextOfByte(b, 0x0F)); })},
         {"choice", ofOneByte(ChoiceOfByte)},
         {"text 16", [](const QByteArray &b) { return TextOfBytes(b, 16); }},
         {"text 4", [](const QByteArray &b) { return TextOfBytes(b, 4); }},
@@ -434,16 +464,21 @@ void TestValueRules::readBack_data()
 
     reads("number 0", "number", hex("10"), "0");
     reads("number 239", "number", hex("ff"), "239");
-    refuses("number below", "number", hex("0f"));
+    // Below the range, as the central holds it.
+    reads("number below", "number", hex("0f"), "-1");
+    reads("number lowest", "number", hex("01"), "-15");
     reads("number of two digits 7", "number of two digits", hex("17"), "07");
     reads("number of two digits 12", "number of two digits", hex("1c"), "12");
     reads("number of two digits 100", "number of two digits", hex("74"), "100");
-    refuses("number of two digits below", "number of two digits", hex("0f"));
+    reads("number of two digits below", "number of two digits", hex("0f"), "-1");
+    reads("number of two digits lowest", "number of two digits", hex("01"), "-15");
+    reads("number of three digits 7", "number of three digits", hex("17"), "007");
+    reads("number of three digits below", "number of three digits", hex("0f"), "-01");
 
     reads("delay 0", "delay", hex("0f"), "0");
     reads("delay 1", "delay", hex("10"), "1");
     reads("delay 240", "delay", hex("ff"), "240");
-    refuses("delay below", "delay", hex("0e"));
+    reads("delay below", "delay", hex("0e"), "-1");
 
     reads("choice none", "choice", hex("10"), "");
     reads("choice Marche", "choice", hex("11"), "Marche");
@@ -507,9 +542,18 @@ void TestValueRules::readBack()
 void TestValueRules::readBackUndoesTheSend()
 {
     for (int n = 0; n <= 239; ++n)
-        QCOMPARE(NumberOfByte(*NumberByte(QString::number(n))), QString::number(n));
+        QCOMPARE(NumberTextOfByte(*NumberByte(QString::number(n)), 0x10), QString::number(n));
     for (int n = 0; n <= 240; ++n)
-        QCOMPARE(DelayOfByte(*DelayByte(QString::number(n))), QString::number(n));
+        QCOMPARE(DelayByte(NumberTextOfByte(*DelayByte(QString::number(n)), 0x0F)), DelayByte(QString::number(n)));
+    // Every byte an item can carry goes back as it came, in every width the
+    // read writes it.
+    for (int b = 0x01; b <= 0xFF; ++b) {
+        if (!IsItemValueByte(quint8(b)))
+            continue;
+        for (const int digits : {1, 2, 3})
+            QCOMPARE(NumberByte(NumberTextOfByte(quint8(b), 0x10, digits)), std::optional(quint8(b)));
+        QCOMPARE(DelayByte(NumberTextOfByte(quint8(b), 0x0F)), std::optional(quint8(b)));
+    }
     for (const QString letter : {"N", "O", "P", "Q"})
         QCOMPARE(LetterOfIndexByte(*LetterIndexByte(letter)), letter);
     // Every byte a central may hold from 0x10 on goes back as it came.
@@ -563,10 +607,11 @@ void TestValueRules::scheduleSlotReadBack_data()
     QTest::newRow("no day, state 3") << hex("f3ffff") << 0 << QStringList{"", "", ""};
     QTest::newRow("nothing") << hex("f0ffff") << 2 << QStringList{"", "", ""};
     QTest::newRow("a day without state or time") << hex("5fffff") << 1 << QStringList{"Vendredi", "", ""};
-    // No day for the nibbles that name none.
-    QTest::newRow("day 0") << hex("01ffff") << 0 << QStringList{"", "NON", ""};
-    QTest::newRow("day 8") << hex("81ffff") << 0 << QStringList{"", "NON", ""};
-    QTest::newRow("day 14") << hex("e288b0") << 1 << QStringList{"", QStringLiteral("Arrêt"), "08h30"};
+    // The nibbles that name no day, kept as the central holds them.
+    QTest::newRow("day 0") << hex("01ffff") << 0 << QStringList{"#00", "NON", ""};
+    QTest::newRow("day 8") << hex("81ffff") << 0 << QStringList{"#08", "NON", ""};
+    QTest::newRow("day 9, state 0") << hex("90ffff") << 2 << QStringList{"#09", "", ""};
+    QTest::newRow("day 14") << hex("e288b0") << 1 << QStringList{"#0E", QStringLiteral("Arrêt"), "08h30"};
     QTest::newRow("time past 23h59") << hex("11a480") << 2 << QStringList{"Lundi", "ON", "24h00"};
     QTest::newRow("two bytes") << hex("11ff") << 2 << QStringList{};
 }
