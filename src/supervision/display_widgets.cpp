@@ -61,7 +61,7 @@ QLabel *PlainLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-void ReportCommandsNotSent(const QStringList &commands)
+void ReportCommandsNotSent(const QStringList &commands, const QString &why)
 {
-    ui::ErrorBox(QStringLiteral("Connexion perdue, commandes non envoyées à la centrale :\n") + commands.join(u'\n'));
+    ui::ErrorBox(why + QStringLiteral(", commandes non envoyées à la centrale :\n") + commands.join(u'\n'));
 }

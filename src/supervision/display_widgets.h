@@ -44,5 +44,5 @@ void SetPlainHint(QWidget *widget, const QString &text);
 // Text from the central on a label, as it is, never as markup.
 QLabel *PlainLabel(const QString &name, QWidget *parent);
 
-// The confirmed commands that the ended session could not carry, one a line.
-void ReportCommandsNotSent(const QStringList &commands);
+// The confirmed commands that never reached the central, one a line, and why.
+void ReportCommandsNotSent(const QStringList &commands, const QString &why);

@@ -62,9 +62,10 @@ TForm_Cde_Secteur::TForm_Cde_Secteur(QWidget *owner, TForm_Monitoring &monitorin
     // No close box: the form closes through ExitBtn.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildForm();
-    connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
+    AttachToSession(m_display, monitoring.session());
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_Cde_Secteur::ShowSectors);
     connect(&m_display, &MonitoringPoll::commandsNotSent, this, &ReportCommandsNotSent);
+    connect(&m_display, &MonitoringPoll::stopped, this, [this] { ui::ModalForm::done(QDialog::Rejected); });
     m_display.start();
 }
 
@@ -194,12 +195,14 @@ void TForm_Cde_Secteur::CheckBox_CmdIndS1_MESClick()
 }
 
 // Draws the rows of the sectors the central has reported; the others stay
-// hidden. The wait label carries the central's silence.
+// hidden. The wait label carries what the display says of its link.
 void TForm_Cde_Secteur::ShowSectors()
 {
-    const bool silent = m_display.centralSilent();
-    Label_CmdInd_Etat_Secteur->setText(silent ? QStringLiteral("La centrale ne répond pas.") : QString());
-    Label_CmdInd_Etat_Secteur->setVisible(silent || !m_display.anyReported());
+    const QString link = m_display.linkText();
+    Label_CmdInd_Etat_Secteur->setText(link);
+    Label_CmdInd_Etat_Secteur->setVisible(!link.isEmpty() || !m_display.anyReported());
+    ExitBtn->setEnabled(!m_display.closing());
+    SpeedButton_Rafraichir->setEnabled(!m_display.closing() && !m_display.sessionLost());
     for (int s = 0; s < SectorDisplay::Sectors; ++s)
         if (m_display.sector(s).reported)
             ShowSectorRow(s);
@@ -237,7 +240,9 @@ void TForm_Cde_Secteur::ShowSectorRow(int index)
     row.Label_Commande->setVisible(onItsWay);
 }
 
-void TForm_Cde_Secteur::formClose()
+// Every way of closing comes here: the form stays until the commands still
+// waiting have gone, then closes.
+void TForm_Cde_Secteur::done(int)
 {
     m_display.stop();
 }

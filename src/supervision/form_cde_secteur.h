@@ -45,8 +45,7 @@ public:
     // A click on a row's box: the command, its confirmation, its queueing.
     void CheckBox_CmdIndS1_MESClick();
 
-protected:
-    void formClose() override;
+    void done(int result) override;
 
 private:
     void buildForm();

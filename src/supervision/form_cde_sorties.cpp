@@ -32,9 +32,10 @@ TForm_Cde_Sorties::TForm_Cde_Sorties(QWidget *owner, TForm_Monitoring &monitorin
     // No close box: the form closes through ExitBtn.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildForm();
-    connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
+    AttachToSession(m_display, monitoring.session());
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_Cde_Sorties::ShowOutputs);
     connect(&m_display, &MonitoringPoll::commandsNotSent, this, &ReportCommandsNotSent);
+    connect(&m_display, &MonitoringPoll::stopped, this, [this] { ui::ModalForm::done(QDialog::Rejected); });
     m_display.start();
 }
 
@@ -46,7 +47,6 @@ void TForm_Cde_Sorties::buildForm()
     ExitBtn->setText(QStringLiteral("Quitter"));
     ExitBtn->setToolTip(QStringLiteral("Abandon test des sorties."));
     Label_NoAnswer = PlainLabel(QStringLiteral("Label_NoAnswer"), choice);
-    Label_NoAnswer->setText(QStringLiteral("La centrale ne répond pas."));
     Label_NoAnswer->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     Label_NoAnswer->hide();
     auto *row = new QHBoxLayout(choice);
@@ -132,10 +132,14 @@ void TForm_Cde_Sorties::ShowOutputs()
         Shape_S[size_t(k)]->setColour(output.on ? On : Off);
         SetPlainHint(Shape_S[size_t(k)], hint);
     }
-    Label_NoAnswer->setVisible(m_display.centralSilent());
+    Label_NoAnswer->setText(m_display.linkText());
+    Label_NoAnswer->setVisible(!Label_NoAnswer->text().isEmpty());
+    ExitBtn->setEnabled(!m_display.closing());
 }
 
-void TForm_Cde_Sorties::formClose()
+// Every way of closing comes here: the form stays until the commands still
+// waiting have gone, then closes.
+void TForm_Cde_Sorties::done(int)
 {
     m_display.stop();
 }

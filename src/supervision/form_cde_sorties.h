@@ -27,14 +27,13 @@ public:
     bool ConfirmOutputCommand(int position, bool on);
 
     QToolButton *ExitBtn;
-    QLabel *Label_NoAnswer; // the central has stopped answering
+    QLabel *Label_NoAnswer; // the central silent, the connection lost (MonitoringPoll::linkText)
     QWidget *Panel_CENT;
     std::array<QWidget *, 16> Panel_EXM{}; // by module number 1-15; entry 0 unused
     std::array<QLabel *, OutputDisplay::Outputs + 1> Label_S{}; // by position 1-126; entry 0 unused
     std::array<StateDot *, OutputDisplay::Outputs + 1> Shape_S{};
 
-protected:
-    void formClose() override;
+    void done(int result) override;
 
 private:
     void buildForm();

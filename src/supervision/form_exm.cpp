@@ -65,7 +65,7 @@ TForm_EXM::TForm_EXM(QWidget *owner, TForm_Monitoring &monitoring, MonitoringPol
     setObjectName(QStringLiteral("Form_EXM"));
     setWindowTitle(QStringLiteral("Affichage des entrées."));
     buildForm();
-    connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
+    AttachToSession(m_display, monitoring.session());
     connect(&monitoring.session(), &MonitoringSession::inputChanged, &m_display, &InputDisplay::requestRefresh);
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_EXM::ShowDisplay);
     m_display.start();
@@ -105,7 +105,6 @@ void TForm_EXM::buildForm()
     Label_Progress = PlainLabel(QStringLiteral("Label_Progress"), this);
     Label_Progress->setStyleSheet(QStringLiteral("color: white; background: blue; padding: 1px 4px"));
     Label_NoAnswer = PlainLabel(QStringLiteral("Label_NoAnswer"), this);
-    Label_NoAnswer->setText(QStringLiteral("La centrale ne répond pas."));
     Label_NoAnswer->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
 
     for (int module = 0; module <= 15; ++module) {
@@ -172,9 +171,10 @@ void TForm_EXM::ShowDisplay()
     Label_Progress->adjustSize();
     Label_Progress->move(m_formWidth - Label_Progress->width() - 8, 8);
     Label_Progress->setVisible(!m_display.progressText().isEmpty());
+    Label_NoAnswer->setText(m_display.linkText());
     Label_NoAnswer->adjustSize();
     Label_NoAnswer->move(120, 40 + 60);
-    Label_NoAnswer->setVisible(m_display.centralSilent());
+    Label_NoAnswer->setVisible(!Label_NoAnswer->text().isEmpty());
 }
 
 int TForm_EXM::formHeight(int panels) const

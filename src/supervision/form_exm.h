@@ -33,7 +33,7 @@ public:
     QRadioButton *RadioButton_Tamper;
     QRadioButton *RadioButton_Alarme;
     QLabel *Label_Progress;
-    QLabel *Label_NoAnswer; // the central has stopped answering
+    QLabel *Label_NoAnswer; // the central silent, the connection lost (MonitoringPoll::linkText)
     QWidget *Panel_CENT;
     std::array<QWidget *, 16> Panel_EXM{}; // by module number 1-15; entry 0 unused
     std::array<QLabel *, InputDisplay::Inputs> Label_E{};

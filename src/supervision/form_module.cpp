@@ -49,7 +49,7 @@ TForm_Module::TForm_Module(QWidget *owner, TForm_Monitoring &monitoring, Monitor
     setObjectName(QStringLiteral("Form_Module"));
     setWindowTitle(QStringLiteral("Affichage états modules,"));
     buildForm();
-    connect(&monitoring.session(), &MonitoringSession::replyReceived, &m_display, &MonitoringPoll::OnReply);
+    AttachToSession(m_display, monitoring.session());
     connect(&m_display, &MonitoringPoll::changed, this, &TForm_Module::ShowDisplay);
     m_display.start();
     ShowDisplay();
@@ -71,7 +71,6 @@ void TForm_Module::buildForm()
     row->addWidget(SpeedButton_Rafraichir);
     row->addStretch();
     Label_NoAnswer = PlainLabel(QStringLiteral("Label_NoAnswer"), choice);
-    Label_NoAnswer->setText(QStringLiteral("La centrale ne répond pas."));
     Label_NoAnswer->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     row->addWidget(Label_NoAnswer);
 
@@ -134,7 +133,8 @@ void TForm_Module::ShowDisplay()
                     SetPlainHint(dot, state.hint);
                 }
             }
-    Label_NoAnswer->setVisible(m_display.centralSilent());
+    Label_NoAnswer->setText(m_display.linkText());
+    Label_NoAnswer->setVisible(!Label_NoAnswer->text().isEmpty());
 }
 
 void TForm_Module::formClose()

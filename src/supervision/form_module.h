@@ -27,7 +27,7 @@ public:
 
     QToolButton *ExitBtn;
     QToolButton *SpeedButton_Rafraichir;
-    QLabel *Label_NoAnswer; // the central has stopped answering
+    QLabel *Label_NoAnswer; // the central silent, the connection lost (MonitoringPoll::linkText)
 
 protected:
     void formClose() override;

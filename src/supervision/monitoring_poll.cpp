@@ -5,10 +5,23 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+const QString SessionLostWhy = QStringLiteral("Connexion perdue");
+const QString SilentWhy = QStringLiteral("La centrale ne répond pas");
+
+} // namespace
+
 MonitoringChannel SessionChannel(MonitoringSession &session)
 {
     return {[&session](const QByteArray &body) { session.sendEvent(body); },
             [&session] { return session.loggedIn(); }};
+}
+
+void AttachToSession(MonitoringPoll &display, MonitoringSession &session)
+{
+    QObject::connect(&session, &MonitoringSession::replyReceived, &display, &MonitoringPoll::OnReply);
+    QObject::connect(&session, &MonitoringSession::connectionLost, &display, &MonitoringPoll::OnSessionEnded);
 }
 
 MonitoringPoll::MonitoringPoll(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent)
@@ -27,17 +40,66 @@ void MonitoringPoll::start()
 
 void MonitoringPoll::stop()
 {
-    if (m_channel.loggedIn()) {
-        while (!m_commands.isEmpty())
-            sendNextCommand();
-    } else {
-        dropWaitingCommands();
+    if (m_phase != Phase::Running)
+        return;
+    m_phase = Phase::Closing;
+    if (!m_sessionLost && !m_channel.loggedIn()) {
+        OnSessionEnded(); // drops and tells those waiting, then stops
+        return;
     }
+    if (!hasWaitingCommands()) {
+        finishStop();
+        return;
+    }
+    // Nothing is awaited any more; the first command goes a tick after the
+    // last line, as every line does.
+    m_awaiting = Awaiting::Nothing;
+    Timer_Demande.start(m_delays.tick);
+    emit changed();
+}
+
+void MonitoringPoll::finishStop()
+{
+    m_phase = Phase::Stopped;
     Timer_Demande.stop();
+    emit changed();
+    emit stopped();
+}
+
+void MonitoringPoll::OnSessionEnded()
+{
+    if (m_sessionLost || m_phase == Phase::Stopped)
+        return;
+    m_sessionLost = true;
+    Timer_Demande.stop();
+    m_awaiting = Awaiting::Nothing;
+    forgetCommandsSent();
+    emit changed();
+    dropWaitingCommands(SessionLostWhy);
+    if (m_phase == Phase::Closing)
+        finishStop();
+}
+
+bool MonitoringPoll::takesCommands() const
+{
+    return m_phase == Phase::Running && !m_sessionLost && !centralSilent() && m_channel.loggedIn();
+}
+
+QString MonitoringPoll::linkText() const
+{
+    if (m_sessionLost)
+        return QStringLiteral("Connexion perdue.");
+    if (m_phase == Phase::Closing)
+        return QStringLiteral("Envoi des commandes en attente.");
+    if (centralSilent())
+        return QStringLiteral("La centrale ne répond pas.");
+    return {};
 }
 
 void MonitoringPoll::restart()
 {
+    if (m_phase != Phase::Running || m_sessionLost)
+        return;
     m_awaiting = Awaiting::Nothing;
     m_unanswered = 0;
     Timer_Demande.start(m_delays.tick);
@@ -54,15 +116,14 @@ void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
 
 void MonitoringPoll::queueCommandLine(int target, const QByteArray &body, const QString &text)
 {
+    if (!takesCommands())
+        return;
     const auto waiting = std::find_if(m_commands.begin(), m_commands.end(),
                                       [target](const Command &c) { return c.target == target; });
     if (waiting != m_commands.end())
         *waiting = {target, body, text};
     else
         m_commands << Command{target, body, text};
-    // No tick comes once the session has ended.
-    if (!m_channel.loggedIn())
-        dropWaitingCommands();
 }
 
 void MonitoringPoll::sendNextCommand()
@@ -73,7 +134,7 @@ void MonitoringPoll::sendNextCommand()
     emit changed();
 }
 
-void MonitoringPoll::dropWaitingCommands()
+void MonitoringPoll::dropWaitingCommands(const QString &why)
 {
     if (m_commands.isEmpty())
         return;
@@ -83,11 +144,14 @@ void MonitoringPoll::dropWaitingCommands()
         commandDropped(command.target);
     }
     emit changed();
-    emit commandsNotSent(texts);
+    emit commandsNotSent(texts, why);
 }
 
 void MonitoringPoll::OnReply(QByteArrayView payload)
 {
+    // Closing, the display sends its last commands and awaits nothing.
+    if (m_phase != Phase::Running || m_sessionLost)
+        return;
     const Taken taken = takeReply(payload);
     // Only an answer clears the count of requests left unanswered: a central
     // whose replies never answer what is asked is told as one that does not.
@@ -107,9 +171,15 @@ void MonitoringPoll::OnReply(QByteArrayView payload)
 void MonitoringPoll::Timer_DemandeTimer()
 {
     Timer_Demande.stop();
+    if (m_phase == Phase::Stopped || m_sessionLost)
+        return;
     if (!m_channel.loggedIn()) {
         // Stays stopped: the session has ended, and the commands waiting with it.
-        dropWaitingCommands();
+        OnSessionEnded();
+        return;
+    }
+    if (m_phase == Phase::Closing) {
+        sendWaitingCommand();
         return;
     }
     bool nowSilent = false;
@@ -125,7 +195,21 @@ void MonitoringPoll::Timer_DemandeTimer()
     Timer_Demande.setInterval(m_delays.tick);
     step();
     Timer_Demande.start();
-    // Drawn once the next line is on its way.
-    if (nowSilent)
-        emit changed();
+    if (!nowSilent)
+        return;
+    // Drawn once the next line is on its way. A command must not wait for a
+    // central that may come back much later, nor a row claim one on its way.
+    forgetCommandsSent();
+    emit changed();
+    dropWaitingCommands(SilentWhy);
+}
+
+// Closing: one command a tick; the cycle stops after the last.
+void MonitoringPoll::sendWaitingCommand()
+{
+    sendNextCommand();
+    if (hasWaitingCommands())
+        Timer_Demande.start(m_delays.tick);
+    else
+        finishStop();
 }

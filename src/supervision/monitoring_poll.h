@@ -9,8 +9,11 @@
 // not answer, and takes up again by itself at its next answer.
 // The commands the installer confirms wait their turn in the order confirmed,
 // one per output or sector; a command draws no reply, so the next line goes a
-// tick after it. Those still waiting when the display closes go then; those
-// the session can no longer carry are dropped, and the installer is told.
+// tick after it. Every line is a write of its own a tick after the one
+// before, also at the close: the display stays until the commands still
+// waiting have gone at that pace. Those the central can no longer be sent
+// (the session has ended, or the central has stopped answering) are dropped,
+// and the installer is told; no command is taken meanwhile.
 // Nothing here draws: each display's form binds its controls to the display
 // and redraws on changed().
 
@@ -48,29 +51,47 @@ public:
 
     MonitoringPoll(MonitoringChannel channel, MonitoringPollDelays delays, QObject *parent = nullptr);
 
-    // Starts the cycle (the form is shown) and stops it (the form closes),
-    // sending the commands still waiting first.
+    // Starts the cycle (the form is shown).
     virtual void start();
+    // The form closes. With commands still waiting and the session up, the
+    // cycle goes on sending them, one a tick, and nothing else; it stops after
+    // the last. Otherwise it stops at once, those waiting dropped and told.
+    // stopped() follows either way.
     void stop();
+    bool closing() const { return m_phase == Phase::Closing; }
 
     // A reply line's payload, from its byte 0.
     void OnReply(QByteArrayView payload);
     // The display's tick: `Timer_Demande` runs it.
     void Timer_DemandeTimer();
+    // The session has ended while the display is shown (the central closed
+    // or reset the connection, or it failed): the cycle stops for good.
+    void OnSessionEnded();
 
     // Three polling requests in a row went without their answer, and none has
     // come since; the requests still go.
     bool centralSilent() const { return m_unanswered >= MaxUnanswered; }
+    bool sessionLost() const { return m_sessionLost; }
     bool running() const { return Timer_Demande.isActive(); }
+    // Whether the installer may confirm a command now: not while closing, nor
+    // with the session ended or the central silent.
+    bool takesCommands() const;
+    // What the display says of its link to the central: "Connexion perdue.",
+    // "Envoi des commandes en attente." or "La centrale ne répond pas.";
+    // empty while all goes well.
+    QString linkText() const;
 
     QTimer Timer_Demande;
 
 signals:
     // What the display shows has changed.
     void changed();
-    // Confirmed commands that will never reach the central (the session has
-    // ended), each as its confirmation named it; the display no longer shows them.
-    void commandsNotSent(const QStringList &commands);
+    // Confirmed commands that will never reach the central, each as its
+    // confirmation named it, and why ("Connexion perdue", "La centrale ne
+    // répond pas"); the display no longer shows them.
+    void commandsNotSent(const QStringList &commands, const QString &why);
+    // The cycle has stopped after stop(): the form may close.
+    void stopped();
 
 protected:
     // What the line out awaits.
@@ -102,8 +123,8 @@ protected:
 
     // A confirmed command for `target` (an output, a sector) and the text of
     // its confirmation: it waits behind those confirmed before it, or takes
-    // the place of the one still waiting for the same target. With the
-    // session ended it is dropped at once.
+    // the place of the one still waiting for the same target. Only while the
+    // display takes commands.
     void queueCommandLine(int target, const QByteArray &body, const QString &text);
     bool hasWaitingCommands() const { return !m_commands.isEmpty(); }
     // Sends the first command waiting.
@@ -111,8 +132,11 @@ protected:
     // What the display shows of a command: it has gone, or it never will.
     virtual void commandSent(int target) { Q_UNUSED(target); }
     virtual void commandDropped(int target) { Q_UNUSED(target); }
+    // The central can no longer be heard: no command sent is shown as on its way.
+    virtual void forgetCommandsSent() {}
 
 private:
+    enum class Phase { Running, Closing, Stopped };
     struct Command {
         int target;
         QByteArray body;
@@ -120,11 +144,18 @@ private:
     };
 
     void send(const QByteArray &body, Awaiting awaiting);
-    void dropWaitingCommands();
+    void dropWaitingCommands(const QString &why);
+    void sendWaitingCommand();
+    void finishStop();
 
     MonitoringChannel m_channel;
     MonitoringPollDelays m_delays;
+    Phase m_phase = Phase::Running;
+    bool m_sessionLost = false;
     Awaiting m_awaiting = Awaiting::Nothing;
     int m_unanswered = 0; // polling requests in a row left without their answer
     QList<Command> m_commands; // confirmed, not yet sent, in the order confirmed
 };
+
+// Routes the session's replies and its end to the display.
+void AttachToSession(MonitoringPoll &display, MonitoringSession &session);

@@ -5,6 +5,11 @@
 
 #include <QSignalBlocker>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 const QByteArray PeriodicTest = QByteArrayLiteral("18160201001");
@@ -30,7 +35,7 @@ MonitoringSession::~MonitoringSession()
     // The socket outlives the timers (members go in reverse order) and would
     // report its closing to handlers that use them.
     m_socket.disconnect(this);
-    m_socket.abort();
+    endConnection();
 }
 
 void MonitoringSession::open(const QString &host, quint16 port)
@@ -68,6 +73,7 @@ void MonitoringSession::setActiveSubForm(int subForm)
 void MonitoringSession::onConnected()
 {
     m_wasConnected = true;
+    m_stateWatch = ::dup(int(m_socket.socketDescriptor()));
     m_socket.write(MonitoringLogin(m_account, m_codeDist));
 }
 
@@ -126,19 +132,36 @@ void MonitoringSession::dispatch(const QByteArray &line, qsizetype payload)
 
 void MonitoringSession::onError(QAbstractSocket::SocketError error)
 {
-    // The central closing its side is an end, not a failure: disconnected() follows.
-    if (error == QAbstractSocket::RemoteHostClosedError)
+    // The central closing its side is an end, not a failure: disconnected()
+    // follows. Its reset of the connection is a failure.
+    if (error == QAbstractSocket::RemoteHostClosedError && !peerReset())
         return;
     const QString text = m_wasConnected ? QStringLiteral("Erreur connexion centrale")
                                         : QStringLiteral("Pas de réponse de la centrale");
+    const bool wasLoggedIn = m_loggedIn;
     endConnection();
+    if (wasLoggedIn)
+        emit connectionLost();
     emit failed(text);
 }
 
 void MonitoringSession::onDisconnected()
 {
+    const bool wasLoggedIn = m_loggedIn;
     endConnection();
+    if (wasLoggedIn)
+        emit connectionLost();
     emit disconnected();
+}
+
+// A reset ends the connection at once (TCP state CLOSE); a normal close
+// leaves it waiting for our own close (CLOSE_WAIT).
+bool MonitoringSession::peerReset() const
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return m_stateWatch >= 0 && ::getsockopt(m_stateWatch, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && info.tcpi_state == TCP_CLOSE;
 }
 
 void MonitoringSession::onLoginDeadline()
@@ -155,4 +178,8 @@ void MonitoringSession::endConnection()
     m_loggedIn = false;
     const QSignalBlocker quiet(m_socket);
     m_socket.abort();
+    if (m_stateWatch >= 0) {
+        ::close(m_stateWatch);
+        m_stateWatch = -1;
+    }
 }

@@ -56,6 +56,9 @@ signals:
     void inputChanged();
     // A reply for the sub-form shown (`activeSubForm()`), from its byte 0.
     void replyReceived(const QByteArray &payload);
+    // The connection is lost (closed or reset by the central, or failed),
+    // before disconnected() or failed() tell it.
+    void connectionLost();
     // The connection has ended: closed by the central or failed.
     void disconnected();
     // The failure's message: "Pas de réponse de la centrale" or "Erreur connexion centrale".
@@ -70,6 +73,7 @@ private:
     void handleLine(const QByteArray &line);
     void dispatch(const QByteArray &line, qsizetype payload);
     void endConnection();
+    bool peerReset() const;
 
     MonitoringDelays m_delays;
     QTcpSocket m_socket;
@@ -79,5 +83,9 @@ private:
     QByteArray m_codeDist;
     bool m_loggedIn = false;
     bool m_wasConnected = false;
+    // A second descriptor of the connection, which keeps its TCP state
+    // readable once the socket has closed its own: a reset by the central
+    // and its normal close reach the socket as the same error.
+    int m_stateWatch = -1;
     int m_activeSubForm = NoSubForm;
 };

@@ -42,7 +42,7 @@ void OutputDisplay::start()
 
 bool OutputDisplay::mayCommand(int position) const
 {
-    return m_laidOut && position >= 1 && position <= Outputs;
+    return m_laidOut && position >= 1 && position <= Outputs && takesCommands();
 }
 
 void OutputDisplay::queueCommand(int position, bool on)

@@ -45,7 +45,8 @@ public:
     static QString CommandText(int position, bool on);
 
     // A command the installer has confirmed for the output at `position`
-    // (1-126), once the panels are laid out.
+    // (1-126), once the panels are laid out and while the display takes
+    // commands.
     bool mayCommand(int position) const;
     void queueCommand(int position, bool on);
 

@@ -64,7 +64,7 @@ bool SectorDisplay::anyReported() const
 int SectorDisplay::ChooseSectorCommand(int sector, Arming arming) const
 {
     const Sector &s = m_sectors[size_t(sector)];
-    if (!s.reported || s.stage == CommandStage::Queued || s.stage == CommandStage::Sent)
+    if (!s.reported || s.stage != CommandStage::None || !takesCommands())
         return NoCommand;
     if (s.state != Disarmed)
         return Disarm;
@@ -74,8 +74,7 @@ int SectorDisplay::ChooseSectorCommand(int sector, Arming arming) const
 void SectorDisplay::queueCommand(int sector, int command)
 {
     Sector &s = m_sectors[size_t(sector)];
-    if (command < Disarm || command > ArmExclusion || s.stage == CommandStage::Queued
-        || s.stage == CommandStage::Sent)
+    if (command < Disarm || command > ArmExclusion || s.stage != CommandStage::None || !takesCommands())
         return;
     s.command = command;
     s.stage = CommandStage::Queued;
@@ -102,6 +101,15 @@ void SectorDisplay::commandDropped(int sector)
     Sector &s = m_sectors[size_t(sector)];
     s.stage = CommandStage::None;
     s.command = NoCommand;
+}
+
+// Whether a command sent was carried out only the central's next report
+// could tell; none will come.
+void SectorDisplay::forgetCommandsSent()
+{
+    for (int sector = 0; sector < Sectors; ++sector)
+        if (m_sectors[size_t(sector)].stage == CommandStage::Sent)
+            commandDropped(sector);
 }
 
 void SectorDisplay::step()

@@ -53,7 +53,8 @@ public:
 
     // The command its box offers for the sector (0-7): arm a disarmed one as
     // chosen, disarm one in any other state; none before the central has
-    // reported it or while one of its commands is on its way.
+    // reported it, while one of its commands is on its way, or while the
+    // display takes no command.
     int ChooseSectorCommand(int sector, Arming arming) const;
     // A command the installer has confirmed: it goes once the round has
     // asked every sector, after those confirmed before it.
@@ -72,6 +73,7 @@ protected:
     Taken takeReply(QByteArrayView payload) override;
     void commandSent(int sector) override;
     void commandDropped(int sector) override;
+    void forgetCommandsSent() override;
 
 private:
     void SendSectorCommand();

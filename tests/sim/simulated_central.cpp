@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <openssl/evp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -207,6 +208,17 @@ void SimulatedCentral::dropConnection()
         m_client = nullptr;
     }
     m_pty.close();
+}
+
+void SimulatedCentral::resetConnection()
+{
+    if (!m_client)
+        return;
+    // A linger of no time makes the close a reset.
+    const linger now{1, 0};
+    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    m_client->abort();
+    m_client = nullptr;
 }
 
 quint8 SimulatedCentral::checkByte(quint8 address, const QByteArray &payload)

@@ -168,6 +168,8 @@ public:
 
     // Ends the line now, as a pulled cable or a closed connection.
     void dropConnection();
+    // Resets the TCP connection (RST), as a central that aborts it.
+    void resetConnection();
     bool hasClient() const;
 
     static quint8 checkByte(quint8 address, const QByteArray &payload);

@@ -35,11 +35,17 @@ struct LoggedInCentral {
         session.setActiveSubForm(subForm);
         side = std::make_unique<MonitoringCentralSide>(central);
     }
+    // Each line the program wrote came in a read of its own.
+    ~LoggedInCentral()
+    {
+        if (side)
+            QCOMPARE(side->joinedReads, QByteArrayList());
+    }
 
     // Routes the session's replies to the display.
     void attach(MonitoringPoll &display)
     {
-        QObject::connect(&session, &MonitoringSession::replyReceived, &display, &MonitoringPoll::OnReply);
+        AttachToSession(display, session);
     }
 };
 

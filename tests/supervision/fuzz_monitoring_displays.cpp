@@ -8,6 +8,12 @@
 // installer last asked.
 // A display that asks the same thing again and again with no answer between
 // must say that the central does not answer, and must not once answered.
+// Every line goes from a tick, one at most a tick. The session may end
+// (told to some displays, found by the others at their tick) and the
+// displays may be closed: a closing display sends only its waiting
+// commands, one a tick, and stops after the last; with the central silent or
+// the session ended none takes a command or shows one on its way. Each run
+// ends with the displays closed.
 
 #include "supervision/input_display.h"
 #include "supervision/module_display.h"
@@ -70,32 +76,55 @@ void Check(const ModuleDisplay &d)
                                  && panels.last() < 35 && Rising(panels)));
 }
 
-void Check(const SectorDisplay &d, bool texts)
+// Where the display stands with its link, and what it then takes.
+void CheckLink(const MonitoringPoll &d, bool stopped)
 {
+    const bool cutOff = d.sessionLost() || d.centralSilent();
+    Require(!d.takesCommands() || (!cutOff && !d.closing() && !stopped));
+    if (d.sessionLost())
+        Require(!d.running() && d.linkText() == QStringLiteral("Connexion perdue."));
+    else if (d.closing())
+        Require(d.running() && d.linkText() == QStringLiteral("Envoi des commandes en attente."));
+    else if (!stopped && d.centralSilent())
+        Require(d.linkText() == QStringLiteral("La centrale ne répond pas."));
+    if (stopped)
+        Require(!d.running() && !d.closing());
+}
+
+void Check(const SectorDisplay &d, bool texts, bool stopped)
+{
+    CheckLink(d, stopped);
     Require(d.PollStep() >= 1 && d.PollStep() <= SectorDisplay::AllAsked);
     for (int s = 0; s < SectorDisplay::Sectors; ++s) {
         const SectorDisplay::Sector &sector = d.sector(s);
         Require(sector.name.size() <= 16 && sector.alarm.size() <= 16);
         Require(!texts || d.sectorName(s).size() <= 16);
+        // No row claims a command on its way to a central that is not heard.
+        if (d.sessionLost() || d.centralSilent())
+            Require(sector.stage == SectorDisplay::CommandStage::None);
         // Arming for a disarmed sector, the disarming for any other state;
-        // nothing before it is reported or while its command is on its way.
+        // nothing before it is reported, while its command is on its way, or
+        // while the display takes no command.
         const int command = d.ChooseSectorCommand(s, SectorDisplay::Arming::Partial);
-        if (!sector.reported || sector.stage != SectorDisplay::CommandStage::None)
+        if (!sector.reported || sector.stage != SectorDisplay::CommandStage::None || !d.takesCommands())
             Require(command == SectorDisplay::NoCommand);
         else
             Require(command == (sector.state == SectorDisplay::Disarmed ? SectorDisplay::ArmPartial : SectorDisplay::Disarm));
     }
 }
 
-void Check(const OutputDisplay &d, const std::array<bool, OutputDisplay::Outputs + 1> &asked)
+void Check(const OutputDisplay &d, const std::array<bool, OutputDisplay::Outputs + 1> &asked, bool stopped)
 {
+    CheckLink(d, stopped);
     QList<int> modules;
     for (const OutputDisplay::Panel &panel : d.PanelList())
         modules << panel.module;
     Require(modules.isEmpty() || (modules.first() == 0 && modules.last() <= 15 && Rising(modules)));
     Require(d.laidOut() == !modules.isEmpty());
-    for (int k = 1; k <= OutputDisplay::Outputs; ++k)
+    for (int k = 1; k <= OutputDisplay::Outputs; ++k) {
         Require(d.output(k).on == asked[size_t(k)]);
+        Require(!d.output(k).queued || (!d.sessionLost() && !d.centralSilent()));
+    }
 }
 
 quint8 At(const QByteArray &payload, qsizetype i)
@@ -187,13 +216,38 @@ bool Answers(Display display, const QByteArray &body, const QByteArray &payload)
         || IsReply(payload, 0xCD, 's') || IsReply(payload, 0xCD, 'b');
 }
 
+bool IsCommand(const QByteArray &body)
+{
+    static const QByteArrayList commands{"181402", "183402", "183456", "183408", "18152000", "18352000"};
+    return std::any_of(commands.begin(), commands.end(), [&](const QByteArray &c) { return body.startsWith(c); });
+}
+
 bool IsPollingRequest(const QByteArray &body)
 {
-    // Test lines, sector commands and output commands draw no reply.
-    static const QByteArrayList unawaited{"18160201001", "181402", "183402", "183456", "183408", "18152000",
-                                          "18352000"};
-    return std::none_of(unawaited.begin(), unawaited.end(), [&](const QByteArray &u) { return body.startsWith(u); });
+    // Test lines and commands draw no reply.
+    return body != "18160201001" && !IsCommand(body);
 }
+
+// The line's pace: every line goes from a display's tick, at most one a tick,
+// and none once the session has ended; a closing display sends only commands.
+struct Pace {
+    bool loggedIn = true;
+    const MonitoringPoll *ticking = nullptr; // the display whose tick runs
+    int sentThisTick = 0;
+
+    void onSend(const MonitoringPoll *display, const QByteArray &body)
+    {
+        Require(loggedIn && ticking == display && ++sentThisTick == 1);
+        Require(!display->closing() || IsCommand(body));
+    }
+    void tick(MonitoringPoll *display)
+    {
+        ticking = display;
+        sentThisTick = 0;
+        display->Timer_DemandeTimer();
+        ticking = nullptr;
+    }
+};
 
 // The polling requests of one display, and their answers.
 struct RequestRun {
@@ -245,21 +299,40 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     std::array<RequestRun, 4> runs{};
-    const auto channel = [&runs](size_t display) {
-        return MonitoringChannel{[&runs, display](const QByteArray &body) { runs[display].onSend(body); },
-                                 [] { return true; }};
+    Pace pace;
+    std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
+    std::array<bool, OutputDisplay::Outputs + 1> sent{};  // ... and last sent
+    const auto channel = [&runs, &pace, &sent](size_t display) {
+        return MonitoringChannel{[&runs, &pace, &sent, display](const QByteArray &body) {
+                                     pace.onSend(runs[display].display, body);
+                                     runs[display].onSend(body);
+                                     if (body.startsWith("18152000") || body.startsWith("18352000"))
+                                         sent[size_t(body.mid(8).toInt())] = body.startsWith("181");
+                                 },
+                                 [&pace] { return pace.loggedIn; }};
     };
     InputDisplay inputs(channel(0));
     ModuleDisplay modules(channel(1));
     SectorDisplay sectors(channel(2));
     OutputDisplay outputs(channel(3));
     const std::array<MonitoringPoll *, 4> displays{&inputs, &modules, &sectors, &outputs};
+    std::array<bool, 4> stopped{};
     for (size_t d = 0; d < displays.size(); ++d) {
         runs[d].display = displays[d];
         runs[d].kind = Display(d);
+        QObject::connect(displays[d], &MonitoringPoll::stopped, [&stopped, d] { stopped[d] = true; });
         displays[d]->start();
     }
-    std::array<bool, OutputDisplay::Outputs + 1> asked{}; // by output position: on last asked
+    // Outputs whose commands never went show again what was last sent.
+    QObject::connect(&outputs, &MonitoringPoll::commandsNotSent, [&asked, &sent] { asked = sent; });
+    const auto check = [&](bool texts) {
+        Check(inputs, texts);
+        CheckLink(inputs, stopped[0]);
+        Check(modules);
+        CheckLink(modules, stopped[1]);
+        Check(sectors, texts, stopped[2]);
+        Check(outputs, asked, stopped[3]);
+    };
 
     size_t at = 0;
     while (at + 2 <= size) {
@@ -273,7 +346,8 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
 
         for (int tick = 0; tick < (action & 0x03); ++tick)
             for (MonitoringPoll *display : displays)
-                display->Timer_DemandeTimer();
+                pace.tick(display);
+        const bool rare = ((action >> 2) & 0x07) == 0x07;
         switch (action >> 5) {
         case 1:
             inputs.setView(InputDisplay::View((action >> 2) % 3));
@@ -300,27 +374,55 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             runs[1].restart();
             runs[2].restart();
             break;
+        case 6:
+            // The session ends: two displays are told, the others find it at their tick.
+            if (rare) {
+                pace.loggedIn = false;
+                inputs.OnSessionEnded();
+                sectors.OnSessionEnded();
+            }
+            break;
+        case 7:
+            if (rare)
+                for (MonitoringPoll *display : displays)
+                    display->stop();
+            break;
         default:
             break;
         }
         const bool describing = runs[0].awaiting && runs[0].body.startsWith("18161000");
         for (size_t d = 0; d < displays.size(); ++d) {
+            // A display that has stopped or closes takes no reply.
+            const bool takesReplies = !displays[d]->sessionLost() && !displays[d]->closing() && !stopped[d];
             displays[d]->OnReply(payload);
-            runs[d].onReply(payload);
+            if (takesReplies)
+                runs[d].onReply(payload);
         }
-        // The session stays logged in: no display gives up.
-        for (MonitoringPoll *display : displays)
-            Require(display->running());
-        Check(inputs, false);
-        Check(modules);
-        Check(sectors, false);
-        Check(outputs, asked);
-        CheckSectorReply(sectors, payload);
-        CheckStatePage(inputs, payload);
-        if (describing)
-            CheckDescription(inputs, payload);
+        // Only the session's end or the close stops a display.
+        for (size_t d = 0; d < displays.size(); ++d)
+            Require(displays[d]->running() || displays[d]->sessionLost() || stopped[d]);
+        check(false);
+        // A display that goes on takes every reply.
+        if (!sectors.sessionLost() && !sectors.closing() && !stopped[2])
+            CheckSectorReply(sectors, payload);
+        if (!inputs.sessionLost() && !stopped[0]) {
+            CheckStatePage(inputs, payload);
+            if (describing)
+                CheckDescription(inputs, payload);
+        }
     }
-    Check(inputs, true);
-    Check(sectors, true);
+    // The displays closed: each sends what still waits, one a tick, then stops.
+    for (MonitoringPoll *display : displays)
+        display->stop();
+    const auto allStopped = [&stopped] { return std::all_of(stopped.begin(), stopped.end(), [](bool s) { return s; }); };
+    for (int tick = 0; tick < SectorDisplay::Sectors + OutputDisplay::Outputs && !allStopped(); ++tick) {
+        for (MonitoringPoll *display : displays)
+            pace.tick(display);
+        check(false);
+    }
+    Require(allStopped());
+    for (MonitoringPoll *display : displays)
+        Require(!display->running());
+    check(true);
     return 0;
 }

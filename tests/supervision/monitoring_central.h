@@ -26,9 +26,11 @@ inline QByteArray Written(const SimulatedCentral &central)
 #include <functional>
 
 // The central's monitoring side, written from the line layouts apart from the
-// program's decoders: it reads the program's command lines off the simulated
-// central, checks their check digit and answers each request as a central
+// program's decoders: it takes each read of the connection as one line, as a
+// central does, checks its check digit and answers each request as a central
 // with the state below would. Every reply goes in a write of its own.
+// A read that holds more than one line is a fault of the program (a central
+// would carry out its first line only): it is recorded in `joinedReads`.
 class MonitoringCentralSide : public QObject {
 public:
     struct Input {
@@ -72,9 +74,11 @@ public:
     QSet<QByteArray> silentTo;
     QHash<QByteArray, QByteArrayList> replacedReplies;
 
-    // Every body received, in order, and the lines whose check digit failed.
+    // Every body received, in order, the lines whose check digit failed, and
+    // the reads that held more than one line.
     QByteArrayList bodies;
     int badLines = 0;
+    QByteArrayList joinedReads;
 
     void setModulePresent(int module, bool on = true) { present[size_t(8 + module)] = on; }
 
@@ -92,26 +96,31 @@ private:
         return sum % 15 == 0;
     }
 
+    // The simulated central records each read of the connection apart.
     void readLines()
     {
-        const QList<QByteArray> &writes = m_central.rawWrites();
-        if (writes.size() < m_seenWrites) // the records were cleared
-            m_seenWrites = 0;
-        while (m_seenWrites < writes.size())
-            m_pending += writes[m_seenWrites++];
-        while (m_pending.size() >= 16) {
-            const QByteArray line = m_pending.first(16);
-            m_pending.remove(0, 16);
-            if (!CheckDigitHolds(line)) {
-                ++badLines;
-                continue;
-            }
-            const QByteArray body = line.mid(4, 11);
-            if (line.startsWith("123400")) // the login
-                continue;
-            bodies << body;
-            answer(body);
+        const QList<QByteArray> &reads = m_central.rawWrites();
+        if (reads.size() < m_seenReads) // the records were cleared
+            m_seenReads = 0;
+        while (m_seenReads < reads.size())
+            takeLine(reads[m_seenReads++]);
+    }
+
+    void takeLine(QByteArray line)
+    {
+        if (line.size() > 16) {
+            joinedReads << line;
+            line.truncate(16);
         }
+        if (line.size() < 16 || !CheckDigitHolds(line)) {
+            ++badLines;
+            return;
+        }
+        if (line.startsWith("123400")) // the login
+            return;
+        const QByteArray body = line.mid(4, 11);
+        bodies << body;
+        answer(body);
     }
 
     void answer(const QByteArray &body)
@@ -189,6 +198,5 @@ private:
 
     SimulatedCentral &m_central;
     QTimer m_poll;
-    qsizetype m_seenWrites = 0;
-    QByteArray m_pending;
+    qsizetype m_seenReads = 0;
 };

@@ -61,6 +61,7 @@ private slots:
     void routing();
     void longLineIsCut();
     void subFormPausesKeepAlive();
+    void centralClosing_data();
     void centralClosing();
     void noCentral();
     void eventLinesOnlyWhileConnected();
@@ -201,16 +202,35 @@ void TestMonitoringSession::subFormPausesKeepAlive()
     QVERIFY(CheckDigitHolds(Written(peer.central).first(16)));
 }
 
+// The central closing the connection ends the session; its reset of the
+// connection is a socket error. Either way the displays learn it first.
+void TestMonitoringSession::centralClosing_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("closed") << false;
+    QTest::newRow("reset") << true;
+}
+
 void TestMonitoringSession::centralClosing()
 {
+    QFETCH(bool, reset);
     Peer peer;
     peer.logIn();
-    QSignalSpy disconnected(&peer.session, &MonitoringSession::disconnected);
-    QSignalSpy failed(&peer.session, &MonitoringSession::failed);
-    peer.central.dropConnection();
-    QTRY_COMPARE(disconnected.size(), 1);
+    QStringList events;
+    connect(&peer.session, &MonitoringSession::connectionLost, &peer.session, [&] { events << u"lost"_s; });
+    connect(&peer.session, &MonitoringSession::disconnected, &peer.session, [&] { events << u"disconnected"_s; });
+    connect(&peer.session, &MonitoringSession::failed, &peer.session,
+            [&](const QString &text) { events << text; });
+    if (reset)
+        peer.central.resetConnection();
+    else
+        peer.central.dropConnection();
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events, (QStringList{u"lost"_s, reset ? u"Erreur connexion centrale"_s : u"disconnected"_s}));
     QVERIFY(!peer.session.loggedIn());
-    QCOMPARE(failed.size(), 0);
+    QVERIFY(!peer.session.isOpen());
+    QTest::qWait(50);
+    QCOMPARE(events.size(), 2);
 }
 
 void TestMonitoringSession::noCentral()

@@ -212,8 +212,8 @@ void TestOutputDisplay::commandsGoInOrder()
     QCOMPARE(channel.last(), "18160201001"_ba);
 }
 
-// Closing the display: the commands still waiting go at once, in order,
-// while the session is up; with it ended, none goes, the installer is told
+// Closing the display: the commands still waiting go one a tick, in order,
+// while the session is up, and the cycle stops after the last; with it ended, none goes, the installer is told
 // which, and each output shows again what was last sent to it. Likewise at
 // the tick that finds the session ended.
 void TestOutputDisplay::waitingCommandsAtTheClose_data()
@@ -250,9 +250,18 @@ void TestOutputDisplay::waitingCommandsAtTheClose()
     channel.loggedIn = loggedIn;
     if (byTheTick)
         display.Timer_DemandeTimer();
+    QSignalSpy stopped(&display, &MonitoringPoll::stopped);
     display.stop();
+    // One a tick, and the cycle stops after the last.
+    QFETCH(QByteArrayList, sent);
+    QVERIFY(channel.bodies.isEmpty());
+    for (qsizetype n = 1; n <= sent.size(); ++n) {
+        QCOMPARE(stopped.size(), 0);
+        display.Timer_DemandeTimer();
+        QCOMPARE(channel.bodies, sent.first(n));
+    }
+    QCOMPARE(stopped.size(), 1);
     QVERIFY(!display.running());
-    QTEST(channel.bodies, "sent");
     QFETCH(QStringList, notSent);
     QCOMPARE(told.size(), notSent.isEmpty() ? 0 : 1);
     if (!notSent.isEmpty())

@@ -29,6 +29,8 @@ private slots:
     void commandsGoInOrder();
     void waitingCommandsAtTheClose_data();
     void waitingCommandsAtTheClose();
+    void centralLostWithCommands_data();
+    void centralLostWithCommands();
     void commandChoice_data();
     void commandChoice();
     void repliesInTheRound_data();
@@ -145,9 +147,10 @@ void TestSectorDisplay::commandsGoInOrder()
     QCOMPARE(channel.last(), "18140700000"_ba);
 }
 
-// Closing the display in the middle of a round: the commands waiting for
-// its end go at once, in order, while the session is up; with it ended, none
-// goes, the installer is told which, and the sectors offer their commands again.
+// Closing the display in the middle of a round: while the session is up the
+// commands waiting for its end go, in order, one a tick and nothing else, and
+// the cycle stops after the last; with it ended, none goes, the installer is
+// told which, and the cycle stops at once.
 void TestSectorDisplay::waitingCommandsAtTheClose_data()
 {
     QTest::addColumn<bool>("loggedIn");
@@ -177,18 +180,104 @@ void TestSectorDisplay::waitingCommandsAtTheClose()
     display.queueCommand(3, SectorDisplay::Disarm);
     display.queueCommand(0, SectorDisplay::ArmTotal);
     channel.loggedIn = loggedIn;
+    QSignalSpy stopped(&display, &MonitoringPoll::stopped);
     display.stop();
-    QVERIFY(!display.running());
-    QTEST(channel.bodies.mid(10), "sent");
+    QFETCH(QByteArrayList, sent);
     QFETCH(QStringList, notSent);
+    QCOMPARE(channel.bodies.size(), 10);
+    QCOMPARE(stopped.size(), sent.isEmpty() ? 1 : 0);
+    QCOMPARE(display.closing(), !sent.isEmpty());
+    // No command is taken meanwhile; a reply changes nothing.
+    QCOMPARE(display.ChooseSectorCommand(1, Arming::Total), int(SectorDisplay::NoCommand));
+    display.OnReply(SectorReply(1, "S", 1));
+    for (qsizetype n = 1; n <= sent.size(); ++n) {
+        QVERIFY(display.running());
+        display.Timer_DemandeTimer();
+        QCOMPARE(channel.bodies.mid(10), sent.first(n));
+        QCOMPARE(stopped.size(), n == sent.size() ? 1 : 0);
+    }
+    QVERIFY(!display.running());
+    QCOMPARE(display.sector(3).stage, loggedIn ? Stage::Sent : Stage::None);
     QCOMPARE(told.size(), notSent.isEmpty() ? 0 : 1);
     if (!notSent.isEmpty()) {
-        QCOMPARE(told.first().first().toStringList(), notSent);
-        QCOMPARE(display.sector(3).stage, Stage::None);
-        QCOMPARE(display.ChooseSectorCommand(3, Arming::Total), int(SectorDisplay::Disarm));
-    } else {
-        QCOMPARE(display.sector(3).stage, Stage::Sent);
+        QCOMPARE(told.first().at(0).toStringList(), notSent);
+        QCOMPARE(told.first().at(1).toString(), u"Connexion perdue"_s);
+        QCOMPARE(display.linkText(), u"Connexion perdue."_s);
     }
+}
+
+// The central lost with sector 1's command sent (its sector not reported
+// since) and sector 4's waiting for the end of the round: the display says
+// so at once, neither row claims a command on its way, the waiting one is
+// told as not sent, and no command is taken. A silent central is told the
+// same way, and commands are taken again once it answers.
+void TestSectorDisplay::centralLostWithCommands_data()
+{
+    QTest::addColumn<int>("loss"); // 0 the session's end told, 1 found by the tick, 2 silence
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("session ended") << 0 << u"Connexion perdue."_s << u"Connexion perdue"_s;
+    QTest::newRow("session ended, found by the tick") << 1 << u"Connexion perdue."_s << u"Connexion perdue"_s;
+    QTest::newRow("central silent") << 2 << u"La centrale ne répond pas."_s << u"La centrale ne répond pas"_s;
+}
+
+void TestSectorDisplay::centralLostWithCommands()
+{
+    QFETCH(int, loss);
+    StandInChannel channel;
+    SectorDisplay display(channel.channel());
+    QSignalSpy told(&display, &MonitoringPoll::commandsNotSent);
+    display.start();
+    for (int g = 0; g < 8; ++g) {
+        display.Timer_DemandeTimer();
+        display.OnReply(SectorReply(g, "S", 1));
+    }
+    display.queueCommand(0, SectorDisplay::ArmTotal);
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.last(), "18340200000"_ba);
+    display.SpeedButton_RafraichirClick();
+    display.Timer_DemandeTimer();
+    display.queueCommand(3, SectorDisplay::ArmPartial);
+    QCOMPARE(display.sector(0).stage, Stage::Sent);
+    QCOMPARE(display.sector(3).stage, Stage::Queued);
+    QVERIFY(display.linkText().isEmpty());
+    const qsizetype sent = channel.bodies.size();
+    switch (loss) {
+    case 0:
+        channel.loggedIn = false;
+        display.OnSessionEnded();
+        break;
+    case 1:
+        channel.loggedIn = false;
+        display.Timer_DemandeTimer();
+        break;
+    default:
+        // The request of sector 1 goes three times without its answer.
+        for (int t = 0; t < MonitoringPoll::MaxUnanswered; ++t)
+            display.Timer_DemandeTimer();
+        break;
+    }
+    QTEST(display.linkText(), "link");
+    QCOMPARE(display.running(), loss == 2);
+    for (int s : {0, 3}) {
+        QCOMPARE(display.sector(s).stage, Stage::None);
+        QCOMPARE(display.ChooseSectorCommand(s, Arming::Total), int(SectorDisplay::NoCommand));
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(0).toStringList(), QStringList{u"Marche partielle, Secteur 4"_s});
+    QTEST(told.first().at(1).toString(), "why");
+    display.queueCommand(5, SectorDisplay::ArmTotal);
+    for (int t = 0; t < 60; ++t)
+        display.Timer_DemandeTimer();
+    for (const QByteArray &body : channel.bodies.mid(sent))
+        QVERIFY2(body.startsWith("1814070"), body);
+    if (loss != 2) {
+        QCOMPARE(channel.bodies.size(), sent);
+        return;
+    }
+    display.OnReply(SectorReply(0, "S", 2));
+    QVERIFY(display.linkText().isEmpty());
+    QCOMPARE(display.ChooseSectorCommand(0, Arming::Total), int(SectorDisplay::Disarm));
 }
 
 void TestSectorDisplay::commandChoice_data()

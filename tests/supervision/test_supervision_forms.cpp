@@ -85,6 +85,8 @@ struct MonitoredCentral {
         central.writeRaw(LoginAccepted);
         QTRY_VERIFY(form->MonitoringLoggedIn());
     }
+    // Each line the program wrote came in a read of its own.
+    ~MonitoredCentral() { QCOMPARE(side.joinedReads, QByteArrayList()); }
 };
 
 // What keeps an input's name from showing whole: a label narrower than its
@@ -147,7 +149,13 @@ private slots:
     void outputCommandsGoBeforeTheClose();
     void sectorCommandsGoBeforeTheClose();
     void secondPressOnAWaitingOutput();
+    void commandsWaitingAtTheClose_data();
+    void commandsWaitingAtTheClose();
     void commandsOfALostSession();
+    void lossShownInTheDisplay_data();
+    void lossShownInTheDisplay();
+    void lossShownInTheStateDisplays_data();
+    void lossShownInTheStateDisplays();
     void silenceIsShown();
 };
 
@@ -503,8 +511,105 @@ void TestSupervisionForms::secondPressOnAWaitingOutput()
     QCOMPARE(Commands(monitored.side), (QByteArrayList{"18352000007", "18152000001"}));
 }
 
-// The connection lost with the display open: a command confirmed then
-// cannot go; the installer is told, and the dot shows no command.
+// Commands confirmed and the display closed at once, at the program's own
+// pace. With the session up the display stays, saying that it sends them,
+// until the last has gone: each reaches the central in a read of its own, in
+// order, with nothing between them. With the session gone the box lists them
+// and nothing goes.
+void TestSupervisionForms::commandsWaitingAtTheClose_data()
+{
+    QTest::addColumn<bool>("sectors"); // else outputs
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("sessionUp");
+    for (bool up : {true, false}) {
+        const char *session = up ? "session up" : "session gone";
+        QTest::addRow("1 output, %s", session) << false << 1 << up;
+        QTest::addRow("2 sectors, %s", session) << true << 2 << up;
+        QTest::addRow("8 sectors, %s", session) << true << 8 << up;
+    }
+}
+
+void TestSupervisionForms::commandsWaitingAtTheClose()
+{
+    QFETCH(bool, sectors);
+    QFETCH(int, count);
+    QFETCH(bool, sessionUp);
+    MonitoredCentral monitored;
+    monitored.form->setDisplayDelays({});
+    // The central's sectors are disarmed, armed total, partial, with exclusion, and again.
+    QByteArrayList bodies{"18152000001"};
+    QStringList texts{u"Activer sortie 001"_s};
+    if (sectors) {
+        bodies.clear();
+        texts.clear();
+        for (int s = 0; s < count; ++s) {
+            const bool disarmed = s % 4 == 0;
+            bodies << (disarmed ? "183402" : "181402") + QByteArray::number(s).rightJustified(2, '0') + "000";
+            texts << (disarmed ? u"Marche totale, Secteur "_s : u"Arrêt, Secteur "_s) + QString::number(s + 1);
+        }
+    }
+    qsizetype before = -1;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *form = qobject_cast<QDialog *>(modal);
+        QVERIFY(form);
+        monitored.recorder.answers = QList<ui::Answer>(count, ui::Answer::Yes);
+        QToolButton *exit = nullptr;
+        QLabel *link = nullptr;
+        if (auto *sectorForm = qobject_cast<TForm_Cde_Secteur *>(form)) {
+            QTRY_COMPARE_WITH_TIMEOUT(sectorForm->display().PollStep(), int(SectorDisplay::AllAsked), 20000);
+            // A new round: the commands wait for its end.
+            sectorForm->SpeedButton_Rafraichir->click();
+            for (int s = 0; s < count; ++s)
+                sectorForm->rows[size_t(s)].CheckBox_MES->click();
+            exit = sectorForm->ExitBtn;
+            link = sectorForm->Label_CmdInd_Etat_Secteur;
+        } else {
+            auto *outputForm = qobject_cast<TForm_Cde_Sorties *>(form);
+            QVERIFY(outputForm);
+            QTRY_VERIFY_WITH_TIMEOUT(outputForm->display().laidOut(), 20000);
+            emit outputForm->Shape_S[1]->pressed();
+            exit = outputForm->ExitBtn;
+            link = outputForm->Label_NoAnswer;
+        }
+        QCOMPARE(monitored.recorder.messages.size(), count);
+        before = monitored.side.bodies.size();
+        if (!sessionUp) {
+            monitored.central.dropConnection();
+            QTRY_COMPARE_WITH_TIMEOUT(link->text(), u"Connexion perdue."_s, 20000);
+            QCOMPARE(monitored.recorder.messages.size(), count + 1);
+            QCOMPARE(monitored.recorder.messages.last().text,
+                     u"Connexion perdue, commandes non envoyées à la centrale :\n"_s + texts.join(u'\n'));
+        }
+        shown = true;
+        exit->click();
+        if (sessionUp) {
+            QVERIFY(form->isVisible());
+            QVERIFY(!exit->isEnabled());
+            QCOMPARE(link->text(), u"Envoi des commandes en attente."_s);
+        } else {
+            QVERIFY(!form->isVisible());
+        }
+    });
+    if (sectors)
+        monitored.form->SpeedButton_Cde_Secteur->click();
+    else
+        monitored.form->SpeedButton_Sorties->click();
+    QVERIFY(shown);
+    if (sessionUp) {
+        QTRY_COMPARE_WITH_TIMEOUT(monitored.side.bodies.size(), before + count, 20000);
+        QCOMPARE(monitored.side.bodies.mid(before), bodies);
+    } else {
+        QTest::qWait(3 * MonitoringPollDelays{}.tick);
+        QCOMPARE(monitored.side.bodies.size(), before);
+        QCOMPARE(monitored.recorder.messages.size(), count + 1);
+    }
+    QCOMPARE(monitored.side.joinedReads, QByteArrayList());
+    QCOMPARE(monitored.side.badLines, 0);
+}
+
+// The connection lost with the output tests open and nothing waiting: the
+// display says so, and a press asks nothing and sends nothing.
 void TestSupervisionForms::commandsOfALostSession()
 {
     MonitoredCentral monitored;
@@ -514,19 +619,160 @@ void TestSupervisionForms::commandsOfALostSession()
         QTRY_VERIFY_WITH_TIMEOUT(form->display().laidOut(), 20000);
         monitored.central.dropConnection();
         QTRY_VERIFY(!monitored.form->MonitoringLoggedIn());
+        QTRY_COMPARE_WITH_TIMEOUT(form->Label_NoAnswer->text(), u"Connexion perdue."_s, 20000);
+        QVERIFY(form->Label_NoAnswer->isVisible());
         monitored.recorder.answers = {ui::Answer::Yes};
         emit form->Shape_S[7]->pressed();
-        QCOMPARE(monitored.recorder.texts(),
-                 (QStringList{u"Activer sortie 011"_s,
-                              u"Connexion perdue, commandes non envoyées à la centrale :\nActiver sortie 011"_s}));
-        QCOMPARE(monitored.recorder.messages.last().kind, ui::MessageKind::Error);
+        QCOMPARE(monitored.recorder.texts(), QStringList());
         QCOMPARE(form->Shape_S[7]->colour(), QColor(Qt::white));
         QCOMPARE(form->Shape_S[7]->toolTip(), QString());
         form->ExitBtn->click();
     });
     monitored.form->SpeedButton_Sorties->click();
-    QCOMPARE(monitored.recorder.messages.size(), 2);
+    QCOMPARE(monitored.recorder.messages.size(), 0);
     QCOMPARE(Commands(monitored.side), QByteArrayList());
+}
+
+// A display open when the central closes or resets the connection, or stops
+// answering, with a command sent and another waiting: the display says so,
+// no row or dot claims a command on its way, the box lists the one that did
+// not go, and a press then asks nothing and sends nothing. A reset is told
+// as the socket error it is.
+void TestSupervisionForms::lossShownInTheDisplay_data()
+{
+    QTest::addColumn<bool>("sectors"); // else outputs
+    QTest::addColumn<int>("loss");     // 0 the central closes, 1 it resets, 2 it stops answering
+    QTest::newRow("sectors, central closes") << true << 0;
+    QTest::newRow("sectors, central resets") << true << 1;
+    QTest::newRow("sectors, central stops answering") << true << 2;
+    QTest::newRow("outputs, central closes") << false << 0;
+    QTest::newRow("outputs, central resets") << false << 1;
+}
+
+void TestSupervisionForms::lossShownInTheDisplay()
+{
+    QFETCH(bool, sectors);
+    QFETCH(int, loss);
+    MonitoredCentral monitored;
+    const MonitoringPollDelays delays{20, 1000};
+    monitored.form->setDisplayDelays(delays);
+    const QString why = loss == 2 ? u"La centrale ne répond pas"_s : u"Connexion perdue"_s;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        monitored.recorder.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        QLabel *link = nullptr;
+        QString notSent;
+        std::function<void()> press;
+        std::function<void()> noCommandShown;
+        auto *sectorForm = qobject_cast<TForm_Cde_Secteur *>(modal);
+        auto *outputForm = qobject_cast<TForm_Cde_Sorties *>(modal);
+        if (sectorForm) {
+            QTRY_COMPARE_WITH_TIMEOUT(sectorForm->display().PollStep(), int(SectorDisplay::AllAsked), 20000);
+            // Sector 1 armed; the central no longer reports it.
+            monitored.side.silentTo.insert("18140700000");
+            sectorForm->rows[0].CheckBox_MES->click();
+            QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains("18340200000"), 20000);
+            QCOMPARE(sectorForm->rows[0].Label_Commande->text(), u"Marche totale : commande en cours"_s);
+            // A new round, which waits on sector 1; sector 2's disarming waits for its end.
+            sectorForm->SpeedButton_Rafraichir->click();
+            sectorForm->rows[1].CheckBox_MES->click();
+            QCOMPARE(sectorForm->rows[1].Label_Commande->text(), u"Arrêt : commande en cours"_s);
+            link = sectorForm->Label_CmdInd_Etat_Secteur;
+            notSent = u"Arrêt, Secteur 2"_s;
+            press = [sectorForm] { sectorForm->rows[2].CheckBox_MES->click(); };
+            noCommandShown = [sectorForm] {
+                for (const TForm_Cde_Secteur::SectorRow &row : sectorForm->rows) {
+                    QVERIFY(!row.Label_Commande->isVisible());
+                    QVERIFY(!row.CheckBox_MES->isVisible());
+                }
+            };
+        } else {
+            QVERIFY(outputForm);
+            QTRY_VERIFY_WITH_TIMEOUT(outputForm->display().laidOut(), 20000);
+            // Output 011 switched on; the central loses the connection before its tick.
+            emit outputForm->Shape_S[7]->pressed();
+            QVERIFY(outputForm->Shape_S[7]->toolTip().contains(u"Commande en cours"_s));
+            link = outputForm->Label_NoAnswer;
+            notSent = u"Activer sortie 011"_s;
+            press = [outputForm] { emit outputForm->Shape_S[8]->pressed(); };
+            noCommandShown = [outputForm] {
+                QCOMPARE(outputForm->Shape_S[7]->colour(), QColor(Qt::white));
+                QCOMPARE(outputForm->Shape_S[7]->toolTip(), QString());
+            };
+        }
+        const QByteArrayList commands = Commands(monitored.side);
+        if (loss == 0)
+            monitored.central.dropConnection();
+        else if (loss == 1)
+            monitored.central.resetConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(link->text(), why + u'.', 20000);
+        QVERIFY(link->isVisible());
+        noCommandShown();
+        QStringList told{why + u", commandes non envoyées à la centrale :\n"_s + notSent};
+        if (loss == 1)
+            told << u"Erreur connexion centrale"_s;
+        QTRY_COMPARE_WITH_TIMEOUT(monitored.recorder.texts().mid(sectors ? 2 : 1), told, 20000);
+        if (loss == 1)
+            QCOMPARE(monitored.recorder.messages.last().title, u"Erreur TCP/IP"_s);
+        const qsizetype messages = monitored.recorder.messages.size();
+        press();
+        QCOMPARE(monitored.recorder.messages.size(), messages);
+        QTest::qWait(2 * delays.replyTimeout);
+        QCOMPARE(Commands(monitored.side), commands);
+        QCOMPARE(link->text(), why + u'.');
+        shown = true;
+        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+        QVERIFY(!modal->isVisible());
+    });
+    if (sectors)
+        monitored.form->SpeedButton_Cde_Secteur->click();
+    else
+        monitored.form->SpeedButton_Sorties->click();
+    QVERIFY(shown);
+}
+
+// The input and module displays say so too, and ask nothing more.
+void TestSupervisionForms::lossShownInTheStateDisplays_data()
+{
+    QTest::addColumn<bool>("inputs"); // else modules
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("inputs, central closes") << true << false;
+    QTest::newRow("inputs, central resets") << true << true;
+    QTest::newRow("modules, central closes") << false << false;
+    QTest::newRow("modules, central resets") << false << true;
+}
+
+void TestSupervisionForms::lossShownInTheStateDisplays()
+{
+    QFETCH(bool, inputs);
+    QFETCH(bool, reset);
+    MonitoredCentral monitored;
+    bool shown = false;
+    WhenModalShown([&](QWidget *modal) {
+        auto *inputForm = qobject_cast<TForm_EXM *>(modal);
+        auto *moduleForm = qobject_cast<TForm_Module *>(modal);
+        QVERIFY(inputForm || moduleForm);
+        MonitoringPoll &display = inputForm ? static_cast<MonitoringPoll &>(inputForm->display())
+                                            : static_cast<MonitoringPoll &>(moduleForm->display());
+        QLabel *link = inputForm ? inputForm->Label_NoAnswer : moduleForm->Label_NoAnswer;
+        QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.size() >= 3, 20000);
+        QVERIFY(!link->isVisible());
+        if (reset)
+            monitored.central.resetConnection();
+        else
+            monitored.central.dropConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(link->text(), u"Connexion perdue."_s, 20000);
+        QVERIFY(link->isVisible());
+        QVERIFY(!display.running());
+        QCOMPARE(monitored.recorder.texts(), reset ? QStringList{u"Erreur connexion centrale"_s} : QStringList());
+        shown = true;
+        static_cast<QDialog *>(modal)->done(QDialog::Rejected);
+    });
+    if (inputs)
+        monitored.form->SpeedButton_Entrees->click();
+    else
+        monitored.form->SpeedButton_Modules->click();
+    QVERIFY(shown);
 }
 
 void TestSupervisionForms::silenceIsShown()
