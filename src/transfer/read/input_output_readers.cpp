@@ -64,7 +64,7 @@ QList<ReadRequest> EntreeReadRequests(const ReadingSite &site, const ReadTables 
         Characters('g', QStringLiteral("S"), sectors),
         // A wiring outside the table is kept as its character.
         TableEntry('t', QStringLiteral("ETAT"), InputStateNames(), 0x11,
-                   [](const QString &stored) { return TableByte(stored, InputStateNames(), 0x11); }),
+                   [](const QString &stored, int width) { return TableByte(stored, InputStateNames(), 0x11, width); }),
         // The delay comes back as the four digits sent, "0600" for a stored 600.
         Text('r', QStringLiteral("RET")),
     };

@@ -82,7 +82,8 @@ int RecordValues::width(const QString &column) const
 
 void RecordValues::keep(ReadRow &row, const QString &column, quint8 byte, const SendBackRule &sendBack)
 {
-    const QString stored = OutsideTableText(byte, width(column));
+    const int columnWidth = width(column);
+    const QString stored = OutsideTableText(byte, columnWidth);
     row.insert(column, stored);
     ReadValue value{ReadValue::Kind::Kept, m_file, column, m_record, QByteArray(1, char(byte)), stored};
     if (sendBack) {
@@ -91,7 +92,7 @@ void RecordValues::keep(ReadRow &row, const QString &column, quint8 byte, const 
         QString kept = stored;
         while (kept.endsWith(QLatin1Char(' ')))
             kept.chop(1);
-        const std::optional<quint8> sent = sendBack(kept);
+        const std::optional<quint8> sent = sendBack(kept, columnWidth);
         if (sent != byte) {
             value.kind = ReadValue::Kind::Changed;
             value.sentBack = sent ? QByteArray(1, char(*sent)) : QByteArray();

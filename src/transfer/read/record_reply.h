@@ -22,8 +22,9 @@ struct FieldError {
     FieldFault fault;
 };
 
-// What a send makes of a stored text: its byte, or nothing when it refuses it.
-using SendBackRule = std::function<std::optional<quint8>(const QString &stored)>;
+// What a send makes of a text stored in a column of `width` characters: its
+// byte, or nothing when it refuses it.
+using SendBackRule = std::function<std::optional<quint8>(const QString &stored, int width)>;
 
 // Writes a number byte into `column` of a row of `file` as the column holds
 // it: byte - `offset` in decimal, at least `digits` long, with its minus

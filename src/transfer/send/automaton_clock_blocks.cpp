@@ -5,10 +5,10 @@ namespace {
 // The number that goes with an event or an action: its position among the
 // inputs or outputs when it names one, else the number itself (0 when the
 // text is none).
-std::optional<quint8> stepNumber(const QString &text, const QStringList *list)
+std::optional<quint8> stepNumber(const QString &text, int width, const QStringList *list)
 {
     if (list)
-        return TableByte(text, *list, 0x10);
+        return TableByte(text, *list, 0x10, width);
     const std::optional<quint8> number = NumberByte(text);
     if (number)
         return number;
@@ -77,10 +77,12 @@ QByteArray EncodeAutomateFrame(const SiteRowReader &row, int rowNumber)
     BlockPayload p(BlockStep::Automate, row, QStringLiteral("AUTOMATE.DBF"));
     p.indexByPosition(rowNumber - 1, row(QStringLiteral("PAS")));
     p.itemWithoutLetter().listByteOrFirst(QStringLiteral("EVENEMENT"), AutomateEventTable());
-    p.apply(QStringLiteral("NUM_EV"), [&](const QString &text) { return stepNumber(text, eventNumbers); });
+    p.applyToList(QStringLiteral("NUM_EV"),
+                  [&](const QString &text, int width) { return stepNumber(text, width, eventNumbers); });
     p.listByteOrFirst(QStringLiteral("CONDITION"), AutomateConditionTable());
     p.listByteOrFirst(QStringLiteral("ACTION"), AutomateActionTable());
-    p.apply(QStringLiteral("NUM_ACT"), [&](const QString &text) { return stepNumber(text, actionNumbers); });
+    p.applyToList(QStringLiteral("NUM_ACT"),
+                  [&](const QString &text, int width) { return stepNumber(text, width, actionNumbers); });
     p.listByteOrFirst(QStringLiteral("MODE"), AutomateModeTable());
     // The delay as stored, three digits 000 to 240 from the editor.
     p.text(QStringLiteral("TEMPO"));

@@ -253,18 +253,19 @@ BlockPayload &BlockPayload::zeroPad4(const QString &column)
 BlockPayload &BlockPayload::choices(const QString &prefix, int count)
 {
     for (int n = 1; n <= count; ++n)
-        apply(prefix + QString::number(n), ChoiceByte);
+        applyToList(prefix + QString::number(n), ChoiceByte);
     return *this;
 }
 
 BlockPayload &BlockPayload::listByte(const QString &column, const QStringList &list, quint8 base)
 {
-    return apply(column, [&](const QString &text) { return TableByte(text, list, base); });
+    return applyToList(column, [&](const QString &text, int width) { return TableByte(text, list, base, width); });
 }
 
 BlockPayload &BlockPayload::listByteOrFirst(const QString &column, const QStringList &list)
 {
-    return apply(column, [&](const QString &text) { return TableByteOrFirst(text, list, 0x10); });
+    return applyToList(column,
+                       [&](const QString &text, int width) { return TableByteOrFirst(text, list, 0x10, width); });
 }
 
 BlockPayload &BlockPayload::date(const QString &column)

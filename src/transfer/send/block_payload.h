@@ -124,6 +124,15 @@ public:
         return *this;
     }
 
+    // The same for a list column, whose rule takes the column's width too:
+    // the form a byte kept outside the list has in it (OutsideTableByte).
+    template <typename Rule>
+    BlockPayload &applyToList(const QString &column, Rule rule)
+    {
+        const int width = m_table.column(column).width;
+        return apply(column, [&rule, width](const QString &text) { return rule(text, width); });
+    }
+
     // The texts that follow are fields parted by `separator`, which none of
     // them may hold.
     void separateFieldsWith(quint8 separator) { m_separator = separator; }

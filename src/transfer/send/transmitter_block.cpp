@@ -32,7 +32,7 @@ const QString &listName()
 }
 
 // The key that answers a voice call.
-std::optional<quint8> acknowledgeKeyByte(const QString &text)
+std::optional<quint8> acknowledgeKeyByte(const QString &text, int width)
 {
     if (text == u"Raccroché")
         return 0x11;
@@ -41,7 +41,7 @@ std::optional<quint8> acknowledgeKeyByte(const QString &text)
     static const QString keys = QStringLiteral("0123456789*#");
     if (text.size() == 8 && text.startsWith(u"Touche ") && keys.contains(text.back()))
         return quint8(text.back().toLatin1());
-    return OutsideTableByteOr(text, std::nullopt);
+    return OutsideTableByteOr(text, width, std::nullopt);
 }
 
 struct Protocol {
@@ -55,14 +55,14 @@ constexpr Protocol kProtocols[] = {
     {"DIGIT SIA N2", {0x14, 0x11}},  {"DIGIT SIA N3", {0x14, 0x12}}, {"DIGIT CID", {0x15, 0x10}},
 };
 
-std::optional<QByteArray> protocolBytes(const QString &text)
+std::optional<QByteArray> protocolBytes(const QString &text, int width)
 {
     for (const Protocol &protocol : kProtocols) {
         if (text == QLatin1String(protocol.name))
             return QByteArray(reinterpret_cast<const char *>(protocol.code), 2);
     }
     // A protocol the central holds outside the table, of the plain variant.
-    if (const std::optional<quint8> kept = OutsideTableByteOr(text, std::nullopt))
+    if (const std::optional<quint8> kept = OutsideTableByteOr(text, width, std::nullopt))
         return QByteArray(1, char(*kept)) + char(0x10);
     return std::nullopt;
 }
@@ -78,13 +78,13 @@ quint8 lineByte(const QString &text)
 
 // The greeting of a voice call, in place of a client number; any other
 // text is "Aucun".
-std::optional<quint8> greetingByte(const QString &text)
+std::optional<quint8> greetingByte(const QString &text, int width)
 {
     if (text == u"Par défaut")
         return 0x11;
     if (text == u"Enregistré")
         return 0x12;
-    return OutsideTableByteOr(text, 0x13);
+    return OutsideTableByteOr(text, width, 0x13);
 }
 
 // Versions that take the cyclic test's condition and the call-back prefix.
@@ -102,7 +102,7 @@ QByteArray generalFrame(const TransmitterTables &tables, const SendingSite &site
     BlockPayload p(BlockStep::Transmetteur, tables.gener, kGener);
     // Remote management and remote configuration allowed.
     p.item('g').firstCharacter(QStringLiteral("TG")).firstCharacter(QStringLiteral("PG"));
-    p.apply(QStringLiteral("ACQUIT"), acknowledgeKeyByte);
+    p.applyToList(QStringLiteral("ACQUIT"), acknowledgeKeyByte);
     p.paddedText(QStringLiteral("REAPPEL"));
     // Rings before answering, answering at the second call, and in which
     // state of each sector.
@@ -131,10 +131,10 @@ QByteArray destinationFrame(const TransmitterTables &tables, int destination)
     p.item('d').byte(quint8(destination + 0x10));
     p.byte(lineByte(p.value(QStringLiteral("RESEAU"))));
     p.paddedText(QStringLiteral("TELEPHONE"));
-    p.apply(QStringLiteral("PROTOCOLE"), protocolBytes);
+    p.applyToList(QStringLiteral("PROTOCOLE"), protocolBytes);
     // A voice call has no client number: its greeting, padded like one.
     if (p.value(QStringLiteral("PROTOCOLE")) == u"PHONIQUE") {
-        p.apply(QStringLiteral("NU_CLIENT"), greetingByte);
+        p.applyToList(QStringLiteral("NU_CLIENT"), greetingByte);
         for (int n = 1; n < kClientNumberWidth; ++n)
             p.byte(0x10);
     } else {

@@ -103,18 +103,18 @@ bool IsKeptForm(const QString &text)
     return text.size() == 3 && text.startsWith(QLatin1Char('#')) && isHexDigits(text.mid(1));
 }
 
-std::optional<quint8> OutsideTableByte(const QString &text)
+std::optional<quint8> OutsideTableByte(const QString &text, int width)
 {
-    if (text.size() == 1)
-        return characterCode(text.front());
+    if (width < 3)
+        return text.size() == 1 ? characterCode(text.front()) : std::nullopt;
     if (!IsKeptForm(text))
         return std::nullopt;
     return quint8(text.mid(1).toUInt(nullptr, 16));
 }
 
-std::optional<quint8> OutsideTableByteOr(const QString &text, std::optional<quint8> other)
+std::optional<quint8> OutsideTableByteOr(const QString &text, int width, std::optional<quint8> other)
 {
-    const std::optional<quint8> kept = OutsideTableByte(text);
+    const std::optional<quint8> kept = OutsideTableByte(text, width);
     if (!kept)
         return other;
     if (*kept < kLowestValueByte)
@@ -122,18 +122,18 @@ std::optional<quint8> OutsideTableByteOr(const QString &text, std::optional<quin
     return kept;
 }
 
-std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base)
+std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base, int width)
 {
     if (list.contains(text))
         return ListByte(text, list, base);
-    return OutsideTableByteOr(text, ListByte(text, list, base));
+    return OutsideTableByteOr(text, width, ListByte(text, list, base));
 }
 
-std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base)
+std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base, int width)
 {
     if (list.contains(text))
         return ListByteOrFirst(text, list, base);
-    return OutsideTableByteOr(text, ListByteOrFirst(text, list, base));
+    return OutsideTableByteOr(text, width, ListByteOrFirst(text, list, base));
 }
 
 std::optional<quint8> FlagByte(const QString &text)
@@ -238,7 +238,7 @@ std::optional<quint8> CodeByte(const QString &text)
     return quint8(*code + 0x10);
 }
 
-std::optional<quint8> ChoiceByte(const QString &text)
+std::optional<quint8> ChoiceByte(const QString &text, int width)
 {
     if (text.isEmpty())
         return quint8(0x10);
@@ -250,7 +250,7 @@ std::optional<quint8> ChoiceByte(const QString &text)
     case 'A':
         return quint8(0x12);
     default:
-        return OutsideTableByteOr(text, std::nullopt);
+        return OutsideTableByteOr(text, width, std::nullopt);
     }
 }
 

@@ -36,18 +36,20 @@ bool IsItemValueByte(quint8 byte);
 bool IsKeptForm(const QString &text);
 
 // A byte that a central holds outside a field's table, kept as stored by the
-// read (OutsideTableText): the byte itself. Nothing for a text of any other
-// form.
-std::optional<quint8> OutsideTableByte(const QString &text);
+// read in a column of `width` characters (OutsideTableText): the byte of
+// "#" and its two hexadecimal digits in a column wider than two, of the
+// character itself in a narrower one. Nothing for a text of any other form:
+// any other text, a character in a wide column included, is no kept byte.
+std::optional<quint8> OutsideTableByte(const QString &text, int width);
 // What the send makes of a field's text that may hold such a byte: the byte,
 // refused below 0x10 as every value byte is; `other` for any other text.
-std::optional<quint8> OutsideTableByteOr(const QString &text, std::optional<quint8> other);
+std::optional<quint8> OutsideTableByteOr(const QString &text, int width, std::optional<quint8> other);
 
 // ListByte, and ListByteOrFirst, of a field whose table a central may
-// overstep: a byte kept outside the table goes back as it came, refused
-// below 0x10 as every value byte is.
-std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base);
-std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base);
+// overstep, in a column of `width` characters: a byte kept outside the
+// table goes back as it came, refused below 0x10 as every value byte is.
+std::optional<quint8> TableByte(const QString &text, const QStringList &list, quint8 base, int width);
+std::optional<quint8> TableByteOrFirst(const QString &text, const QStringList &list, quint8 base, int width);
 
 // A flag stored "O"/"N" or "OUI"/"NON", sent as its first letter.
 std::optional<quint8> FlagByte(const QString &text);
@@ -108,9 +110,9 @@ std::optional<quint8> CodeByte(const QString &text);
 // The condition of a sector, from the first character of the stored text:
 // "I" (Indifférent) 0x49, "M" (Marche) 0x11, "A" (Arrêt) 0x12, and an empty
 // text (a condition the central holds as 0x10) 0x10; a byte kept outside
-// the table goes back as it came. Any other text would send no byte and
-// shorten the item, so it is refused.
-std::optional<quint8> ChoiceByte(const QString &text);
+// the table in a column of `width` characters goes back as it came. Any
+// other text would send no byte and shorten the item, so it is refused.
+std::optional<quint8> ChoiceByte(const QString &text, int width);
 
 // A time "HHhMM" as two bytes 0x80 + BCD(HH), 0x80 + BCD(MM), characters 1,
 // 2, 4 and 5 each sent as the nibble of its code less '0': a time the

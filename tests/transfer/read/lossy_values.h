@@ -76,7 +76,7 @@ inline std::optional<QString> fourDigits(const QString &stored, const ReadRow &)
 // A byte that the read kept outside its table ("#14") goes back as it came.
 inline bool keptOutsideTable(const QString &stored)
 {
-    return stored.size() == 3 && OutsideTableByte(stored).value_or(0) >= 0x10;
+    return OutsideTableByte(stored, 3).value_or(0) >= 0x10;
 }
 
 inline std::optional<QString> entryOrFirst(const QString &stored, const QStringList &table)

@@ -9,6 +9,7 @@
 #include "transfer/send/config_frame.h"
 #include "transfer/send/input_output_blocks.h"
 #include "transfer/send/sector_keypad_blocks.h"
+#include "transfer/send/transmitter_block.h"
 #include "transfer/send/user_blocks.h"
 
 #include <QTest>
@@ -52,6 +53,37 @@ void addRow(const char *name, const std::function<QByteArray()> &encode, const Q
     QTest::newRow(name) << PayloadOrRefusal(encode) << expected;
 }
 
+// The transmitter's tables as the template holds them, with one module of
+// inputs; `gener` and `destination` for the general row and the first
+// destination.
+TransmitterTables transmitterTables(const BlockRow &gener, const BlockRow &destination)
+{
+    TransmitterTables tables{Reader(gener), Reader(TemplateRow("GENER1.DBF")), {Reader(destination)}, {}, {}};
+    for (int n = 1; n < 4; ++n)
+        tables.destinations << Reader(TemplateRow("DEST.DBF", n));
+    for (int n = 0; n < FindCatalogueTable("COD_CENT.DBF")->rows().size(); ++n)
+        tables.centralCodes << Reader(TemplateRow("COD_CENT.DBF", n));
+    for (int n = 0; n < 8; ++n)
+        tables.inputCodes << Reader(TemplateRow("COD_ENT.DBF", n));
+    return tables;
+}
+
+// The value bytes `count` from `offset` of the payload's first item of
+// `letter` (0: the first item), after its record index where the block's
+// items carry one; or the refusal.
+QByteArray ValueBytes(const QByteArray &payload, char letter, bool indexed, int offset, int count)
+{
+    if (payload.startsWith("refused: "))
+        return "refused";
+    for (const QByteArray &item : payload.split('\n').mid(1)) {
+        const qsizetype head = 1 + (indexed ? 1 : 0);
+        if (letter && (item.size() <= head || item.at(head) != letter))
+            continue;
+        return item.mid(head + (letter ? 1 : 0) + offset, count);
+    }
+    return "no item";
+}
+
 } // namespace
 
 class TestBlockEncoders : public QObject {
@@ -67,6 +99,8 @@ private slots:
     void refusals_data();
     void refusals();
     void refusalMessages();
+    void textsInListColumns_data();
+    void textsInListColumns();
 };
 
 void TestBlockEncoders::blockTable()
@@ -544,6 +578,122 @@ void TestBlockEncoders::refusalMessages()
     const SendRefusal parameters{SendRefusal::Kind::BadValue, "Paramétres", "", "TP_EDF", "60s"};
     QCOMPARE(parameters.message(), QStringLiteral("Paramétres : la valeur « 60s » du champ TP_EDF ne peut pas être "
                                                   "transmise à la centrale."));
+}
+
+// A list column holds its entries, or a byte the read kept outside the list:
+// "#" and its two hexadecimal digits where the column is wider than two
+// characters, the character itself in a column of one or two. Any other
+// text, a character in a wide column too, goes as the list's rule says.
+void TestBlockEncoders::textsInListColumns_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("expected"); // or "refused"
+
+    const auto row = [](const char *name, const std::function<QByteArray()> &encode, char letter, bool indexed,
+                        int offset, const QByteArray &expected) {
+        QTest::newRow(name) << ValueBytes(PayloadOrRefusal(encode), letter, indexed, offset, expected.size())
+                            << expected;
+    };
+    const auto input = [](const char *column, const char *text) {
+        return [=] { return EncodeEntreeFrame(Reader(With(TemplateRow("ENTREE.DBF"), {{column, text}})), kModel6); };
+    };
+    const auto output = [](const char *column, const char *text) {
+        return [=] { return EncodeSortieFrame(Reader(With(TemplateRow("SORTIE.DBF"), {{column, text}})), kModel6); };
+    };
+    const auto sector = [](const char *text) {
+        return [=] { return EncodeSecteurFrame(Reader(With(TemplateRow("SECTEUR.DBF"), {{"C1", text}})), kModel6); };
+    };
+    const auto family = [](const char *column, const char *text) {
+        return [=] {
+            return EncodeFamilleFrame(Reader(With(TemplateRow("FAMILLE.DBF"), {{column, text}})), kModel6, FramePart::A);
+        };
+    };
+    const auto reader = [](const char *column, const char *text) {
+        return [=] { return EncodeProxFrame(Reader(With(TemplateRow("PROX.DBF"), {{column, text}})), kModel6); };
+    };
+    const auto step = [](const QList<std::pair<QString, QString>> &changes) {
+        return [=] { return EncodeAutomateFrame(Reader(With(TemplateRow("AUTOMATE.DBF"), changes)), 1); };
+    };
+    const auto general = [](const char *text) {
+        return [=] {
+            return EncodeTransmetteurFrame(
+                transmitterTables(With(TemplateRow("GENER.DBF"), {{"ACQUIT", text}}), TemplateRow("DEST.DBF")), kModel6, 1);
+        };
+    };
+    const auto destination = [](const QList<std::pair<QString, QString>> &changes) {
+        return [=] {
+            return EncodeTransmetteurFrame(
+                transmitterTables(TemplateRow("GENER.DBF"), With(TemplateRow("DEST.DBF"), changes)), kModel6, 2);
+        };
+    };
+
+    // Input function, 16 characters: past the list 0x24.
+    row("input function 5", input("FONCTION", "5"), 'f', true, 0, hex("24"));
+    row("input function X", input("FONCTION", "X"), 'f', true, 0, hex("24"));
+    row("input function #", input("FONCTION", "#"), 'f', true, 0, hex("24"));
+    row("input function #24", input("FONCTION", "#24"), 'f', true, 0, hex("24"));
+    row("input function #58", input("FONCTION", "#58"), 'f', true, 0, hex("58"));
+    row("input function #0F", input("FONCTION", "#0F"), 'f', true, 0, "refused");
+    // Input wiring, 2 characters: a character is the byte kept.
+    row("input wiring X", input("ETAT", "X"), 't', true, 0, "X");
+    row("input wiring 5", input("ETAT", "5"), 't', true, 0, "5");
+    row("input wiring #", input("ETAT", "#"), 't', true, 0, "#");
+    row("input wiring XY", input("ETAT", "XY"), 't', true, 0, hex("15"));
+    // Output function, 16 characters: past the list 0x3C.
+    row("output function 5", output("FONCTION", "5"), 'f', true, 0, hex("3c"));
+    row("output function #3C", output("FONCTION", "#3C"), 'f', true, 0, hex("3c"));
+    row("output function #41", output("FONCTION", "#41"), 'f', true, 0, hex("41"));
+    // Output condition, 1 character.
+    row("output condition X", output("C1", "X"), 'c', true, 0, "X");
+    row("output condition #", output("C1", "#"), 'c', true, 0, "#");
+    row("output condition M", output("C1", "M"), 'c', true, 0, hex("11"));
+    // Sector condition, a word: a character of no condition sends no byte.
+    row("sector condition X", sector("X"), 'c', true, 0, "refused");
+    row("sector condition 5", sector("5"), 'c', true, 0, "refused");
+    row("sector condition #14", sector("#14"), 'c', true, 0, hex("14"));
+    row("sector condition M", sector("M"), 'c', true, 0, hex("11"));
+    // Family right, 12 characters: past the list 0x14; restriction, 6
+    // characters: any other text is the first entry.
+    row("family right 5", family("DROIT", "5"), 't', true, 0, hex("14"));
+    row("family right #14", family("DROIT", "#14"), 't', true, 0, hex("14"));
+    row("family right #41", family("DROIT", "#41"), 't', true, 0, hex("41"));
+    row("family restriction 5", family("REST_MES", "5"), 'r', true, 0, hex("10"));
+    row("family restriction #41", family("REST_MES", "#41"), 'r', true, 0, hex("41"));
+    // Reader's free access and opening mode: any other text is the first entry.
+    row("reader free access 5", reader("LIBRE", "5"), 'l', true, 0, hex("10"));
+    row("reader free access #13", reader("LIBRE", "#13"), 'l', true, 0, hex("13"));
+    row("reader opening mode X", reader("SECOURS", "X"), 's', true, 0, hex("10"));
+    row("reader opening mode #14", reader("SECOURS", "#14"), 's', true, 0, hex("14"));
+    // Automaton step: event, its number, condition, action, its number, mode.
+    row("automaton event 5", step({{"EVENEMENT", "5"}}), 0, true, 0, hex("10"));
+    row("automaton event #18", step({{"EVENEMENT", "#18"}}), 0, true, 0, hex("18"));
+    row("automaton input 5", step({{"EVENEMENT", "Entrée"}, {"NUM_EV", "5"}}), 0, true, 1, hex("91"));
+    row("automaton input #91", step({{"EVENEMENT", "Entrée"}, {"NUM_EV", "#91"}}), 0, true, 1, hex("91"));
+    row("automaton input #35", step({{"EVENEMENT", "Entrée"}, {"NUM_EV", "#35"}}), 0, true, 1, hex("35"));
+    row("automaton condition 5", step({{"CONDITION", "5"}}), 0, true, 2, hex("10"));
+    row("automaton condition #14", step({{"CONDITION", "#14"}}), 0, true, 2, hex("14"));
+    row("automaton action X", step({{"ACTION", "X"}}), 0, true, 3, hex("10"));
+    row("automaton output 5", step({{"ACTION", "Sortie"}, {"NUM_ACT", "5"}}), 0, true, 4, hex("8f"));
+    row("automaton output #90", step({{"ACTION", "Sortie"}, {"NUM_ACT", "#90"}}), 0, true, 4, hex("90"));
+    row("automaton mode 5", step({{"MODE", "5"}}), 0, true, 5, hex("10"));
+    row("automaton mode #13", step({{"MODE", "#13"}}), 0, true, 5, hex("13"));
+    // The key that answers a call: a key outside the table has no byte.
+    row("answering key 5", general("5"), 'g', false, 2, "refused");
+    row("answering key #41", general("#41"), 'g', false, 2, "A");
+    row("answering key Touche 5", general("Touche 5"), 'g', false, 2, "5");
+    // A destination's protocol, and its greeting for a voice call (after
+    // its number, line and telephone).
+    row("protocol 5", destination({{"PROTOCOLE", "5"}}), 'd', false, 18, "refused");
+    row("protocol #16", destination({{"PROTOCOLE", "#16"}}), 'd', false, 18, hex("1610"));
+    row("greeting 5", destination({{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "5"}}), 'd', false, 20, hex("13"));
+    row("greeting #14", destination({{"PROTOCOLE", "PHONIQUE"}, {"NU_CLIENT", "#14"}}), 'd', false, 20, hex("14"));
+}
+
+void TestBlockEncoders::textsInListColumns()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(sent.toHex(' '), expected.toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestBlockEncoders)

@@ -32,7 +32,8 @@ Rule ruleNamed(const QString &name)
         {"letter index", oneByte(LetterIndexByte)},
         {"number", oneByte(NumberByte)},
         {"delay", oneByte(DelayByte)},
-        {"choice", oneByte(ChoiceByte)},
+        {"choice", oneByte([](const QString &t) { return ChoiceByte(t, 11); })},
+        {"choice of one character", oneByte([](const QString &t) { return ChoiceByte(t, 1); })},
         {"zero pad", ZeroPad4},
         {"text 16", [](const QString &t) { return TextBytes(t, 16); }},
         {"hour", HourBytes},
@@ -161,7 +162,11 @@ void TestValueRules::rules_data()
     // A condition the central holds outside the table, kept as it came: as
     // its code, or in a column of one character as that character.
     sends("choice kept 0x14", "choice", "#14", hex("14"));
-    sends("choice X", "choice", "X", "X");
+    sends("choice X of one character", "choice of one character", "X", "X");
+    sends("choice M of one character", "choice of one character", "M", hex("11"));
+    refuses("choice kept 0x14 of one character", "choice of one character", "#14");
+    // A character is no kept byte in a wider column: it sends no byte.
+    refuses("choice X", "choice", "X");
     refuses("choice kept below 0x10", "choice", "#05");
     // A text that would send no byte and shorten the item.
     refuses("choice Xy", "choice", "Xy");
@@ -282,16 +287,24 @@ void TestValueRules::listBytes()
     QCOMPARE(ListByteOrFirst("Armement", list, 0x10), quint8(0x11));
     QCOMPARE(ListByteOrFirst("Autre", list, 0x10), quint8(0x10));
     // A byte the read kept outside the list goes back as it came.
-    QCOMPARE(TableByte("Modification", list, 0x10), std::optional<quint8>(0x13));
-    QCOMPARE(TableByte("#14", list, 0x10), std::optional<quint8>(0x14));
-    QCOMPARE(TableByte("#E9", list, 0x10), std::optional<quint8>(0xE9));
-    QCOMPARE(TableByte("#e9", list, 0x10), std::optional<quint8>(0x14)); // as the read writes it only
-    QCOMPARE(TableByte("$", list, 0x10), std::optional<quint8>(0x24));
-    QCOMPARE(TableByte("#1G", list, 0x10), std::optional<quint8>(0x14));
-    QCOMPARE(TableByte("Autre", list, 0x10), std::optional<quint8>(0x14));
-    QCOMPARE(TableByte("#0F", list, 0x10), std::nullopt);
-    QCOMPARE(TableByteOrFirst("#18", list, 0x10), std::optional<quint8>(0x18));
-    QCOMPARE(TableByteOrFirst("Autre", list, 0x10), std::optional<quint8>(0x10));
+    QCOMPARE(TableByte("Modification", list, 0x10, 12), std::optional<quint8>(0x13));
+    QCOMPARE(TableByte("#14", list, 0x10, 12), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("#E9", list, 0x10, 12), std::optional<quint8>(0xE9));
+    QCOMPARE(TableByte("#e9", list, 0x10, 12), std::optional<quint8>(0x14)); // as the read writes it only
+    QCOMPARE(TableByte("#1G", list, 0x10, 12), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("Autre", list, 0x10, 12), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("#0F", list, 0x10, 12), std::nullopt);
+    QCOMPARE(TableByteOrFirst("#18", list, 0x10, 12), std::optional<quint8>(0x18));
+    QCOMPARE(TableByteOrFirst("Autre", list, 0x10, 12), std::optional<quint8>(0x10));
+    // A character is a kept byte only in a column of one or two characters,
+    // where the read keeps a byte as its character; in a wider one it is a
+    // text outside the list, and "#14" one in a narrow one.
+    QCOMPARE(TableByte("$", list, 0x10, 12), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("$", list, 0x10, 2), std::optional<quint8>(0x24));
+    QCOMPARE(TableByte("#14", list, 0x10, 2), std::optional<quint8>(0x14));
+    QCOMPARE(TableByte("$$", list, 0x10, 2), std::optional<quint8>(0x14));
+    QCOMPARE(TableByteOrFirst("$", list, 0x10, 12), std::optional<quint8>(0x10));
+    QCOMPARE(TableByteOrFirst("$", list, 0x10, 1), std::optional<quint8>(0x24));
     QCOMPARE(OutsideTableText(0x14, 11), QStringLiteral("#14"));
     QCOMPARE(OutsideTableText(0xE9, 3), QStringLiteral("#E9"));
     QCOMPARE(OutsideTableText(0x24, 2), QStringLiteral("$"));
@@ -579,7 +592,7 @@ void TestValueRules::readBackUndoesTheSend()
     for (const QString flag : {"OUI", "NON"})
         QCOMPARE(YesNoOfByte(*FlagByte(flag)), flag);
     for (const QString choice : {"Marche", "Arrêt", "Indifférent"})
-        QCOMPARE(ChoiceOfByte(*ChoiceByte(choice)), choice);
+        QCOMPARE(ChoiceOfByte(*ChoiceByte(choice, 11)), choice);
     for (int hour = 0; hour < 24; ++hour) {
         for (int minute = 0; minute < 60; ++minute) {
             const QString time = QStringLiteral("%1h%2").arg(hour, 2, 10, QChar('0')).arg(minute, 2, 10, QChar('0'));
