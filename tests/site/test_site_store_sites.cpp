@@ -140,6 +140,123 @@ private slots:
         QCOMPARE(folderBytes(QDir(m_sites).filePath(kept)).size(), 32);
     }
 
+    void siteListMemoGrowsOnlyByTheTextASaveMustKeep_data()
+    {
+        QTest::addColumn<int>("memoBefore"); // characters of the site's memo
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<qint64>("growth"); // of SITE.DBT, in bytes
+        QTest::newRow("memo emptied") << 1000 << "0" << qint64(0);
+        QTest::newRow("memo unchanged") << 1000 << "same" << qint64(0);
+        QTest::newRow("changed shorter") << 1000 << "500" << qint64(512);
+        QTest::newRow("changed longer") << 1000 << "4000" << qint64(4096);
+        QTest::newRow("changed after a change") << 1000 << "500 400" << qint64(0);
+        QTest::newRow("changed much shorter") << 100000 << "1000" << qint64(1536 - 100864);
+        QTest::newRow("imported over the site") << 1000 << "import over" << qint64(0);
+        QTest::newRow("imported as a new site") << 1000 << "import new" << qint64(1024);
+    }
+
+    // Each save of the site list's row, and how SITE.DBT grows by it: a memo
+    // unchanged keeps its blocks; a changed one takes blocks that neither
+    // the row on disk nor the new one reads, the old text's once the row no
+    // longer reads it; a file mostly of dead blocks is written anew.
+    void siteListMemoGrowsOnlyByTheTextASaveMustKeep()
+    {
+        QFETCH(int, memoBefore);
+        QFETCH(QString, save);
+        QFETCH(qint64, growth);
+        const QString memoPath = QDir(m_sites).filePath(QStringLiteral("SITE.DBT"));
+        const auto note = [](int characters, QChar letter) {
+            QString text;
+            while (text.size() < characters)
+                text += QStringLiteral("Visite : %1 détecteurs testés.\r\n").arg(text.size()).replace(u'é', letter);
+            return text.left(characters);
+        };
+        SiteRecord record = newSiteRecord(QStringLiteral("Mairie"));
+        record.setValue(QStringLiteral("MEMO"), note(memoBefore, u'é'));
+        const QString code = store().createSite(record);
+        const QString backup = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie.dbf"));
+        QDir().mkpath(QFileInfo(backup).path());
+        store().exportSite(code, backup);
+
+        // Every step but the last sets the stage.
+        const QStringList steps = save.split(u' ');
+        QString expected = record.value(QStringLiteral("MEMO"));
+        qint64 before = 0;
+        for (int step = 0; step < steps.size(); ++step) {
+            before = QFileInfo(memoPath).size();
+            if (steps[step] == u"import") {
+                if (steps.value(step + 1) == u"over")
+                    store().importOverSite(backup, code);
+                else
+                    QCOMPARE(store().importAsNewSite(backup), QStringLiteral("00000002"));
+                break;
+            }
+            if (steps[step] != u"same")
+                expected = note(steps[step].toInt(), QChar(u'a' + step));
+            record.setValue(QStringLiteral("MEMO"), expected);
+            store().updateSite(code, record);
+        }
+        const qint64 grown = QFileInfo(memoPath).size() - before;
+        qInfo("%s: SITE.DBT %lld -> %lld bytes (%+lld)", QTest::currentDataTag(), before, before + grown, grown);
+        QCOMPARE(grown, growth);
+        QCOMPARE(store().siteRecord(code).value(QStringLiteral("MEMO")), expected);
+        for (const SiteListEntry &site : store().sites())
+            QCOMPARE(store().siteRecord(site.code).value(QStringLiteral("MEMO")), expected);
+    }
+
+    void killedMemoSaveLeavesTheOldTextOrTheNew_data()
+    {
+        QTest::addColumn<int>("memoBefore");
+        QTest::addColumn<int>("memoAfter");
+        QTest::addColumn<int>("steps"); // of the save (files and tables), as test_dbffile counts them
+        QTest::newRow("text into free blocks") << 1000 << 4000 << 12;
+        QTest::newRow("memo file written anew") << 100000 << 1000 << 30;
+    }
+
+    // The site's row saved with a changed memo, killed at each step; the
+    // start-up then finds the site's memo old or new, and its list whole.
+    void killedMemoSaveLeavesTheOldTextOrTheNew()
+    {
+        QFETCH(int, memoBefore);
+        QFETCH(int, memoAfter);
+        QFETCH(int, steps);
+        SiteRecord record = newSiteRecord(QStringLiteral("Mairie"));
+        const QString oldMemo = QString(memoBefore, u'o');
+        const QString newMemo = QString(memoAfter, u'n');
+        record.setValue(QStringLiteral("MEMO"), oldMemo);
+        const QString code = store().createSite(record);
+        record.setValue(QStringLiteral("MEMO"), newMemo);
+        const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
+        copyTree(m_sites, pristine);
+
+        QStringList left;
+        for (int killedAt = 0;; ++killedAt) {
+            copyTree(pristine, m_sites);
+            const ChildEnd end = runInChild([&] {
+                int reached = 0;
+                const auto step = [&] {
+                    if (reached++ == killedAt)
+                        killSelf();
+                };
+                dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
+                dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
+                store().updateSite(code, record);
+            });
+            QVERIFY(end != ChildEnd::Failed);
+            QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
+            checkSitesFolderIsWhole();
+            const QString memo = store().siteRecord(code).value(QStringLiteral("MEMO"));
+            QVERIFY2(memo == oldMemo || memo == newMemo, qPrintable(QStringLiteral("killed at step %1").arg(killedAt)));
+            left << (memo == oldMemo ? QStringLiteral("old") : QStringLiteral("new"));
+            if (end == ChildEnd::Finished)
+                break;
+        }
+        QCOMPARE(left.size(), steps + 1);
+        QCOMPARE(left.first(), QStringLiteral("old"));
+        QCOMPARE(left.last(), QStringLiteral("new"));
+        QCOMPARE(left.indexOf(QStringLiteral("new")), left.lastIndexOf(QStringLiteral("old")) + 1);
+    }
+
     void deleteRefusesWhatIsNoSiteCode_data()
     {
         QTest::addColumn<QString>("code");

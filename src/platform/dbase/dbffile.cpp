@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -310,7 +311,6 @@ DbfFile DbfFile::load(const QString &path)
         DbfRecord record;
         record.raw = data.mid(headerLength + qsizetype(row) * recordLength, recordLength);
         record.memos.resize(table.m_fields.size());
-        record.memoChanged.fill(false, table.m_fields.size());
         table.m_records.append(record);
     }
     if (!table.hasMemo())
@@ -381,60 +381,210 @@ DbfFile DbfFile::load(const QString &path)
     return table;
 }
 
+namespace {
+
+// The blocks [first, end) that the dBase III text at `block` takes in memo:
+// up to its end mark and the second one written after it. Empty when the
+// block lies outside the file. A text without an end mark runs to the end of
+// the file, and would run on into whatever is written behind it.
+struct TextSpan {
+    qint64 first = 0;
+    qint64 end = 0;
+    bool closed = true;
+};
+TextSpan textSpan(const QByteArray &memo, qint64 block)
+{
+    const qint64 start = block * kMemoBlockSize;
+    if (block <= 0 || start >= memo.size())
+        return {};
+    const qsizetype end = memo.indexOf(kFileEnd, start);
+    const qint64 stop = end < 0 ? memo.size() : qMin<qint64>(end + 2, memo.size());
+    return {block, (stop + kMemoBlockSize - 1) / kMemoBlockSize, end >= 0};
+}
+
+// The dBase III text at `block`, as the table's reader takes it.
+QByteArrayView textAt(const QByteArray &memo, qint64 block)
+{
+    const qint64 start = block * kMemoBlockSize;
+    const qsizetype end = memo.indexOf(kFileEnd, start);
+    return QByteArrayView(memo).sliced(start, (end < 0 ? memo.size() : end) - start);
+}
+
+// The block a memo cell names; 0 for none, -1 for a cell that is no number.
+qint64 blockOf(QByteArrayView ref)
+{
+    const QByteArray digits = ref.trimmed().toByteArray();
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 block = digits.toLongLong(&ok);
+    return ok && block >= 0 ? block : -1;
+}
+
+// Which blocks of a memo file a save may not write over.
+class MemoBlocks {
+public:
+    explicit MemoBlocks(qint64 blocks) : m_used(blocks, false) {}
+
+    void use(qint64 first, qint64 end)
+    {
+        if (end > qint64(m_used.size()))
+            m_used.resize(end, false);
+        std::fill(m_used.begin() + first, m_used.begin() + end, true);
+    }
+    void use(const TextSpan &text) { use(text.first, text.end); }
+    void useAll() { use(0, qint64(m_used.size())); }
+    // The first of `count` blocks free in a row, after the header; past the
+    // last block in use when the file has no such run.
+    qint64 findFree(qint64 count) const
+    {
+        qint64 run = 0;
+        for (qint64 block = 1; block < qint64(m_used.size()); ++block) {
+            run = m_used[block] ? 0 : run + 1;
+            if (run == count)
+                return block - count + 1;
+        }
+        return qMax<qint64>(1, qint64(m_used.size()) - run);
+    }
+    qint64 end() const // behind the last block in use
+    {
+        qint64 last = qint64(m_used.size());
+        while (last > 0 && !m_used[last - 1])
+            --last;
+        return last;
+    }
+    qint64 count() const { return std::count(m_used.cbegin(), m_used.cend(), true); }
+
+private:
+    std::vector<bool> m_used;
+};
+
+} // namespace
+
+DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) const
+{
+    const QString memoPath = memoPathFor(path);
+    MemoPlacement placed;
+    QByteArray before;
+    if (!whole && QFile::exists(memoPath))
+        before = readMemoFile(memoPath);
+    placed.memo = before.isEmpty() ? QByteArray(kMemoBlockSize, '\0') : before;
+    placed.memo.resize((placed.memo.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
+    MemoBlocks kept(placed.memo.size() / kMemoBlockSize); // blocks whose bytes stay as they are
+    MemoBlocks live(1);                                  // blocks the rows saved point at
+    kept.use(0, 1);
+    live.use(0, 1);
+
+    // The table on disk reads its texts until the new one replaces it. Its
+    // blocks are known only when it reads as this program wrote it: a dBase
+    // IV memo file, or a table that does not load, has new texts go behind
+    // every block of the memo file.
+    bool openText = false; // a text of the table on disk that the file's end ends
+    if (!before.isEmpty() && QFile::exists(path)) {
+        try {
+            const DbfFile onDisk = load(path);
+            if (onDisk.hasMemo() && onDisk.m_memoFile.isEmpty())
+                kept.useAll();
+            for (int f = 0; f < onDisk.m_fields.size() && !onDisk.m_memoFile.isEmpty(); ++f) {
+                if (onDisk.m_fields[f].type != FieldType::Memo)
+                    continue;
+                for (const DbfRecord &record : onDisk.m_records) {
+                    const QByteArrayView ref = QByteArrayView(record.raw).sliced(onDisk.m_offsets[f], kMemoFieldWidth);
+                    const TextSpan text = textSpan(placed.memo, blockOf(ref));
+                    kept.use(text);
+                    openText = openText || !text.closed;
+                }
+            }
+        } catch (const DbError &) {
+            kept.useAll();
+        }
+    }
+
+    // A text that its block holds keeps it, when the rows point at blocks of
+    // this memo file in the layout written here.
+    const bool keepsBlocks = !whole && m_memoFile == QFileInfo(memoPath).absoluteFilePath();
+    const int fieldCount = int(m_fields.size());
+    placed.refs.resize(m_records.size() * fieldCount);
+    QList<std::pair<int, int>> toWrite; // row, field
+    for (int row = 0; row < m_records.size(); ++row) {
+        const DbfRecord &record = m_records[row];
+        for (int f = 0; f < fieldCount; ++f) {
+            if (m_fields[f].type != FieldType::Memo)
+                continue;
+            QByteArray &ref = placed.refs[row * fieldCount + f];
+            ref = QByteArray(kMemoFieldWidth, ' ');
+            const QByteArray &text = record.memos[f];
+            if (text.isEmpty())
+                continue;
+            const qint64 block = blockOf(QByteArrayView(record.raw).sliced(m_offsets[f], kMemoFieldWidth));
+            const TextSpan span = textSpan(placed.memo, block);
+            if (keepsBlocks && span.end > 0 && span.closed && textAt(placed.memo, block) == text) {
+                ref = rightAligned(QByteArray::number(block), kMemoFieldWidth);
+                kept.use(span);
+                live.use(span);
+                continue;
+            }
+            // dBase III ends a memo at its first 0x1A: such a text would be cut.
+            if (text.contains(kFileEnd))
+                throw DbError(DbError::Kind::BadCharacter,
+                              QStringLiteral("Le mémo %1 de la ligne %2 contient le caractère 0x1A, que la table "
+                                             "ne peut pas enregistrer : %3 n'est pas modifiée")
+                                  .arg(m_fields[f].name)
+                                  .arg(row + 1)
+                                  .arg(fileLabel(path)));
+            toWrite.append({row, f});
+        }
+    }
+    for (const auto &[row, f] : std::as_const(toWrite)) {
+        QByteArray block = m_records[row].memos[f] + QByteArray(2, kFileEnd);
+        block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
+        const qint64 count = block.size() / kMemoBlockSize;
+        const qint64 first = kept.findFree(count);
+        kept.use(first, first + count);
+        live.use(first, first + count);
+        if (placed.memo.size() < (first + count) * kMemoBlockSize)
+            placed.memo.resize((first + count) * kMemoBlockSize);
+        placed.memo.replace(first * kMemoBlockSize, block.size(), block);
+        placed.refs[row * fieldCount + f] = rightAligned(QByteArray::number(first), kMemoFieldWidth);
+    }
+    // The file ends with its last block in use, which its header names; the
+    // rest of the header stays (a dBase IV table still reads its block size).
+    placed.memo.resize(kept.end() * kMemoBlockSize);
+    qToLittleEndian<quint32>(quint32(kept.end()), placed.memo.data());
+    placed.changed = before.isEmpty() || placed.memo != before;
+    const qint64 blocks = placed.memo.size() / kMemoBlockSize;
+    const bool wasteful = placed.memo.size() > MemoRewriteFloor && 2 * (blocks - live.count()) > blocks;
+    placed.rewrite = wasteful || (openText && placed.memo.size() != before.size());
+    return placed;
+}
+
 void DbfFile::save(const QString &path)
 {
+    save(path, false);
+}
+
+void DbfFile::save(const QString &path, bool journaled)
+{
     std::optional<StagedFile> memoFile;
+    QList<QByteArray> refs;
     if (hasMemo()) {
-        // Texts to write: the changed ones when the rows point at blocks of
-        // this memo file in the layout we write, else all of them.
-        const QString memoPath = memoPathFor(path);
-        const bool appendable = m_memoFile == QFileInfo(memoPath).absoluteFilePath();
-        QList<std::pair<int, int>> toWrite; // row, field
-        for (int row = 0; row < m_records.size(); ++row) {
-            for (int f = 0; f < m_fields.size(); ++f) {
-                if (m_fields[f].type != FieldType::Memo || (appendable && !m_records[row].memoChanged[f]))
-                    continue;
-                // dBase III ends a memo at its first 0x1A: such a text would be cut.
-                if (m_records[row].memos[f].contains(kFileEnd))
-                    throw DbError(DbError::Kind::BadCharacter,
-                                  QStringLiteral("Le mémo %1 de la ligne %2 contient le caractère 0x1A, que la table "
-                                                 "ne peut pas enregistrer : %3 n'est pas modifiée")
-                                      .arg(m_fields[f].name)
-                                      .arg(row + 1)
-                                      .arg(fileLabel(path)));
-                toWrite.append({row, f});
+        MemoPlacement placed = placeMemos(path, false);
+        if (placed.rewrite) {
+            // Every row's text moves: the old table cannot read the new memo
+            // file, which the journal of a joint save sees to.
+            if (!journaled) {
+                saveTogether({{this, path}});
+                return;
             }
+            placed = placeMemos(path, true);
         }
-        // New texts go behind every block the memo file holds, so the table on
-        // disk keeps finding its own texts until the new one replaces it. The
-        // header of a dBase IV memo file keeps its block size for the same reason.
-        QByteArray memo;
-        if (QFile::exists(memoPath))
-            memo = readMemoFile(memoPath);
-        const bool freshMemo = memo.isEmpty();
-        if (freshMemo)
-            memo = QByteArray(kMemoBlockSize, '\0');
-        quint32 nextBlock = quint32((memo.size() + kMemoBlockSize - 1) / kMemoBlockSize);
-        memo.resize(qsizetype(nextBlock) * kMemoBlockSize, '\0');
-        const qsizetype oldSize = memo.size();
-        for (const auto &[row, f] : std::as_const(toWrite)) {
-            DbfRecord &record = m_records[row];
-            QByteArray ref(kMemoFieldWidth, ' ');
-            if (!record.memos[f].isEmpty()) {
-                QByteArray block = record.memos[f] + QByteArray(2, kFileEnd);
-                block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
-                ref = rightAligned(QByteArray::number(nextBlock), kMemoFieldWidth);
-                memo += block;
-                nextBlock += quint32(block.size() / kMemoBlockSize);
-            }
-            record.raw.replace(m_offsets[f], kMemoFieldWidth, ref);
-        }
-        if (freshMemo || memo.size() != oldSize) {
-            refuseUnreadableSize(memoPath, memo.size());
-            qToLittleEndian<quint32>(nextBlock, memo.data());
-            memoFile.emplace(memoPath).write(memo);
+        if (placed.changed) {
+            const QString memoPath = memoPathFor(path);
+            refuseUnreadableSize(memoPath, placed.memo.size());
+            memoFile.emplace(memoPath).write(placed.memo);
             reachStep(path, SaveStep::MemoStaged);
         }
+        refs = placed.refs;
     }
 
     QByteArray out(kHeaderSize, '\0');
@@ -458,8 +608,19 @@ void DbfFile::save(const QString &path)
     }
     out += kHeaderEnd;
     out.reserve(out.size() + m_records.size() * m_recordLength + 1);
-    for (const DbfRecord &record : m_records)
-        out += record.raw;
+    // Each memo cell names the block its text has in the memo file written.
+    const int fieldCount = int(m_fields.size());
+    const auto setRefs = [&](QByteArray &raw, qsizetype at, int row) {
+        for (int f = 0; f < fieldCount && !refs.isEmpty(); ++f) {
+            if (m_fields[f].type == FieldType::Memo)
+                raw.replace(at + m_offsets[f], kMemoFieldWidth, refs[row * fieldCount + f]);
+        }
+    };
+    for (int row = 0; row < m_records.size(); ++row) {
+        const qsizetype at = out.size();
+        out += m_records[row].raw;
+        setRefs(out, at, row);
+    }
     out += kFileEnd;
     refuseUnreadableSize(path, out.size());
 
@@ -475,8 +636,8 @@ void DbfFile::save(const QString &path)
     reachStep(path, SaveStep::TableCommitted);
 
     m_memoFile = hasMemo() ? QFileInfo(memoPathFor(path)).absoluteFilePath() : QString();
-    for (DbfRecord &record : m_records)
-        record.memoChanged.fill(false);
+    for (int row = 0; row < m_records.size(); ++row)
+        setRefs(m_records[row].raw, 0, row);
 }
 
 namespace {
@@ -673,7 +834,7 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     try {
         for (const auto &[table, path] : tables) {
             ++attempted;
-            table->save(path);
+            table->save(path, journaled);
         }
     } catch (const DbError &error) {
         for (int i = 0; i < attempted; ++i)
@@ -853,7 +1014,6 @@ void DbfFile::addField(const FieldDef &field)
     for (DbfRecord &record : m_records) {
         record.raw.append(QByteArray(field.width, ' '));
         record.memos.append(QByteArray());
-        record.memoChanged.append(false);
     }
 }
 
@@ -868,7 +1028,6 @@ DbfRecord DbfFile::blankRecord() const
     DbfRecord record;
     record.raw = QByteArray(m_recordLength, ' ');
     record.memos.resize(m_fields.size());
-    record.memoChanged.fill(false, m_fields.size());
     return record;
 }
 
@@ -991,7 +1150,6 @@ void DbfFile::setText(DbfRecord &record, int field, const QString &value) const
     }
     case FieldType::Memo:
         record.memos[field] = *encoded;
-        record.memoChanged[field] = true;
         return;
     }
     record.raw.replace(m_offsets[field], def.width, stored);

@@ -32,7 +32,6 @@ struct FieldDef {
 struct DbfRecord {
     QByteArray raw;
     QList<QByteArray> memos;
-    QList<bool> memoChanged;
 
     bool isDeleted() const { return !raw.isEmpty() && raw.at(0) == '*'; }
 };
@@ -58,12 +57,17 @@ public:
     static DbfFile loadFromFolder(const QString &folder, const QString &fileName, QString &path);
 
     // Writes the table to `path` (and its memo file beside it) through
-    // temporary files and renames. The memo file is committed first and only
-    // ever grows: new texts are written behind the blocks the table on disk
-    // points at, so a crash between the two renames leaves the old table with
-    // its own texts. Throws DbError before writing anything when a memo holds
-    // a 0x1A, which the dBase III layout cannot store.
+    // temporary files and renames, the memo file first. A memo whose text
+    // its block already holds keeps its block; a new text goes into blocks
+    // that neither the table on disk nor the rows saved point at, so a crash
+    // between the two renames leaves the old table with its own texts. When
+    // more than half of a memo file past MemoRewriteFloor is blocks nothing
+    // points at, it is written anew with the rows' texts alone, as a save of
+    // several tables (saveTogether) so that a crash leaves it old or new.
+    // Throws DbError before writing anything when a memo holds a 0x1A, which
+    // the dBase III layout cannot store.
     void save(const QString &path);
+    static constexpr qint64 MemoRewriteFloor = 64 * 1024;
 
     // Saves tables of one folder that change together, in order: when one
     // cannot be written, the files that the save replaced get their bytes
@@ -146,6 +150,25 @@ public:
 
 private:
     static void removeTemporaryFiles(const QString &folder, const QStringList &fileNames);
+
+    // The memo file a save writes and the block reference of each memo
+    // cell (indexed row * field count + field).
+    struct MemoPlacement {
+        QByteArray memo;
+        QList<QByteArray> refs;
+        bool changed = false; // whether the file on disk differs
+        // Whether the file is to be written anew instead: more than half of
+        // it dead past MemoRewriteFloor, or a text of the table on disk that
+        // runs to the end of the file (no end mark) would run on into bytes
+        // written behind it.
+        bool rewrite = false;
+    };
+    // `whole`: every text laid out anew in a memo file of its own, ignoring
+    // what the file on disk holds.
+    MemoPlacement placeMemos(const QString &path, bool whole) const;
+    // journaled: within a save of several tables of the folder, whose
+    // journal puts the files back after a crash.
+    void save(const QString &path, bool journaled);
 
     QList<FieldDef> m_fields;
     QList<int> m_offsets; // byte offset of each field in a record

@@ -1,7 +1,12 @@
 // libFuzzer entry for the table loader (built only with clang; see
 // CMakeLists.txt). The input is a table file and its memo file: its first two
 // bytes give the table's length, the rest after the table is the memo. What
-// loads is saved and loaded again, and must read back the same.
+// loads is saved and loaded again, and must read back the same. It is then
+// saved over itself with its memos changed: it must read back with them, and
+// the table as it was, read with the new memo file (what a crash between the
+// save's two renames leaves), must read as it did, unless the memo file was
+// written anew under the journal of a joint save, or the table is a dBase IV
+// one (whose texts the save leaves where they are and writes behind).
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -44,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     QFile::remove(copy);
     QFile::remove(folder().filePath(QStringLiteral("COPY.DBT")));
 
+    const QString before = folder().filePath(QStringLiteral("BEFORE.DBF"));
+    writeBytes(before, bytes, tableLength);
+
     dbase::DbfFile loaded;
     try {
         loaded = dbase::DbfFile::load(table);
@@ -65,6 +73,56 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             std::abort();
         for (int field = 0; field < loaded.fields().size(); ++field) {
             if (reloaded.text(row, field) != loaded.text(row, field))
+                std::abort();
+        }
+    }
+
+    // Every memo changed: the first emptied, the others cut by one
+    // character or given one more.
+    dbase::DbfFile changed = loaded;
+    bool first = true;
+    for (int row = 0; row < changed.recordCount(); ++row) {
+        for (int field = 0; field < changed.fields().size(); ++field) {
+            if (changed.fields().at(field).type != dbase::FieldType::Memo)
+                continue;
+            const QString text = changed.text(row, field);
+            if (text.contains(QChar(0x1A)))
+                continue; // a dBase IV text that the save refuses whole
+            changed.setText(row, field, first ? QString() : text.size() % 2 ? text.chopped(1) : text + u'+');
+            first = false;
+        }
+    }
+    bool rewritten = false;
+    dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep step) {
+        rewritten = rewritten || step == dbase::DbfFile::SaveStep::JournalWritten;
+    });
+    try {
+        changed.save(table);
+    } catch (const dbase::DbError &error) {
+        dbase::DbfFile::setSaveObserver({});
+        if (error.kind() == dbase::DbError::Kind::BadCharacter)
+            return 0;
+        std::abort();
+    }
+    dbase::DbfFile::setSaveObserver({});
+    const dbase::DbfFile saved = dbase::DbfFile::load(table);
+    for (int row = 0; row < changed.recordCount(); ++row) {
+        for (int field = 0; field < changed.fields().size(); ++field) {
+            if (saved.text(row, field) != changed.text(row, field))
+                std::abort();
+        }
+    }
+    // The blocks of a dBase IV table are not this program's to tell: new
+    // texts go behind them, as they always did.
+    if (rewritten || (tableLength > 0 && (bytes[0] & 0x08)))
+        return 0;
+    QFile::remove(folder().filePath(QStringLiteral("BEFORE.DBT")));
+    if (!QFile::copy(folder().filePath(QStringLiteral("FUZZ.DBT")), folder().filePath(QStringLiteral("BEFORE.DBT"))))
+        std::abort();
+    const dbase::DbfFile old = dbase::DbfFile::load(before);
+    for (int row = 0; row < loaded.recordCount(); ++row) {
+        for (int field = 0; field < loaded.fields().size(); ++field) {
+            if (old.text(row, field) != loaded.text(row, field))
                 std::abort();
         }
     }

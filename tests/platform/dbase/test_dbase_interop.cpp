@@ -5,7 +5,9 @@
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,6 +96,7 @@ private slots:
     void peerReadsWhatWeWrite();
     void weReadAndChangeWhatPeerWrites_data();
     void weReadAndChangeWhatPeerWrites();
+    void memoFileOfAHundredThousandSavesStaysSmallAndReadable();
 };
 
 void TestDbaseInterop::initTestCase()
@@ -189,6 +192,53 @@ void TestDbaseInterop::weReadAndChangeWhatPeerWrites()
     QCOMPARE(changed.value(QStringLiteral("records")).toArray(), expected);
     table.open();
     compareRows(table, expected);
+}
+
+// A site's life of edits: a note of 4,000 characters changed and saved
+// 100,000 times, with three shorter notes of changing lengths beside it. The
+// memo file never passes MemoRewriteFloor (the texts it holds take a small
+// part of it), and every so often the peer reads every row as we do.
+void TestDbaseInterop::memoFileOfAHundredThousandSavesStaysSmallAndReadable()
+{
+    // In memory when the system has it: the saves sync every file.
+    QTemporaryDir dir(QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                          .filePath(QStringLiteral("memo-saves-XXXXXX")));
+    const QString path = dir.filePath(QStringLiteral("SITE.DBF"));
+    const QString memoPath = dir.filePath(QStringLiteral("SITE.DBT"));
+    DbfFile file({FieldDef::character(QStringLiteral("NOM"), 40), FieldDef::memo(QStringLiteral("MEMO"))});
+    for (int row = 0; row < 4; ++row) {
+        file.appendRecord(file.blankRecord());
+        file.setText(row, 0, QStringLiteral("Site %1").arg(row + 1));
+    }
+    int rewrites = 0;
+    DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) {
+        rewrites += step == DbfFile::SaveStep::JournalWritten;
+    });
+    const QString line = QStringLiteral("Visite du %1 : détecteurs testés, batterie changée, clé chez le gardien.\r\n");
+    qint64 largest = 0;
+    for (int save = 0; save < 100000; ++save) {
+        QString note;
+        while (note.size() < 4000)
+            note += line.arg(save);
+        file.setText(0, 1, note.left(4000));
+        if (save % 7 == 0) {
+            const int row = 1 + save / 7 % 3;
+            file.setText(row, 1, QString(save * 7919 % 2500, QChar(u'a' + save % 26)));
+        }
+        file.save(path);
+        largest = qMax(largest, QFileInfo(memoPath).size());
+        if (save % 25000 == 24999) {
+            Table table;
+            table.setDatabaseName(dir.path());
+            table.setTableName(QStringLiteral("SITE.DBF"));
+            table.open();
+            compareRows(table, peerRead(path).value(QStringLiteral("records")).toArray());
+        }
+    }
+    DbfFile::setSaveObserver({});
+    qInfo("100,000 saves: SITE.DBT at most %lld bytes, written anew %d times", largest, rewrites);
+    QVERIFY(largest <= DbfFile::MemoRewriteFloor);
+    QCOMPARE(DbfFile::load(path).text(0, 1).size(), 4000);
 }
 
 QTEST_GUILESS_MAIN(TestDbaseInterop)

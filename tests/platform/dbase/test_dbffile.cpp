@@ -109,6 +109,37 @@ void killJointSaveAfterFirstTable(const QStringList &paths)
     QCOMPARE(end, ChildEnd::Killed);
 }
 
+// The notes table (writeNotesTable, dBase III) with `deadBlocks` blocks that
+// no row points at before its rows' texts, as saves of longer texts leave a
+// memo file: the texts move behind them.
+void putDeadBlocksFirst(const QString &path, qint64 deadBlocks)
+{
+    constexpr int headerLength = 32 + 32 * 2 + 1;
+    constexpr int recordLength = 1 + 3 + 10;
+    const QString memoPath = DbfFile::memoPathFor(path);
+    const QByteArray memo = readBytes(memoPath);
+    QByteArray moved = memo.left(512) + QByteArray(deadBlocks * 512 - 2, 'x') + "\x1a\x1a" + memo.mid(512);
+    qToLittleEndian<quint32>(quint32(moved.size() / 512), moved.data());
+    writeBytes(memoPath, moved);
+    QByteArray table = readBytes(path);
+    const int rows = qFromLittleEndian<quint32>(table.constData() + 4);
+    for (int row = 0; row < rows; ++row) {
+        const qsizetype at = headerLength + row * recordLength + 4;
+        const qint64 block = table.mid(at, 10).trimmed().toLongLong() + deadBlocks;
+        table.replace(at, 10, QByteArray::number(block).rightJustified(10, ' '));
+    }
+    writeBytes(path, table);
+}
+
+// Every row of the notes table given its "new" text and saved.
+void rewriteNotes(const QString &path)
+{
+    DbfFile file = DbfFile::load(path);
+    for (int row = 0; row < file.recordCount(); ++row)
+        file.setText(row, 1, memoText(row, QStringLiteral("new")));
+    file.save(path);
+}
+
 constexpr qint64 FewGigabytes = 3LL << 30;
 
 // A table of one column NOM C 100 whose header counts rows up to at least
@@ -150,6 +181,13 @@ private slots:
     void refusesValuesThatDoNotFit();
     void keepsDeletedRows();
     void memoFileOnlyGrowsByChangedMemos();
+    void memoSetToItsOwnTextKeepsItsBlock();
+    void changedMemoTakesBlocksTheTableOnDiskDoesNotRead();
+    void textThatTheFilesEndEndsKeepsItsBytes();
+    void memoFileOfMostlyDeadBlocksIsWrittenAnew_data();
+    void memoFileOfMostlyDeadBlocksIsWrittenAnew();
+    void killAtEveryStepOfAMemoSaveLeavesOldOrNew_data();
+    void killAtEveryStepOfAMemoSaveLeavesOldOrNew();
     void findsFilesWithoutRegardToCase();
     void fileFailuresAreToldInFrench_data();
     void fileFailuresAreToldInFrench();
@@ -340,6 +378,190 @@ void TestDbfFile::memoFileOnlyGrowsByChangedMemos()
     const DbfFile reread = DbfFile::load(path);
     QCOMPARE(reread.text(0, 5), sampleRows()[0][5]);
     QCOMPARE(reread.text(1, 5), QStringLiteral("Nouveau\r\ntexte"));
+}
+
+// Every Valider of a form sets each field, the memo included, to what it
+// shows: a memo given the text its block holds keeps the block, and the memo
+// file is not written at all.
+void TestDbfFile::memoSetToItsOwnTextKeepsItsBlock()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    const QByteArray memoBefore = readBytes(memoPath);
+    const QByteArray tableBefore = readBytes(path);
+    QList<DbfFile::SaveStep> steps;
+    DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) { steps << step; });
+    DbfFile file = DbfFile::load(path);
+    for (int row = 0; row < 3; ++row)
+        file.setText(row, 1, memoText(row));
+    file.setText(1, 1, QStringLiteral("autre texte"));
+    file.setText(1, 1, memoText(1));
+    file.save(path);
+    file.setText(2, 1, memoText(2));
+    file.save(path);
+    DbfFile::setSaveObserver({});
+
+    using Step = DbfFile::SaveStep;
+    QCOMPARE(steps, (QList<Step>{Step::TableStaged, Step::TableCommitted, Step::TableStaged, Step::TableCommitted}));
+    QCOMPARE(readBytes(memoPath), memoBefore);
+    QCOMPARE(readBytes(path), tableBefore);
+}
+
+// A changed memo goes into blocks that neither the table on disk nor the
+// rows saved point at: the table before the save, read with the memo file
+// after it (what a crash between the two renames leaves), finds its own
+// texts; a text changed back and forth takes the blocks of the one before.
+void TestDbfFile::changedMemoTakesBlocksTheTableOnDiskDoesNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    const QString oldTable = dir.filePath(QStringLiteral("OLD.DBF"));
+    DbfFile file = DbfFile::load(path);
+    for (int round = 0; round < 200; ++round) {
+        const DbfFile before = DbfFile::load(path);
+        const QByteArray tableBefore = readBytes(path);
+        file.setText(round % 3, 1, QString(1 + round * 397 % 3000, QChar(u'a' + round % 26)));
+        file.save(path);
+        QVERIFY(QFileInfo(memoPath).size() <= DbfFile::MemoRewriteFloor);
+        writeBytes(oldTable, tableBefore);
+        writeBytes(DbfFile::memoPathFor(oldTable), readBytes(memoPath));
+        const DbfFile old = DbfFile::load(oldTable);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(old.text(row, 1) == before.text(row, 1), qPrintable(QStringLiteral("round %1").arg(round)));
+        const DbfFile after = DbfFile::load(path);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(after.text(row, 1), file.text(row, 1));
+    }
+
+    // 1,000 characters take two blocks: after the first change, the file
+    // holds the text before and the text after, and no more.
+    qint64 size = 0;
+    for (int round = 0; round < 10; ++round) {
+        file.setText(0, 1, QString(1000, QChar(u'0' + round)));
+        file.save(path);
+        if (round > 0)
+            QCOMPARE(QFileInfo(memoPath).size(), size);
+        size = QFileInfo(memoPath).size();
+    }
+}
+
+// Another writer's last text may lack its end mark: the file's end ends it.
+// A text written behind it must not run into it, for the rows saved nor for
+// the table on disk (the memo file is then written anew, with end marks).
+void TestDbfFile::textThatTheFilesEndEndsKeepsItsBytes()
+{
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 2);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    writeBytes(memoPath, readBytes(memoPath).left(2 * 512) + "note 2");
+    DbfFile file = DbfFile::load(path);
+    QCOMPARE(file.text(1, 1), memoText(1));
+
+    file.setText(0, 1, QStringLiteral("plus long que la note 1"));
+    file.save(path);
+    const DbfFile reread = DbfFile::load(path);
+    QCOMPARE(reread.text(0, 1), QStringLiteral("plus long que la note 1"));
+    QCOMPARE(reread.text(1, 1), memoText(1));
+    QVERIFY(readBytes(memoPath).endsWith(QByteArray("note 2\x1a\x1a").leftJustified(512, '\0')));
+}
+
+void TestDbfFile::memoFileOfMostlyDeadBlocksIsWrittenAnew_data()
+{
+    QTest::addColumn<qint64>("deadBlocks");
+    QTest::addColumn<qint64>("blocksAfter");
+    // The header and the texts of the three rows take four blocks.
+    QTest::newRow("a third dead") << qint64(2) << qint64(6);
+    QTest::newRow("mostly dead, under the floor") << DbfFile::MemoRewriteFloor / 512 - 5 << DbfFile::MemoRewriteFloor / 512 - 1;
+    QTest::newRow("mostly dead, past the floor") << DbfFile::MemoRewriteFloor / 512 << qint64(4);
+    QTest::newRow("at the bound") << LargestSiteFile / 512 - 4 << qint64(4);
+}
+
+// A memo file whose blocks are mostly dead past MemoRewriteFloor is written
+// anew by the next save, whatever it changes: a site's life of edits never
+// takes its memo file to the bound, and one at the bound comes back.
+void TestDbfFile::memoFileOfMostlyDeadBlocksIsWrittenAnew()
+{
+    QFETCH(qint64, deadBlocks);
+    QFETCH(qint64, blocksAfter);
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    putDeadBlocksFirst(path, deadBlocks);
+    QCOMPARE(QFileInfo(memoPath).size(), (deadBlocks + 4) * 512);
+
+    DbfFile file = DbfFile::load(path);
+    file.setText(1, 0, QStringLiteral("42"));
+    file.save(path);
+    QCOMPARE(QFileInfo(memoPath).size(), blocksAfter * 512);
+    QCOMPARE(entryNames(dir.path()), (QStringList{"NOTES.DBF", "NOTES.DBT"}));
+    const DbfFile reread = DbfFile::load(path);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(reread.text(row, 0), row == 1 ? QStringLiteral("42") : QString::number(row + 1));
+        QCOMPARE(reread.text(row, 1), memoText(row));
+    }
+}
+
+void TestDbfFile::killAtEveryStepOfAMemoSaveLeavesOldOrNew_data()
+{
+    QTest::addColumn<qint64>("deadBlocks");
+    QTest::addColumn<qint64>("blocksAfter");
+    QTest::addColumn<int>("steps");
+    // Each file written: created, written, synced, renamed; and the save's
+    // own steps (staged and committed for each file; with the journal, a
+    // copy of each file, the journal, and their removal).
+    QTest::newRow("texts appended") << qint64(0) << qint64(7) << 12;
+    QTest::newRow("texts into dead blocks") << qint64(3) << qint64(7) << 12;
+    QTest::newRow("memo file written anew") << DbfFile::MemoRewriteFloor / 512 << qint64(4) << 30;
+}
+
+// A save of every row's memo killed at each of its steps, then the clean-up
+// that the program runs when it starts or opens a site: every row holds its
+// own text, all old or all new, and nothing of the save is left.
+void TestDbfFile::killAtEveryStepOfAMemoSaveLeavesOldOrNew()
+{
+    QFETCH(qint64, deadBlocks);
+    QFETCH(qint64, blocksAfter);
+    QFETCH(int, steps);
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    if (deadBlocks > 0)
+        putDeadBlocksFirst(path, deadBlocks);
+    const QMap<QString, QByteArray> pristine = folderState(dir.path());
+
+    int killedAt = 0;
+    QStringList left;
+    for (;; ++killedAt) {
+        for (const QString &name : entryNames(dir.path()))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+        for (auto file = pristine.cbegin(); file != pristine.cend(); ++file)
+            writeBytes(dir.filePath(file.key()), file.value());
+        const ChildEnd end = runInChild([&] {
+            int step = 0;
+            const auto count = [&] {
+                if (step++ == killedAt)
+                    killSelf();
+            };
+            DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep) { count(); });
+            SetFileStepObserver([&](const QString &, FileStep) { count(); });
+            rewriteNotes(path);
+        });
+        QVERIFY(end != ChildEnd::Failed);
+        DbfFile::finishInterruptedSaves(dir.path());
+        const QString state = notesState(path, 3);
+        QVERIFY2(state == u"old" || state == u"new", qPrintable(QStringLiteral("step %1: %2").arg(killedAt).arg(state)));
+        QCOMPARE(entryNames(dir.path()), (QStringList{"NOTES.DBF", "NOTES.DBT"}));
+        left << state;
+        if (end == ChildEnd::Finished)
+            break;
+    }
+    QCOMPARE(killedAt, steps);
+    QCOMPARE(left.first(), QStringLiteral("old"));
+    QCOMPARE(left.last(), QStringLiteral("new"));
+    // Once new, never old again: the change is whole at one step.
+    QCOMPARE(left.indexOf(QStringLiteral("new")), left.lastIndexOf(QStringLiteral("old")) + 1);
+    QCOMPARE(QFileInfo(DbfFile::memoPathFor(path)).size(), blocksAfter * 512);
 }
 
 void TestDbfFile::findsFilesWithoutRegardToCase()
@@ -1007,23 +1229,35 @@ void TestDbfFile::hugeFilesAreRefusedByTheirSizeAlone()
         QCOMPARE(readBytes(table), tableBytes);
 }
 
-// A memo file at the bound loads; a save that would take it past the bound
-// is refused before any file changes: the program never writes a file it
-// would refuse to read.
+// A memo file at the bound whose texts fill it loads; a save that would take
+// it past the bound is refused before any file changes: the program never
+// writes a file it would refuse to read.
 void TestDbfFile::memoAtTheBoundLoadsButGrowsNoFurther()
 {
     QTemporaryDir dir;
-    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 1);
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 2);
     const QString memoPath = DbfFile::memoPathFor(path);
-    QByteArray memo = readBytes(memoPath);
-    qToLittleEndian<quint32>(quint32(LargestSiteFile / 512), memo.data());
-    writeBytes(memoPath, memo);
+    // The first row's text runs from block 1 to the last block, which holds
+    // the second row's text.
+    const qint64 lastBlock = LargestSiteFile / 512 - 1;
     QVERIFY(MakeSparseFile(memoPath, LargestSiteFile));
+    QFile memo(memoPath);
+    QVERIFY(memo.open(QIODevice::ReadWrite));
+    QByteArray header(4, '\0');
+    qToLittleEndian<quint32>(quint32(lastBlock + 1), header.data());
+    QVERIFY(memo.write(header) == 4 && memo.seek(512) &&
+            memo.write(QByteArray("note 1").leftJustified(1024, '\0')) == 1024);
+    QVERIFY(memo.seek(lastBlock * 512) && memo.write("note 2\x1a\x1a") == 8);
+    memo.close();
+    QByteArray table = readBytes(path);
+    table.replace(32 + 32 * 2 + 1 + 14 + 4, 10, QByteArray::number(lastBlock).rightJustified(10, ' '));
+    writeBytes(path, table);
     DbfFile file = DbfFile::load(path);
-    QCOMPARE(file.text(0, 1), memoText(0));
+    QCOMPARE(file.record(0).memos[1].size(), lastBlock * 512 + 6 - 512);
+    QCOMPARE(file.text(1, 1), memoText(1));
 
     const QByteArray tableBefore = readBytes(path);
-    file.setText(0, 1, QStringLiteral("plus long"));
+    file.setText(1, 1, QStringLiteral("plus long"));
     try {
         file.save(path);
         QFAIL("a memo file past the bound was written");
