@@ -17,7 +17,10 @@ using Outcome = RemoteCall::Outcome;
 namespace {
 
 constexpr int Patience = 15000;
-const RemoteCallDelays FastDelays{40, 300, 10};
+// A fast clock for the modem's steps; the central's answer to a call-back
+// request is awaited as long as the program awaits it, which a busy machine
+// may need.
+const RemoteCallDelays FastDelays{40, LinkDelays::CallBackReply, 10};
 const QByteArray AccessPayload = QByteArray::fromHex("0AFF13101712313233343536"); // 307/xxx, 7440, 123456
 const QByteArray AccessFrame = SimulatedCentral::frame(0x05, 0x9E, AccessPayload);
 const QByteArray HangUpCommands = "+++ATH\r";

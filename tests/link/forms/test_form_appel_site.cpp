@@ -1,4 +1,5 @@
 #include "link/forms/form_appel_site.h"
+#include "link/link_delays.h"
 #include "link/link_globals.h"
 #include "link/modem_session.h"
 #include "sim/simulated_central.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr int Patience = 15000;
+// A fast clock for the call's steps; the central's answer to a call-back
+// request is awaited as long as the program awaits it.
+const RemoteCallDelays FastDelays{40, LinkDelays::CallBackReply, 10};
 
 // The call form against a simulated modem and central, on the timers of a
 // fast clock. The call's own steps are RemoteCall's, tested on their own;
@@ -89,7 +93,7 @@ private slots:
 
 void TestFormAppelSite::initTestCase()
 {
-    RemoteCall::delays = {40, 300, 10};
+    RemoteCall::delays = FastDelays;
     ModemSession::instance().delays = {60, 20};
 }
 
@@ -97,6 +101,7 @@ void TestFormAppelSite::cleanup()
 {
     ModemSession::instance().end();
     ModemResult = ModemNone;
+    RemoteCall::delays = FastDelays;
 }
 
 void TestFormAppelSite::callGrantedClosesTheForm()
@@ -144,6 +149,9 @@ void TestFormAppelSite::modemThatFailsTheCheck()
     QFETCH(bool, waitForCall);
     QFETCH(QString, message);
     QFETCH(bool, callOffered);
+    // The modem's answer is awaited for as many ticks of the program's own
+    // length, so that a busy machine cannot pass for a silent modem.
+    RemoteCall::delays.tickMs = LinkDelays::RemoteCallTick;
     Bench bench;
     bench.modem.setCommandReply(commandReply);
     if (port == QLatin1String("none"))

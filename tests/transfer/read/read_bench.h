@@ -4,6 +4,7 @@
 // on the chosen carrier, and the reading form's link and sequencer between
 // them.
 
+#include "link/link_delays.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "platform/dbase/dbffile.h"
@@ -22,7 +23,10 @@
 
 namespace read_bench {
 
-constexpr int Patience = 120000; // a whole large site on a loaded machine
+constexpr int Patience = 600000; // a whole large site read a third as fast as on an idle machine, under sanitizers
+// Short enough for the tests of late and missing replies to wait it out;
+// a read that checks what it stores waits as long as the program does
+// (LinkDelays::ReplyTimeout), so that a busy machine cannot fail it.
 constexpr int ReplyTimeout = 300;
 constexpr int Pause = 2;
 
@@ -87,7 +91,8 @@ struct ReadBench {
     std::unique_ptr<ReadSequencer> sequencer;
     QList<ReadResult> results;
 
-    ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {})
+    ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {},
+              int replyTimeoutMs = ReplyTimeout)
         : fixtureSite(refCent, extra)
         , folder(fixtureSite.folder)
         , site(fixtureSite.site)
@@ -96,9 +101,10 @@ struct ReadBench {
         , environment(farEnd.environment)
     {
         link = std::make_unique<SessionLink>(environment,
-                                             ShortWaits(SessionProfiles::ReadBack(), ReplyTimeout, Pause));
+                                             ShortWaits(SessionProfiles::ReadBack(), replyTimeoutMs, Pause,
+                                                        LinkDelays::AccessCheckSlow));
         link->AttachSerialReader();
-        sequencer = std::make_unique<ReadSequencer>(*link, ReplyTimeout);
+        sequencer = std::make_unique<ReadSequencer>(*link, replyTimeoutMs);
         QObject::connect(sequencer.get(), &ReadSequencer::finished,
                          [this](const ReadResult &result) { results.append(result); });
     }

@@ -180,7 +180,8 @@ struct SentSite {
     bool send(const SendPlan &plan, const SendingSite &site)
     {
         link = std::make_unique<SessionLink>(farEnd.environment,
-                                             ShortWaits(SessionProfiles::Sending(), ReplyTimeout, Pause));
+                                             ShortWaits(SessionProfiles::Sending(), LinkDelays::ReplyTimeout,
+                                                        Pause, LinkDelays::AccessCheck));
         link->AttachSerialReader();
         sequencer = std::make_unique<SendSequencer>(*link);
         QEventLoop loop;
@@ -250,7 +251,7 @@ void TestReadWholeSite::wholeSite()
     QFETCH(QString, refCent);
     QFETCH(int, carrier);
     QFETCH(bool, unusual);
-    ReadBench bench(refCent, Carrier(carrier));
+    ReadBench bench(refCent, Carrier(carrier), {}, LinkDelays::ReplyTimeout);
     if (unusual)
         HoldUnusualValues(bench.folder);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
@@ -286,7 +287,7 @@ void TestReadWholeSite::wholeSite()
 // counts them.
 void TestReadWholeSite::centralLackingRecords()
 {
-    ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal);
+    ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
     const QStringList blocks{"Sorties", "Badges", "Automate", "Horloges"};
     bench.holdSite(blocks);
     const ReadPlan plan = bench.plan(blocks, ReadRequestBuilders());
@@ -359,7 +360,7 @@ const QList<QByteArray> GsmItemsWithShortSlots{QByteArray("\n\x1c"
 // schedule beside its settings): the read takes it as the answer.
 void TestReadWholeSite::unusualValuesSentBack()
 {
-    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     bench.central.holdConfiguration(UnusualItems());
@@ -448,7 +449,7 @@ void TestReadWholeSite::unusualValuesSentBack()
 // gives it the first one's bytes.
 void TestReadWholeSite::valuesOutsideTheTablesSentBack()
 {
-    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     const auto item = [](quint8 command, int record, const QByteArray &letter, const QByteArray &value) {

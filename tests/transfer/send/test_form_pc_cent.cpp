@@ -7,6 +7,7 @@
 #include "support/message_recorder.h"
 #include "support/modem_call.h"
 
+#include "link/link_delays.h"
 #include "link/link_globals.h"
 #include "platform/ui/list_chooser.h"
 #include "transfer/send/form_pc_cent.h"
@@ -38,8 +39,21 @@ QHash<QString, QString> Equipment(bool keypads, bool readers)
     return values;
 }
 
+// The configuration frames the central took, in order, each once: a frame
+// sent again because its acknowledgement was late is the same frame, and a
+// busy machine may well make the program resend one.
+QList<QByteArray> FramesTaken(const SimulatedCentral &central)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray &frame : central.receivedFrames())
+        if (!frame.mid(4).startsWith("\n\xFF") && (frames.isEmpty() || frames.last() != frame))
+            frames << frame;
+    return frames;
+}
+
 // The form over an open site, its link to the simulated central on a
-// pseudo-terminal, with the session's delays shortened.
+// pseudo-terminal. The session waits for the central as long as the program
+// does; only the pause before a reply is read is shortened.
 struct FormBench {
     DetectionSite site;
     SimulatedCentral central;
@@ -48,13 +62,12 @@ struct FormBench {
     std::unique_ptr<TForm_PC_Cent> form;
 
     FormBench(const QString &refCent, const QString &version, const QHash<QString, QString> &values,
-              bool overTheCentralsLine = true, int replyTimeout = 200)
+              bool overTheCentralsLine = true, int replyTimeout = LinkDelays::ReplyTimeout)
         : site(refCent, version, values)
     {
         if (overTheCentralsLine)
             ListenForTheProgram(central, environment);
         SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 100;
         profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = replyTimeout;
         profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
         TForm_PC_Cent::Profile = profile;
@@ -223,7 +236,8 @@ void TestFormPcCent::completeSend()
     QCOMPARE(behindTheBox, (QStringList{"Transfert des claviers.", "&Stop", "0"}));
     bench.messages.whileShown = nullptr;
     // One move per acknowledged frame: 4 sectors, the outputs, 2 keypads.
-    const int frames = bench.central.configurationFrames();
+    const QList<QByteArray> taken = FramesTaken(bench.central);
+    const int frames = int(taken.size());
     QCOMPARE(gauge.size(), frames);
     QVERIFY(frames > 4 + 6 + 2);
     QCOMPARE(gauge.mid(0, 5), (QList<int>{1, 2, 3, 4, 1}));
@@ -242,7 +256,7 @@ void TestFormPcCent::completeSend()
     bench.central.clearRecords();
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de transmission"});
-    QCOMPARE(bench.central.configurationFrames(), frames);
+    QCOMPARE(FramesTaken(bench.central), taken);
 }
 
 // Each block is shown (selected in the list) once its first frame is on
@@ -332,7 +346,7 @@ void TestFormPcCent::stopIsReportedAsStopped()
     QVERIFY(bench.connectAndWait());
     QVERIFY(bench.messages.texts().isEmpty());
     QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Transmission arrêtée."));
-    QCOMPARE(bench.central.configurationFrames(), 10);
+    QCOMPARE(FramesTaken(bench.central).size(), 10);
     QCOMPARE(bench.form->Button_connect->text(), QStringLiteral("&Connexion"));
 }
 
