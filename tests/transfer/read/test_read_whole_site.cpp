@@ -89,14 +89,17 @@ QStringList Differences(const ReadTables &sent, const ReadTables &overwritten, c
 {
     QStringList differences;
     for (const ReadTable &table : sent) {
-        const QList<ReadRow> &rows = read[table.file].rows;
+        // Copies: a const map's [] gives a temporary, which a reference into
+        // one of its rows would outlive.
+        const QList<ReadRow> rows = read.value(table.file).rows;
+        const QList<ReadRow> rowsBefore = overwritten.value(table.file).rows;
         if (rows.size() != table.rows.size()) {
             differences << QStringLiteral("%1: %2 rows, not %3").arg(table.file).arg(rows.size()).arg(table.rows.size());
             continue;
         }
         for (qsizetype row = 0; row < rows.size(); ++row) {
             const ReadRow &stored = table.rows[row];
-            const ReadRow &before = overwritten[table.file].rows[row];
+            const ReadRow &before = rowsBefore.at(row);
             for (auto cell = stored.cbegin(); cell != stored.cend(); ++cell) {
                 std::optional<QString> wanted = ReadBackValue(table.file, cell.key(), cell.value(), stored, sent);
                 if (!wanted || lacking.contains({table.file, int(row)}))
