@@ -1,0 +1,168 @@
+// The read names each field by the captions the installer reads in its
+// editor: every caption it uses stands in the editor of the field's table.
+
+#include "support/detection_site.h"
+#include "support/gui_test_main.h"
+
+#include "config/detection/form_badge.h"
+#include "config/detection/form_clavier.h"
+#include "config/detection/form_code.h"
+#include "config/detection/form_entree.h"
+#include "config/detection/form_famille.h"
+#include "config/detection/form_horloge.h"
+#include "config/detection/form_imprime.h"
+#include "config/detection/form_lectprox.h"
+#include "config/detection/form_mesauto.h"
+#include "config/detection/form_parametre.h"
+#include "config/detection/form_secteur.h"
+#include "config/detection/form_sortie.h"
+#include "config/detection/form_video.h"
+#include "config/transmission/form_automate.h"
+#include "config/transmission/form_sarbonel.h"
+#include "config/transmission/form_trans.h"
+#include "transfer/read/field_names.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabBar>
+
+namespace {
+
+// A caption as the installer reads it: without its shortcut mark, its
+// blanks and its closing colon.
+QString Plain(QString text)
+{
+    text.remove(u'&');
+    text = text.simplified();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// Every caption a window shows: titles, frames, labels, buttons, tabs and
+// grid headings.
+QSet<QString> CaptionsOf(QWidget &form)
+{
+    QSet<QString> captions{Plain(form.windowTitle())};
+    for (const QGroupBox *group : form.findChildren<QGroupBox *>())
+        captions << Plain(group->title());
+    for (const QLabel *label : form.findChildren<QLabel *>())
+        captions << Plain(label->text());
+    for (const QAbstractButton *button : form.findChildren<QAbstractButton *>())
+        captions << Plain(button->text());
+    for (const QTabBar *tabs : form.findChildren<QTabBar *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << Plain(tabs->tabText(i));
+    for (const QAbstractItemView *view : form.findChildren<QAbstractItemView *>())
+        if (const QAbstractItemModel *model = view->model())
+            for (int c = 0; c < model->columnCount(); ++c)
+                captions << Plain(model->headerData(c, Qt::Horizontal).toString());
+    return captions;
+}
+
+template <typename Form>
+QSet<QString> EditorCaptions()
+{
+    Form form(nullptr);
+    ShowForm(form);
+    return CaptionsOf(form);
+}
+
+// The editor of a table's fields; the zones vidéo editor shows ZV.
+QSet<QString> CaptionsOfEditor(const QString &file, const QString &column)
+{
+    const QHash<QString, std::function<QSet<QString>()>> editors{
+        {"SECTEUR.DBF", EditorCaptions<TForm_secteur>},     {"ENTREE.DBF", EditorCaptions<TForm_Entree>},
+        {"SORTIE.DBF", EditorCaptions<TForm_sortie>},       {"CLAVIER.DBF", EditorCaptions<TForm_clavier>},
+        {"PARAMETR.DBF", EditorCaptions<TForm_parametre>},  {"CODE_20.DBF", EditorCaptions<TForm_code>},
+        {"CODE_100.DBF", EditorCaptions<TForm_code>},       {"FAMILLE.DBF", EditorCaptions<TForm_famille>},
+        {"MESAUTO.DBF", EditorCaptions<TForm_mesauto>},     {"HORLOGE.DBF", EditorCaptions<TForm_horloge>},
+        {"BADG_20.DBF", EditorCaptions<TForm_Badge>},       {"BADG_100.DBF", EditorCaptions<TForm_Badge>},
+        {"PROX.DBF", EditorCaptions<TForm_LectProx>},       {"IMPRIME.DBF", EditorCaptions<TForm_imprime>},
+        {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},   {"DEST.DBF", EditorCaptions<TForm_Trans>},
+        {"GENER.DBF", EditorCaptions<TForm_Trans>},         {"GENER1.DBF", EditorCaptions<TForm_Trans>},
+        {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},
+    };
+    if (file == u"ENTREE.DBF" && column == u"ZV")
+        return EditorCaptions<TForm_Video>();
+    if (!editors.contains(file))
+        throw std::logic_error("no editor for " + file.toStdString());
+    return editors.value(file)();
+}
+
+} // namespace
+
+class TestFieldNames : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsStandInTheEditor_data();
+    void captionsStandInTheEditor();
+    void names_data();
+    void names();
+
+private:
+    QHash<QString, QSet<QString>> m_captions; // by table, and " ZV" for the zones vidéo editor
+};
+
+void TestFieldNames::captionsStandInTheEditor_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+    for (const auto &[file, column] : NamedColumns())
+        QTest::newRow(qPrintable(file + ' ' + column)) << file << column;
+}
+
+void TestFieldNames::captionsStandInTheEditor()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+    const std::optional<EditorField> field = FindEditorField(file, column);
+    QVERIFY(field);
+    // Each editor is opened once, over a 7441, which has every editor
+    // (readers and badges included).
+    const QString editor = file + (column == u"ZV" ? QStringLiteral(" ZV") : QString());
+    if (!m_captions.contains(editor)) {
+        DetectionSite site(QStringLiteral("7441"), QStringLiteral("307/xxx"),
+                           {{"LP_ADR00", "O"}, {"CL_ADR00", "O"}, {"ES_ADR01", "O"}});
+        m_captions.insert(editor, CaptionsOfEditor(file, column));
+    }
+    const QSet<QString> &captions = m_captions[editor];
+    // A step's number is no caption of its own.
+    const QString caption = QString(field->caption).remove(QRegularExpression(QStringLiteral(" \\(pas \\d+\\)$")));
+    for (const QString &shown : {field->page, field->group, caption})
+        QVERIFY2(shown.isEmpty() || captions.contains(shown),
+                 qPrintable(QStringLiteral("« %1 » not in %2").arg(shown, QStringList(captions.values()).join('|'))));
+}
+
+void TestFieldNames::names_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("sector condition") << "SECTEUR.DBF" << "C4" << "SECTEUR 2" << "Condition par Secteur, C4 (SECTEUR 2)";
+    QTest::newRow("family right") << "FAMILLE.DBF" << "DROIT" << "Famille 1" << "Droits (Famille 1)";
+    QTest::newRow("input function") << "ENTREE.DBF" << "FONCTION" << "013" << "Fonctions (013)";
+    QTest::newRow("acknowledgement, on its page")
+        << "GENER.DBF" << "ACQUIT" << "Paramètres généraux" << "page Généraux, Mode Acquit";
+    QTest::newRow("destination protocol")
+        << "DEST.DBF" << "PROTOCOLE" << "Destination 2" << "page Destinataires, Protocole (Destination 2)";
+    QTest::newRow("schedule day") << "HORLOGE.DBF" << "J12" << "Horloge 1" << "Cycles horaires, Jours. (pas 12) (Horloge 1)";
+    QTest::newRow("one-row table") << "PARAMETR.DBF" << "BANNIERE" << "" << "Libellé bannière";
+    QTest::newRow("a column without a caption") << "GENER.DBF" << "REAPPEL" << "" << "REAPPEL";
+}
+
+void TestFieldNames::names()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, column);
+    QFETCH(QString, record);
+    QFETCH(QString, name);
+    QCOMPARE(EditorFieldName(file, column, record), name);
+}
+
+VARNELIS_UI_TEST_MAIN(TestFieldNames)
+#include "test_field_names.moc"
