@@ -1,6 +1,7 @@
 #include "reports/report_layout.h"
 
 #include "platform/dbase/dataset.h"
+#include "platform/dbase/windows1252.h"
 #include "platform/ui/program_locale.h"
 
 namespace reports {
@@ -8,7 +9,7 @@ namespace reports {
 QString FieldText(const QString &stored, bool masked)
 {
     if (!masked)
-        return stored;
+        return dbase::ShownText(stored);
     return stored.isEmpty() ? QString() : QStringLiteral("********");
 }
 

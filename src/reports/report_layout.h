@@ -65,7 +65,8 @@ private:
     std::unique_ptr<Paginator> m_paginator;
 };
 
-// The text of a column as the report prints it.
+// The text of a column as the report prints it: a control character by its
+// code ("<0x05>"), a masked code as asterisks.
 QString FieldText(const QString &stored, bool masked);
 
 } // namespace reports

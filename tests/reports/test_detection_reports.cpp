@@ -148,6 +148,19 @@ private slots:
         QCOMPARE(Overruns(report.Render(PrintDay)), QString());
     }
 
+    // A control character a central holds in a one-character column is
+    // printed by its code, as the read's end box names it.
+    void controlCharactersByTheirCode()
+    {
+        DetectionSite site(QStringLiteral("7420"), QStringLiteral("206/xxx"));
+        StoreRow(QStringLiteral("ENTREE.DBF"), 1, {{"DESCRIPTIF", "Porte cave"}, {"ETAT", "\x05"}});
+        TQuickReport_Entree report(nullptr);
+        QTemporaryDir dir;
+        const QString text = AllText(RenderPdf(report, dir, QStringLiteral("entrees.pdf")));
+        const QStringList line = LinesWith(text, QStringLiteral("Porte cave"));
+        QVERIFY2(!line.isEmpty() && line.first().contains(QStringLiteral("<0x05>")), qPrintable(text.left(2000)));
+    }
+
     // The video zones: the inputs of the fitted modules with their main
     // sector, listening zone and video zone; no column hidden.
     void videoZones()

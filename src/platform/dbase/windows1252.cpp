@@ -49,4 +49,16 @@ std::optional<QByteArray> toWindows1252(const QString &text)
     return bytes;
 }
 
+QString ShownText(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("<0x%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace dbase

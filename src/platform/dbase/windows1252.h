@@ -15,4 +15,8 @@ QString fromWindows1252(QByteArrayView bytes);
 // Nothing when the text holds a character that Windows-1252 cannot store.
 std::optional<QByteArray> toWindows1252(const QString &text);
 
+// A stored text as a window or a page shows it: each control character,
+// which no face draws, by its code ("<0x05>"), the rest as it is.
+QString ShownText(const QString &text);
+
 } // namespace dbase

@@ -1,5 +1,7 @@
 #include "platform/ui/choice_group.h"
 
+#include "platform/dbase/windows1252.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,7 +30,9 @@ ChoiceGroup::ChoiceGroup(const QString &caption, const QStringList &items, const
 
 void ChoiceGroup::setCode(const QString &code)
 {
-    setIndex(int(m_codes.indexOf(code)));
+    const int index = int(m_codes.indexOf(code));
+    setIndex(index);
+    ShowOutsideChoices(this, index < 0 ? code : QString());
 }
 
 QString ChoiceGroup::code() const
@@ -59,8 +63,42 @@ bool SelectItemText(QComboBox *list, const QString &text)
 {
     const int index = list->findText(text, Qt::MatchExactly);
     list->setCurrentIndex(index);
-    list->setPlaceholderText(index < 0 ? text : QString());
+    ShowOutsideList(list, index < 0 ? text : QString());
     return index >= 0;
+}
+
+namespace {
+
+const QString OutsideListHint = QStringLiteral("valeur lue sur la centrale, hors des listes du programme");
+constexpr const char *OwnHint = "varnelisOwnHint";
+constexpr const char *ShownHint = "varnelisShownHint";
+
+// The control's hint says what its value is while the value lies outside
+// its list; its own hint (the one it had, or was given since) comes back
+// after.
+void ShowOutsideHint(QWidget *control, const QString &hint)
+{
+    const QVariant shown = control->property(ShownHint);
+    QString own = control->toolTip();
+    if (shown.isValid() && own == shown.toString())
+        own = control->property(OwnHint).toString();
+    control->setProperty(OwnHint, own);
+    control->setProperty(ShownHint, hint.isEmpty() ? QVariant() : QVariant(hint));
+    control->setToolTip(hint.isEmpty() ? own : hint);
+}
+
+} // namespace
+
+void ShowOutsideList(QComboBox *list, const QString &outside)
+{
+    list->setPlaceholderText(dbase::ShownText(outside));
+    ShowOutsideHint(list, outside.isEmpty() ? QString() : OutsideListHint);
+}
+
+void ShowOutsideChoices(QGroupBox *group, const QString &outside)
+{
+    ShowOutsideHint(group, outside.isEmpty() ? QString()
+                                             : OutsideListHint + QStringLiteral(" : ") + dbase::ShownText(outside));
 }
 
 } // namespace ui

@@ -43,4 +43,12 @@ private:
 // Returns whether an entry was found.
 bool SelectItemText(QComboBox *list, const QString &text);
 
+// What a list that selects no entry for its stored text shows of it: the
+// text greyed (a control character by its code), and what it is in the
+// list's hint. `outside` is the text, or empty once an entry is selected.
+void ShowOutsideList(QComboBox *list, const QString &outside);
+// The same for a group of choices that checks none for its stored code:
+// the code in its hint.
+void ShowOutsideChoices(QGroupBox *group, const QString &outside);
+
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/dataset_grid_model.h"
 
 #include "platform/dbase/dataset.h"
+#include "platform/dbase/windows1252.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -120,6 +121,7 @@ QVariant DatasetGridModel::data(const QModelIndex &index, int role) const
     const QString name = fieldName(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        return dbase::ShownText(m_dataset->displayTextAt(index.row() + 1, m_positions.at(index.column())));
     case Qt::EditRole:
         return m_dataset->displayTextAt(index.row() + 1, m_positions.at(index.column()));
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #include "platform/ui/db_controls.h"
 
 #include "platform/dbase/dataset.h"
+#include "platform/ui/choice_group.h"
 #include "platform/ui/field_link.h"
 
 #include <QButtonGroup>
@@ -163,6 +164,7 @@ DbRadioGroup::DbRadioGroup(const QString &caption, const QStringList &items, con
 void DbRadioGroup::showValue()
 {
     const int id = m_codes.indexOf(m_link->value());
+    ShowOutsideChoices(this, id < 0 ? m_link->value() : QString());
     if (id >= 0) {
         m_buttons->button(id)->setChecked(true);
         return;
@@ -192,7 +194,7 @@ void DbComboBox::showValue()
     const QString value = m_link->value();
     const int index = findText(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     setCurrentIndex(index);
-    setPlaceholderText(index < 0 ? value : QString());
+    ShowOutsideList(this, index < 0 ? value : QString());
 }
 
 DbMemo::DbMemo(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "transfer/send/block_payload.h"
 
 #include "link/link_frame.h"
+#include "platform/dbase/windows1252.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ QString recordPart(const SendRefusal &refusal)
     return refusal.record.isEmpty() ? QString() : QStringLiteral(", enregistrement « %1 »").arg(refusal.record);
 }
 
-// A stored value as the installer can read it in a box: each control
-// character, which a box would not show, by its code ("<0x07>").
-QString shownValue(const QString &value)
-{
-    QString shown;
-    for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += QStringLiteral("<0x%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 } // namespace
 
 QString SendRefusal::message() const
@@ -47,7 +34,7 @@ QString SendRefusal::message() const
                                   "centrale.")
                 .arg(block, recordPart(*this), field);
         return QStringLiteral("%1%2 : la valeur « %3 » du champ %4 ne peut pas être transmise à la centrale.")
-            .arg(block, recordPart(*this), shownValue(value), field);
+            .arg(block, recordPart(*this), dbase::ShownText(value), field);
     case Kind::RecordOutsideModel:
         return QStringLiteral("%1 : l'enregistrement « %2 » n'existe pas sur ce modèle de centrale ; il n'est pas "
                               "transmis.")

@@ -132,6 +132,46 @@ private slots:
         QCOMPARE(reset.count(), 0);
     }
 
+    // A value a central holds outside a control's list: a list shows it
+    // greyed, a control character by its code, and its hint says what it
+    // is; a group of choices checks none and says it in its hint; a grid
+    // shows a control character by its code, and edits the text itself.
+    // On a value of the list, each control has its own hint back.
+    void valuesOutsideTheLists()
+    {
+        FixtureTable fixture;
+        ui::DbComboBox combo({"Indifférent", "Marche", "Arrêt"}, &fixture.table, QStringLiteral("CHOIX"));
+        ui::DbRadioGroup radio(QStringLiteral(" &Buzzer "), {"OUI", "NON"}, {"OUI", "NON"}, &fixture.table,
+                               QStringLiteral("CODE"));
+        combo.setToolTip(QStringLiteral("Condition du secteur"));
+        radio.setToolTip(QStringLiteral("Buzzer du clavier"));
+        const QString outside = QStringLiteral("valeur lue sur la centrale, hors des listes du programme");
+        fixture.table.open();
+        fixture.table.edit();
+        fixture.table.fieldByName(QStringLiteral("CHOIX")).setAsString(QStringLiteral("\x05"));
+        fixture.table.fieldByName(QStringLiteral("CODE")).setAsString(QStringLiteral("#24"));
+        fixture.table.post();
+        QCOMPARE(combo.currentIndex(), -1);
+        QCOMPARE(combo.placeholderText(), QStringLiteral("<0x05>"));
+        QCOMPARE(combo.toolTip(), outside);
+        QCOMPARE(radio.buttons()->checkedId(), -1);
+        QCOMPARE(radio.toolTip(), outside + QStringLiteral(" : #24"));
+        ui::DatasetGridModel model(&fixture.table);
+        const QModelIndex choice = model.index(0, 2); // CHOIX
+        QCOMPARE(model.data(choice).toString(), QStringLiteral("<0x05>"));
+        QCOMPARE(model.data(choice, Qt::EditRole).toString(), QStringLiteral("\x05"));
+
+        fixture.table.next();
+        QCOMPARE(combo.toolTip(), outside); // "Indiferent" is no entry either
+        QCOMPARE(radio.buttons()->checkedId(), 1);
+        QCOMPARE(radio.toolTip(), QStringLiteral("Buzzer du clavier"));
+        fixture.table.next();
+        QCOMPARE(combo.currentText(), QStringLiteral("Arrêt"));
+        QCOMPARE(combo.placeholderText(), QString());
+        QCOMPARE(combo.toolTip(), QStringLiteral("Condition du secteur"));
+        QCOMPARE(fixture.table.state(), Dataset::State::Browse);
+    }
+
     void navigatorButtonsFollowThePosition()
     {
         FixtureTable fixture;
