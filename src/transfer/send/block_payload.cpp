@@ -263,11 +263,12 @@ BlockPayload &BlockPayload::date(const QString &column)
 BlockPayload &BlockPayload::schedule(const StateWords &words)
 {
     for (int n = 1; n <= kScheduleSlots; ++n) {
+        const QString day = QStringLiteral("J%1").arg(n);
+        const QString state = QStringLiteral("E%1").arg(n);
         const QString time = QStringLiteral("H%1").arg(n);
-        const std::optional<QByteArray> slot =
-            ScheduleSlot(value(QStringLiteral("J%1").arg(n)), value(QStringLiteral("E%1").arg(n)), value(time), words);
+        const std::optional<QByteArray> slot = ScheduleSlot(value(day), value(state), value(time), words);
         if (!slot)
-            refuse(time);
+            refuse(IsItemValueByte(DayStateByte(value(day), value(state), words)) ? time : day);
         m_bytes.append(*slot);
     }
     return *this;

@@ -95,7 +95,7 @@ quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base
 
 bool IsItemValueByte(quint8 byte)
 {
-    return byte != 0x00 && byte != 0x03 && byte != 0x0A;
+    return byte >= 0x05 && byte != 0x0A && byte != 0x0D;
 }
 
 bool IsKeptForm(const QString &text)
@@ -316,10 +316,11 @@ quint8 DayStateByte(const QString &day, const QString &state, const StateWords &
 std::optional<QByteArray> ScheduleSlot(const QString &day, const QString &state, const QString &time,
                                        const StateWords &words)
 {
+    const quint8 dayState = DayStateByte(day, state, words);
     const std::optional<QByteArray> hours = HourBytes(time);
-    if (!hours)
+    if (!hours || !IsItemValueByte(dayState))
         return std::nullopt;
-    return QByteArray(1, char(DayStateByte(day, state, words))) + *hours;
+    return QByteArray(1, char(dayState)) + *hours;
 }
 
 std::optional<QByteArray> DateBytes(const QString &text)

@@ -25,9 +25,11 @@ quint8 ListByte(const QString &text, const QStringList &list, quint8 base);
 // The same where a text in no entry counts as the first entry.
 quint8 ListByteOrFirst(const QString &text, const QStringList &list, quint8 base);
 
-// Whether a byte can be the value of an item: any but NUL, the end of the
-// payload (0x03) and the item marker (0x0A), which a central's reply cannot
-// carry either.
+// Whether a byte can be the value of an item, as a central's reply carries
+// it and a frame takes it back: any from 0x05 but the item marker (0x0A)
+// and CR (0x0D, the end of a modem's line). The bytes below are the frame's
+// own: NUL, the start of a frame (0x01, where a serial reader starts
+// afresh), of its payload, its end and the end of the frame.
 bool IsItemValueByte(quint8 byte);
 
 // Whether the text is the form the read keeps a byte outside a field's
@@ -68,7 +70,7 @@ std::optional<quint8> LetterIndexByte(const QString &text);
 
 // A decimal number of 0 to 0xEF: number + 0x10. A negative number is one a
 // central holds below the range, as the read stores it ("-1" 0x0F): it goes
-// back as that byte, down to 0x01 (IsItemValueByte).
+// back as that byte, down to 0x05 (IsItemValueByte).
 std::optional<quint8> NumberByte(const QString &text);
 
 // A delay of 0 to 240: number + 0x0F; a negative one as NumberByte's.
@@ -141,7 +143,8 @@ StateWords HorlogeStateWords(); // "ON", "OFF"
 // as its nibble.
 quint8 DayStateByte(const QString &day, const QString &state, const StateWords &words);
 
-// One schedule slot: DayStateByte, then HourBytes of its time.
+// One schedule slot: DayStateByte, then HourBytes of its time. Refused for
+// a day kept as 0 with a state, whose byte (0x01, 0x02) is the frame's own.
 std::optional<QByteArray> ScheduleSlot(const QString &day, const QString &state, const QString &time,
                                        const StateWords &words);
 

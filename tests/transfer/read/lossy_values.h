@@ -454,13 +454,24 @@ inline void refuseBelowValueBytes(quint8 byte, SentBack &out)
         out.refusal = QStringLiteral("a byte below 0x10 is never sent");
 }
 
-// Bytes whose read is undone by the send: a list entry, a number, a delay,
-// a condition 0x10 to 0x12.
+// Refused: a number goes back below its range, but never as a byte of the
+// frame's own (below 0x05), the item marker or CR.
+inline void refuseFrameBytes(quint8 byte, SentBack &out)
+{
+    if (byte < 0x05 || byte == 0x0A || byte == 0x0D)
+        out.refusal = QStringLiteral("a byte of the frame's own is never sent");
+}
+
+// Bytes whose read is undone by the send: a number, a delay (refused as
+// refuseFrameBytes says).
 inline FieldRule exact(int count = 1)
 {
     return [count](QByteArrayView &value, SentBack &out) {
-        for (int n = 0; n < count && !value.isEmpty(); ++n)
-            out.bytes << take(value);
+        for (int n = 0; n < count && !value.isEmpty(); ++n) {
+            const quint8 byte = take(value);
+            refuseFrameBytes(byte, out);
+            out.bytes << byte;
+        }
     };
 }
 
@@ -470,7 +481,12 @@ inline FieldRule number(int offset, int width)
 {
     return [offset, width](QByteArrayView &value, SentBack &out) {
         const quint8 byte = take(value);
-        out.bytes << (QString::number(byte - offset).size() > width ? Any : byte);
+        if (QString::number(byte - offset).size() > width) {
+            out.bytes << Any;
+            return;
+        }
+        refuseFrameBytes(byte, out);
+        out.bytes << byte;
     };
 }
 
@@ -603,6 +619,7 @@ inline FieldRule minutes()
 {
     return [](QByteArrayView &value, SentBack &out) {
         const quint8 byte = take(value);
+        refuseFrameBytes(byte, out);
         out.bytes << (byte == 0x10 ? 0x11 : byte);
     };
 }
@@ -669,7 +686,9 @@ inline FieldRule schedule()
             const quint8 dayState = take(value);
             const int day = dayState >> 4;
             const int state = dayState & 0xF;
-            out.bytes << (day * 16 + (state == 1 || state == 2 ? state : 0xF));
+            const quint8 sent = quint8(day * 16 + (state == 1 || state == 2 ? state : 0xF));
+            refuseFrameBytes(sent, out);
+            out.bytes << sent;
             const quint8 hour = take(value);
             out.bytes << timeSentBack(hour, take(value));
         }
@@ -686,6 +705,8 @@ inline FieldRule stepNumber(bool namesInputOrOutput)
         const quint8 byte = take(value);
         if (namesInputOrOutput)
             refuseBelowValueBytes(byte, out);
+        else
+            refuseFrameBytes(byte, out);
         out.bytes << (!namesInputOrOutput && byte == 0x10 ? Any : byte);
     };
 }

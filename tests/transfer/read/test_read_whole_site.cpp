@@ -218,6 +218,7 @@ private slots:
     void centralLackingRecords();
     void unusualValuesSentBack();
     void valuesOutsideTheTablesSentBack();
+    void valuesBelowTheirRangeSentBack();
 
 private:
     std::optional<ProgramGlobalsGuard> m_globals;
@@ -501,6 +502,113 @@ void TestReadWholeSite::valuesOutsideTheTablesSentBack()
             if (taken.command == held.command && taken.record == held.record && taken.letter == held.letter)
                 back = taken.value;
         QCOMPARE(back.toHex(' '), held.value.toHex(' '));
+    }
+}
+
+// A central holding, in each number and delay field, a byte below the
+// range (and a video zone of 100, and a GSM prefix of 10, which their
+// columns cannot hold), and in each schedule slots whose day nibble names no
+// day, is read to its end, every block written; the site sent to a second
+// central gives it the first one's bytes, but for the two values not kept,
+// for which it gives the site's own.
+void TestReadWholeSite::valuesBelowTheirRangeSentBack()
+{
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
+    const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
+    bench.holdSite(blocks);
+    // The `nth` item the central holds of a block (write command) and letter.
+    const auto heldItem = [&bench](quint8 command, char letter, int nth = 0) {
+        for (const SimulatedCentral::Item &held : bench.central.items())
+            if (held.command == command && held.letter == letter && nth-- == 0)
+                return held;
+        throw std::logic_error("no item held");
+    };
+    struct Change {
+        quint8 command;
+        char letter;
+        int nth;          // which record of the block
+        int at;           // the first value byte changed
+        QByteArray bytes; // the bytes put there
+        QList<int> notKept = {}; // the positions whose value the site cannot hold
+    };
+    const auto h = [](const char *text) { return QByteArray::fromHex(text); };
+    // Four slots whose day names none: 0, 8, 9, 14, each with a state and a time.
+    const QByteArray oddDays = h("0f88b0 82a3d9 91ffff e2ffff");
+    const QList<Change> changes{
+        {0x16, 'e', 1, 0, h("0e")},                 // sector entry delay -1
+        {0x16, 's', 1, 0, h("05")},                 // sector exit delay -10
+        {0x11, 's', 2, 1, h("0f")},                 // input zone -1
+        {0x12, 't', 2, 0, h("0e")},                 // output time -1
+        {0x15, 'p', 1, 0, h("0f")},                 // pre-warning -1
+        {0x15, 'd', 1, 0, h("0b")},                 // deferral -5
+        {0x1E, 'p', 0, 0, h("0e0f")},               // reader passage time -1, door alarm -1
+        {0x1E, 'r', 0, 0, h("0f")},                 // relay -1
+        {0x1E, 'g', 0, 0, h("07")},                 // length -9
+        {0x1F, 'z', 1, 0, h("0f")},                 // video zone -1
+        {0x1F, 'z', 2, 0, h("74"), {0}},            // video zone 100: not kept
+        {0x1C, 'f', 0, 0, h("0f1a"), {1}},          // number length -1, prefix 10: not kept
+        {0x1C, 't', 0, 0, h("0f") + "0000"},        // GSM test every -1 days
+        {0x19, 'g', 0, 19, h("0f")},                // rings -1
+        {0x19, 'g', 0, 33, h("0f") + "0000"},       // cyclic test every -1 days
+        {0x24, 0, 1, 0, h("130f10120511")},         // user code -1, step -11
+        {0x14, 'h', 3, 0, oddDays},                 // family 4's schedule
+        {0x15, 'h', 2, 3, oddDays},                 // automatic arming 3's schedule, from slot 2
+        {0x25, 0, 1, 1, oddDays},                   // clock 2's schedule
+    };
+    QMap<std::tuple<int, int, int>, std::pair<QByteArray, QByteArray>> items; // held, changed
+    for (const Change &change : changes) {
+        const SimulatedCentral::Item held = heldItem(change.command, change.letter, change.nth);
+        auto &[original, changed] = items[{held.command, held.record, held.letter}];
+        if (original.isEmpty())
+            original = changed = held.value;
+        QVERIFY(change.at + change.bytes.size() <= changed.size());
+        changed.replace(change.at, change.bytes.size(), change.bytes);
+    }
+    QList<QByteArray> payloads;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        const auto &[command, record, letter] = it.key();
+        payloads << '\n' + QByteArray(1, char(command)) + (record >= 0 ? QByteArray(1, char(record + 0x10)) : "") +
+                        (letter ? QByteArray(1, char(letter)) : "") + it.value().second;
+    }
+    bench.central.holdConfiguration(payloads);
+    QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
+    const ReadResult &result = bench.results.first();
+    QVERIFY2(result.outcome == ReadOutcome::Completed, qPrintable(ReadEndText(result)));
+    QVERIFY(ReadEndText(result).startsWith(QStringLiteral("Fin de transmission")));
+    QCOMPARE(result.written.size(), blocks.size() - result.skipped.size());
+    QStringList notKept;
+    int kept = 0;
+    for (const ReadValue &value : result.values) {
+        if (value.kind == ReadValue::Kind::NotKept)
+            notKept << QStringLiteral("%1 %2 %3").arg(value.block, value.column, value.received.toHex());
+        kept += value.kind == ReadValue::Kind::Kept;
+    }
+    QCOMPARE(notKept, (QStringList{"Interface GSM NUM_PREF 1a", "Zones vidéo ZV 74"}));
+    // Every number below its range, and the four days of each schedule.
+    QCOMPARE(kept, 17 + 3 * 4);
+
+    const SendingSite sending{bench.site.modelCode, bench.site.version};
+    TSite_Bd bd;
+    SendPlan plan;
+    try {
+        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
+    } catch (const BlockRefusal &refusal) {
+        QFAIL(qPrintable(refusal.refusal().message()));
+    }
+    SentSite second;
+    QVERIFY(second.send(plan, sending));
+    // Each item as the first central held it, byte for byte, a value not
+    // kept as the site held it.
+    for (const Change &change : changes) {
+        const SimulatedCentral::Item held = heldItem(change.command, change.letter, change.nth);
+        QByteArray expected = items.value({held.command, held.record, held.letter}).second;
+        for (const int at : change.notKept)
+            expected[change.at + at] = items.value({held.command, held.record, held.letter}).first.at(change.at + at);
+        QByteArray back;
+        for (const SimulatedCentral::Item &taken : second.farEnd.central.items())
+            if (taken.command == held.command && taken.record == held.record && taken.letter == held.letter)
+                back = taken.value;
+        QCOMPARE(back.toHex(' '), expected.toHex(' '));
     }
 }
 

@@ -131,11 +131,14 @@ void TestValueRules::rules_data()
     // Below the range: the byte a central holds there, as the read keeps it.
     sends("number -1", "number", "-1", hex("0f"));
     sends("number -2", "number", "-2", hex("0e"));
-    sends("number -15", "number", "-15", hex("01"));
+    sends("number -11", "number", "-11", hex("05"));
     sends("number -0", "number", "-0", hex("10"));
-    // Bytes no item can carry as a value.
+    // Bytes no item can carry as a value: the item marker, CR, the frame's own.
     refuses("number -6, the item marker", "number", "-6");
+    refuses("number -3, CR", "number", "-3");
+    refuses("number -12, the end of the frame", "number", "-12");
     refuses("number -13, the end of the payload", "number", "-13");
+    refuses("number -15, the start of a frame", "number", "-15");
     refuses("number -16, NUL", "number", "-16");
     refuses("number -17", "number", "-17");
     refuses("number minus alone", "number", "-");
@@ -150,7 +153,8 @@ void TestValueRules::rules_data()
     sends("delay 240", "delay", "240", hex("ff"));
     refuses("delay 241", "delay", "241");
     sends("delay -1", "delay", "-1", hex("0e"));
-    sends("delay -14", "delay", "-14", hex("01"));
+    sends("delay -10", "delay", "-10", hex("05"));
+    refuses("delay -14, the start of a frame", "delay", "-14");
     refuses("delay -5, the item marker", "delay", "-5");
     refuses("delay -15, NUL", "delay", "-15");
     refuses("delay empty", "delay", "");
@@ -365,6 +369,11 @@ void TestValueRules::scheduleSlot()
     // A slot with its day and state but no time.
     QCOMPARE(ScheduleSlot("Lundi", "Marche", "", MesAutoStateWords()), std::optional(hex("11ffff")));
     QCOMPARE(ScheduleSlot("Lundi", "Marche", "7h30", MesAutoStateWords()), std::nullopt);
+    // A day the read kept as the central holds it.
+    QCOMPARE(ScheduleSlot("#08", "ON", "07h30", HorlogeStateWords()), std::optional(hex("8187b0")));
+    QCOMPARE(ScheduleSlot("#00", "", "", HorlogeStateWords()), std::optional(hex("0fffff")));
+    // Day 0 with a state would be a byte of the frame's own.
+    QCOMPARE(ScheduleSlot("#00", "ON", "", HorlogeStateWords()), std::nullopt);
 }
 
 void TestValueRules::recordIndexes()
