@@ -54,6 +54,14 @@ std::optional<QString> characterRule(quint8 byte)
 
 } // namespace
 
+ReadValue StoredValue(const QString &file, const QString &column, const QString &record, const QByteArray &received,
+                      const QString &stored, const std::optional<QByteArray> &sentBack)
+{
+    if (sentBack == received)
+        return {ReadValue::Kind::Kept, file, column, record, received, stored};
+    return {ReadValue::Kind::Changed, file, column, record, received, stored, sentBack.value_or(QByteArray())};
+}
+
 std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QString &column, const QString &record,
                                      quint8 byte, int offset, int digits)
 {
@@ -63,9 +71,11 @@ std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QS
     if (table && table->columnIndex(column) >= 0 && number.size() > table->column(column).width)
         return ReadValue{ReadValue::Kind::NotKept, file, column, record, received};
     row.insert(column, number);
-    if (byte < offset)
-        return ReadValue{ReadValue::Kind::Kept, file, column, record, received, number};
-    return std::nullopt;
+    if (byte >= offset)
+        return std::nullopt;
+    const std::optional<quint8> sent = offset == 0x0F ? DelayByte(number) : NumberByte(number);
+    return StoredValue(file, column, record, received, number,
+                       sent ? std::optional(QByteArray(1, char(*sent))) : std::nullopt);
 }
 
 RecordValues::RecordValues(const QString &file, const QString &record)
@@ -85,20 +95,14 @@ void RecordValues::keep(ReadRow &row, const QString &column, quint8 byte, const 
     const int columnWidth = width(column);
     const QString stored = OutsideTableText(byte, columnWidth);
     row.insert(column, stored);
-    ReadValue value{ReadValue::Kind::Kept, m_file, column, m_record, QByteArray(1, char(byte)), stored};
-    if (sendBack) {
-        // The column keeps a blank as empty, as it keeps every text without
-        // its trailing blanks.
-        QString kept = stored;
-        while (kept.endsWith(QLatin1Char(' ')))
-            kept.chop(1);
-        const std::optional<quint8> sent = sendBack(kept, columnWidth);
-        if (sent != byte) {
-            value.kind = ReadValue::Kind::Changed;
-            value.sentBack = sent ? QByteArray(1, char(*sent)) : QByteArray();
-        }
-    }
-    m_values << value;
+    // The column keeps a blank as empty, as it keeps every text without its
+    // trailing blanks.
+    QString trimmed = stored;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    const std::optional<quint8> sent = sendBack ? sendBack(trimmed, columnWidth)
+                                                : OutsideTableByteOr(trimmed, columnWidth, std::nullopt);
+    kept(column, QByteArray(1, char(byte)), stored, sent ? std::optional(QByteArray(1, char(*sent))) : std::nullopt);
 }
 
 void RecordValues::keepNumber(ReadRow &row, const QString &column, quint8 byte, int offset, int digits)
@@ -107,9 +111,10 @@ void RecordValues::keepNumber(ReadRow &row, const QString &column, quint8 byte, 
         m_values << *note;
 }
 
-void RecordValues::kept(const QString &column, QByteArray received, const QString &stored)
+void RecordValues::kept(const QString &column, const QByteArray &received, const QString &stored,
+                        const std::optional<QByteArray> &sentBack)
 {
-    m_values << ReadValue{ReadValue::Kind::Kept, m_file, column, m_record, std::move(received), stored};
+    m_values << StoredValue(m_file, column, m_record, received, stored, sentBack);
 }
 
 void RecordValues::refuse(const QString &column, QByteArrayView received)
@@ -281,9 +286,13 @@ std::optional<FieldError> WriteSchedule(ReadRow &row, QByteArrayView bytes, cons
         row.insert(day, slot.day);
         row.insert(QStringLiteral("E%1").arg(n), slot.state);
         row.insert(QStringLiteral("H%1").arg(n), slot.time);
-        // A day the program does not name, kept as its nibble.
-        if (IsKeptForm(slot.day))
-            values.kept(day, QByteArray(1, char(quint8(slotBytes[0]) >> 4)), slot.day);
+        // A day the program does not name, kept as its nibble, which goes
+        // back unless it would make a byte of the frame's own.
+        if (IsKeptForm(slot.day)) {
+            const QByteArray nibble(1, char(quint8(slotBytes[0]) >> 4));
+            const bool sent = IsItemValueByte(DayStateByte(slot.day, slot.state, words));
+            values.kept(day, nibble, slot.day, sent ? std::optional(nibble) : std::nullopt);
+        }
     }
     return std::nullopt;
 }

@@ -26,6 +26,12 @@ struct FieldError {
 // byte, or nothing when it refuses it.
 using SendBackRule = std::function<std::optional<quint8>(const QString &stored, int width)>;
 
+// The note of a value stored as the central holds it: kept when a send
+// gives the central `received` back, changed when it gives `sentBack` in
+// its place or refuses the text (nothing).
+ReadValue StoredValue(const QString &file, const QString &column, const QString &record, const QByteArray &received,
+                      const QString &stored, const std::optional<QByteArray> &sentBack);
+
 // Writes a number byte into `column` of a row of `file` as the column holds
 // it: byte - `offset` in decimal, at least `digits` long, with its minus
 // sign below the range (a byte below `offset`). Answers the note of a
@@ -44,13 +50,15 @@ public:
     // A byte outside a field's table: kept in the row as the central holds
     // it, in the form its column can hold (OutsideTableText). In a column of
     // one or two characters, where the byte is kept as its character,
-    // `sendBack` says what a send makes of it.
+    // `sendBack` says what a send makes of it; elsewhere the send's rule for
+    // the kept form does (OutsideTableByteOr).
     void keep(ReadRow &row, const QString &column, quint8 byte, const SendBackRule &sendBack = {});
     // A number byte, written and noted as WriteNumber says.
     void keepNumber(ReadRow &row, const QString &column, quint8 byte, int offset, int digits = 1);
     // A value stored as its column holds it that no entry of the program
-    // names (a schedule's day 8).
-    void kept(const QString &column, QByteArray received, const QString &stored);
+    // names (a schedule's day 8), and what a send gives back of it.
+    void kept(const QString &column, const QByteArray &received, const QString &stored,
+              const std::optional<QByteArray> &sentBack);
     // A value that is none of its field's: the field keeps what it held.
     void refuse(const QString &column, QByteArrayView received);
 

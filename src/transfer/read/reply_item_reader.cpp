@@ -99,7 +99,9 @@ void RowWriter::setEntry(const QString &column, const std::optional<QString> &en
     }
     const QString stored = OutsideTableText(byte, textWidth(column).value_or(3));
     m_row.insert(column, stored);
-    m_values << ReadValue{ReadValue::Kind::Kept, m_file, column, m_record, QByteArray(1, char(byte)), stored};
+    const std::optional<quint8> sent = OutsideTableByteOr(stored, textWidth(column).value_or(3), std::nullopt);
+    m_values << StoredValue(m_file, column, m_record, QByteArray(1, char(byte)), stored,
+                            sent ? std::optional(QByteArray(1, char(*sent))) : std::nullopt);
 }
 
 ReadRow &RowAt(ReadTables &tables, const QString &file, qsizetype position, const QString &record)

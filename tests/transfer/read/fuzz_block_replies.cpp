@@ -107,23 +107,25 @@ bool isVoice(const ReadTables &tables, int destination)
     return tables["DEST.DBF"].rows.at(destination - 1).value("PROTOCOLE") == u"PHONIQUE";
 }
 
-// The pairs of one destination in the row (`was` before the reply): begin
-// and end code, first and second word.
-void checkPair(const ReadRow &row, const ReadRow &was, int destination, quint8 begin, quint8 end, bool voice)
+// Writes the pairs of one destination into the row as expected: begin and
+// end code, first and second word; a code byte below 0x10 leaves its code
+// and word as an earlier item, or the row before the reply, had them.
+void applyPair(ReadRow &row, int destination, quint8 begin, quint8 end, bool voice)
 {
     const QString n = QString::number(destination);
-    const auto checkCode = [&](const QString &code, const QString &word, quint8 byte, bool isBegin) {
-        const auto expected = expectedCode(byte, voice, isBegin);
-        check(row.value(code) == (expected ? expected->first : was.value(code)));
-        check(row.value(word) == (expected ? expected->second : was.value(word)));
+    const auto apply = [&](const QString &code, const QString &word, quint8 byte, bool isBegin) {
+        if (const auto expected = expectedCode(byte, voice, isBegin)) {
+            row.insert(code, expected->first);
+            row.insert(word, expected->second);
+        }
     };
-    checkCode("COD_D" + n, "MOT_1" + n, begin, true);
-    checkCode("COD_F" + n, "MOT_2" + n, end, false);
+    apply("COD_D" + n, "MOT_1" + n, begin, true);
+    apply("COD_F" + n, "MOT_2" + n, end, false);
 }
 
-// A code item "c" or "e" that answers the request, whole, is taken; its
-// pairs go to the rows of the events, or of the module's eight inputs, in
-// order.
+// Code items "c" or "e" that answer the request, whole, are taken; the
+// pairs of each, in order, go to the rows of the events, or of the module's
+// eight inputs, in order.
 void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const ReadTables &before,
                     const std::optional<ReplyRefusal> &refusal, const ReadTables &after)
 {
@@ -131,40 +133,40 @@ void checkCodeItems(const ReadRequest &request, const ReplyItems &items, const R
     if (letter != 'c' && letter != 'e')
         return;
     const quint8 index = quint8(request.payload.at(3));
-    const QList<ReadRow> events = before["COD_CENT.DBF"].rows.first(qMin<qsizetype>(30, before["COD_CENT.DBF"].rows.size()));
-    const qsizetype codeBytes = letter == 'c' ? 2 * events.size() : 64;
-    const QByteArray *answer = nullptr;
+    const qsizetype events = qMin<qsizetype>(30, before["COD_CENT.DBF"].rows.size());
+    const qsizetype codeBytes = letter == 'c' ? 2 * events : 64;
+    QList<QByteArray> answers;
     for (const QByteArray &item : items) {
         if (item.isEmpty() || !QByteArrayView("gdce").contains(item.front()))
             continue;
         const bool whole = item.front() == letter && item.size() >= 2 + codeBytes && quint8(item.at(1)) == index;
         if (!whole)
             return;
-        answer = &item;
+        answers << item;
     }
     check(!refusal);
-    if (!answer)
-        return;
-    const QByteArray code = answer->sliced(2);
-    if (letter == 'c') {
-        const int destination = index - 0x10;
-        for (int n = 0; n < events.size(); ++n)
-            checkPair(after["COD_CENT.DBF"].rows.at(n), events.at(n), destination, code.at(2 * n), code.at(2 * n + 1),
-                      isVoice(before, destination));
-        return;
-    }
-    ReadTables rows = after;
-    ReadTables was = before;
-    for (int input = 1; input <= 8; ++input) {
-        const QString key = QStringLiteral("%1%2").arg(index - 0x10, 2, 10, QLatin1Char('0')).arg(input);
-        const ReadRow *row = rows["COD_ENT.DBF"].findRow("ENT", key);
-        const ReadRow *wasRow = was["COD_ENT.DBF"].findRow("ENT", key);
-        check(row && wasRow);
-        for (int destination = 1; destination <= 4; ++destination) {
-            const int at = 8 * (input - 1) + 2 * (destination - 1);
-            checkPair(*row, *wasRow, destination, code.at(at), code.at(at + 1), isVoice(before, destination));
+    ReadTables expected = before;
+    for (const QByteArray &answer : std::as_const(answers)) {
+        const QByteArray code = answer.sliced(2);
+        if (letter == 'c') {
+            const int destination = index - 0x10;
+            for (int n = 0; n < events; ++n)
+                applyPair(expected["COD_CENT.DBF"].rows[n], destination, code.at(2 * n), code.at(2 * n + 1),
+                          isVoice(before, destination));
+            continue;
+        }
+        for (int input = 1; input <= 8; ++input) {
+            const QString key = QStringLiteral("%1%2").arg(index - 0x10, 2, 10, QLatin1Char('0')).arg(input);
+            ReadRow *row = expected["COD_ENT.DBF"].findRow("ENT", key);
+            check(row);
+            for (int destination = 1; destination <= 4; ++destination) {
+                const int at = 8 * (input - 1) + 2 * (destination - 1);
+                applyPair(*row, destination, code.at(at), code.at(at + 1), isVoice(before, destination));
+            }
         }
     }
+    const QString file = letter == 'c' ? "COD_CENT.DBF" : "COD_ENT.DBF";
+    check(after.value(file).rows == expected.value(file).rows);
 }
 
 bool isOneLetter(ReseauFieldRule rule)

@@ -232,6 +232,8 @@ void TestRecordReaders::replies_data()
     // A byte outside a field's table is kept as the central holds it, and noted.
     row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}),
         {"FONCTION=#10", "kept: FONCTION (013)"});
+    // Kept, but a send refuses a byte below 0x10.
+    row("input function 0x0F", "Entrées", 2, "013", items({"1a66 0f"}), {"FONCTION=#0F", "changed: FONCTION (013) -> "});
     row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}),
         {"FONCTION=#24", "kept: FONCTION (013)"});
     // The value byte is the first; a byte after it is not read.
@@ -284,7 +286,8 @@ void TestRecordReaders::replies_data()
     row("output sectors and conditions of a 7420, eight bytes", "Sorties", 2, "001",
         items({"1073 4e4f4e4f4f4f4f4f", "1063 49111210 11111111"}), {"S1=N", "S3=N", "C2=M", "C3=A", "C4="});
     row("output delay below its range", "Sorties", 2, "001", items({"1074 0e"}), {"TEMP=-1", "kept: TEMP (001)"});
-    row("output delay lowest", "Sorties", 2, "001", items({"1074 01"}), {"TEMP=-14", "kept: TEMP (001)"});
+    // A byte of the frame's own: kept, but no send gives it back.
+    row("output delay lowest", "Sorties", 2, "001", items({"1074 01"}), {"TEMP=-14", "changed: TEMP (001) -> "});
 
     // Sectors (index 0x11 for "SECTEUR 2").
     row("sector, whole reply", "Secteurs", 2, "SECTEUR 2",
@@ -305,7 +308,7 @@ void TestRecordReaders::replies_data()
     row("sector conditions of a 7420, eight bytes", "Secteurs", 2, "SECTEUR 2", items({"1163 11124913 11111111"}),
         {"C1=Marche", "C2=Arrêt"});
     row("sector delay below its range", "Secteurs", 2, "SECTEUR 2", items({"1165 0e", "1173 01"}),
-        {"TEMPO_ENT=-1", "TEMPO_SORT=-14", "kept: TEMPO_ENT (SECTEUR 2)", "kept: TEMPO_SORT (SECTEUR 2)"});
+        {"TEMPO_ENT=-1", "TEMPO_SORT=-14", "kept: TEMPO_ENT (SECTEUR 2)", "changed: TEMPO_SORT (SECTEUR 2) -> "});
 
     // Keypads (index 0x17 for "Clavier 7").
     row("keypad, whole reply", "Claviers", 3, "Clavier 7",
@@ -350,7 +353,11 @@ void TestRecordReaders::replies_data()
     // nibble 0xF; any other nibble is a digit.
     QTest::newRow("family schedule with day 0")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 01ffff"))}
-        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "J2=#00", "E2=NON", "kept: J2 (Famille 4)"};
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "J2=#00", "E2=NON", "changed: J2 (Famille 4) -> "};
+    QTest::newRow("family schedule with day 8")
+        << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1280c5 82ffff 0fffff"))}
+        << QStringList{"J1=Lundi", "E1=OUI", "H1=00h45", "J2=#08", "E2=OUI", "J3=#00", "kept: J2 (Famille 4)",
+                       "kept: J3 (Famille 4)"};
     QTest::newRow("family schedule with a time cut short")
         << "Familles" << 3 << "Famille 4" << 1 << QByteArrayList{scheduleItem("1368", hex("1288fa"))}
         << QStringList{"J1=Lundi", "E1=OUI", "H1=08h"};
@@ -372,7 +379,7 @@ void TestRecordReaders::replies_data()
         {"DIFFERE=5"});
     row("automatic arming delay below its range", "M.E.S automatique", 2, "MES automatique S2",
         items({"1170 0f", "1164 01"}),
-        {"PREAVIS=-1", "DIFFERE=-15", "kept: PREAVIS (MES automatique S2)", "kept: DIFFERE (MES automatique S2)"});
+        {"PREAVIS=-1", "DIFFERE=-15", "kept: PREAVIS (MES automatique S2)", "changed: DIFFERE (MES automatique S2) -> "});
     QTest::newRow("automatic arming schedule")
         << "M.E.S automatique" << 2 << "MES automatique S2" << 1
         << QByteArrayList{scheduleItem("1168", hex("1280c5"))} << QStringList{"J1=Lundi", "E1=Arrêt", "H1=00h45"};
@@ -415,7 +422,8 @@ void TestRecordReaders::replies_data()
     row("automaton number 0 leaves the stored one", "Automate", 2, "Pas 01", items({"10 131010101010 303030"}),
         {"EVENEMENT=Code utilisat."});
     row("automaton numbers below their range", "Automate", 2, "Pas 01", items({"10 130f10100110 303030"}),
-        {"EVENEMENT=Code utilisat.", "NUM_EV=-01", "NUM_ACT=-15", "kept: NUM_EV (Pas 01)", "kept: NUM_ACT (Pas 01)"});
+        {"EVENEMENT=Code utilisat.", "NUM_EV=-01", "NUM_ACT=-15", "kept: NUM_EV (Pas 01)",
+         "changed: NUM_ACT (Pas 01) -> "});
     row("automaton input excluded", "Automate", 2, "Pas 01", items({"10 101010141110 303030"}),
         {"ACTION=Exclus. entrée", "NUM_ACT=001"});
     row("automaton event past its table", "Automate", 2, "Pas 01", items({"10 181010101010 303030"}),
