@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int Patience = 10000;
+constexpr int Patience = 60000;
 
 using Kind = SimulatedKeypad::Poll::Kind;
 
@@ -59,9 +59,9 @@ struct KeypadBench {
         , keypad(central)
         , environment(farEnd.environment)
     {
+        // The central is awaited as long as the program awaits it; only the
+        // pauses before a reply is read are shortened.
         SessionProfile profile = SessionProfiles::KeypadEmulation();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 100;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 300;
         profile.serialReadTxdMs = 20;
         profile.serialReadAccessMs = profile.socketReadAccessMs = 20;
         TForm_Emul_Clavier::Profile = profile;

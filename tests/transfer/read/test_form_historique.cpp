@@ -67,9 +67,9 @@ struct FormBench {
             ListenForTheProgram(central, environment, connexion);
             log.serve(central);
         }
+        // The central is awaited as long as the program awaits it; only the
+        // pause before a reply is read is shortened.
         SessionProfile profile = kind == Kind::History ? SessionProfiles::History() : SessionProfiles::Recorder();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 100;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
         profile.serialReadTxdMs = profile.socketReadTxdMs = 2;
         const LogPrinter printer(&reports::PrintTextLog);
         window.show();

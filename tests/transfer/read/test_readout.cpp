@@ -3,6 +3,7 @@
 // lines arrive in order, each once, and the requests follow the rules
 // (0x10 until a line has come, 0x11 after an answer, 0x12 after a lost one).
 
+#include "link/link_delays.h"
 #include "link/session_link.h"
 #include "sim/readout_log.h"
 #include "support/central_on_carrier.h"
@@ -41,7 +42,7 @@ struct ReadoutBench {
     QList<Outcome> outcomes;
 
     ReadoutBench(const QList<QByteArray> &logLines, Carrier carrier = Carrier::PseudoTerminal,
-                 ReadoutLog which = ReadoutLog::History)
+                 ReadoutLog which = ReadoutLog::History, int replyTimeout = ReplyTimeout)
         : farEnd(carrier)
         , central(farEnd.central)
         , environment(farEnd.environment)
@@ -50,9 +51,10 @@ struct ReadoutBench {
         log.serve(central);
         const SessionProfile profile =
             which == ReadoutLog::History ? SessionProfiles::History() : SessionProfiles::Recorder();
-        link = std::make_unique<SessionLink>(environment, ShortWaits(profile, ReplyTimeout, 2));
+        link = std::make_unique<SessionLink>(environment,
+                                             ShortWaits(profile, replyTimeout, 2, LinkDelays::AccessCheckSlow));
         link->AttachSerialReader();
-        readout = std::make_unique<Readout>(*link, which, ReplyTimeout);
+        readout = std::make_unique<Readout>(*link, which, replyTimeout);
         QObject::connect(readout.get(), &Readout::lineReceived, [this](const QString &line) { lines << line; });
         QObject::connect(readout.get(), &Readout::progressed, [this](int count) { progress << count; });
         QObject::connect(readout.get(), &Readout::finished, [this](Outcome outcome) { outcomes << outcome; });
@@ -120,7 +122,9 @@ void TestReadout::wholeLog()
     QFETCH(int, log);
     QFETCH(int, count);
     const QList<QByteArray> logLines = NumberedLog(count);
-    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog(log));
+    // The central's replies are awaited as long as the program awaits them:
+    // on a busy machine a short wait would ask for a line again.
+    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog(log), LinkDelays::ReplyTimeout);
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
     QStringList expected;

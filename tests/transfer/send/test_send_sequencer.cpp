@@ -4,6 +4,7 @@
 // compared with the site's tables.
 
 #include "central_view.h"
+#include "link/link_delays.h"
 #include "link/link_globals.h"
 #include "link/session_link.h"
 #include "site/central_models.h"
@@ -57,7 +58,8 @@ struct SendBench {
         , central(farEnd.central)
         , environment(farEnd.environment)
     {
-        link = std::make_unique<SessionLink>(environment, ShortWaits(SessionProfiles::Sending(), replyTimeout, pause));
+        link = std::make_unique<SessionLink>(
+            environment, ShortWaits(SessionProfiles::Sending(), replyTimeout, pause, LinkDelays::AccessCheckSlow));
         link->AttachSerialReader();
         sequencer = std::make_unique<SendSequencer>(*link);
         QObject::connect(sequencer.get(), &SendSequencer::finished, [this](Outcome outcome, const QString &block) {
@@ -165,7 +167,9 @@ void TestSendSequencer::wholeSite()
 {
     QFETCH(QString, refCent);
     QFETCH(int, carrier);
-    SendBench bench(refCent, Carrier(carrier));
+    // The central's replies are awaited as long as the program awaits them:
+    // on a busy machine a short wait would resend a frame the central took.
+    SendBench bench(refCent, Carrier(carrier), {}, LinkDelays::ReplyTimeout);
     const QStringList blocks = bench.offered();
     const SendPlan plan = bench.plan(blocks);
     QCOMPARE(plan.emptyBlocks, QStringList());
