@@ -1,5 +1,7 @@
 #include "transfer/read/field_names.h"
 
+#include "site/table_catalogue.h"
+
 namespace {
 
 struct FieldEntry {
@@ -10,12 +12,12 @@ struct FieldEntry {
 
 EditorField On(const char *group, const char *caption = "")
 {
-    return {{}, QString::fromUtf8(group), QString::fromUtf8(caption), false};
+    return {{}, QString::fromUtf8(group), QString::fromUtf8(caption)};
 }
 
-EditorField OnPage(const char *page, const char *group, const char *caption = "", bool oneRow = true)
+EditorField OnPage(const char *page, const char *group, const char *caption = "")
 {
-    return {QString::fromUtf8(page), QString::fromUtf8(group), QString::fromUtf8(caption), oneRow};
+    return {QString::fromUtf8(page), QString::fromUtf8(group), QString::fromUtf8(caption)};
 }
 
 // The columns the read can name, by their editors' captions.
@@ -78,13 +80,18 @@ const QList<FieldEntry> &Entries()
         {"SARBONEL.DBF", "NUM_LG", On("Format numéro téléphone RTC", "Longueur numéro")},
         {"SARBONEL.DBF", "NUM_PREF", On("Format numéro téléphone RTC", "Suppression préfixe")},
         {"SARBONEL.DBF", "NUM_TEL", On("Numéro téléphone GSM", "N° tél.")},
-        {"DEST.DBF", "PROTOCOLE", OnPage("Destinataires", "", "Protocole", false)},
-        {"DEST.DBF", "NU_CLIENT", OnPage("Destinataires", "", "Code client", false)},
+        {"DEST.DBF", "PROTOCOLE", OnPage("Destinataires", "", "Protocole")},
+        {"DEST.DBF", "NU_CLIENT", OnPage("Destinataires", "", "Code client")},
         {"GENER.DBF", "ACQUIT", OnPage("Généraux", "Mode Acquit")},
         {"GENER.DBF", "REP_SON", OnPage("Généraux", "Réponse transmetteur", "Nb. Sonnerie")},
         {"GENER.DBF", "TG", OnPage("Généraux", "Télégestion")},
         {"GENER.DBF", "PG", OnPage("Généraux", "Paramétrage")},
         {"GENER1.DBF", "TC_DUR_J", OnPage("Généraux", "Test cyclique RTC")},
+        {"RESEAU.DBF", "NOM_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Nom d'hôte ou de site")},
+        {"RESEAU.DBF", "RES_WIFI",
+         OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)", "Nom du réseau sans fil")},
+        {"RESEAU.DBF", "CLE_WIFI",
+         OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)", "Clé de sécurisé WPA")},
         {"AUTOMATE.DBF", "EVENEMENT", On("EVENEMENT", "Type")},
         {"AUTOMATE.DBF", "NUM_EV", On("EVENEMENT", "Numéro")},
         {"AUTOMATE.DBF", "CONDITION", On("CONDITION")},
@@ -120,7 +127,7 @@ std::optional<EditorField> FindEditorField(const QString &file, const QString &c
                 if (field.caption.contains(QLatin1String("%1")))
                     field.caption = field.caption.arg(number);
                 else
-                    field.caption += QStringLiteral(" (pas %1)").arg(number);
+                    field.caption += QStringLiteral(" du pas %1").arg(number);
             }
             return field;
         }
@@ -154,7 +161,9 @@ QString EditorFieldName(const QString &file, const QString &column, const QStrin
         parts << column;
     }
     QString name = parts.join(QStringLiteral(", "));
-    if (!record.isEmpty() && !(field && field->oneRow))
+    // The record of a table of one row is the table itself.
+    const CatalogueTable *table = FindCatalogueTable(file);
+    if (!record.isEmpty() && !(table && table->rows().size() == 1))
         name += QStringLiteral(" (%1)").arg(record);
     return name;
 }

@@ -12,14 +12,11 @@
 // Where a column stands in its editor: the page of a tabbed editor, the
 // framed group, the field's own caption (each may be empty). A column of a
 // series (C1 .. C8, J1 .. J20) has its number in the caption where "%1"
-// stands, else after it as the schedule step ("pas 3").
+// stands, else after it as the schedule's step ("Jours. du pas 3").
 struct EditorField {
     QString page;
     QString group;
     QString caption;
-    // The table holds one row, which the page names: its record is not
-    // named beside the field.
-    bool oneRow = false;
 };
 
 // The field's place in its editor; nothing for a column no editor shows
@@ -31,7 +28,7 @@ std::optional<EditorField> FindEditorField(const QString &file, const QString &c
 QList<std::pair<QString, QString>> NamedColumns();
 
 // The field in the installer's words, its record after it in brackets when
-// the editor shows records one at a time: "Condition par Secteur, C4
+// its table holds several: "Condition par Secteur, C4
 // (SECTEUR 2)", "page Généraux, Mode Acquit", "Restrictions horaires,
-// Jours. (pas 3)"; the column's own name for a field without a caption.
+// Jours. du pas 3"; the column's own name for a field without a caption.
 QString EditorFieldName(const QString &file, const QString &column, const QString &record);

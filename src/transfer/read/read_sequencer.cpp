@@ -1,7 +1,9 @@
 #include "transfer/read/read_sequencer.h"
 
 #include "link/session_link.h"
+#include "platform/dbase/windows1252.h"
 #include "site/site_bd.h"
+#include "transfer/read/field_names.h"
 #include "transfer/read/read_reply.h"
 #include "transfer/send/config_frame.h"
 #include "transfer/send/send_plan.h"
@@ -42,30 +44,33 @@ QString BytesText(const QByteArray &bytes)
     return shown.join(QLatin1Char(' '));
 }
 
-// The values of one kind, block by block: "Secteurs, C4 (SECTEUR 4), C5
-// (SECTEUR 4); Familles, ...", each field followed by what `detail` says.
-QStringList ValuesOfKind(const QList<ReadValue> &values, ReadValue::Kind kind,
-                         const std::function<QString(const ReadValue &)> &detail = {})
+// At most so many values are named under each heading, so that the box
+// stays within the screen; the rest are counted.
+constexpr int MaxValuesNamed = 8;
+
+// The values of one kind under their heading, one a line, in step order:
+// the block, the field as its editor names it, and what `detail` says.
+QString ValueParagraph(const QString &title, const QList<ReadValue> &values, ReadValue::Kind kind,
+                       const std::function<QString(const ReadValue &)> &detail)
 {
-    QStringList blocks;
-    QString block;
-    QStringList fields;
-    const auto close = [&] {
-        if (!fields.isEmpty())
-            blocks << block + QStringLiteral(", ") + fields.join(QStringLiteral(", "));
-        fields.clear();
-    };
+    QStringList lines;
+    int more = 0;
     for (const ReadValue &value : values) {
         if (value.kind != kind)
             continue;
-        if (value.block != block) {
-            close();
-            block = value.block;
+        if (lines.size() == MaxValuesNamed) {
+            ++more;
+            continue;
         }
-        fields << FieldNote(value.column, value.record) + (detail ? detail(value) : QString());
+        lines << value.block + QStringLiteral(", ") + EditorFieldName(value.file, value.column, value.record) +
+                     QStringLiteral(" : ") + detail(value);
     }
-    close();
-    return blocks;
+    if (lines.isEmpty())
+        return {};
+    if (more > 0)
+        lines << (more == 1 ? QStringLiteral("et une autre valeur.")
+                            : QStringLiteral("et %1 autres valeurs.").arg(more));
+    return QStringLiteral("\n\n") + title + QStringLiteral(" :\n") + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -113,26 +118,22 @@ QString ReadEndText(const ReadResult &result)
     if (!result.cut.isEmpty())
         text +=
             Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
-    const QStringList kept = ValuesOfKind(result.values, ReadValue::Kind::Kept);
-    if (!kept.isEmpty())
-        text += Paragraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"), kept,
-                          QStringLiteral("; "));
-    const QStringList changed = ValuesOfKind(result.values, ReadValue::Kind::Changed, [](const ReadValue &value) {
-        return QStringLiteral(" : reçu %1, renvoyé %2")
-            .arg(BytesText(value.received),
-                 value.sentBack.isEmpty() ? QStringLiteral("refusé") : BytesText(value.sentBack));
-    });
-    if (!changed.isEmpty())
-        text += Paragraph(QStringLiteral("Valeurs gardées mais renvoyées autrement à la centrale"), changed,
-                          QStringLiteral("; "));
-    const auto received = [](const ReadValue &value) { return QStringLiteral(" : reçu ") + BytesText(value.received); };
-    const QStringList notKept = ValuesOfKind(result.values, ReadValue::Kind::NotKept, received);
-    if (!notKept.isEmpty())
-        text += Paragraph(QStringLiteral("Valeurs que leur colonne ne peut pas garder, laissées telles quelles"),
-                          notKept, QStringLiteral("; "));
-    const QStringList refused = ValuesOfKind(result.values, ReadValue::Kind::Refused, received);
-    if (!refused.isEmpty())
-        text += Paragraph(QStringLiteral("Valeurs refusées, laissées telles quelles"), refused, QStringLiteral("; "));
+    using Kind = ReadValue::Kind;
+    const auto received = [](const ReadValue &value) { return QStringLiteral("reçu ") + BytesText(value.received); };
+    text += ValueParagraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"),
+                           result.values, Kind::Kept, [](const ReadValue &value) {
+                               return QStringLiteral("« %1 »").arg(dbase::ShownText(value.stored));
+                           });
+    text += ValueParagraph(QStringLiteral("Valeurs gardées mais renvoyées autrement à la centrale"), result.values,
+                           Kind::Changed, [&received](const ReadValue &value) {
+                               return received(value) + QStringLiteral(", renvoyé ") +
+                                      (value.sentBack.isEmpty() ? QStringLiteral("refusé")
+                                                                : BytesText(value.sentBack));
+                           });
+    text += ValueParagraph(QStringLiteral("Valeurs que leur colonne ne peut pas garder, laissées telles quelles"),
+                           result.values, Kind::NotKept, received);
+    text += ValueParagraph(QStringLiteral("Valeurs refusées, laissées telles quelles"), result.values, Kind::Refused,
+                           received);
     if (!result.refusedForSend.isEmpty())
         text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
                 result.refusedForSend.join(QLatin1Char('\n'));

@@ -18,6 +18,7 @@
 #include "config/detection/form_sortie.h"
 #include "config/detection/form_video.h"
 #include "config/transmission/form_automate.h"
+#include "config/transmission/form_reseau.h"
 #include "config/transmission/form_sarbonel.h"
 #include "config/transmission/form_trans.h"
 #include "transfer/read/field_names.h"
@@ -35,7 +36,7 @@ namespace {
 // blanks and its closing colon.
 QString Plain(QString text)
 {
-    text.remove(u'&');
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
     text = text.simplified();
     if (text.endsWith(u':'))
         text.chop(1);
@@ -75,16 +76,16 @@ QSet<QString> EditorCaptions()
 QSet<QString> CaptionsOfEditor(const QString &file, const QString &column)
 {
     const QHash<QString, std::function<QSet<QString>()>> editors{
-        {"SECTEUR.DBF", EditorCaptions<TForm_secteur>},     {"ENTREE.DBF", EditorCaptions<TForm_Entree>},
-        {"SORTIE.DBF", EditorCaptions<TForm_sortie>},       {"CLAVIER.DBF", EditorCaptions<TForm_clavier>},
-        {"PARAMETR.DBF", EditorCaptions<TForm_parametre>},  {"CODE_20.DBF", EditorCaptions<TForm_code>},
-        {"CODE_100.DBF", EditorCaptions<TForm_code>},       {"FAMILLE.DBF", EditorCaptions<TForm_famille>},
-        {"MESAUTO.DBF", EditorCaptions<TForm_mesauto>},     {"HORLOGE.DBF", EditorCaptions<TForm_horloge>},
-        {"BADG_20.DBF", EditorCaptions<TForm_Badge>},       {"BADG_100.DBF", EditorCaptions<TForm_Badge>},
-        {"PROX.DBF", EditorCaptions<TForm_LectProx>},       {"IMPRIME.DBF", EditorCaptions<TForm_imprime>},
-        {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},   {"DEST.DBF", EditorCaptions<TForm_Trans>},
-        {"GENER.DBF", EditorCaptions<TForm_Trans>},         {"GENER1.DBF", EditorCaptions<TForm_Trans>},
-        {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},
+        {"SECTEUR.DBF", EditorCaptions<TForm_secteur>},    {"ENTREE.DBF", EditorCaptions<TForm_Entree>},
+        {"SORTIE.DBF", EditorCaptions<TForm_sortie>},      {"CLAVIER.DBF", EditorCaptions<TForm_clavier>},
+        {"PARAMETR.DBF", EditorCaptions<TForm_parametre>}, {"CODE_20.DBF", EditorCaptions<TForm_code>},
+        {"CODE_100.DBF", EditorCaptions<TForm_code>},      {"FAMILLE.DBF", EditorCaptions<TForm_famille>},
+        {"MESAUTO.DBF", EditorCaptions<TForm_mesauto>},    {"HORLOGE.DBF", EditorCaptions<TForm_horloge>},
+        {"BADG_20.DBF", EditorCaptions<TForm_Badge>},      {"BADG_100.DBF", EditorCaptions<TForm_Badge>},
+        {"PROX.DBF", EditorCaptions<TForm_LectProx>},      {"IMPRIME.DBF", EditorCaptions<TForm_imprime>},
+        {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},  {"DEST.DBF", EditorCaptions<TForm_Trans>},
+        {"GENER.DBF", EditorCaptions<TForm_Trans>},        {"GENER1.DBF", EditorCaptions<TForm_Trans>},
+        {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},  {"RESEAU.DBF", EditorCaptions<TForm_reseau>},
     };
     if (file == u"ENTREE.DBF" && column == u"ZV")
         return EditorCaptions<TForm_Video>();
@@ -131,7 +132,7 @@ void TestFieldNames::captionsStandInTheEditor()
     }
     const QSet<QString> &captions = m_captions[editor];
     // A step's number is no caption of its own.
-    const QString caption = QString(field->caption).remove(QRegularExpression(QStringLiteral(" \\(pas \\d+\\)$")));
+    const QString caption = QString(field->caption).remove(QRegularExpression(QStringLiteral(" du pas \\d+$")));
     for (const QString &shown : {field->page, field->group, caption})
         QVERIFY2(shown.isEmpty() || captions.contains(shown),
                  qPrintable(QStringLiteral("« %1 » not in %2").arg(shown, QStringList(captions.values()).join('|'))));
@@ -143,16 +144,38 @@ void TestFieldNames::names_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("name");
-    QTest::newRow("sector condition") << "SECTEUR.DBF" << "C4" << "SECTEUR 2" << "Condition par Secteur, C4 (SECTEUR 2)";
-    QTest::newRow("family right") << "FAMILLE.DBF" << "DROIT" << "Famille 1" << "Droits (Famille 1)";
-    QTest::newRow("input function") << "ENTREE.DBF" << "FONCTION" << "013" << "Fonctions (013)";
-    QTest::newRow("acknowledgement, on its page")
-        << "GENER.DBF" << "ACQUIT" << "Paramètres généraux" << "page Généraux, Mode Acquit";
-    QTest::newRow("destination protocol")
-        << "DEST.DBF" << "PROTOCOLE" << "Destination 2" << "page Destinataires, Protocole (Destination 2)";
-    QTest::newRow("schedule day") << "HORLOGE.DBF" << "J12" << "Horloge 1" << "Cycles horaires, Jours. (pas 12) (Horloge 1)";
-    QTest::newRow("one-row table") << "PARAMETR.DBF" << "BANNIERE" << "" << "Libellé bannière";
-    QTest::newRow("a column without a caption") << "GENER.DBF" << "REAPPEL" << "" << "REAPPEL";
+    QTest::newRow("sector condition") << "SECTEUR.DBF"
+                                      << "C4"
+                                      << "SECTEUR 2"
+                                      << "Condition par Secteur, C4 (SECTEUR 2)";
+    QTest::newRow("family right") << "FAMILLE.DBF"
+                                  << "DROIT"
+                                  << "Famille 1"
+                                  << "Droits (Famille 1)";
+    QTest::newRow("input function") << "ENTREE.DBF"
+                                    << "FONCTION"
+                                    << "013"
+                                    << "Fonctions (013)";
+    QTest::newRow("acknowledgement, on its page") << "GENER.DBF"
+                                                  << "ACQUIT"
+                                                  << "Paramètres généraux"
+                                                  << "page Généraux, Mode Acquit";
+    QTest::newRow("destination protocol") << "DEST.DBF"
+                                          << "PROTOCOLE"
+                                          << "Destination 2"
+                                          << "page Destinataires, Protocole (Destination 2)";
+    QTest::newRow("schedule day") << "HORLOGE.DBF"
+                                  << "J12"
+                                  << "Horloge 1"
+                                  << "Cycles horaires, Jours. du pas 12 (Horloge 1)";
+    QTest::newRow("one-row table") << "PARAMETR.DBF"
+                                   << "BANNIERE"
+                                   << ""
+                                   << "Libellé bannière";
+    QTest::newRow("a column without a caption") << "GENER.DBF"
+                                                << "REAPPEL"
+                                                << ""
+                                                << "REAPPEL";
 }
 
 void TestFieldNames::names()

@@ -692,9 +692,26 @@ void TestFormCentPc::endOfTheRead_data()
                central.holdConfiguration(
                    {QByteArray("\n\x16") + SectorIndex(2) + "c" + QByteArray::fromHex("1112491410111249")});
            })
-        << QString("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles : "
-                   "Secteurs, C4 (SECTEUR 2).")
+        << QString("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles :\n"
+                   "Secteurs, Condition par Secteur, C4 (SECTEUR 2) : «\u00A0#14\u00A0»")
         << QStringList{"SECTEUR.DBF,2,C4=#14", "SECTEUR.DBF,2,C1=Marche", "SECTEUR.DBF,2,NOM=Nom 2"};
+    QTest::newRow("an output condition the send gives back otherwise")
+        << QStringList{"Sorties"} << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x12\x10"
+                                                     "c") +
+                                          "M" + QByteArray::fromHex("11124910111249")});
+           })
+        << QString("Fin de transmission\n\nValeurs gardées mais renvoyées autrement à la centrale :\n"
+                   "Sorties, Condition par Secteur, C1 (001) : reçu 0x4D, renvoyé 0x11")
+        << QStringList{"SORTIE.DBF,1,C1=M", "SORTIE.DBF,1,C2=M", "SORTIE.DBF,1,C3=A"};
+    QTest::newRow("a printer line spacing refused")
+        << QStringList{"Imprimante"} << CentralSetUp([](SimulatedCentral &central) {
+               central.holdConfiguration({QByteArray("\n\x1A"
+                                                     "i0")});
+           })
+        << QString("Fin de transmission\n\nValeurs refusées, laissées telles quelles :\n"
+                   "Imprimante, Interligne : reçu 0x30")
+        << QStringList{};
     QTest::newRow("a sector validity of two bytes")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
                central.holdConfiguration({QByteArray("\n\x16") + SectorIndex(2) + "vNO"});

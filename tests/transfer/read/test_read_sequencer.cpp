@@ -554,30 +554,47 @@ void TestReadSequencer::aSaveFailingUnexpectedlyEndsTheRead()
 void TestReadSequencer::endTextNamesTheValuesOutsideTheTables()
 {
     ReadResult result;
-    const auto value = [](ReadValue::Kind kind, const char *block, const char *column, const char *record,
-                          const QByteArray &received, const QString &stored = {}, const QByteArray &sentBack = {}) {
-        return ReadValue{kind, {}, column, record, received, stored, sentBack, block};
+    const auto value = [](ReadValue::Kind kind, const char *block, const char *file, const char *column,
+                          const char *record, const QByteArray &received, const QString &stored = {},
+                          const QByteArray &sentBack = {}) {
+        return ReadValue{kind, file, column, record, received, stored, sentBack, block};
     };
     using Kind = ReadValue::Kind;
     result.values = {
-        value(Kind::Kept, "Secteurs", "TEMPO_ENT", "SECTEUR 2", "\x0e", "-1"),
-        value(Kind::Kept, "Secteurs", "C4", "SECTEUR 2", "\x14", "#14"),
-        value(Kind::NotKept, "Entrées", "ZS", "013", "\x74"),
-        value(Kind::Changed, "Sorties", "C1", "001", "M", "M", "\x11"),
-        value(Kind::Kept, "Familles", "J2", "Famille 4", "\x08", "#08"),
-        value(Kind::Refused, "Badges", "EXPIRE", "001", "310224"),
-        value(Kind::Refused, "Imprimante", "INTERLIG", "", "0"),
+        value(Kind::Kept, "Secteurs", "SECTEUR.DBF", "TEMPO_ENT", "SECTEUR 2", "\x0e", "-1"),
+        value(Kind::Kept, "Secteurs", "SECTEUR.DBF", "C4", "SECTEUR 2", "\x14", "#14"),
+        value(Kind::NotKept, "Entrées", "ENTREE.DBF", "ZS", "013", "\x74"),
+        value(Kind::Changed, "Sorties", "SORTIE.DBF", "C1", "001", "M", "M", "\x11"),
+        value(Kind::Kept, "Sorties", "SORTIE.DBF", "C2", "002", "\x05", "\x05"),
+        value(Kind::Kept, "Familles", "FAMILLE.DBF", "J2", "Famille 4", "\x08", "#08"),
+        value(Kind::Refused, "Badges", "BADG_100.DBF", "EXPIRE", "001", "310224"),
+        value(Kind::Refused, "Imprimante", "IMPRIME.DBF", "INTERLIG", "", "0"),
     };
     QCOMPARE(ReadEndText(result),
              QStringLiteral("Fin de transmission\n\n"
-                            "Valeurs hors des tables du programme, gardées telles quelles : "
-                            "Secteurs, TEMPO_ENT (SECTEUR 2), C4 (SECTEUR 2); Familles, J2 (Famille 4).\n\n"
-                            "Valeurs gardées mais renvoyées autrement à la centrale : "
-                            "Sorties, C1 (001) : reçu 0x4D, renvoyé 0x11.\n\n"
-                            "Valeurs que leur colonne ne peut pas garder, laissées telles quelles : "
-                            "Entrées, ZS (013) : reçu 0x74.\n\n"
-                            "Valeurs refusées, laissées telles quelles : "
-                            "Badges, EXPIRE (001) : reçu 0x33 0x31 0x30 0x32 0x32 0x34; Imprimante, INTERLIG : reçu 0x30."));
+                            "Valeurs hors des tables du programme, gardées telles quelles :\n"
+                            "Secteurs, Temporisation de 1..240s, Entrée (SECTEUR 2) : «\u00A0-1\u00A0»\n"
+                            "Secteurs, Condition par Secteur, C4 (SECTEUR 2) : «\u00A0#14\u00A0»\n"
+                            "Sorties, Condition par Secteur, C2 (002) : «\u00A0<0x05>\u00A0»\n"
+                            "Familles, Restrictions horaires, Jours. du pas 2 (Famille 4) : «\u00A0#08\u00A0»\n\n"
+                            "Valeurs gardées mais renvoyées autrement à la centrale :\n"
+                            "Sorties, Condition par Secteur, C1 (001) : reçu 0x4D, renvoyé 0x11\n\n"
+                            "Valeurs que leur colonne ne peut pas garder, laissées telles quelles :\n"
+                            "Entrées, Zone surveillance (013) : reçu 0x74\n\n"
+                            "Valeurs refusées, laissées telles quelles :\n"
+                            "Badges, Expire le (001) : reçu 0x33 0x31 0x30 0x32 0x32 0x34\n"
+                            "Imprimante, Interligne : reçu 0x30"));
+
+    // A central full of such values: the box names the first ones and
+    // counts the others, so that it stays within the screen.
+    result.values.clear();
+    for (int n = 1; n <= 10; ++n)
+        result.values << value(Kind::Kept, "Entrées", "ENTREE.DBF", "FONCTION",
+                               qPrintable(QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'))), "\x24", "#24");
+    const QStringList lines = ReadEndText(result).split('\n');
+    QCOMPARE(lines.size(), 3 + 8 + 1);
+    QCOMPARE(lines[3], QStringLiteral("Entrées, Fonctions (001) : «\u00A0#24\u00A0»"));
+    QCOMPARE(lines.last(), QStringLiteral("et 2 autres valeurs."));
 }
 
 QTEST_GUILESS_MAIN(TestReadSequencer)

@@ -478,10 +478,13 @@ void TestReadWholeSite::valuesOutsideTheTablesSentBack()
     QVERIFY(bench.read(bench.plan(blocks, ReadRequestBuilders())));
     const ReadResult &result = bench.results.first();
     QCOMPARE(ReadEndText(result),
-             QStringLiteral("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles : "
-                            "Secteurs, C4 (SECTEUR 4); Familles, DROIT (Famille 4); Entrées, FONCTION (003); "
-                            "Sorties, FONCTION (003); Transmetteur, ACQUIT (Paramètres généraux); "
-                            "Automate, EVENEMENT (Pas 03)."));
+             QStringLiteral("Fin de transmission\n\nValeurs hors des tables du programme, gardées telles quelles :\n"
+                            "Secteurs, Condition par Secteur, C4 (SECTEUR 4) : «\u00A0#14\u00A0»\n"
+                            "Familles, Droits (Famille 4) : «\u00A0#14\u00A0»\n"
+                            "Entrées, Fonctions (003) : «\u00A0#24\u00A0»\n"
+                            "Sorties, Fonctions (003) : «\u00A0#3C\u00A0»\n"
+                            "Transmetteur, page Généraux, Mode Acquit : «\u00A0#41\u00A0»\n"
+                            "Automate, EVENEMENT, Type (Pas 03) : «\u00A0#18\u00A0»"));
     QCOMPARE(result.written.size(), blocks.size() - result.skipped.size());
 
     const SendingSite sending{bench.site.modelCode, bench.site.version};
