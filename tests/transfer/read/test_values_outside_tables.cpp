@@ -21,15 +21,16 @@ using namespace reply_round_trip;
 
 namespace {
 
-// What a list shows: its entry, or with none the stored text it was given.
-QString Shown(const QComboBox *list)
+// What a list shows: its entry, or with none the stored text it was given;
+// then its hint.
+QStringList Shown(const QComboBox *list)
 {
-    return list->currentIndex() >= 0 ? list->currentText() : list->placeholderText();
+    return {list->currentIndex() >= 0 ? list->currentText() : list->placeholderText(), list->toolTip()};
 }
 
 // The first row of a grid editor, loaded into its zone.
 template <typename Form>
-QString ShownInZone(const char *list)
+QStringList ShownInZone(const char *list)
 {
     Form form(nullptr);
     ShowForm(form);
@@ -39,15 +40,16 @@ QString ShownInZone(const char *list)
 }
 
 template <typename Form>
-QString ShownInForm(const char *list)
+QStringList ShownInForm(const char *list)
 {
     Form form(nullptr);
     ShowForm(form);
     return Shown(Child<QComboBox>(form, QLatin1String(list)));
 }
 
-// The editor of the block's first row, and what its list of the column shows.
-QString ShownInEditor(const QString &block)
+// The editor of the block's first row, and what its list of the column
+// shows, with its hint.
+QStringList ShownInEditor(const QString &block)
 {
     if (block == u"Secteurs")
         return ShownInForm<TForm_secteur>("DBComboBox_C4");
@@ -117,7 +119,9 @@ void TestValuesOutsideTables::replies()
 
     DetectionSite site(QStringLiteral("7441"), QStringLiteral("307/xxx"));
     StoreRow(PreparedOf(index, modelCode).file, 1, {{column, stored}});
-    QCOMPARE(ShownInEditor(block), shown);
+    // Greyed, and said to be the central's.
+    QCOMPARE(ShownInEditor(block),
+             (QStringList{shown, QStringLiteral("valeur lue sur la centrale, hors des listes du programme")}));
     // Shown, not changed: the row holds it still.
     QCOMPARE(site.stored(PreparedOf(index, modelCode).file, 1, column), stored);
 }
