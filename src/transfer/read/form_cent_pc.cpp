@@ -236,7 +236,6 @@ void TForm_Cent_PC::onReadFinished(const ReadResult &result)
     case ReadOutcome::WriteFailed:
         break;
     }
-    link().holdFailure(false);
     EndSession(WaitingText, box);
 }
 
@@ -252,6 +251,8 @@ void TForm_Cent_PC::onLinkLost()
 
 void TForm_Cent_PC::ReturnToIdle(const QString &label)
 {
+    // Out of a read, the link tells its failures itself.
+    link().holdFailure(false);
     CloseLink(label);
     Button_connect->setEnabled(true);
     Button_Annuler(true);
