@@ -434,6 +434,9 @@ inline constexpr int Any = -1;
 struct SentBack {
     QList<int> bytes;
     QString refusal;
+    // The positions in `bytes` of numbers refused as a byte of the frame's
+    // own: stored as such, no send gives them back, whatever item follows.
+    QList<int> unsendableAt;
 };
 
 // One field's value bytes, taken from the front of `value`.
@@ -459,7 +462,10 @@ inline void refuseBelowValueBytes(quint8 byte, SentBack &out)
 inline void refuseFrameBytes(quint8 byte, SentBack &out)
 {
     if (byte < 0x05 || byte == 0x0A || byte == 0x0D)
+    {
         out.refusal = QStringLiteral("a byte of the frame's own is never sent");
+        out.unsendableAt << int(out.bytes.size());
+    }
 }
 
 // Bytes whose read is undone by the send: a number, a delay (refused as
@@ -783,6 +789,27 @@ inline SentBack SentBackOf(const QList<FieldRule> &layout, QByteArrayView value)
         if (!value.isEmpty())
             field(value, out);
     return out;
+}
+
+// What the send gives back of a reply's items of one letter, in order: the
+// last one's, refused also where it leaves a field as it was (Any) that the
+// last item before to write it filled with a number no send gives back.
+inline SentBack Merged(const QList<SentBack> &inOrder)
+{
+    SentBack merged = inOrder.last();
+    for (qsizetype i = 0; i < merged.bytes.size(); ++i) {
+        if (merged.bytes.at(i) != Any)
+            continue;
+        for (qsizetype n = inOrder.size() - 2; n >= 0; --n) {
+            const SentBack &earlier = inOrder.at(n);
+            if (i >= earlier.bytes.size() || earlier.bytes.at(i) == Any)
+                continue;
+            if (earlier.unsendableAt.contains(int(i)))
+                merged.refusal = earlier.refusal;
+            break;
+        }
+    }
+    return merged;
 }
 
 } // namespace reply_bytes

@@ -220,19 +220,23 @@ inline QString CheckRoundTrip(int block, int modelCode, int request, const Reply
         *taken = trip.readRefusal.isEmpty() && !trip.outsideModel;
     if (!trip.readRefusal.isEmpty() || trip.outsideModel)
         return {};
-    // The last item of each letter asked: it wrote what is stored.
+    // The items of each letter asked, in order: the last wrote what is
+    // stored, but for the fields it left as the ones before wrote them.
     const QByteArray asked = AskedLetters(block, modelCode, request);
-    QMap<char, QByteArrayView> read;
+    QMap<char, QList<QByteArrayView>> read;
     for (const QByteArray &item : items) {
         const char letter = LetterOf(sides, item);
         if (asked.contains(letter) && item.size() >= (sides.indexed ? 1 : 0) + (sides.lettered ? 1 : 0))
-            read.insert(letter, ValueOf(sides, item));
+            read[letter] << ValueOf(sides, item);
     }
     QString refusal;
     QStringList differences;
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
-        const reply_bytes::SentBack expected = reply_bytes::SentBackOf(
-            reply_bytes::RecordItemLayout(sides.name, it.key(), modelCode, it.value()), it.value());
+        QList<reply_bytes::SentBack> inOrder;
+        for (const QByteArrayView value : it.value())
+            inOrder << reply_bytes::SentBackOf(reply_bytes::RecordItemLayout(sides.name, it.key(), modelCode, value),
+                                               value);
+        const reply_bytes::SentBack expected = reply_bytes::Merged(inOrder);
         if (!expected.refusal.isEmpty()) {
             refusal = expected.refusal;
             continue;
@@ -242,7 +246,7 @@ inline QString CheckRoundTrip(int block, int modelCode, int request, const Reply
         if (!trip.sent.contains(it.key()) || !Matches(expected, trip.sent.value(it.key())))
             differences << QStringLiteral("%1 item '%2': read %3, sent back %4, expected %5")
                                .arg(sides.name, QString(QLatin1Char(it.key() ? it.key() : '-')),
-                                    it.value().toByteArray().toHex(' '), trip.sent.value(it.key()).toHex(' '),
+                                    it.value().last().toByteArray().toHex(' '), trip.sent.value(it.key()).toHex(' '),
                                     Shown(expected));
     }
     if (refusal.isEmpty() != trip.sendRefusal.isEmpty())
