@@ -202,6 +202,37 @@ struct SentSite {
     }
 };
 
+// The site as a read left it, sent to a second central: the last value of
+// each item it took, by command, record and letter; or why the send failed.
+struct SecondCentral {
+    QMap<std::tuple<int, int, int>, QByteArray> items;
+    QString failure;
+
+    QByteArray value(const SimulatedCentral::Item &held) const
+    {
+        return items.value({held.command, held.record, held.letter});
+    }
+};
+
+SecondCentral SentToASecondCentral(const ReadBench &bench, const QStringList &blocks)
+{
+    const SendingSite sending{bench.site.modelCode, bench.site.version};
+    TSite_Bd bd;
+    SendPlan plan;
+    try {
+        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
+    } catch (const BlockRefusal &refusal) {
+        return {{}, refusal.refusal().message()};
+    }
+    SentSite second;
+    if (!second.send(plan, sending))
+        return {{}, QStringLiteral("the send did not end")};
+    SecondCentral central;
+    for (const SimulatedCentral::Item &taken : second.farEnd.central.items())
+        central.items.insert({taken.command, taken.record, taken.letter}, taken.value);
+    return central;
+}
+
 } // namespace
 
 class TestReadWholeSite : public QObject {
@@ -487,24 +518,12 @@ void TestReadWholeSite::valuesOutsideTheTablesSentBack()
                             "Automate, EVENEMENT, Type (Pas 03) : «\u00A0#18\u00A0»"));
     QCOMPARE(result.written.size(), blocks.size() - result.skipped.size());
 
-    const SendingSite sending{bench.site.modelCode, bench.site.version};
-    TSite_Bd bd;
-    SendPlan plan;
-    try {
-        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
-    } catch (const BlockRefusal &refusal) {
-        QFAIL(qPrintable(refusal.refusal().message()));
-    }
-    SentSite second;
-    QVERIFY(second.send(plan, sending));
+    const SecondCentral second = SentToASecondCentral(bench, blocks);
+    QVERIFY2(second.failure.isEmpty(), qPrintable(second.failure));
     // Each item held outside the tables, byte for byte.
     for (const QByteArray &payload : outside) {
         const SimulatedCentral::Item held = SimulatedCentral::decodeItems(payload).first();
-        QByteArray back;
-        for (const SimulatedCentral::Item &taken : second.farEnd.central.items())
-            if (taken.command == held.command && taken.record == held.record && taken.letter == held.letter)
-                back = taken.value;
-        QCOMPARE(back.toHex(' '), held.value.toHex(' '));
+        QCOMPARE(second.value(held).toHex(' '), held.value.toHex(' '));
     }
 }
 
@@ -590,16 +609,8 @@ void TestReadWholeSite::valuesBelowTheirRangeSentBack()
     // Every number below its range, and the four days of each schedule.
     QCOMPARE(kept, 17 + 3 * 4);
 
-    const SendingSite sending{bench.site.modelCode, bench.site.version};
-    TSite_Bd bd;
-    SendPlan plan;
-    try {
-        plan = BuildSendPlan(bd, bench.folder, sending, bench.site.lists, blocks);
-    } catch (const BlockRefusal &refusal) {
-        QFAIL(qPrintable(refusal.refusal().message()));
-    }
-    SentSite second;
-    QVERIFY(second.send(plan, sending));
+    const SecondCentral second = SentToASecondCentral(bench, blocks);
+    QVERIFY2(second.failure.isEmpty(), qPrintable(second.failure));
     // Each item as the first central held it, byte for byte, a value not
     // kept as the site held it.
     for (const Change &change : changes) {
@@ -607,11 +618,7 @@ void TestReadWholeSite::valuesBelowTheirRangeSentBack()
         QByteArray expected = items.value({held.command, held.record, held.letter}).second;
         for (const int at : change.notKept)
             expected[change.at + at] = items.value({held.command, held.record, held.letter}).first.at(change.at + at);
-        QByteArray back;
-        for (const SimulatedCentral::Item &taken : second.farEnd.central.items())
-            if (taken.command == held.command && taken.record == held.record && taken.letter == held.letter)
-                back = taken.value;
-        QCOMPARE(back.toHex(' '), expected.toHex(' '));
+        QCOMPARE(second.value(held).toHex(' '), expected.toHex(' '));
     }
 }
 
