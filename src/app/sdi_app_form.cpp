@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -35,18 +34,14 @@ constexpr QSize PreferredSize(760, 520);
 
 using Handler = void (TSDIAppForm::*)();
 
-// Wide enough for the whole menu bar and every tool button, centred on the
-// screen it opens on.
-void PlaceAtStart(QMainWindow &window, QWidget &toolBar)
+// Wide enough for the whole menu bar and every tool button (and no larger
+// than the screen: the window placement sees to that).
+void SizeAtStart(QMainWindow &window, QWidget &toolBar)
 {
     int toolBarWidth = toolBar.layout()->contentsMargins().left() + toolBar.layout()->contentsMargins().right();
     for (const QWidget *button : toolBar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         toolBarWidth += button->sizeHint().width() + toolBar.layout()->spacing();
-    QSize size = PreferredSize.expandedTo(QSize(std::max(window.menuBar()->sizeHint().width(), toolBarWidth), 0));
-    const QRect screen = window.screen()->availableGeometry();
-    size = size.boundedTo(screen.size());
-    window.resize(size);
-    window.move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+    window.resize(PreferredSize.expandedTo(QSize(std::max(window.menuBar()->sizeHint().width(), toolBarWidth), 0)));
 }
 
 } // namespace
@@ -61,7 +56,7 @@ TSDIAppForm::TSDIAppForm(QWidget *parent)
     StatusPanel = new QLabel(this);
     statusBar()->addWidget(StatusPanel, 1);
     buildConnectionIndicator();
-    PlaceAtStart(*this, *findChild<QWidget *>(QStringLiteral("SpeedPanel")));
+    SizeAtStart(*this, *findChild<QWidget *>(QStringLiteral("SpeedPanel")));
 
     if (!UserPasswordIsSet())
         UnlockSiteMenu();

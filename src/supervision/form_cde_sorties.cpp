@@ -2,12 +2,12 @@
 
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_placement.h"
 #include "supervision/display_widgets.h"
 #include "supervision/form_monitoring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 TForm_Cde_Sorties *Form_Cde_Sorties = nullptr;
@@ -116,8 +116,7 @@ void TForm_Cde_Sorties::LayoutOutputPanels()
     const int height = (int(panels.size()) - 1) / 4 * 160 + 234;
     if (height != this->height()) {
         setFixedSize(FormWidth, height);
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        ui::CentreWindow(this);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dbase/windows1252.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_placement.h"
 #include "platform/ui/program_fonts.h"
 #include "supervision/display_widgets.h"
 #include "supervision/form_monitoring.h"
@@ -10,7 +11,6 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 
 #include <cmath>
@@ -157,8 +157,7 @@ void TForm_EXM::ShowDisplay()
     const int height = formHeight(int(std::max<qsizetype>(panels.size(), 1)));
     if (height != this->height()) {
         setFixedSize(m_formWidth, height);
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        ui::CentreWindow(this);
     }
     for (int i = 0; i < InputDisplay::Inputs; ++i) {
         const InputDisplay::Input &input = m_display.input(i);

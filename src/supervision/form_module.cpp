@@ -2,12 +2,12 @@
 
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_placement.h"
 #include "supervision/display_widgets.h"
 #include "supervision/form_monitoring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QToolButton>
 
 TForm_Module *Form_Module = nullptr;
@@ -121,8 +121,7 @@ void TForm_Module::ShowDisplay()
     const int height = (int(std::max<qsizetype>(panels.size(), 1)) - 1) / 8 * 112 + 186;
     if (height != this->height()) {
         setFixedSize(FormWidth, height);
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        ui::CentreWindow(this);
     }
     for (int position = 0; position < ModuleDisplay::BusPositionCount; ++position)
         for (int r = 0; r < ModuleDisplay::Rows; ++r)

@@ -6,6 +6,7 @@
 #include "platform/ui/key_filter.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/whole_number.h"
+#include "platform/ui/window_placement.h"
 #include "site/central_models.h"
 #include "site/site_state.h"
 
@@ -53,6 +54,7 @@ TForm_Badge::TForm_Badge(QWidget *owner, TSite_Bd &bd)
                     QStringLiteral("Modifie le code selectionné dans la grille")})
     , m_bd(bd)
 {
+    SetCentring(this, Centring::Owner);
     QWidget *zone = this->zone();
     m_badge = Named(new QLineEdit(zone), QStringLiteral("Edit_Badge"));
     m_badge->setMaxLength(LongestBadge);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/messages.h"
 #include "platform/ui/program_locale.h"
+#include "platform/ui/window_placement.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -35,7 +36,9 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        const bool handled = QApplication::notify(receiver, event);
+        FollowWindowEvent(receiver, event);
+        return handled;
     } catch (...) {
         ReportCurrentException();
         return false;

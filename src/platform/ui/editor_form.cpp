@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -134,10 +133,6 @@ void EditorForm::showEvent(QShowEvent *event)
         ReportCurrentException();
     }
     focusFirstControl();
-    // Centred at the size its set-up gave it (a grid fitted to its columns).
-    layout()->activate();
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void EditorForm::focusFirstControl()

@@ -19,7 +19,7 @@ namespace ui {
 class DbNavigator;
 
 // Base of the editor forms: a dialog without title-bar buttons, centred on
-// the screen, left only by its "&Fermer" button (and by Escape where that
+// the screen (window_placement.h), left only by its "&Fermer" button (and by Escape where that
 // button is of the cancel kind). Its life cycle:
 // - set-up, once, when it is first shown (setUp());
 // - closing checks every guarded field first and stays open on the first
