@@ -17,11 +17,11 @@
 #include "site/site_equipment.h"
 #include "site/site_state.h"
 #include "support/message_recorder.h"
+#include "support/offscreen_screen.h"
 #include "tools/site_template.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QPainter>
@@ -259,17 +259,9 @@ BENCHMARK_CAPTURE(BM_WholeListPreview, all_pages, true)->UseManualTime()->Unit(b
 
 int main(int argc, char *argv[])
 {
-    // The offscreen platform's own screen is 800 x 600; its configuration
-    // file gives it another.
     QTemporaryDir configuration;
-    const QString screen = configuration.filePath(QStringLiteral("screen.json"));
-    QFile file(screen);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens": [{"name": "display", "x": 0, "y": 0, "width": 1600, "height": 1000,
-                                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+    if (!UseOffscreenScreen(configuration, QSize(1600, 1000)))
         return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

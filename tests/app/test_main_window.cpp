@@ -19,6 +19,7 @@
 #include "support/modal_driver.h"
 #include "support/modem_call.h"
 #include "support/program_globals.h"
+#include "support/table_column.h"
 #include "tools/site_template.h"
 #include "transfer/read/form_cent_pc.h"
 #include "transfer/read/form_historique.h"
@@ -81,18 +82,6 @@ QStringList EnabledGatedItems(const TSDIAppForm &w)
           w.Menu_Transfert_CentralePC, w.Menu_Transfert_HistoriquePC})
         names.removeOne(always->objectName());
     return names;
-}
-
-// Writes one column of the first row of a table.
-void SetColumn(const QString &folder, const QString &file, const QString &column, const QString &value)
-{
-    dbase::Table table;
-    table.setDatabaseName(folder);
-    table.setTableName(file);
-    table.open();
-    table.edit();
-    table.fieldByName(column).setAsString(value);
-    table.post();
 }
 
 // Opens the Transfert menu from the event loop, as a click on the menu bar

@@ -1,0 +1,433 @@
+// Every window of the program opens whole inside the screen's available
+// area, centred where the program centres it, at the size it is shown at:
+// each is opened the way the installer opens it (a command of the main
+// window, then the buttons of the forms it opens), over the largest site
+// of the model with the most controls. The screen is the size that
+// VARNELIS_TEST_SCREEN gives ("1280x800"), 1024 x 768 by default.
+#include "app/sdi_app_form.h"
+#include "app/site_commands.h"
+#include "app/user_password.h"
+#include "platform/ui/application.h"
+#include "site/site_bd.h"
+#include "site/site_state.h"
+#include "supervision/form_monitoring.h"
+#include "support/fixture_data_root.h"
+#include "support/largest_site.h"
+#include "support/message_recorder.h"
+#include "support/offscreen_screen.h"
+#include "support/program_globals.h"
+#include "support/table_column.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString SiteCodeOpened = QStringLiteral("00000001");
+
+// Where a window is centred.
+enum class Centre {
+    Screen, // the screen's available area
+    Owner,  // the window that owns it
+    None,   // put by the program at a place of its own
+};
+
+// One window of a walk: what opens it from the window shown before (the
+// main window first), and where it is centred.
+struct Opening {
+    QString name;
+    std::function<void(QWidget *)> open;
+    Centre centre = Centre::Screen;
+};
+
+using Walk = QList<Opening>;
+
+Opening Command(const QString &action, Centre centre = Centre::Screen)
+{
+    return {action, [action](QWidget *shown) {
+                QAction *command = shown->findChild<QAction *>(action);
+                QVERIFY2(command && command->isEnabled(), qPrintable(action));
+                command->trigger();
+            },
+            centre};
+}
+
+// A menu handler of the main window, for the commands its state disables
+// while a site is open or no password is set.
+Opening Handler(const QString &name, void (TSDIAppForm::*handler)())
+{
+    return {name, [handler](QWidget *shown) { (static_cast<TSDIAppForm *>(shown)->*handler)(); }};
+}
+
+Opening Click(const QString &button, Centre centre = Centre::Screen)
+{
+    return {button, [button](QWidget *shown) {
+                auto *pressed = shown->findChild<QAbstractButton *>(button);
+                QVERIFY2(pressed && pressed->isEnabled(), qPrintable(button));
+                pressed->click();
+            },
+            centre};
+}
+
+// The first function of the print chooser's list named `function` chosen,
+// then its preview asked for.
+Opening Preview(const QString &function)
+{
+    return {function, [function](QWidget *shown) {
+                auto *list = shown->findChild<QListWidget *>(QStringLiteral("SrcList"));
+                const QList<QListWidgetItem *> found = list->findItems(function, Qt::MatchExactly);
+                QVERIFY2(!found.isEmpty(), qPrintable(function));
+                list->setCurrentItem(found.first());
+                shown->findChild<QAbstractButton *>(QStringLiteral("Button_previsualise"))->click();
+            }};
+}
+
+template <class Form>
+Opening Call(const QString &name, void (Form::*handler)())
+{
+    return {name, [handler](QWidget *shown) {
+                auto *form = qobject_cast<Form *>(shown);
+                QVERIFY2(form, shown->metaObject()->className());
+                (form->*handler)();
+            }};
+}
+
+QString Describe(const QWidget *window)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(window->metaObject()->className()), window->windowTitle());
+}
+
+QString Describe(const QRect &r)
+{
+    return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What keeps a shown window from standing whole and centred, one line a fault.
+QStringList PlacementFaults(QWidget *window, Centre centre)
+{
+    // Settled as the installer sees it: painted, and the size changes its
+    // first paint asked for made.
+    if (!QTest::qWaitForWindowExposed(window))
+        return {Describe(window) + QStringLiteral(" never shown")};
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+    QStringList faults;
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!area.contains(frame))
+        faults << QStringLiteral("%1 at %2, outside %3").arg(Describe(window), Describe(frame), Describe(area));
+    QRect around = area;
+    if (centre == Centre::Owner)
+        around = window->parentWidget()->window()->frameGeometry();
+    const QPoint offCentre = frame.center() - around.center();
+    if (centre != Centre::None && (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1))
+        faults << QStringLiteral("%1 at %2, not centred on %3").arg(Describe(window), Describe(frame), Describe(around));
+    return faults;
+}
+
+// Closes a window as its close button does; a question on the way out is
+// answered "no".
+void CloseWindow(QWidget *window)
+{
+    MessageRecorder noQuestion;
+    if (auto *monitoring = qobject_cast<TForm_Monitoring *>(window)) {
+        monitoring->Quitter_MonitoringClick();
+    } else if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->reject();
+    } else {
+        window->close();
+    }
+    // A form that keeps its own way out stops its modal run once hidden.
+    if (window->isVisible())
+        window->hide();
+}
+
+// Opens the walk's windows one over the other, checks each where it
+// opened, and closes them from the last.
+class WalkRunner {
+public:
+    QStringList faults;
+    QStringList opened;
+
+    void run(QWidget *from, Walk walk)
+    {
+        if (walk.isEmpty() || QTest::currentTestFailed())
+            return;
+        const Opening opening = walk.takeFirst();
+        QWidget *const before = QApplication::activeModalWidget();
+        bool caught = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&, before, walk] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == before || !modal->isVisible())
+                return;
+            watch.stop();
+            caught = true;
+            const QPointer<QWidget> shown = modal;
+            opened << opening.name + QStringLiteral(": ") + Describe(modal);
+            faults << PlacementFaults(modal, opening.centre);
+            run(modal, walk);
+            if (shown)
+                CloseWindow(shown);
+        });
+        watch.start();
+        opening.open(from);
+        // A window the program shows without a modal run stays open here.
+        if (!caught && !QTest::currentTestFailed())
+            QTRY_VERIFY2_WITH_TIMEOUT(caught, qPrintable(opening.name + QStringLiteral(" opened no window")), 10000);
+        watch.stop();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Walk)
+Q_DECLARE_METATYPE(Centre)
+
+class TestWindowPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainWindowOpensCentred();
+    void everyWindowOpensWholeAndCentred_data();
+    void everyWindowOpensWholeAndCentred();
+    void findDialogStaysBesideTheHistory();
+
+private:
+    // The main window over the open site, shown.
+    void openMainWindow();
+
+    QTemporaryDir m_settings;
+    std::optional<ProgramGlobalsGuard> m_globals;
+    std::optional<QTemporaryDir> m_root;
+    std::optional<TSDIAppForm> m_mainWindow;
+};
+
+void TestWindowPlacement::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    Site_Bd = new TSite_Bd(this);
+}
+
+void TestWindowPlacement::init()
+{
+    m_globals.emplace();
+    m_root.emplace();
+    // The site password makes the connection ask for it.
+    SiteFixture site = LargestSite(QStringLiteral("7441"), {{QStringLiteral("MOT_PASSE"), QStringLiteral("1234")}});
+    site.code = SiteCodeOpened;
+    CopyFixtureDataRoot(m_root->path(), {site});
+    AppDir = m_root->path() + QLatin1Char('/');
+    // Local network as the PC's link and the site's connection: the
+    // monitoring and the network buttons of the session forms need it.
+    SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), QStringLiteral("LAN"));
+    StoreUserPassword(QStringLiteral("SECRET"));
+}
+
+void TestWindowPlacement::cleanup()
+{
+    m_mainWindow.reset();
+    m_root.reset();
+    m_globals.reset();
+}
+
+void TestWindowPlacement::openMainWindow()
+{
+    m_mainWindow.emplace();
+    TSDIAppForm &w = *m_mainWindow;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.UnlockSiteMenu();
+    const QString version = VersionList(VersionListKey(QStringLiteral("7441"))).first();
+    w.ApplyOpenedSite(OpenedSite{SiteCodeOpened, SiteFolder(SiteCodeOpened), QStringLiteral("Banque"),
+                                 version, ModelCodeFromRefCent(QStringLiteral("7441"))});
+}
+
+void TestWindowPlacement::mainWindowOpensCentred()
+{
+    openMainWindow();
+    QCOMPARE(PlacementFaults(&*m_mainWindow, Centre::Screen), QStringList());
+}
+
+void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
+{
+    QTest::addColumn<Walk>("walk");
+
+    const auto row = [](const char *name, const Walk &walk) { QTest::newRow(name) << walk; };
+
+    // The user's menu and the site's.
+    row("user password", {Handler("Mot de passe", &TSDIAppForm::Menu_MotdepasseClick)});
+    row("new user password", {Handler("Changer le mot de passe", &TSDIAppForm::Menu_modif_passeClick)});
+    row("new site", {Handler("Nouveau", &TSDIAppForm::Menu_Site_NouveauClick)});
+    row("new site, relay extensions",
+        {Handler("Nouveau", &TSDIAppForm::Menu_Site_NouveauClick), Click("ButtonExtensionSorties")});
+    row("open a site", {Handler("Ouvrir", &TSDIAppForm::Menu_Site_OuvrirClick)});
+    row("site record", {Command("Menu_Site_Modifier")});
+    row("site record, relay extensions", {Command("Menu_Site_Modifier"), Click("ButtonExtensionSorties")});
+    row("site deletion: the question", {Command("Menu_Site_Supprimer")});
+    row("remote call", {Command("Menu_Site_Appeler")});
+    row("export: the file chooser", {Command("Menu_Site_Exporter")});
+    row("import: the file chooser", {Handler("Importer", &TSDIAppForm::Menu_Site_ImporterClick)});
+    row("import: the name is in use", {{QStringLiteral("Importer"), [](QWidget *) {
+                                           // The open site's own backup, chosen in the file chooser.
+                                           const QString backup = QDir(AppDir).filePath(QStringLiteral("Copie.dbf"));
+                                           ExportOpenSite(backup);
+                                           ImportSite(backup);
+                                       }}});
+
+    // Printing.
+    row("print chooser", {Command("Menu_Site_Imprimer")});
+    row("print chooser, preview", {Command("Menu_Site_Imprimer"), Preview(QStringLiteral("Entrées"))});
+    row("print chooser, transmitter", {Command("Menu_Site_Imprimer"), Preview(QStringLiteral("Transmetteur"))});
+    row("print chooser, transmitter, preview",
+        {Command("Menu_Site_Imprimer"), Preview(QStringLiteral("Transmetteur")), Click("Button_centrale")});
+
+    // The editors, and what they open.
+    for (const char *editor :
+         {"Menu_Parametrage_Secteurs", "Menu_Parametrage_Code", "Menu_Parametrage_Familles",
+          "Menu_Parametrage_MESautomatique", "Menu_Parametrage_Entrees", "Menu_Parametrage_Sorties",
+          "Menu_Parametrage_Claviers", "Menu_Parametrage_Parametre", "Menu_Parametrage_Transmetteur",
+          "Menu_Parametrage_Imprimante", "Menu_Parametrage_Belcastrone", "Menu_Parametrage_Sarbonel",
+          "Menu_Parametrage_Prox", "Menu_Parametrage_Video", "Menu_Parametrage_Reseaux", "Menu_Parametrage_Automate",
+          "Menu_Parametrage_Horloge"})
+        row(editor, {Command(editor)});
+    row("Menu_Parametrage_Badge", {Command("Menu_Parametrage_Badge", Centre::Owner)});
+    row("transmitter, destination chooser", {Command("Menu_Parametrage_Transmetteur"), Click("BitBtn_Recopie")});
+    row("transmitter, a refused value", {Command("Menu_Parametrage_Transmetteur"), {QStringLiteral("Fermer"), [](QWidget *shown) {
+                                             auto *start = shown->findChild<QLineEdit *>(QStringLiteral("DBEdit_TcHeureDebut"));
+                                             const QString stored = start->text();
+                                             start->setText(QStringLiteral("25h00"));
+                                             shown->findChild<QAbstractButton *>(QStringLiteral("CancelBtn"))->click();
+                                             start->setText(stored);
+                                         }}});
+    row("transmitter, factory reset: the question",
+        {Command("Menu_Parametrage_Transmetteur"), Click("BitBtn_RazUsine1")});
+
+    // Transfers, read-outs and supervision.
+    for (const char *command :
+         {"Menu_Transfert_COM", "Menu_Transfert_Modem", "Menu_Transfert_PCCentrale", "Menu_Transfert_CentralePC",
+          "Menu_Transfert_HistoriquePC", "Menu_Transfert_ControleurenregPC", "Menu_Transfert_Emul_Clavier"})
+        row(command, {Command(command)});
+    row("sending, site password", {Command("Menu_Transfert_PCCentrale"), {QStringLiteral("Connexion"), [](QWidget *shown) {
+                                       shown->findChild<QAbstractButton *>(QStringLiteral("IncAllBtn"))->click();
+                                       shown->findChild<QAbstractButton *>(QStringLiteral("Button_connect"))->click();
+                                   }}});
+    row("reading, site password", {Command("Menu_Transfert_CentralePC"), Click("Button_connect")});
+    row("sending, network settings", {Command("Menu_Transfert_PCCentrale"), Click("SpeedButton_IP")});
+    row("sending, network settings, encryption",
+        {Command("Menu_Transfert_PCCentrale"), Click("SpeedButton_IP"), Click("BitBtn_Encryptag")});
+    row("reading, network settings", {Command("Menu_Transfert_CentralePC"), Click("SpeedButton_IP")});
+    const Opening printedHistory{QStringLiteral("Imprimer"), [](QWidget *shown) {
+                                     // The history read before, opened.
+                                     QFile log(QDir(SiteDir).filePath(QStringLiteral("HISTO.TXT")));
+                                     QVERIFY(log.open(QIODevice::WriteOnly));
+                                     log.write("01/12/2025 08:00 MES S1\r\n");
+                                     log.close();
+                                     shown->findChild<QAction *>(QStringLiteral("Ouvrir"))->trigger();
+                                     shown->findChild<QAction *>(QStringLiteral("Imprimer"))->trigger();
+                                 }};
+    row("history, printed", {Command("Menu_Transfert_HistoriquePC"), printedHistory});
+    row("sending, network settings, address service",
+        {Command("Menu_Transfert_PCCentrale"), {QStringLiteral("SpeedButton_IP"), [](QWidget *shown) {
+                                                    // A public network reached through the address service.
+                                                    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"),
+                                                              QStringLiteral("CONNEXION"), QStringLiteral("W"));
+                                                    SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"),
+                                                              QStringLiteral("IP_DYNAMIQ"), QStringLiteral("O"));
+                                                    shown->findChild<QAbstractButton *>(QStringLiteral("SpeedButton_IP"))
+                                                        ->click();
+                                                }},
+         Click("BitBtn_Wan_Dynam")});
+    row("keypad, network settings", {Command("Menu_Transfert_Emul_Clavier"), Click("SpeedButton_IP")});
+
+    const Opening monitoring = Handler("Monitoring", &TSDIAppForm::Menu_Transfert_MonitoringClick);
+    row("monitoring", {monitoring});
+    row("monitoring, inputs", {monitoring, Call("Entrées", &TForm_Monitoring::SpeedButton_EntreesClick)});
+    row("monitoring, modules", {monitoring, Call("Modules", &TForm_Monitoring::SpeedButton_ModulesClick)});
+    row("monitoring, sectors", {monitoring, Call("Secteurs", &TForm_Monitoring::SpeedButton_Cde_SecteurClick)});
+    row("monitoring, outputs", {monitoring, Call("Sorties", &TForm_Monitoring::SpeedButton_SortiesClick)});
+    row("monitoring, network settings", {monitoring, Click("SpeedButton_IP")});
+    row("monitoring, font", {monitoring, {QStringLiteral("Taille caractéres"), [](QWidget *shown) {
+                                              static_cast<TForm_Monitoring *>(shown)->Taillecaractres1->trigger();
+                                          }}});
+
+    // Help.
+    row("compatibility", {Command("Menu_Help_Compatible")});
+    row("about", {Command("Menu_Help_About")});
+}
+
+void TestWindowPlacement::everyWindowOpensWholeAndCentred()
+{
+    QFETCH(Walk, walk);
+    openMainWindow();
+    WalkRunner runner;
+    runner.run(&*m_mainWindow, walk);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(runner.opened.size(), walk.size());
+    QVERIFY2(runner.faults.isEmpty(), qPrintable(runner.faults.join(QLatin1Char('\n'))));
+}
+
+// The monitoring's find dialog opens beside the history it searches, whole
+// on the screen.
+void TestWindowPlacement::findDialogStaysBesideTheHistory()
+{
+    openMainWindow();
+    QStringList faults;
+    bool found = false;
+    QTimer::singleShot(0, &*m_mainWindow, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        auto *monitoring = qobject_cast<TForm_Monitoring *>(QApplication::activeModalWidget());
+        QVERIFY(monitoring);
+        QVERIFY(QTest::qWaitForWindowExposed(monitoring));
+        monitoring->Rechercher_historique->trigger();
+        found = monitoring->FindDialog_Monitoring->isVisible();
+        faults = PlacementFaults(monitoring->FindDialog_Monitoring, Centre::None);
+        monitoring->FindDialog_Monitoring->close();
+        CloseWindow(monitoring);
+    });
+    m_mainWindow->Menu_Transfert_MonitoringClick();
+    QVERIFY(found);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+int main(int argc, char *argv[])
+{
+    const QString asked = qEnvironmentVariable("VARNELIS_TEST_SCREEN", QStringLiteral("1024x768"));
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(asked);
+    QTemporaryDir configuration;
+    if (!size.hasMatch() ||
+        !UseOffscreenScreen(configuration, QSize(size.captured(1).toInt(), size.captured(2).toInt()))) {
+        qCritical("VARNELIS_TEST_SCREEN: no screen of %s", qPrintable(asked));
+        return 1;
+    }
+    ui::Application app(argc, argv);
+    TestWindowPlacement test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_placement.moc"
