@@ -18,7 +18,7 @@ ItemRule expiry()
                 if (const std::optional<QDate> date = DateOfBytes(value))
                     row.insert(QStringLiteral("EXPIRE"), date->toString(QStringLiteral("yyyyMMdd")));
                 else
-                    values.refuse(QStringLiteral("EXPIRE"), value);
+                    values.refuse(row, QStringLiteral("EXPIRE"), value);
                 return std::nullopt;
             }};
 }

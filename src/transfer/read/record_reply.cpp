@@ -107,19 +107,35 @@ void RecordValues::keep(ReadRow &row, const QString &column, quint8 byte, const 
 
 void RecordValues::keepNumber(ReadRow &row, const QString &column, quint8 byte, int offset, int digits)
 {
-    if (std::optional<ReadValue> note = WriteNumber(row, m_file, column, m_record, byte, offset, digits))
-        m_values << *note;
+    if (std::optional<ReadValue> value = WriteNumber(row, m_file, column, m_record, byte, offset, digits))
+        note(*value, row.value(column));
 }
 
 void RecordValues::kept(const QString &column, const QByteArray &received, const QString &stored,
                         const std::optional<QByteArray> &sentBack)
 {
-    m_values << StoredValue(m_file, column, m_record, received, stored, sentBack);
+    note(StoredValue(m_file, column, m_record, received, stored, sentBack), stored);
 }
 
-void RecordValues::refuse(const QString &column, QByteArrayView received)
+void RecordValues::refuse(const ReadRow &row, const QString &column, QByteArrayView received)
 {
-    m_values << ReadValue{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()};
+    note(ReadValue{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()}, row.value(column));
+}
+
+void RecordValues::note(const ReadValue &value, const QString &held)
+{
+    // A field noted again: the later note holds.
+    m_values.removeIf([&value](const auto &noted) { return noted.first.column == value.column; });
+    m_values.append({value, held});
+}
+
+QList<ReadValue> RecordValues::values(const ReadRow &row) const
+{
+    QList<ReadValue> values;
+    for (const auto &[value, held] : m_values)
+        if (row.value(value.column) == held)
+            values << value;
+    return values;
 }
 
 std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const ReadRecord &record,
@@ -161,7 +177,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         return refusal(record, faultText(error->fault).arg(error->field));
     table.rows[record.row] = row;
     table.cut << cut;
-    table.values << values.values();
+    table.values << values.values(row);
     return std::nullopt;
 }
 
@@ -250,7 +266,7 @@ void WriteByte(ReadRow &row, const QString &column, quint8 byte, const ByteRule 
     if (const std::optional<QString> text = rule(byte))
         row.insert(column, *text);
     else
-        values.refuse(column, QByteArrayView(&byte, 1));
+        values.refuse(row, column, QByteArrayView(&byte, 1));
 }
 
 void WriteCharacter(ReadRow &row, const QString &column, quint8 byte)

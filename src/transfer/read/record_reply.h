@@ -60,15 +60,21 @@ public:
     void kept(const QString &column, const QByteArray &received, const QString &stored,
               const std::optional<QByteArray> &sentBack);
     // A value that is none of its field's: the field keeps what it held.
-    void refuse(const QString &column, QByteArrayView received);
+    void refuse(const ReadRow &row, const QString &column, QByteArrayView received);
 
-    const QList<ReadValue> &values() const { return m_values; }
+    // The values noted whose field `row`, the record as the whole reply
+    // left it, still holds as noted: a later item of the reply that wrote
+    // the field again makes an earlier note of it untrue.
+    QList<ReadValue> values(const ReadRow &row) const;
 
 private:
     QString m_file;
     QString m_record;
     const CatalogueTable *m_catalogue;
-    QList<ReadValue> m_values;
+    // Each value noted, with the text its field held then.
+    QList<std::pair<ReadValue, QString>> m_values;
+
+    void note(const ReadValue &value, const QString &held);
 
     int width(const QString &column) const;
 };

@@ -236,6 +236,8 @@ void TestRecordReaders::replies_data()
     row("input function 0x0F", "Entrées", 2, "013", items({"1a66 0f"}), {"FONCTION=#0F", "changed: FONCTION (013) -> "});
     row("input function past its table", "Entrées", 2, "013", items({"1a66 24"}),
         {"FONCTION=#24", "kept: FONCTION (013)"});
+    row("input function past its table, then answered again", "Entrées", 2, "013", items({"1a66 24", "1a66 12"}),
+        {"FONCTION=02 TEMPORISEE"});
     // The value byte is the first; a byte after it is not read.
     row("input function of two bytes", "Entrées", 2, "013", items({"1a66 1412"}), {"FONCTION=04 24/24H"});
     row("input function without byte", "Entrées", 2, "013", items({"1a66"}), refused(qPrintable(shortItem)));
@@ -412,6 +414,10 @@ void TestRecordReaders::replies_data()
     row("video zone", "Zones vidéo", 3, "072", items({"497a 15"}), {"ZV=5"});
     row("video zone wider than its column", "Zones vidéo", 3, "072", items({"497a 74"}), {"not kept: ZV (072) 74"});
     row("video zone below its range", "Zones vidéo", 3, "072", items({"497a 0e"}), {"ZV=-2", "kept: ZV (072)"});
+    // A field written again by a later item: only what the row holds is noted.
+    row("video zone not kept, then answered again", "Zones vidéo", 3, "072", items({"497a 74", "497a 15"}), {"ZV=5"});
+    row("video zone answered again, then not kept", "Zones vidéo", 3, "072", items({"497a 0e", "497a 74"}),
+        {"ZV=-2", "not kept: ZV (072) 74"});
     row("video zone of another input", "Zones vidéo", 3, "072", items({"487a 15"}), refused(otherRecord));
 
     // Automaton steps (index 0x10 for the first row): no letter.
