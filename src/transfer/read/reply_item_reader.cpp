@@ -97,9 +97,10 @@ void RowWriter::setEntry(const QString &column, const std::optional<QString> &en
         set(column, *entry);
         return;
     }
-    const QString stored = OutsideTableText(byte, textWidth(column).value_or(3));
+    const int width = textWidth(column).value_or(3);
+    const QString stored = OutsideTableText(byte, width);
     m_row.insert(column, stored);
-    const std::optional<quint8> sent = OutsideTableByteOr(stored, textWidth(column).value_or(3), std::nullopt);
+    const std::optional<quint8> sent = OutsideTableByteOr(stored, width, std::nullopt);
     m_values << StoredValue(m_file, column, m_record, QByteArray(1, char(byte)), stored,
                             sent ? std::optional(QByteArray(1, char(*sent))) : std::nullopt);
 }

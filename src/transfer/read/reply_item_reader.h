@@ -53,8 +53,8 @@ public:
     // the cut is noted with the table, for the installer.
     void setText(const QString &column, const QString &text);
     // Stores the entry of a field's table, or keeps a byte outside the table
-    // as the central holds it (OutsideTableText), noted with the table. Every
-    // such column is wider than two characters: the byte goes back as it came.
+    // as the central holds it (OutsideTableText), noted with the table as
+    // kept, or as changed when the send refuses it (a byte below 0x10).
     void setEntry(const QString &column, const std::optional<QString> &entry, quint8 byte);
     QString value(const QString &column) const { return m_row.value(column); }
 
