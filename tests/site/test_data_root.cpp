@@ -19,6 +19,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// A small template under folder, "sites" with SITE.DBF and
+// modele/ENTREE.DBF; returns its "sites".
+QString writeTemplate(const QString &folder)
+{
+    const QString templ = QDir(folder).filePath(QStringLiteral("sites"));
+    writeFile(templ + "/SITE.DBF", "site");
+    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    return templ;
+}
+
 } // namespace
 
 class TestDataRoot : public QObject {
@@ -95,9 +105,7 @@ void TestDataRoot::firstStartCopiesEveryFileByItsPath()
     QFETCH(QString, kind);
     QFETCH(QString, refusal);
     QTemporaryDir exe, installed, user;
-    const QString templ = installed.filePath(QStringLiteral("sites"));
-    writeFile(templ + "/SITE.DBF", "site");
-    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    const QString templ = writeTemplate(installed.path());
     const QString path = templ + "/modele/" + entry;
     if (kind == u"file")
         writeFile(path, "content of " + entry.toUtf8());
@@ -163,9 +171,7 @@ void TestDataRoot::unreadableTemplateRefusesTheFirstStart()
     QFETCH(QString, folder);
     QFETCH(int, mode);
     QTemporaryDir exe, installed, user;
-    const QString templ = installed.filePath(QStringLiteral("sites"));
-    writeFile(templ + "/SITE.DBF", "site");
-    writeFile(templ + "/modele/ENTREE.DBF", "entree");
+    const QString templ = writeTemplate(installed.path());
     const QString root = user.filePath(QStringLiteral("share/VARNELIS"));
     // Root gives the user data folder to the user the work runs as.
     QVERIFY(QFile::setPermissions(installed.path(), QFile::permissions(installed.path()) | QFile::ReadOther |
