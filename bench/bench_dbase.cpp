@@ -1,6 +1,8 @@
 // The table layer on the size of the largest site table: 128 rows of 20
-// columns, as the inputs editor opens, reads, changes and posts it.
+// columns, as the inputs editor opens, reads, changes and posts it; and on
+// a table as large as a site file may be.
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/staged_file.h"
 #include "platform/dbase/table.h"
 
 #include <QFile>
@@ -108,6 +110,39 @@ void BM_PostOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PostOneRow)->Unit(benchmark::kMicrosecond);
+
+// The inputs table grown to just under the bound of every site file, its
+// header counting every row: the largest table the program opens. Opened,
+// and its last row read.
+void BM_OpenTableAtTheBound(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = writeInputsTable(dir.path());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot grow the inputs table");
+    QByteArray table = file.readAll();
+    const int headerLength = qFromLittleEndian<quint16>(table.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(table.constData() + 10);
+    const int rows = int((dbase::LargestSiteFile - headerLength - 1) / recordLength);
+    const QByteArray row = table.mid(headerLength, recordLength);
+    table.truncate(headerLength);
+    qToLittleEndian<quint32>(quint32(rows), table.data() + 4);
+    table += row.repeated(rows) + char(0x1A);
+    file.seek(0);
+    file.write(table);
+    file.close();
+    table.clear();
+    for (auto _ : state) {
+        dbase::Table inputs;
+        openTable(inputs, dir);
+        inputs.last();
+        benchmark::DoNotOptimize(inputs.field(0).asString());
+        inputs.close();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenTableAtTheBound)->Unit(benchmark::kMillisecond);
 
 // A table whose rows all point at one memo block of 1 MiB, written byte by
 // byte in the dBase III+ layout (the table layer itself would give every row

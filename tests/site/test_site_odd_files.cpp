@@ -114,6 +114,60 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), size);
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("IMPRIME.DBF"))), tableBefore);
     }
+
+    void tableAtTheBoundCostsLittleMoreThanItsSize_data()
+    {
+        QTest::addColumn<QString>("name"); // in the site's folder, or of the sites folder with a "/" before it
+        QTest::newRow("site index, with its memo") << "/SITE.DBF";
+        QTest::newRow("inputs table") << "ENTREE.DBF";
+        QTest::newRow("printer table, the shortest rows") << "IMPRIME.DBF";
+    }
+    // A site table just under the bound, its header counting every row:
+    // opened as the forms open it, it holds well under three times its size
+    // in memory, and reads to its last row.
+    void tableAtTheBoundCostsLittleMoreThanItsSize()
+    {
+        QFETCH(QString, name);
+        const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
+        const QString folder = name.startsWith(u'/') ? m_sites : QDir(m_sites).filePath(code);
+        const QString fileName = name.startsWith(u'/') ? name.mid(1) : name;
+        const QString path = QDir(folder).filePath(fileName);
+        qint64 size = 0;
+        int rows = 0;
+        {
+            // The table's first row, again and again.
+            QByteArray table = readFile(path);
+            const int headerLength = qFromLittleEndian<quint16>(table.constData() + 8);
+            const int recordLength = qFromLittleEndian<quint16>(table.constData() + 10);
+            rows = int((dbase::LargestSiteFile - headerLength - 1) / recordLength);
+            const QByteArray row = table.mid(headerLength, recordLength);
+            table.truncate(headerLength);
+            qToLittleEndian<quint32>(quint32(rows), table.data() + 4);
+            table += row.repeated(rows) + '\x1a';
+            size = table.size();
+            writeFile(path, table);
+        }
+        QVERIFY(size <= dbase::LargestSiteFile && size > dbase::LargestSiteFile - 1024);
+
+        QString first;
+        QString last;
+        int opened = 0;
+        const qint64 growth = PeakMemoryGrowth([&] {
+            dbase::Table table;
+            table.setDatabaseName(folder);
+            table.setTableName(fileName);
+            table.open();
+            opened = table.recordCount();
+            first = table.field(0).asString();
+            table.last();
+            last = table.field(0).asString();
+        });
+        QCOMPARE(opened, rows);
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(last, first);
+        qInfo("%s of %lld bytes: %lld bytes more at the peak", qPrintable(fileName), size, growth);
+        QVERIFY2(growth < 3 * size, qPrintable(QStringLiteral("%1 bytes more at the peak").arg(growth)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSiteOddFiles)

@@ -183,20 +183,12 @@ Field &Dataset::fieldByName(const QString &name)
     throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Champ introuvable : %1").arg(name));
 }
 
-const DbfRecord *Dataset::currentRecord() const
-{
-    if (m_state == State::Edit || m_state == State::Insert)
-        return &m_buffer;
-    if (m_current < 0)
-        return nullptr;
-    return &m_file.record(m_rows[m_current]);
-}
-
 QString Dataset::fieldText(const Field &field) const
 {
     checkActive();
-    const DbfRecord *record = currentRecord();
-    return record ? m_file.text(*record, field.m_column) : QString();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_file.text(m_buffer, field.m_column);
+    return m_current < 0 ? QString() : m_file.text(m_rows[m_current], field.m_column);
 }
 
 void Dataset::setFieldText(Field &field, const QString &text)
@@ -215,8 +207,9 @@ QString Dataset::displayTextAt(int recNo, int position) const
     if (row < 0 || row >= m_rows.size() || position < 0 || position >= fieldCount())
         return {};
     const Field &field = *m_fields[size_t(position)];
-    const DbfRecord &record = (m_state == State::Edit && row == m_current) ? m_buffer : m_file.record(m_rows[row]);
-    return Field::displayText(m_file.fields().at(field.m_column), m_file.text(record, field.m_column));
+    const QString text = m_state == State::Edit && row == m_current ? m_file.text(m_buffer, field.m_column)
+                                                                    : m_file.text(m_rows[row], field.m_column);
+    return Field::displayText(m_file.fields().at(field.m_column), text);
 }
 
 void Dataset::postPending()

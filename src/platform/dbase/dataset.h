@@ -150,7 +150,6 @@ private:
     void commitBatch();
     void dropBatch();
     void writeChange(DbfFile &changed);
-    const DbfRecord *currentRecord() const;
     void checkActive() const;
     void setState(State state);
     DbfFile reloadForChange();

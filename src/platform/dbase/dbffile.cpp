@@ -207,19 +207,33 @@ DbfFile::DbfFile(const QList<FieldDef> &fields)
 void DbfFile::layout()
 {
     m_offsets.clear();
+    m_memoFields.clear();
     m_recordLength = 1;
-    for (const FieldDef &field : m_fields) {
+    for (int f = 0; f < m_fields.size(); ++f) {
         m_offsets.append(m_recordLength);
-        m_recordLength += field.width;
+        m_recordLength += m_fields[f].width;
+        if (m_fields[f].type == FieldType::Memo)
+            m_memoFields.append(f);
     }
+}
+
+QByteArrayView DbfFile::rowBytes(int row) const
+{
+    return QByteArrayView(m_rows).sliced(qsizetype(row) * m_recordLength, m_recordLength);
+}
+
+qsizetype DbfFile::memoCell(int row, int field) const
+{
+    return qsizetype(row) * m_memoFields.size() + m_memoFields.indexOf(field);
 }
 
 namespace {
 
-// The bytes of a table file. Its header gives its length (the header, the
-// rows it counts, an end mark): a longer file is refused before its rows are
-// read, a shorter one once they are; one that agrees with its header but is
-// larger than any site's file is refused too, before its rows are read.
+// The bytes of a table file, read into one block. Its header gives its
+// length (the header, the rows it counts, an end mark): a longer file is
+// refused before its rows are read, a shorter one once they are; one that
+// agrees with its header but is larger than any site's file is refused too,
+// before its rows are read.
 QByteArray readTableFile(const QString &path)
 {
     RegularFile file(path, QStringLiteral("Table introuvable : %1"));
@@ -243,7 +257,8 @@ QByteArray readTableFile(const QString &path)
     if (quint64(file.size()) > rowsEnd && quint64(file.size()) - rowsEnd >= quint64(recordLength))
         damaged(path, QStringLiteral("nombre d'enregistrements plus petit que le fichier"));
     RefuseHugeSiteFile(file);
-    return data + file.readRest();
+    file.appendRest(data);
+    return data;
 }
 
 // A memo file ends at the next free block its header names: a longer one is
@@ -260,14 +275,16 @@ QByteArray readMemoFile(const QString &memoPath)
     if (file.size() > qMax<qint64>(nextFree, 1) * blockSize)
         damaged(memoPath, QStringLiteral("fichier plus long que ses blocs"));
     RefuseHugeSiteFile(file);
-    return header + file.readRest();
+    QByteArray memo = header;
+    file.appendRest(memo);
+    return memo;
 }
 
 } // namespace
 
 DbfFile DbfFile::load(const QString &path)
 {
-    const QByteArray data = readTableFile(path);
+    QByteArray data = readTableFile(path);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const uchar version = bytes[0];
     const quint32 recordCount = qFromLittleEndian<quint32>(bytes + 4);
@@ -306,15 +323,14 @@ DbfFile DbfFile::load(const QString &path)
     if (rowsEnd > quint64(data.size()))
         damaged(path, QStringLiteral("fichier tronqué"));
 
-    table.m_records.reserve(recordCount);
-    for (quint32 row = 0; row < recordCount; ++row) {
-        DbfRecord record;
-        record.raw = data.mid(headerLength + qsizetype(row) * recordLength, recordLength);
-        record.memos.resize(table.m_fields.size());
-        table.m_records.append(record);
-    }
+    // The rows stay in the block read, without the header before them.
+    table.m_recordCount = int(recordCount);
+    table.m_rows = std::move(data);
+    table.m_rows.remove(0, headerLength);
+    table.m_rows.truncate(qsizetype(recordCount) * recordLength);
     if (!table.hasMemo())
         return table;
+    table.m_memos.resize(qsizetype(recordCount) * table.m_memoFields.size());
 
     // Memo texts: dBase III blocks end with 0x1A; dBase IV blocks carry their
     // length and the block size sits in the memo file's header.
@@ -332,11 +348,11 @@ DbfFile DbfFile::load(const QString &path)
     // that would otherwise have every row copy the rest of it.
     QHash<qint64, QByteArray> textOfBlock;
     qint64 textBytes = 0;
-    for (DbfRecord &record : table.m_records) {
-        for (int f = 0; f < table.m_fields.size(); ++f) {
-            if (table.m_fields[f].type != FieldType::Memo)
-                continue;
-            const QByteArray ref = record.raw.mid(table.m_offsets[f], kMemoFieldWidth).trimmed();
+    for (int row = 0; row < table.m_recordCount; ++row) {
+        for (const int f : std::as_const(table.m_memoFields)) {
+            const QByteArray ref =
+                table.rowBytes(row).sliced(table.m_offsets[f], kMemoFieldWidth).toByteArray().trimmed();
+            QByteArray &memoOfRow = table.m_memos[table.memoCell(row, f)];
             if (ref.isEmpty())
                 continue;
             bool ok = false;
@@ -346,7 +362,7 @@ DbfFile DbfFile::load(const QString &path)
             if (block == 0)
                 continue;
             if (const auto known = textOfBlock.constFind(block); known != textOfBlock.cend()) {
-                record.memos[f] = *known;
+                memoOfRow = *known;
                 continue;
             }
             const qint64 start = block * blockSize;
@@ -373,7 +389,7 @@ DbfFile DbfFile::load(const QString &path)
             if (textBytes > memo.size())
                 damaged(memoPath, QStringLiteral("blocs mémo qui se chevauchent"));
             textOfBlock.insert(block, text);
-            record.memos[f] = text;
+            memoOfRow = text;
         }
     }
     if (!dbase4Memo)
@@ -485,11 +501,9 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             const DbfFile onDisk = load(path);
             if (onDisk.hasMemo() && onDisk.m_memoFile.isEmpty())
                 kept.useAll();
-            for (int f = 0; f < onDisk.m_fields.size() && !onDisk.m_memoFile.isEmpty(); ++f) {
-                if (onDisk.m_fields[f].type != FieldType::Memo)
-                    continue;
-                for (const DbfRecord &record : onDisk.m_records) {
-                    const QByteArrayView ref = QByteArrayView(record.raw).sliced(onDisk.m_offsets[f], kMemoFieldWidth);
+            for (int row = 0; row < onDisk.m_recordCount && !onDisk.m_memoFile.isEmpty(); ++row) {
+                for (const int f : onDisk.m_memoFields) {
+                    const QByteArrayView ref = onDisk.rowBytes(row).sliced(onDisk.m_offsets[f], kMemoFieldWidth);
                     const TextSpan text = textSpan(placed.memo, blockOf(ref));
                     kept.use(text);
                     openText = openText || !text.closed;
@@ -503,20 +517,16 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // A text that its block holds keeps it, when the rows point at blocks of
     // this memo file in the layout written here.
     const bool keepsBlocks = !whole && m_memoFile == QFileInfo(memoPath).absoluteFilePath();
-    const int fieldCount = int(m_fields.size());
-    placed.refs.resize(m_records.size() * fieldCount);
+    placed.refs.resize(m_memos.size());
     QList<std::pair<int, int>> toWrite; // row, field
-    for (int row = 0; row < m_records.size(); ++row) {
-        const DbfRecord &record = m_records[row];
-        for (int f = 0; f < fieldCount; ++f) {
-            if (m_fields[f].type != FieldType::Memo)
-                continue;
-            QByteArray &ref = placed.refs[row * fieldCount + f];
+    for (int row = 0; row < m_recordCount; ++row) {
+        for (const int f : m_memoFields) {
+            QByteArray &ref = placed.refs[memoCell(row, f)];
             ref = QByteArray(kMemoFieldWidth, ' ');
-            const QByteArray &text = record.memos[f];
+            const QByteArray &text = m_memos[memoCell(row, f)];
             if (text.isEmpty())
                 continue;
-            const qint64 block = blockOf(QByteArrayView(record.raw).sliced(m_offsets[f], kMemoFieldWidth));
+            const qint64 block = blockOf(rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth));
             const TextSpan span = textSpan(placed.memo, block);
             if (keepsBlocks && span.end > 0 && span.closed && textAt(placed.memo, block) == text) {
                 ref = rightAligned(QByteArray::number(block), kMemoFieldWidth);
@@ -536,7 +546,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         }
     }
     for (const auto &[row, f] : std::as_const(toWrite)) {
-        QByteArray block = m_records[row].memos[f] + QByteArray(2, kFileEnd);
+        QByteArray block = m_memos[memoCell(row, f)] + QByteArray(2, kFileEnd);
         block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
         const qint64 count = block.size() / kMemoBlockSize;
         const qint64 first = kept.findFree(count);
@@ -545,7 +555,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         if (placed.memo.size() < (first + count) * kMemoBlockSize)
             placed.memo.resize((first + count) * kMemoBlockSize);
         placed.memo.replace(first * kMemoBlockSize, block.size(), block);
-        placed.refs[row * fieldCount + f] = rightAligned(QByteArray::number(first), kMemoFieldWidth);
+        placed.refs[memoCell(row, f)] = rightAligned(QByteArray::number(first), kMemoFieldWidth);
     }
     // The file ends with its last block in use, which its header names; the
     // rest of the header stays (a dBase IV table still reads its block size).
@@ -593,7 +603,7 @@ void DbfFile::save(const QString &path, bool journaled)
     out[1] = char(today.year() - 1900);
     out[2] = char(today.month());
     out[3] = char(today.day());
-    qToLittleEndian<quint32>(quint32(m_records.size()), out.data() + 4);
+    qToLittleEndian<quint32>(quint32(m_recordCount), out.data() + 4);
     qToLittleEndian<quint16>(quint16(kHeaderSize + kDescriptorSize * m_fields.size() + 1), out.data() + 8);
     qToLittleEndian<quint16>(quint16(m_recordLength), out.data() + 10);
     out[kLanguageDriverOffset] = kLanguageDriverWindowsAnsi;
@@ -607,20 +617,20 @@ void DbfFile::save(const QString &path, bool journaled)
         out += descriptor;
     }
     out += kHeaderEnd;
-    out.reserve(out.size() + m_records.size() * m_recordLength + 1);
+    out.reserve(out.size() + m_rows.size() + 1);
     // Each memo cell names the block its text has in the memo file written.
-    const int fieldCount = int(m_fields.size());
-    const auto setRefs = [&](QByteArray &raw, qsizetype at, int row) {
-        for (int f = 0; f < fieldCount && !refs.isEmpty(); ++f) {
-            if (m_fields[f].type == FieldType::Memo)
-                raw.replace(at + m_offsets[f], kMemoFieldWidth, refs[row * fieldCount + f]);
+    const auto setRefs = [&](QByteArray &rows, qsizetype start) {
+        for (int row = 0; row < m_recordCount && !refs.isEmpty(); ++row) {
+            for (const int f : std::as_const(m_memoFields)) {
+                const QByteArray &ref = refs[memoCell(row, f)];
+                std::copy(ref.cbegin(), ref.cend(),
+                          rows.begin() + start + qsizetype(row) * m_recordLength + m_offsets[f]);
+            }
         }
     };
-    for (int row = 0; row < m_records.size(); ++row) {
-        const qsizetype at = out.size();
-        out += m_records[row].raw;
-        setRefs(out, at, row);
-    }
+    const qsizetype rowsStart = out.size();
+    out += m_rows;
+    setRefs(out, rowsStart);
     out += kFileEnd;
     refuseUnreadableSize(path, out.size());
 
@@ -636,8 +646,7 @@ void DbfFile::save(const QString &path, bool journaled)
     reachStep(path, SaveStep::TableCommitted);
 
     m_memoFile = hasMemo() ? QFileInfo(memoPathFor(path)).absoluteFilePath() : QString();
-    for (int row = 0; row < m_records.size(); ++row)
-        setRefs(m_records[row].raw, 0, row);
+    setRefs(m_rows, 0);
 }
 
 namespace {
@@ -1009,18 +1018,44 @@ void DbfFile::addField(const FieldDef &field)
         throw DbError(DbError::Kind::FieldExists, QStringLiteral("Le champ %1 existe déjà").arg(field.name));
     if (!validFieldName(field.name) || !widthFits(field))
         throw DbError(DbError::Kind::Damaged, QStringLiteral("Définition de champ incorrecte : %1").arg(field.name));
+    const int oldLength = m_recordLength;
+    const qsizetype oldMemoColumns = m_memoFields.size();
     m_fields.append(field);
     layout();
-    for (DbfRecord &record : m_records) {
-        record.raw.append(QByteArray(field.width, ' '));
-        record.memos.append(QByteArray());
+    QByteArray rows;
+    rows.reserve(qsizetype(m_recordCount) * m_recordLength);
+    for (int row = 0; row < m_recordCount; ++row) {
+        rows.append(QByteArrayView(m_rows).sliced(qsizetype(row) * oldLength, oldLength));
+        rows.append(field.width, ' ');
     }
+    m_rows = std::move(rows);
+    if (field.type != FieldType::Memo)
+        return;
+    // The new memo column comes last in each row's cells.
+    QList<QByteArray> memos;
+    for (int row = 0; row < m_recordCount; ++row) {
+        memos.append(m_memos.mid(row * oldMemoColumns, oldMemoColumns));
+        memos.append(QByteArray());
+    }
+    m_memos = std::move(memos);
+}
+
+DbfRecord DbfFile::record(int row) const
+{
+    DbfRecord record;
+    record.raw = rowBytes(row).toByteArray();
+    record.memos.resize(m_fields.size());
+    for (const int f : m_memoFields)
+        record.memos[f] = m_memos.at(memoCell(row, f));
+    return record;
 }
 
 void DbfFile::setRecord(int row, const DbfRecord &record)
 {
     Q_ASSERT(record.raw.size() == m_recordLength);
-    m_records[row] = record;
+    std::copy(record.raw.cbegin(), record.raw.cend(), m_rows.begin() + qsizetype(row) * m_recordLength);
+    for (const int f : std::as_const(m_memoFields))
+        m_memos[memoCell(row, f)] = record.memos.at(f);
 }
 
 DbfRecord DbfFile::blankRecord() const
@@ -1034,24 +1069,45 @@ DbfRecord DbfFile::blankRecord() const
 int DbfFile::appendRecord(const DbfRecord &record)
 {
     Q_ASSERT(record.raw.size() == m_recordLength);
-    m_records.append(record);
-    return int(m_records.size()) - 1;
+    m_rows.append(record.raw);
+    for (const int f : std::as_const(m_memoFields))
+        m_memos.append(record.memos.at(f));
+    return m_recordCount++;
 }
 
 void DbfFile::setDeleted(int row, bool deleted)
 {
-    m_records[row].raw[0] = deleted ? '*' : ' ';
+    m_rows[qsizetype(row) * m_recordLength] = deleted ? '*' : ' ';
+}
+
+QString DbfFile::text(int row, int field) const
+{
+    if (m_fields.at(field).type == FieldType::Memo)
+        return memoText(m_memos.at(memoCell(row, field)));
+    return valueText(rowBytes(row), field);
 }
 
 void DbfFile::setText(int row, int field, const QString &value)
 {
-    setText(m_records[row], field, value);
+    const QByteArray stored = storedBytes(field, value);
+    if (m_fields.at(field).type == FieldType::Memo) {
+        m_memos[memoCell(row, field)] = stored;
+        return;
+    }
+    std::copy(stored.cbegin(), stored.cend(), m_rows.begin() + qsizetype(row) * m_recordLength + m_offsets[field]);
 }
 
 QString DbfFile::text(const DbfRecord &record, int field) const
 {
+    if (m_fields.at(field).type == FieldType::Memo)
+        return memoText(record.memos.at(field));
+    return valueText(record.raw, field);
+}
+
+QString DbfFile::valueText(QByteArrayView rowBytes, int field) const
+{
     const FieldDef &def = m_fields.at(field);
-    const QByteArrayView bytes = QByteArrayView(record.raw).sliced(m_offsets[field], def.width);
+    const QByteArrayView bytes = rowBytes.sliced(m_offsets[field], def.width);
     switch (def.type) {
     case FieldType::Character: {
         qsizetype end = bytes.size();
@@ -1081,20 +1137,32 @@ QString DbfFile::text(const DbfRecord &record, int field) const
         default:
             return {};
         }
-    case FieldType::Memo: {
-        const QByteArray &memo = record.memos.at(field);
-        if (memo.size() < kDecodedMemoFloor)
-            return fromWindows1252(memo);
-        auto decoded = m_decodedMemos.constFind(memo.constData());
-        if (decoded == m_decodedMemos.cend())
-            decoded = m_decodedMemos.insert(memo.constData(), {memo, fromWindows1252(memo)});
-        return decoded->second;
-    }
+    case FieldType::Memo:
+        break;
     }
     return {};
 }
 
+QString DbfFile::memoText(const QByteArray &memo) const
+{
+    if (memo.size() < kDecodedMemoFloor)
+        return fromWindows1252(memo);
+    auto decoded = m_decodedMemos.constFind(memo.constData());
+    if (decoded == m_decodedMemos.cend())
+        decoded = m_decodedMemos.insert(memo.constData(), {memo, fromWindows1252(memo)});
+    return decoded->second;
+}
+
 void DbfFile::setText(DbfRecord &record, int field, const QString &value) const
+{
+    const QByteArray stored = storedBytes(field, value);
+    if (m_fields.at(field).type == FieldType::Memo)
+        record.memos[field] = stored;
+    else
+        record.raw.replace(m_offsets[field], m_fields.at(field).width, stored);
+}
+
+QByteArray DbfFile::storedBytes(int field, const QString &value) const
 {
     const FieldDef &def = m_fields.at(field);
     const auto encoded = toWindows1252(value);
@@ -1149,10 +1217,10 @@ void DbfFile::setText(DbfRecord &record, int field, const QString &value) const
         break;
     }
     case FieldType::Memo:
-        record.memos[field] = *encoded;
-        return;
+        stored = *encoded;
+        break;
     }
-    record.raw.replace(m_offsets[field], def.width, stored);
+    return stored;
 }
 
 } // namespace dbase

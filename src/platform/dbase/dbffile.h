@@ -27,8 +27,9 @@ struct FieldDef {
     bool operator==(const FieldDef &) const = default;
 };
 
-// One row: its bytes as stored in the .DBF (deletion flag first) and the
-// texts of its memo columns (Windows-1252 bytes, indexed like the fields).
+// One row apart from its table: its bytes as stored in the .DBF (deletion
+// flag first) and the texts of its memo columns (Windows-1252 bytes, indexed
+// like the fields).
 struct DbfRecord {
     QByteArray raw;
     QList<QByteArray> memos;
@@ -39,7 +40,8 @@ struct DbfRecord {
 // A dBase table held in memory: reads dBase III and IV (.DBF with its .DBT),
 // writes dBase III+ (0x03, or 0x83 with a .DBT). Every parse is bounded by the
 // bytes of the file; a file that does not hold together raises DbError and is
-// left untouched.
+// left untouched. The rows are kept as the file holds them, one block of
+// bytes, so that a table costs little more memory than its file.
 //
 // Values cross this class as "stored text": a character column without its
 // trailing blanks, a number as written, a date as YYYYMMDD, a logical as "T"
@@ -132,14 +134,16 @@ public:
     // Adds a column at the end; every row gets a blank value.
     void addField(const FieldDef &field);
 
-    int recordCount() const { return int(m_records.size()); } // deleted rows included
-    const DbfRecord &record(int row) const { return m_records.at(row); }
+    int recordCount() const { return m_recordCount; } // deleted rows included
+    // A copy of the row, to change and set back.
+    DbfRecord record(int row) const;
     void setRecord(int row, const DbfRecord &record);
     DbfRecord blankRecord() const;
     int appendRecord(const DbfRecord &record);
+    bool isDeleted(int row) const { return m_rows.at(qsizetype(row) * m_recordLength) == '*'; }
     void setDeleted(int row, bool deleted);
 
-    QString text(int row, int field) const { return text(m_records.at(row), field); }
+    QString text(int row, int field) const;
     void setText(int row, int field, const QString &value);
 
     // The same on a detached record (the edit buffer of a dataset).
@@ -152,7 +156,7 @@ private:
     static void removeTemporaryFiles(const QString &folder, const QStringList &fileNames);
 
     // The memo file a save writes and the block reference of each memo
-    // cell (indexed row * field count + field).
+    // cell (indexed as m_memos).
     struct MemoPlacement {
         QByteArray memo;
         QList<QByteArray> refs;
@@ -173,7 +177,13 @@ private:
     QList<FieldDef> m_fields;
     QList<int> m_offsets; // byte offset of each field in a record
     int m_recordLength = 1;
-    QList<DbfRecord> m_records;
+    int m_recordCount = 0;
+    // Every row's bytes, one row after another.
+    QByteArray m_rows;
+    // The fields of the memo columns, and each row's texts in them, row
+    // after row.
+    QList<int> m_memoFields;
+    QList<QByteArray> m_memos;
     // The memo file whose dBase III blocks the rows point at (absolute);
     // empty when they point at none: every text is then written anew.
     QString m_memoFile;
@@ -183,6 +193,15 @@ private:
     mutable QHash<const char *, std::pair<QByteArray, QString>> m_decodedMemos;
 
     void layout();
+    QByteArrayView rowBytes(int row) const;
+    // The place of a memo column's cell in m_memos.
+    qsizetype memoCell(int row, int field) const;
+    // The stored text of a field other than a memo, from its row's bytes.
+    QString valueText(QByteArrayView rowBytes, int field) const;
+    QString memoText(const QByteArray &memo) const;
+    // What the field stores for value: its bytes in the row, or a memo's
+    // text. Throws DbError when the value is refused.
+    QByteArray storedBytes(int field, const QString &value) const;
 };
 
 } // namespace dbase

@@ -135,10 +135,24 @@ SqlCondition readCondition(SqlReader &reader)
 
 bool SqlCondition::matches(const DbfFile &file, const DbfRecord &record) const
 {
+    return matchesValue(file.text(record, columnIn(file)));
+}
+
+bool SqlCondition::matches(const DbfFile &file, int row) const
+{
+    return matchesValue(file.text(row, columnIn(file)));
+}
+
+int SqlCondition::columnIn(const DbfFile &file) const
+{
     const int field = file.fieldIndex(column);
     if (field < 0)
         throw DbError(DbError::Kind::NoSuchField, QStringLiteral("Champ introuvable : %1").arg(column));
-    const QString value = file.text(record, field);
+    return field;
+}
+
+bool SqlCondition::matchesValue(const QString &value) const
+{
     if (!numeric)
         return values.contains(value);
     bool ok = false;

@@ -23,6 +23,11 @@ struct SqlCondition {
 
     // Whether a row matches; throws DbError::NoSuchField for an unknown column.
     bool matches(const DbfFile &file, const DbfRecord &record) const;
+    bool matches(const DbfFile &file, int row) const; // a row of the file
+
+private:
+    int columnIn(const DbfFile &file) const;
+    bool matchesValue(const QString &value) const;
 };
 
 struct SelectStatement {

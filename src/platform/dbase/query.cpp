@@ -42,8 +42,7 @@ Dataset::Selection Query::select() const
         throw DbError(DbError::Kind::NoSuchField,
                       QStringLiteral("Champ introuvable : %1").arg(statement.where->column));
     for (int row = 0; row < file.recordCount(); ++row) {
-        const DbfRecord &record = file.record(row);
-        if (!record.isDeleted() && (!statement.where || statement.where->matches(file, record)))
+        if (!file.isDeleted(row) && (!statement.where || statement.where->matches(file, row)))
             selection.rows.append(row);
     }
     return selection;

@@ -182,22 +182,34 @@ RegularFile::~RegularFile()
 QByteArray RegularFile::read(qint64 length)
 {
     QByteArray bytes(qBound<qint64>(0, length, m_size - m_position), Qt::Uninitialized);
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t got = ::read(m_fd, bytes.data() + done, size_t(bytes.size() - done));
+    bytes.truncate(readInto(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+void RegularFile::appendRest(QByteArray &bytes)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + (m_size - m_position));
+    bytes.truncate(start + readInto(bytes.data() + start, bytes.size() - start));
+}
+
+qint64 RegularFile::readInto(char *buffer, qint64 length)
+{
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t got = ::read(m_fd, buffer + done, size_t(length - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw DbError(DbError::Kind::FileUnreadable,
                           QStringLiteral("Lecture impossible : %1 (%2)")
                               .arg(fileLabel(m_path), FileFailure(m_path, errno, false)));
-        if (got == 0) { // shortened meanwhile
-            bytes.truncate(done);
+        if (got == 0) // shortened meanwhile
             break;
-        }
         done += got;
     }
-    m_position += bytes.size();
-    return bytes;
+    m_position += done;
+    return done;
 }
 
 void RefuseHugeSiteFile(const RegularFile &file)

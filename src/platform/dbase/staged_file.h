@@ -82,8 +82,13 @@ public:
     QByteArray read(qint64 length);
     // The bytes not read yet.
     QByteArray readRest() { return read(m_size - m_position); }
+    // The same, added at the end of bytes without a copy of their own.
+    void appendRest(QByteArray &bytes);
 
 private:
+    // Reads `length` bytes at most into buffer; how many were read.
+    qint64 readInto(char *buffer, qint64 length);
+
     QString m_path;
     int m_fd = -1;
     qint64 m_size = 0;

@@ -18,7 +18,7 @@ Dataset::Selection Table::select() const
     Selection selection;
     selection.file = DbfFile::loadFromFolder(databaseName(), m_tableName, selection.path);
     for (int row = 0; row < selection.file.recordCount(); ++row) {
-        if (!selection.file.record(row).isDeleted())
+        if (!selection.file.isDeleted(row))
             selection.rows.append(row);
     }
     return selection;
