@@ -4,8 +4,8 @@
 # unless QT_QPA_PLATFORM names another, knows the source and build trees as
 # VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR, and may use the shared helpers
 # of tests/support. PARSER marks a test of the code that reads outside input
-# (dBase tables, frames, replies): label "parser" and target parser_tests,
-# which CI builds again with sanitizers.
+# (dBase tables, frames, replies, whole reads): label "parser" and target
+# parser_tests, which CI builds again with sanitizers.
 add_custom_target(parser_tests)
 add_library(varnelis_offscreen_default OBJECT ${PROJECT_SOURCE_DIR}/tests/support/offscreen_default.cpp)
 target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
@@ -19,7 +19,12 @@ function(varnelis_add_test name)
     VARNELIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VARNELIS_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  # The sanitizers make a test two to three times slower, a busy machine more.
+  if(VARNELIS_SANITIZE)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
   if(ARG_PARSER)
     set_tests_properties(${name} PROPERTIES LABELS parser)
     add_dependencies(parser_tests ${name})
@@ -32,11 +37,16 @@ endfunction()
 # part of the target fuzz_targets. The CORPUS folder holds its seeds. Every
 # build gets the test <name>_corpus: the same entry point run once on each
 # file of the corpus, so that an input a long fuzz run found and kept in the
-# corpus is checked by the normal suite ever after. A clang build also gets
-# the test <name>_fuzz (label fuzz): the target fuzzed from its seeds for
-# VARNELIS_FUZZ_SECONDS, its new inputs kept in the build tree.
-add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
-target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
+# corpus is checked by the normal suite ever after. A clang build runs the
+# fuzz target itself over the corpus for it (-runs=0), other compilers a
+# program of the sources and a plain main, so that each build compiles them
+# once. A clang build also gets the test <name>_fuzz (label fuzz): the
+# target fuzzed from its seeds for VARNELIS_FUZZ_SECONDS, its new inputs
+# kept in the build tree.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+  target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
+endif()
 add_custom_target(fuzz_targets)
 set(VARNELIS_FUZZ_SECONDS 10 CACHE STRING "How long each test <name>_fuzz of a clang build fuzzes its target")
 
@@ -61,11 +71,17 @@ function(varnelis_add_fuzz_target name)
       -max_total_time=${VARNELIS_FUZZ_SECONDS} -print_final_stats=1)
     set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT 600
       ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    # An empty folder first: the seeds are run, nothing is written.
+    set(replayed ${CMAKE_CURRENT_BINARY_DIR}/${name}_replayed)
+    file(MAKE_DIRECTORY ${replayed})
+    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${replayed} ${corpus})
+    add_dependencies(parser_tests ${name})
+  else()
+    add_executable(${name}_corpus ${ARG_SOURCES})
+    target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
+    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${corpus})
+    add_dependencies(parser_tests ${name}_corpus)
   endif()
-  add_executable(${name}_corpus ${ARG_SOURCES})
-  target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
-  add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${corpus})
   set_tests_properties(${name}_corpus PROPERTIES TIMEOUT 300 LABELS parser)
-  add_dependencies(parser_tests ${name}_corpus)
 endfunction()
