@@ -320,11 +320,16 @@ void TestSessionLink::droppedConnectionIsReported()
 
 void TestSessionLink::connectionNeverMade()
 {
-    // A port nobody listens on: refused at once.
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
+    // A port bound but not listened on: refused at once. The socket holds
+    // the port, so that no other test running beside this one listens there.
+    const int bound = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in deadAddress{};
+    deadAddress.sin_family = AF_INET;
+    deadAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t deadLength = sizeof deadAddress;
+    QVERIFY(::bind(bound, reinterpret_cast<sockaddr *>(&deadAddress), deadLength) == 0);
+    QVERIFY(::getsockname(bound, reinterpret_cast<sockaddr *>(&deadAddress), &deadLength) == 0);
+    const quint16 deadPort = ntohs(deadAddress.sin_port);
     // A host whose queue of connections is full never completes one: the
     // time limit ends the attempt.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -352,6 +357,7 @@ void TestSessionLink::connectionNeverMade()
         QCOMPARE(bench.link->state(), SessionLink::State::Idle);
     }
     ::close(listener);
+    ::close(bound);
 }
 
 void TestSessionLink::linkThatCannotOpen()
