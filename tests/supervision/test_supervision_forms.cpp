@@ -307,7 +307,9 @@ void TestSupervisionForms::sectorCommands()
         auto *form = qobject_cast<TForm_Cde_Secteur *>(modal);
         QVERIFY(form);
         QCOMPARE(monitored.form->ActiveSubForm(), 103);
-        QVERIFY(form->Label_CmdInd_Etat_Secteur->isVisible());
+        // "Waiting for the states" stands until a sector is reported (the central
+        // may already have answered on a busy machine).
+        QCOMPARE(form->Label_CmdInd_Etat_Secteur->isVisible(), !form->display().anyReported());
         QTRY_VERIFY_WITH_TIMEOUT(form->display().sector(7).reported, 20000);
         QVERIFY(!form->Label_CmdInd_Etat_Secteur->isVisible());
         QCOMPARE(form->rows[0].Label_CmdIndS->text(), u"Secteur A"_s);
