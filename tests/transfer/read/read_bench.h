@@ -24,10 +24,10 @@
 namespace read_bench {
 
 constexpr int Patience = 600000; // a whole large site read a third as fast as on an idle machine, under sanitizers
-// Short enough for the tests of late and missing replies to wait it out;
-// a read that checks what it stores waits as long as the program does
-// (LinkDelays::ReplyTimeout), so that a busy machine cannot fail it.
-constexpr int ReplyTimeout = 300;
+// For the tests of late and missing replies, short enough to wait out; the
+// other reads await the central's replies as long as the program does, as on
+// a busy machine a short wait would ask again.
+constexpr int ShortReplyTimeout = 300;
 constexpr int Pause = 2;
 
 // Every row of a table as stored (deleted rows left out): column -> text.
@@ -92,7 +92,7 @@ struct ReadBench {
     QList<ReadResult> results;
 
     ReadBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {},
-              int replyTimeoutMs = ReplyTimeout)
+              int replyTimeoutMs = LinkDelays::ReplyTimeout)
         : fixtureSite(refCent, extra)
         , folder(fixtureSite.folder)
         , site(fixtureSite.site)

@@ -38,6 +38,10 @@ Q_DECLARE_METATYPE(std::function<void(SimulatedCentral &)>)
 namespace {
 
 constexpr int Patience = 60000;
+// For the reads that wait out unanswered requests; the others await the
+// central's replies as long as the program does, as on a busy machine a
+// short wait would ask again.
+constexpr int ShortReplyTimeout = 300;
 
 // A disk that another program keeps busy: while held, every sync of the
 // process (the program's saves sync each file) waits until the test lets it
@@ -157,15 +161,16 @@ struct FormBench {
     std::unique_ptr<TForm_Cent_PC> form;
     QStringList dialogTree; // the headings and lines of the last dialog shown
 
-    FormBench(const QString &refCent, const QString &version, quint8 reportedCode, Carrier carrier = Carrier::PseudoTerminal,
-              const Equipment &equipment = {})
+    FormBench(const QString &refCent, const QString &version, quint8 reportedCode,
+              Carrier carrier = Carrier::PseudoTerminal, const Equipment &equipment = {},
+              int replyTimeout = LinkDelays::ReplyTimeout)
         : site(refCent, version, equipment.siteValues())
         , farEnd(carrier, carrier == Carrier::EncipheredTcp ? QStringLiteral("W") : QStringLiteral("L"))
         , central(farEnd.central)
         , environment(farEnd.environment)
     {
         central.setHardware(equipment.hardware(reportedCode, version.left(3).toLatin1() + "A01"));
-        TForm_Cent_PC::Profile = ShortWaits(SessionProfiles::ReadBack(), 300, 2, 600);
+        TForm_Cent_PC::Profile = ShortWaits(SessionProfiles::ReadBack(), replyTimeout, 2, 600);
         TForm_Cent_PC::LanQuestionTimeoutMs = Patience * 2;
         ui::SetFormOwner(&mainWindow);
         form = std::make_unique<TForm_Cent_PC>(ui::FormOwner(), environment);
@@ -725,7 +730,9 @@ void TestFormCentPc::endOfTheRead()
     QFETCH(CentralSetUp, setUp);
     QFETCH(QString, endText);
     QFETCH(QStringList, stored);
-    FormBench bench("7440", "307/xxx", 2);
+    const bool unanswered = endText.contains(QStringLiteral("Sans réponse"));
+    FormBench bench("7440", "307/xxx", 2, Carrier::PseudoTerminal, {},
+                    unanswered ? ShortReplyTimeout : LinkDelays::ReplyTimeout);
     for (int n = 1; n <= 8; ++n)
         StoreRow(QStringLiteral("SECTEUR.DBF"), n, {{QStringLiteral("NOM"), QStringLiteral("Nom %1").arg(n)}});
     StoreRow(QStringLiteral("PARAMETR.DBF"), 1, {{QStringLiteral("BANNIERE"), QStringLiteral("Varnelis")}});

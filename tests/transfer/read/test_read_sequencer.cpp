@@ -7,6 +7,7 @@
 #include "platform/dbase/dberror.h"
 #include "read_bench.h"
 #include "support/program_globals.h"
+#include "support/resent_requests.h"
 #include "test_builders.h"
 
 #include <QScopeGuard>
@@ -15,7 +16,7 @@
 
 using namespace read_bench;
 using Misbehaviour = SimulatedCentral::Misbehaviour;
-using Faults = QList<std::pair<int, int>>; // request number (from 1), misbehaviour
+using Faults = QList<RequestFault>;
 using Tables = QList<QMap<QString, QString>>;
 
 Q_DECLARE_METATYPE(ReadOutcome)
@@ -52,8 +53,9 @@ struct SmallRead {
     Tables parameters;
     Tables emptiedSectors;
 
-    explicit SmallRead(Carrier carrier, const QString &refCent = QStringLiteral("7410"))
-        : bench(refCent, carrier)
+    explicit SmallRead(Carrier carrier, const QString &refCent = QStringLiteral("7410"),
+                       int replyTimeout = LinkDelays::ReplyTimeout)
+        : bench(refCent, carrier, {}, replyTimeout)
     {
         VarySectors(bench.folder);
         Overwrite(bench.folder, Parameters, QStringLiteral("BANNIERE"), QStringLiteral("VARNELIS Sécu"));
@@ -161,47 +163,52 @@ void TestReadSequencer::readsBack()
 void TestReadSequencer::faults_data()
 {
     QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("replyTimeout");
     QTest::addColumn<int>("replyDelay");
     QTest::addColumn<ReadOutcome>("outcome");
     QTest::addColumn<QList<int>>("sent"); // the requests the central received, by sector (5: parameters)
     using M = Misbehaviour;
-    const auto f = [](M m) { return int(m); };
     const ReadOutcome completed = ReadOutcome::Completed;
+    // The time-out is shortened where a row waits one out (no reply, or none
+    // that answers the request); a damaged reply goes again after the pause.
+    const int shortTimeout = ShortReplyTimeout;
+    const int programTimeout = LinkDelays::ReplyTimeout;
     QTest::newRow("dropped reply resent unchanged")
-        << Faults{{2, f(M::Silence)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
-    QTest::newRow("three drops") << Faults{{2, f(M::Silence)}, {3, f(M::Silence)}, {4, f(M::Silence)}} << 0
-                                 << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
+        << Faults{{2, 1, M::Silence}} << shortTimeout << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("three drops") << Faults{{2, 1, M::Silence}, {2, 2, M::Silence}, {2, 3, M::Silence}} << shortTimeout
+                                 << 0 << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
     QTest::newRow("request lost on the line")
-        << Faults{{3, f(M::DropFrame)}} << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
-    QTest::newRow("bad check byte") << Faults{{2, f(M::BadCheckByte)}} << 0 << completed
+        << Faults{{3, 1, M::DropFrame}} << shortTimeout << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
+    QTest::newRow("bad check byte") << Faults{{2, 1, M::BadCheckByte}} << programTimeout << 0 << completed
                                     << QList<int>{1, 2, 2, 3, 4, 5};
-    QTest::newRow("wrong address") << Faults{{2, f(M::WrongAddress)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
-    QTest::newRow("split in two writes") << Faults{{2, f(M::SplitWrites)}} << 0 << completed
+    QTest::newRow("wrong address") << Faults{{2, 1, M::WrongAddress}} << programTimeout << 0 << completed
+                                   << QList<int>{1, 2, 2, 3, 4, 5};
+    QTest::newRow("split in two writes") << Faults{{2, 1, M::SplitWrites}} << programTimeout << 0 << completed
                                          << QList<int>{1, 2, 3, 4, 5};
     // Past the time-out the request goes again; the late reply is taken for
     // it, and the resend's reply, coming during the next request, is not.
-    QTest::newRow("late") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << completed
+    QTest::newRow("late") << Faults{{2, 1, M::LateReply}} << shortTimeout << shortTimeout * 3 / 2 << completed
                           << QList<int>{1, 2, 2, 3, 4, 5};
     QTest::newRow("late, then the next reply lost")
-        << Faults{{2, f(M::LateReply)}, {4, f(M::Silence)}} << ReplyTimeout * 3 / 2 << completed
+        << Faults{{2, 1, M::LateReply}, {3, 1, M::Silence}} << shortTimeout << shortTimeout * 3 / 2 << completed
         << QList<int>{1, 2, 2, 3, 3, 4, 5};
-    QTest::newRow("duplicate reply") << Faults{{2, f(M::DuplicateReply)}} << ReplyTimeout / 2 << completed
-                                     << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("duplicate reply") << Faults{{2, 1, M::DuplicateReply}} << programTimeout << shortTimeout / 2
+                                     << completed << QList<int>{1, 2, 3, 4, 5};
     QTest::newRow("stale: the previous record's reply")
-        << Faults{{3, f(M::PreviousReply)}} << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
-    QTest::newRow("stale three times") << Faults{{3, f(M::PreviousReply)},
-                                                 {4, f(M::PreviousReply)},
-                                                 {5, f(M::PreviousReply)}}
-                                       << 0 << ReadOutcome::Failed << QList<int>{1, 2, 3, 3, 3};
+        << Faults{{3, 1, M::PreviousReply}} << shortTimeout << 0 << completed << QList<int>{1, 2, 3, 3, 4, 5};
+    QTest::newRow("stale three times") << Faults{{3, 1, M::PreviousReply},
+                                                 {3, 2, M::PreviousReply},
+                                                 {3, 3, M::PreviousReply}}
+                                       << shortTimeout << 0 << ReadOutcome::Failed << QList<int>{1, 2, 3, 3, 3};
     QTest::newRow("another record's items")
-        << Faults{{2, f(M::OtherRecord)}} << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
+        << Faults{{2, 1, M::OtherRecord}} << shortTimeout << 0 << completed << QList<int>{1, 2, 2, 3, 4, 5};
     QTest::newRow("another command's items")
-        << Faults{{5, f(M::ForeignItems)}} << 0 << completed << QList<int>{1, 2, 3, 4, 5, 5};
-    QTest::newRow("malformed items") << Faults{{1, f(M::TruncatedItems)}} << 0 << completed
+        << Faults{{5, 1, M::ForeignItems}} << shortTimeout << 0 << completed << QList<int>{1, 2, 3, 4, 5, 5};
+    QTest::newRow("malformed items") << Faults{{1, 1, M::TruncatedItems}} << programTimeout << 0 << completed
                                      << QList<int>{1, 1, 2, 3, 4, 5};
     QTest::newRow("malformed three times")
-        << Faults{{2, f(M::TruncatedItems)}, {3, f(M::TruncatedItems)}, {4, f(M::TruncatedItems)}} << 0
-        << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
+        << Faults{{2, 1, M::TruncatedItems}, {2, 2, M::TruncatedItems}, {2, 3, M::TruncatedItems}} << programTimeout
+        << 0 << ReadOutcome::Failed << QList<int>{1, 2, 2, 2};
 }
 
 // Whatever the line does, no row gets another record's values, the block
@@ -210,25 +217,29 @@ void TestReadSequencer::faults_data()
 void TestReadSequencer::faults()
 {
     QFETCH(Faults, faults);
+    QFETCH(int, replyTimeout);
     QFETCH(int, replyDelay);
     QFETCH(ReadOutcome, outcome);
     QFETCH(QList<int>, sent);
-    SmallRead small(Carrier::PseudoTerminal);
+    SmallRead small(Carrier::PseudoTerminal, QStringLiteral("7410"), replyTimeout);
     ReadBench &bench = small.bench;
-    for (const auto &[request, misbehaviour] : faults)
-        bench.central.setMisbehaviourAt(request, Misbehaviour(misbehaviour));
+    PlaceFaults(bench.central, faults, SentAgainUnchanged);
     bench.central.setReplyDelayMs(replyDelay);
 
     QVERIFY(small.read());
     // Nothing goes after the end, late replies or not.
-    QTest::qWait(replyDelay + 2 * ReplyTimeout);
+    QVERIFY(!bench.link->Timer_txd().isActive());
+    QTest::qWait(replyDelay + 2 * ShortReplyTimeout);
     QCOMPARE(bench.results.size(), 1);
     const ReadResult &result = bench.results.first();
     QCOMPARE(result.outcome, outcome);
     QList<QByteArray> expected;
     for (int n : sent)
         expected << (n == 5 ? ParameterRequest : SectorRequest(n));
-    QCOMPARE(bench.requests(), expected);
+    const QList<QByteArray> requests = bench.requests();
+    QCOMPARE(replyTimeout < LinkDelays::ReplyTimeout ? WithoutExtraResends(requests, expected, SentAgainUnchanged)
+                                                     : requests,
+             expected);
     const QString text = ReadEndText(result);
     if (outcome == ReadOutcome::Completed) {
         QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
@@ -282,7 +293,7 @@ void TestReadSequencer::stopMidBlock()
     QVERIFY(small.read());
     QCOMPARE(bench.results.first().outcome, ReadOutcome::Stopped);
     QCOMPARE(bench.results.first().block, QStringLiteral("Secteurs"));
-    QTest::qWait(2 * ReplyTimeout);
+    QTest::qWait(2 * ShortReplyTimeout);
     QCOMPARE(bench.requests().size(), 3);
     QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
     QVERIFY(!bench.link->Timer_txd().isActive());
@@ -295,7 +306,7 @@ void TestReadSequencer::stopAfterABlocksLastReply()
 {
     SmallRead small(Carrier::Tcp);
     ReadBench &bench = small.bench;
-    bench.link->setSocketReadTxd(ReplyTimeout / 2);
+    bench.link->setSocketReadTxd(ShortReplyTimeout / 2);
     // Queued: the user's Stop comes from the event loop, after the reply
     // has been taken.
     QObject::connect(
@@ -499,7 +510,7 @@ void TestReadSequencer::slowDiskHoldsNeitherTheReadNorItsEnd()
     QObject::connect(bench.sequencer.get(), &ReadSequencer::progressed, bench.sequencer.get(), [&] {
         if (sectorsWhenParametersStarted.isEmpty())
             return;
-        QTimer::singleShot(2 * ReplyTimeout, bench.sequencer.get(), [&] {
+        QTimer::singleShot(2 * ShortReplyTimeout, bench.sequencer.get(), [&] {
             endedBeforeTheDisk = !bench.results.isEmpty();
             disk.release();
         });

@@ -286,7 +286,7 @@ void TestReadWholeSite::wholeSite()
     QFETCH(QString, refCent);
     QFETCH(int, carrier);
     QFETCH(bool, unusual);
-    ReadBench bench(refCent, Carrier(carrier), {}, LinkDelays::ReplyTimeout);
+    ReadBench bench(refCent, Carrier(carrier));
     if (unusual)
         HoldUnusualValues(bench.folder);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
@@ -322,7 +322,7 @@ void TestReadWholeSite::wholeSite()
 // counts them.
 void TestReadWholeSite::centralLackingRecords()
 {
-    ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
+    ReadBench bench(QStringLiteral("7421"), Carrier::PseudoTerminal);
     const QStringList blocks{"Sorties", "Badges", "Automate", "Horloges"};
     bench.holdSite(blocks);
     const ReadPlan plan = bench.plan(blocks, ReadRequestBuilders());
@@ -395,7 +395,7 @@ const QList<QByteArray> GsmItemsWithShortSlots{QByteArray("\n\x1c"
 // schedule beside its settings): the read takes it as the answer.
 void TestReadWholeSite::unusualValuesSentBack()
 {
-    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     bench.central.holdConfiguration(UnusualItems());
@@ -484,7 +484,7 @@ void TestReadWholeSite::unusualValuesSentBack()
 // gives it the first one's bytes.
 void TestReadWholeSite::valuesOutsideTheTablesSentBack()
 {
-    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal, {}, LinkDelays::ReplyTimeout);
+    ReadBench bench(QStringLiteral("7441"), Carrier::PseudoTerminal);
     const QStringList blocks = OfferedReadBlocks(bench.site.version, bench.site.modelCode);
     bench.holdSite(blocks);
     const auto item = [](quint8 command, int record, const QByteArray &letter, const QByteArray &value) {

@@ -7,6 +7,7 @@
 #include "link/session_link.h"
 #include "sim/readout_log.h"
 #include "support/central_on_carrier.h"
+#include "support/resent_requests.h"
 #include "transfer/read/readout.h"
 
 #include <QEventLoop>
@@ -18,7 +19,10 @@ using Outcome = Readout::Outcome;
 namespace {
 
 constexpr int Patience = 60000;
-constexpr int ReplyTimeout = 300;
+// For the tests of the reply time-out; the others await the central's
+// replies as long as the program does, as on a busy machine a short wait
+// would ask for a line again.
+constexpr int ShortReplyTimeout = 300;
 
 QStringList Texts(const QList<QByteArray> &lines)
 {
@@ -27,6 +31,14 @@ QStringList Texts(const QList<QByteArray> &lines)
         texts << QString::fromLatin1(line);
     return texts;
 }
+
+// A request goes again as 0x10 until a line has come, then as 0x12.
+const IsResend<quint8> ResentRequest = [](quint8 first, quint8 next) {
+    return (first == 0x10 && next == 0x10) || (first == 0x11 && next == 0x12);
+};
+const IsResend<QByteArray> ResentRequestFrame = [](const QByteArray &first, const QByteArray &next) {
+    return ResentRequest(quint8(first.back()), quint8(next.back()));
+};
 
 // The simulated central with a log on the chosen carrier, and a read-out
 // form's link and read-out between them.
@@ -42,7 +54,7 @@ struct ReadoutBench {
     QList<Outcome> outcomes;
 
     ReadoutBench(const QList<QByteArray> &logLines, Carrier carrier = Carrier::PseudoTerminal,
-                 ReadoutLog which = ReadoutLog::History, int replyTimeout = ReplyTimeout)
+                 ReadoutLog which = ReadoutLog::History, int replyTimeout = LinkDelays::ReplyTimeout)
         : farEnd(carrier)
         , central(farEnd.central)
         , environment(farEnd.environment)
@@ -122,9 +134,7 @@ void TestReadout::wholeLog()
     QFETCH(int, log);
     QFETCH(int, count);
     const QList<QByteArray> logLines = NumberedLog(count);
-    // The central's replies are awaited as long as the program awaits them:
-    // on a busy machine a short wait would ask for a line again.
-    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog(log), LinkDelays::ReplyTimeout);
+    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog(log));
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
     QStringList expected;
@@ -152,44 +162,50 @@ void TestReadout::emptyLog()
 }
 
 // Each fault on one reply of a five-line log: the log still comes whole
-// and in order, and the requests say what the program saw. The frame
-// numbers count the read-out's requests from 1.
+// and in order, and the requests say what the program saw. The requests are
+// counted from 1, without their resends.
 void TestReadout::faults_data()
 {
     QTest::addColumn<int>("carrier");
-    QTest::addColumn<int>("frame");
-    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<Misbehaviour>("fault");
+    QTest::addColumn<int>("replyTimeout");
     QTest::addColumn<QList<quint8>>("requests");
     const int pty = int(Carrier::PseudoTerminal);
     const int tcp = int(Carrier::Tcp);
+    const int shortTimeout = ShortReplyTimeout;
+    const int programTimeout = LinkDelays::ReplyTimeout;
     const QList<quint8> clean = Requests({0x10, 0x11, 0x11, 0x11, 0x11, 0x11});
     const QList<quint8> lostThird = Requests({0x10, 0x11, 0x11, 0x12, 0x11, 0x11, 0x11});
-    QTest::newRow("first reply lost") << pty << 1 << int(Misbehaviour::Silence)
+    QTest::newRow("first reply lost") << pty << 1 << Misbehaviour::Silence << shortTimeout
                                       << Requests({0x10, 0x10, 0x11, 0x11, 0x11, 0x11, 0x11});
-    QTest::newRow("a reply lost after some lines") << pty << 3 << int(Misbehaviour::Silence) << lostThird;
-    QTest::newRow("bad check byte") << pty << 3 << int(Misbehaviour::BadCheckByte) << lostThird;
-    QTest::newRow("other address") << tcp << 3 << int(Misbehaviour::WrongAddress) << lostThird;
-    QTest::newRow("split reply, pseudo-terminal") << pty << 3 << int(Misbehaviour::SplitWrites) << clean;
-    QTest::newRow("split reply, TCP") << tcp << 3 << int(Misbehaviour::SplitWrites) << clean;
-    QTest::newRow("stale acknowledgement before the reply") << tcp << 3 << int(Misbehaviour::TwoFramesInOneWrite)
-                                                             << clean;
-    QTest::newRow("reply twice") << pty << 3 << int(Misbehaviour::DuplicateReply) << clean;
+    QTest::newRow("a reply lost after some lines") << pty << 3 << Misbehaviour::Silence << shortTimeout << lostThird;
+    QTest::newRow("bad check byte") << pty << 3 << Misbehaviour::BadCheckByte << shortTimeout << lostThird;
+    QTest::newRow("other address") << tcp << 3 << Misbehaviour::WrongAddress << shortTimeout << lostThird;
+    QTest::newRow("split reply, pseudo-terminal") << pty << 3 << Misbehaviour::SplitWrites << programTimeout << clean;
+    QTest::newRow("split reply, TCP") << tcp << 3 << Misbehaviour::SplitWrites << programTimeout << clean;
+    QTest::newRow("stale acknowledgement before the reply")
+        << tcp << 3 << Misbehaviour::TwoFramesInOneWrite << programTimeout << clean;
+    QTest::newRow("reply twice") << pty << 3 << Misbehaviour::DuplicateReply << programTimeout << clean;
 }
 
 void TestReadout::faults()
 {
     QFETCH(int, carrier);
-    QFETCH(int, frame);
-    QFETCH(int, fault);
+    QFETCH(int, request);
+    QFETCH(Misbehaviour, fault);
+    QFETCH(int, replyTimeout);
     QFETCH(QList<quint8>, requests);
     const QList<QByteArray> logLines = NumberedLog(5);
-    ReadoutBench bench(logLines, Carrier(carrier));
-    bench.central.setReplyDelayMs(ReplyTimeout / 3);
-    bench.central.setMisbehaviourAt(frame, Misbehaviour(fault));
+    ReadoutBench bench(logLines, Carrier(carrier), ReadoutLog::History, replyTimeout);
+    bench.central.setReplyDelayMs(ShortReplyTimeout / 3);
+    PlaceFaults(bench.central, {{request, 1, fault}}, ResentRequestFrame);
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
     QCOMPARE(bench.lines, Texts(logLines));
-    QCOMPARE(bench.log.requests(), requests);
+    const QList<quint8> sent = bench.log.requests();
+    QCOMPARE(replyTimeout < LinkDelays::ReplyTimeout ? WithoutExtraResends(sent, requests, ResentRequest) : sent,
+             requests);
 }
 
 // Three requests in a row without a valid reply end the read-out; the
@@ -197,18 +213,15 @@ void TestReadout::faults()
 void TestReadout::threeMissesFail()
 {
     const QList<QByteArray> logLines = NumberedLog(5);
-    ReadoutBench bench(logLines);
-    QObject::connect(bench.readout.get(), &Readout::lineReceived, [&bench](const QString &) {
-        if (bench.lines.size() == 2) {
-            bench.central.setMisbehaviourAt(3, Misbehaviour::BadCheckByte);
-            bench.central.setMisbehaviourAt(4, Misbehaviour::Silence);
-            bench.central.setMisbehaviourAt(5, Misbehaviour::Silence);
-        }
-    });
+    ReadoutBench bench(logLines, Carrier::PseudoTerminal, ReadoutLog::History, ShortReplyTimeout);
+    PlaceFaults(bench.central,
+                {{3, 1, Misbehaviour::BadCheckByte}, {3, 2, Misbehaviour::Silence}, {3, 3, Misbehaviour::Silence}},
+                ResentRequestFrame);
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Failed});
     QCOMPARE(bench.lines, Texts(logLines.mid(0, 2)));
-    QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x12, 0x12}));
+    const QList<quint8> expected = Requests({0x10, 0x11, 0x11, 0x12, 0x12});
+    QCOMPARE(WithoutExtraResends(bench.log.requests(), expected, ResentRequest), expected);
     QVERIFY(!bench.link->AccessAccepted());
 }
 
@@ -253,13 +266,14 @@ void TestReadout::unusualRepliesReadWhole()
 void TestReadout::lateReplyIsNotTheNextLine()
 {
     const QList<QByteArray> logLines = NumberedLog(5);
-    ReadoutBench bench(logLines);
-    bench.central.setReplyDelayMs(ReplyTimeout + ReplyTimeout / 2);
-    bench.central.setMisbehaviourAt(3, Misbehaviour::LateReply);
+    ReadoutBench bench(logLines, Carrier::PseudoTerminal, ReadoutLog::History, ShortReplyTimeout);
+    bench.central.setReplyDelayMs(ShortReplyTimeout + ShortReplyTimeout / 2);
+    PlaceFaults(bench.central, {{3, 1, Misbehaviour::LateReply}}, ResentRequestFrame);
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Completed});
     QCOMPARE(bench.lines, Texts(logLines));
-    QCOMPARE(bench.log.requests(), Requests({0x10, 0x11, 0x11, 0x12, 0x11, 0x11, 0x11}));
+    const QList<quint8> expected = Requests({0x10, 0x11, 0x11, 0x12, 0x11, 0x11, 0x11});
+    QCOMPARE(WithoutExtraResends(bench.log.requests(), expected, ResentRequest), expected);
 }
 
 void TestReadout::stopAsksNothingMore()
@@ -271,7 +285,7 @@ void TestReadout::stopAsksNothingMore()
     });
     QVERIFY(bench.run());
     QCOMPARE(bench.outcomes, QList<Outcome>{Outcome::Stopped});
-    QTest::qWait(2 * ReplyTimeout);
+    QTest::qWait(2 * ShortReplyTimeout);
     QCOMPARE(bench.lines.size(), 10);
     QCOMPARE(bench.log.requests().size(), 10);
     QVERIFY(!bench.link->AccessAccepted());

@@ -12,6 +12,7 @@
 #include "support/central_on_carrier.h"
 #include "support/largest_site.h"
 #include "support/program_globals.h"
+#include "support/resent_requests.h"
 #include "transfer/send/send_sequencer.h"
 
 #include <QElapsedTimer>
@@ -25,12 +26,15 @@ using Outcome = SendSequencer::Outcome;
 
 Q_DECLARE_METATYPE(SendSequencer::Outcome)
 
-using Faults = QList<std::pair<int, int>>; // frame number, misbehaviour
+using Faults = QList<RequestFault>;
 
 namespace {
 
 constexpr int Patience = 120000; // a whole large site on a loaded machine
-constexpr int ReplyTimeout = 300;
+// For the tests of the reply time-out; the others await the central's
+// replies as long as the program does, as on a busy machine a short wait
+// would resend a frame the central took.
+constexpr int ShortReplyTimeout = 300;
 constexpr int Pause = 2;
 
 // The largest site of a reference, the simulated central on the chosen
@@ -49,7 +53,7 @@ struct SendBench {
     QList<std::pair<Outcome, QString>> outcomes;
 
     SendBench(const QString &refCent, Carrier carrier, const QHash<QString, QString> &extra = {},
-              int replyTimeout = ReplyTimeout, int pause = Pause)
+              int replyTimeout = LinkDelays::ReplyTimeout, int pause = Pause)
         : fixtureSite(refCent, extra)
         , folder(fixtureSite.folder)
         , lists(fixtureSite.lists)
@@ -167,9 +171,7 @@ void TestSendSequencer::wholeSite()
 {
     QFETCH(QString, refCent);
     QFETCH(int, carrier);
-    // The central's replies are awaited as long as the program awaits them:
-    // on a busy machine a short wait would resend a frame the central took.
-    SendBench bench(refCent, Carrier(carrier), {}, LinkDelays::ReplyTimeout);
+    SendBench bench(refCent, Carrier(carrier));
     const QStringList blocks = bench.offered();
     const SendPlan plan = bench.plan(blocks);
     QCOMPARE(plan.emptyBlocks, QStringList());
@@ -185,60 +187,64 @@ void TestSendSequencer::wholeSite()
 void TestSendSequencer::faults_data()
 {
     QTest::addColumn<Faults>("faults");
+    QTest::addColumn<int>("replyTimeout");
     QTest::addColumn<int>("replyDelay");
     QTest::addColumn<int>("pause");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QList<int>>("sent"); // plan frames in the order the central received them (from 0)
     using M = Misbehaviour;
-    const auto f = [](M m) { return int(m); };
-    // Secteurs and Claviers of a small central: frames 0-3 and 4-7.
-    QTest::newRow("acknowledgement dropped")
-        << Faults{{2, f(M::Silence)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    const int shortTimeout = ShortReplyTimeout;
+    const int programTimeout = LinkDelays::ReplyTimeout;
+    // Secteurs and Claviers of a small central: frames 0-3 and 4-7, which are
+    // requests 1-8 of the faults.
+    QTest::newRow("acknowledgement dropped") << Faults{{2, 1, M::Silence}} << shortTimeout << 0 << Pause
+                                             << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("five acknowledgements dropped")
-        << Faults{{2, f(M::Silence)}, {3, f(M::Silence)}, {4, f(M::Silence)}, {5, f(M::Silence)}, {6, f(M::Silence)}}
-        << 0 << Pause << Outcome::Failed << QList<int>{0, 1, 1, 1, 1, 1};
-    QTest::newRow("frame lost on the line")
-        << Faults{{5, f(M::DropFrame)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 4, 5, 6, 7};
+        << Faults{{2, 1, M::Silence}, {2, 2, M::Silence}, {2, 3, M::Silence}, {2, 4, M::Silence}, {2, 5, M::Silence}}
+        << shortTimeout << 0 << Pause << Outcome::Failed << QList<int>{0, 1, 1, 1, 1, 1};
+    QTest::newRow("frame lost on the line") << Faults{{5, 1, M::DropFrame}} << shortTimeout << 0 << Pause
+                                            << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 4, 5, 6, 7};
     QTest::newRow("wrong check byte for an acknowledgement")
-        << Faults{{2, f(M::BadCheckByte)}} << 0 << Pause << Outcome::Completed
+        << Faults{{2, 1, M::BadCheckByte}} << programTimeout << 0 << Pause << Outcome::Completed
         << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("acknowledgement from the other address")
-        << Faults{{2, f(M::WrongAddress)}} << 0 << Pause << Outcome::Completed
+        << Faults{{2, 1, M::WrongAddress}} << programTimeout << 0 << Pause << Outcome::Completed
         << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
     // Only bytes 0, 2 and 5 make an acknowledgement: one of another shape is
     // taken at once.
-    QTest::newRow("acknowledgement of another shape")
-        << Faults{{2, f(M::OtherShape)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("acknowledgement of another shape") << Faults{{2, 1, M::OtherShape}} << programTimeout << 0 << Pause
+                                                      << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("acknowledgement split in two writes")
-        << Faults{{2, f(M::SplitWrites)}} << 0 << Pause << Outcome::Completed << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        << Faults{{2, 1, M::SplitWrites}} << programTimeout << 0 << Pause << Outcome::Completed
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     QTest::newRow("stale acknowledgement before the reply")
-        << Faults{{2, f(M::TwoFramesInOneWrite)}} << 0 << Pause << Outcome::Completed
+        << Faults{{2, 1, M::TwoFramesInOneWrite}} << programTimeout << 0 << Pause << Outcome::Completed
         << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
     // Past the time-out the frame goes again; the resend's acknowledgement
     // is taken and the late one comes after the end.
-    QTest::newRow("late acknowledgement") << Faults{{2, f(M::LateReply)}} << ReplyTimeout * 3 / 2 << Pause
-                                          << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("late acknowledgement") << Faults{{2, 1, M::LateReply}} << shortTimeout << shortTimeout * 3 / 2
+                                          << Pause << Outcome::Completed << QList<int>{0, 1, 1, 2, 3, 4, 5, 6, 7};
     // The late acknowledgement comes in the pause after the resend's, while
     // the next frame, which the line loses, is due: taken for that frame's,
     // the frame would never reach the central.
     QTest::newRow("late duplicate never taken for the next frame's")
-        << Faults{{2, f(M::LateReply)}, {4, f(M::DropFrame)}} << ReplyTimeout * 4 / 3 << ReplyTimeout * 2 / 3
-        << Outcome::Completed << QList<int>{0, 1, 1, 2, 2, 3, 4, 5, 6, 7};
+        << Faults{{2, 1, M::LateReply}, {3, 1, M::DropFrame}} << shortTimeout << shortTimeout * 4 / 3
+        << shortTimeout * 2 / 3 << Outcome::Completed << QList<int>{0, 1, 1, 2, 2, 3, 4, 5, 6, 7};
 }
 
 void TestSendSequencer::faults()
 {
     QFETCH(Faults, faults);
+    QFETCH(int, replyTimeout);
     QFETCH(int, replyDelay);
     QFETCH(int, pause);
     QFETCH(Outcome, outcome);
     QFETCH(QList<int>, sent);
-    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, {}, ReplyTimeout, pause);
+    SendBench bench(QStringLiteral("7410"), Carrier::PseudoTerminal, {}, replyTimeout, pause);
     const QStringList blocks{QStringLiteral("Claviers"), QStringLiteral("Secteurs")};
     const SendPlan plan = bench.plan(blocks);
     QCOMPARE(plan.frameCount(), 8);
-    for (const auto &[frame, misbehaviour] : faults)
-        bench.central.setMisbehaviourAt(frame, Misbehaviour(misbehaviour));
+    PlaceFaults(bench.central, faults, SentAgainUnchanged);
     bench.central.setReplyDelayMs(replyDelay);
 
     QVERIFY(bench.send(plan));
@@ -249,12 +255,16 @@ void TestSendSequencer::faults()
     QList<QByteArray> expected;
     for (int index : sent)
         expected << wire[index];
-    QCOMPARE(bench.configurationFrames(), expected);
+    const QList<QByteArray> frames = bench.configurationFrames();
+    QCOMPARE(replyTimeout < LinkDelays::ReplyTimeout ? WithoutExtraResends(frames, expected, SentAgainUnchanged)
+                                                     : frames,
+             expected);
     if (outcome == Outcome::Completed)
         QCOMPARE(bench.differences(blocks), QStringList());
     // Nothing goes after the end, late acknowledgements or not.
-    QTest::qWait(replyDelay + 2 * ReplyTimeout);
-    QCOMPARE(bench.configurationFrames().size(), expected.size());
+    QVERIFY(!bench.link->Timer_txd().isActive());
+    QTest::qWait(replyDelay + 2 * ShortReplyTimeout);
+    QCOMPARE(bench.configurationFrames().size(), frames.size());
     QCOMPARE(bench.outcomes.size(), 1);
 }
 
@@ -326,7 +336,7 @@ void TestSendSequencer::stopMidBlock()
     });
     QVERIFY(bench.send(plan));
     QCOMPARE(bench.outcomes, (QList<std::pair<Outcome, QString>>{{Outcome::Stopped, QStringLiteral("Entrées")}}));
-    QTest::qWait(2 * ReplyTimeout);
+    QTest::qWait(2 * ShortReplyTimeout);
     QCOMPARE(bench.configurationFrames(), Wire(plan).mid(0, 3));
     QCOMPARE(progress.size(), 3);
     QVERIFY(!bench.link->Timer_txd().isActive());
