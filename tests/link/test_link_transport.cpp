@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int Patience = 10000;
-constexpr int ShortAccessCheck = 300;
 
 SiteAccess site()
 {
@@ -32,9 +31,7 @@ struct Bench {
         , central(farEnd.central)
         , environment(farEnd.environment)
     {
-        SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = profile.slowAccessCheckMs = ShortAccessCheck;
-        link = std::make_unique<SessionLink>(environment, profile);
+        link = std::make_unique<SessionLink>(environment, SessionProfiles::Sending());
         link->AttachSerialReader();
     }
 

@@ -158,9 +158,7 @@ void TestRemoteCall::grantedCallCarriesTheSessionForms()
     QVERIFY(ModemSession::instance().hasPort()); // the session outlives the call
 
     // The recorder read-out, as any session form, runs over the call.
-    SessionProfile profile = SessionProfiles::Recorder();
-    profile.slowAccessCheckMs = 300;
-    SessionLink link(bench.environment, profile);
+    SessionLink link(bench.environment, SessionProfiles::Recorder());
     link.AttachSerialReader();
     QCOMPARE(link.FrameAddress(), quint8(0x9E));
     QSignalSpy granted(&link, &SessionLink::accessGranted);

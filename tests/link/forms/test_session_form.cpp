@@ -28,7 +28,7 @@ class ProbeForm final : public SessionForm {
     Q_OBJECT
 public:
     ProbeForm(LinkEnvironment &environment, bool framed, bool keepConnect)
-        : SessionForm(nullptr, environment, ShortProfile(), *Site_Bd)
+        : SessionForm(nullptr, environment, SessionProfiles::Sending(), *Site_Bd)
     {
         BuildConnectionPanel(framed ? PanelLook::Framed : PanelLook::Bare, BuildNetworkButton(this));
         if (keepConnect)
@@ -68,13 +68,6 @@ private:
     {
         CloseLink();
         Button_connect->setEnabled(true);
-    }
-    static SessionProfile ShortProfile()
-    {
-        SessionProfile profile = SessionProfiles::Sending();
-        profile.accessCheckMs = profile.slowAccessCheckMs = 100;
-        profile.serialReplyTimeoutMs = profile.socketReplyTimeoutMs = 200;
-        return profile;
     }
 };
 
