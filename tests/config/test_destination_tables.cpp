@@ -11,6 +11,7 @@
 #include "support/crash_child.h"
 #include "tools/site_template.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +45,65 @@ void restoreFolder(const QString &folder, const Folder &files)
     }
 }
 
+// A table's header holds the day of its last save: year - 1900, month, day.
+constexpr qsizetype SaveDateAt = 1;
+constexpr qsizetype SaveDateSize = 3;
+
+bool IsTable(const QString &name)
+{
+    return name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive);
+}
+
+QByteArray SaveDate(QDate day)
+{
+    const char date[SaveDateSize] = {char(day.year() - 1900), char(day.month()), char(day.day())};
+    return QByteArray(date, SaveDateSize);
+}
+
+QByteArray WithoutSaveDate(QByteArray table)
+{
+    return table.replace(SaveDateAt, SaveDateSize, QByteArray(SaveDateSize, '\0'));
+}
+
+// The tables saved on a day no run has, so that the date of each one the
+// command saves shows that it did.
+void DateTablesBack(const QString &folder)
+{
+    Folder files = folderBytes(folder);
+    for (auto file = files.begin(); file != files.end(); ++file)
+        if (IsTable(file.key()))
+            file->replace(SaveDateAt, SaveDateSize, SaveDate(QDate(2020, 1, 1)));
+    restoreFolder(folder, files);
+}
+
+// Whether `files` hold `state` but for their tables' save dates: a table
+// the command saved holds a day from `firstDay` to today (a command run
+// again past midnight saves with the next day's date), one it left as in
+// `before` holds its date there.
+bool SameButForSaveDates(const Folder &files, const Folder &state, const Folder &before, QDate firstDay)
+{
+    if (files.keys() != state.keys())
+        return false;
+    QList<QByteArray> runDays;
+    for (QDate day = firstDay; day <= QDate::currentDate(); day = day.addDays(1))
+        runDays << SaveDate(day);
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QByteArray &bytes = file.value();
+        if (!IsTable(file.key())) {
+            if (bytes != state[file.key()])
+                return false;
+            continue;
+        }
+        if (WithoutSaveDate(bytes) != WithoutSaveDate(state[file.key()]))
+            return false;
+        const QByteArray date = bytes.mid(SaveDateAt, SaveDateSize);
+        const QByteArray old = before.value(file.key());
+        if (!runDays.contains(date) && bytes != old)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestDestinationTables : public QObject {
@@ -63,6 +123,7 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables_data()
 void TestDestinationTables::killedCommandLeavesOldOrNewTables()
 {
     QFETCH(bool, reset);
+    const QDate firstDay = QDate::currentDate();
     QTemporaryDir dir;
     const QString site = dir.filePath(QStringLiteral("00000001"));
     WriteSiteFiles(site);
@@ -78,6 +139,7 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
             codes.save(path);
         }
     }
+    DateTablesBack(site);
     const Folder before = folderBytes(site);
     const auto command = [&] {
         if (reset)
@@ -121,13 +183,13 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
             ++recoveryKills;
             recover();
             const Folder recovered = folderBytes(site);
-            QVERIFY2(recovered == before || recovered == after,
+            QVERIFY2(recovered == before || SameButForSaveDates(recovered, after, before, firstDay),
                      qPrintable(where + QStringLiteral(", recovery killed at step %1").arg(recoveryKilledAt)));
         }
         restoreFolder(site, crashed);
         recover();
         const Folder recovered = folderBytes(site);
-        QVERIFY2(recovered == before || recovered == after, qPrintable(where));
+        QVERIFY2(recovered == before || SameButForSaveDates(recovered, after, before, firstDay), qPrintable(where));
         if (!killed)
             break;
     }
