@@ -179,9 +179,8 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     auto *memoPage = new QWidget(this);
     DBMemo_Memo = new QPlainTextEdit(memoPage);
     DBMemo_Memo->setObjectName(QStringLiteral("DBMemo_Memo"));
-    connect(DBMemo_Memo, &QPlainTextEdit::textChanged, this,
-            [this] { write(QStringLiteral("MEMO"), DBMemo_Memo->toPlainText()); });
-    m_refreshers.push_back([this] { DBMemo_Memo->setPlainText(m_row->value(QStringLiteral("MEMO"))); });
+    connect(DBMemo_Memo, &QPlainTextEdit::textChanged, this, &SiteRecordPages::memoEdited);
+    m_refreshers.push_back([this] { showMemo(); });
     (new QVBoxLayout(memoPage))->addWidget(DBMemo_Memo);
     addTab(memoPage, QStringLiteral("Mémo"));
 }
@@ -209,6 +208,69 @@ QCheckBox *SiteRecordPages::addCheck(QWidget *parent, const QString &name, const
     connect(box, &QCheckBox::clicked, this, [this, field](bool checked) { write(field, flagOf(checked)); });
     m_refreshers.push_back([this, box, field] { box->setChecked(m_row->value(field) == QLatin1String("O")); });
     return box;
+}
+
+namespace {
+
+// Where each character of a memo as the editor shows it starts in the stored
+// text, and where the text ends: a line end of the stored text (CR LF, LF
+// or a lone CR) is one character in the editor.
+QList<qsizetype> ShownToStored(const QString &stored)
+{
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        starts << i;
+        if (stored[i] == u'\r' && i + 1 < stored.size() && stored[i + 1] == u'\n')
+            ++i;
+    }
+    starts << stored.size();
+    return starts;
+}
+
+// The line end a memo uses, CR LF when it has none yet, as the stored sites do.
+QString LineEndOf(const QString &stored)
+{
+    if (stored.contains(QLatin1String("\r\n")) || !(stored.contains(u'\n') || stored.contains(u'\r')))
+        return QStringLiteral("\r\n");
+    return stored.contains(u'\n') ? QStringLiteral("\n") : QStringLiteral("\r");
+}
+
+} // namespace
+
+void SiteRecordPages::showMemo()
+{
+    m_memoStored = m_row->value(QStringLiteral("MEMO"));
+    QString shown = m_memoStored;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    const QSignalBlocker quiet(DBMemo_Memo);
+    DBMemo_Memo->setPlainText(shown);
+    m_memoShown = DBMemo_Memo->toPlainText();
+}
+
+// Only what the installer changed is stored anew: the rest of the memo keeps
+// its bytes, line ends included, and a new line takes the memo's line end.
+void SiteRecordPages::memoEdited()
+{
+    const QString shown = DBMemo_Memo->toPlainText();
+    const QList<qsizetype> starts = ShownToStored(m_memoStored);
+    QString stored;
+    if (starts.size() == m_memoShown.size() + 1) {
+        qsizetype prefix = 0;
+        while (prefix < qMin(shown.size(), m_memoShown.size()) && shown[prefix] == m_memoShown[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < qMin(shown.size(), m_memoShown.size()) - prefix &&
+               shown[shown.size() - 1 - suffix] == m_memoShown[m_memoShown.size() - 1 - suffix])
+            ++suffix;
+        QString typed = shown.mid(prefix, shown.size() - suffix - prefix);
+        typed.replace(u'\n', LineEndOf(m_memoStored));
+        stored = m_memoStored.left(starts[prefix]) + typed + m_memoStored.mid(starts[m_memoShown.size() - suffix]);
+    } else {
+        stored = QString(shown).replace(u'\n', LineEndOf(m_memoStored));
+    }
+    m_memoStored = stored;
+    m_memoShown = shown;
+    write(QStringLiteral("MEMO"), stored);
 }
 
 void SiteRecordPages::write(const QString &field, const QString &text)

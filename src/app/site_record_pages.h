@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTabWidget>
 
 #include <array>
@@ -67,9 +68,14 @@ signals:
 private:
     SiteRecord *m_row = nullptr;
     std::vector<std::function<void()>> m_refreshers;
+    // The memo as the row stores it and as the editor last showed it.
+    QString m_memoStored;
+    QString m_memoShown;
 
     QLineEdit *addEdit(QFormLayout *form, const QString &label, const QString &name, const QString &field,
                        bool digitsOnly);
     QCheckBox *addCheck(QWidget *parent, const QString &name, const QString &text, const QString &field);
     void write(const QString &field, const QString &text);
+    void showMemo();
+    void memoEdited();
 };

@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -342,6 +344,70 @@ private slots:
         const SiteRecord row = store().siteRecord(QStringLiteral("00000002"));
         QCOMPARE(row.value(QStringLiteral("VILLE")), QStringLiteral("Lyon"));
         QCOMPARE(row.value(QStringLiteral("DATE")), QString());
+    }
+
+    // A memo keeps the line ends it is stored with, as a site from another
+    // installation holds them: only what the installer types is new, and a
+    // new line takes the memo's own line end (CR LF in a memo that has none
+    // yet). The peer reads the text as the editor showed it.
+    void memoKeepsItsLineEnds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // at the end of the first line; "\n" is Enter
+        QTest::addColumn<QString>("expected");
+        const QString crlf = QStringLiteral("Accès par la cour.\r\nClé chez le gardien.\r\n\r\nAlarme testée.");
+        QTest::newRow("CR LF, one character") << crlf << "!"
+                                              << QStringLiteral("Accès par la cour.!\r\nClé chez le gardien.\r\n"
+                                                                "\r\nAlarme testée.");
+        QTest::newRow("CR LF, a new line")
+            << crlf << "\nPortail"
+            << QStringLiteral("Accès par la cour.\r\nPortail\r\nClé chez le gardien.\r\n\r\nAlarme testée.");
+        QTest::newRow("LF, a new line") << QStringLiteral("Accès par la cour.\nClé chez le gardien.") << "\nPortail"
+                                        << QStringLiteral("Accès par la cour.\nPortail\nClé chez le gardien.");
+        QTest::newRow("mixed, one character")
+            << QStringLiteral("Un\r\nDeux\nTrois\r\n") << "!" << QStringLiteral("Un!\r\nDeux\nTrois\r\n");
+        QTest::newRow("empty, a new line") << QString() << "Un\nDeux" << QStringLiteral("Un\r\nDeux");
+    }
+    void memoKeepsItsLineEnds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        SiteFixture noted =
+            site(QStringLiteral("00000004"), QStringLiteral("Gare"), QStringLiteral("7440"), QStringLiteral("206/xxx"));
+        noted.values.insert(QStringLiteral("MEMO"), stored);
+        makeRoot({noted}, 4);
+        openFirstSite();
+        QString shown;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            form->pages->setCurrentWidget(form->pages->DBMemo_Memo->parentWidget());
+            QPlainTextEdit *memo = form->pages->DBMemo_Memo;
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_End);
+            const QStringList lines = typed.split(u'\n');
+            for (qsizetype line = 0; line < lines.size(); ++line) {
+                if (line > 0)
+                    QTest::keyClick(memo, Qt::Key_Return);
+                QTest::keyClicks(memo, lines[line]);
+            }
+            shown = memo->toPlainText();
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        QCOMPARE(store().siteRecord(QStringLiteral("00000004")).value(QStringLiteral("MEMO")), expected);
+
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, dbfread; r = next(iter(dbfread.DBF(sys.argv[1], encoding='cp1252')));"
+                                     "sys.stdout.buffer.write((r['MEMO'] or '').encode('utf-8'))"),
+                      QDir(sites()).filePath(QStringLiteral("SITE.DBF"))});
+        QVERIFY(reader.waitForFinished(60000));
+        const QString peer = QString::fromUtf8(reader.readAllStandardOutput());
+        QCOMPARE(peer, expected);
+        QCOMPARE(QString(peer).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), shown);
     }
 
     // A site of an older release is brought up to date by opening it.
