@@ -28,6 +28,13 @@ int main(int argc, char *argv[])
         } catch (...) {
             ui::ReportCurrentException();
         }
+        // A site whose memo cannot be read costs only its memo, told once;
+        // a site index that cannot be read is told when the sites are listed.
+        try {
+            if (const QString unread = SiteStore(SitesFolder()).unreadableMemos(); !unread.isEmpty())
+                ui::ShowMessage(ui::MessageKind::Warning, unread, ui::Buttons::Ok);
+        } catch (const UserError &) {
+        }
         TSDIAppForm mainWindow;
         TSite_Bd dataModule;
         Site_Bd = &dataModule;

@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -256,19 +258,65 @@ void copyMissing(const QString &fromDir, const QString &toDir, const QStringList
     }
 }
 
+namespace {
+
+bool isFolder(const QFileInfo &entry)
+{
+    return entry.isDir() && !entry.isSymLink();
+}
+
+// The names in a folder, refused as an unreadable file is when the folder
+// cannot be listed or its entries cannot be reached: a folder read as empty
+// would pass for one that holds nothing.
+QStringList readFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (fd >= 0 && !dir) {
+        error = errno;
+        ::close(fd);
+    }
+    QStringList names;
+    while (dir) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+            break;
+        }
+        names << QFile::decodeName(entry->d_name);
+    }
+    if (dir)
+        ::closedir(dir);
+    if (error != 0)
+        throw SiteFileError(QStringLiteral("Lecture impossible : %1 (%2) : %3 n'est pas copié.")
+                                .arg(QFileInfo(folder).fileName(), dbase::ErrorCause(error, false), folder));
+    return names;
+}
+
+} // namespace
+
 void copyAbsentEntries(const QString &fromDir, const QString &toDir)
 {
-    const QFileInfoList entries =
-        QDir(fromDir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (!findNoCase(toDir, entry.fileName()).isEmpty())
-            continue;
-        const QString target = dbase::PathInFolder(toDir, entry.fileName());
-        if (entry.isDir() && !entry.isSymLink()) {
+    for (const QString &name : readFolder(fromDir)) {
+        const QFileInfo entry(dbase::PathInFolder(fromDir, name));
+        const QString present = findNoCase(toDir, name);
+        if (isFolder(entry) && present.isEmpty()) {
+            const QString target = dbase::PathInFolder(toDir, name);
             makePrivateFolder(target);
             copyAbsentEntries(entry.filePath(), target);
-        } else {
-            copyFile(entry.filePath(), target, false); // refuses a link, a FIFO or a device
+        } else if (isFolder(entry) && isFolder(QFileInfo(present))) {
+            copyAbsentEntries(entry.filePath(), present);
+        } else if (!isFolder(entry) && present.isEmpty()) {
+            copyFile(entry.filePath(), dbase::PathInFolder(toDir, name), false); // refuses a link, a FIFO or a device
         }
     }
 }

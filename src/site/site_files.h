@@ -74,9 +74,12 @@ void reachStep(const QString &path);
 // overwritten. SiteFileError on the first copy that fails.
 void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names);
 
-// Copies every entry of fromDir that toDir lacks, a folder with all it holds
-// (made for the owner only); SiteFileError on an entry that is not a regular
-// file or a folder, or on a copy that fails.
+// Copies every entry of fromDir that toDir lacks, at any depth: a folder
+// with all it holds (made for the owner only), and into a folder both have,
+// what toDir's lacks. SiteFileError on a folder that cannot be read ("Lecture
+// impossible : NAME (accès refusé) : PATH n'est pas copié.", as for a file),
+// on an entry that is not a regular file or a folder, or on a copy that
+// fails; what was copied before stays.
 void copyAbsentEntries(const QString &fromDir, const QString &toDir);
 
 // The first counter value above counter whose code is not taken, as a code.

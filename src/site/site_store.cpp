@@ -431,8 +431,14 @@ void SiteStore::finishInterruptedImports()
             failures << error.message();
         }
     }
-    for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix))
-        removeFolder(siteFolder(code) + ReplacedSuffix);
+    for (const QString &code : codesWithSuffix(m_sitesDir, ReplacedSuffix)) {
+        try {
+            settleReplacedFolder(code);
+        } catch (const UserError &error) {
+            failures << QStringLiteral("Le dossier %1, mis de côté par une importation, est gardé : %2")
+                            .arg(QDir::toNativeSeparators(siteFolder(code) + ReplacedSuffix), error.message());
+        }
+    }
     if (!failures.isEmpty())
         throw SiteFileError(failures.join(u'\n'));
 }
@@ -507,6 +513,34 @@ void SiteStore::removeDeletedFolder(const QString &code)
     throw SiteFileError(QStringLiteral("le dossier du site a été remis en place, et des fichiers qui ne sont pas ceux "
                                        "du site restent dans le dossier %1 : %2.")
                             .arg(QDir::toNativeSeparators(deleted), kept.join(QStringLiteral(", "))));
+}
+
+void SiteStore::settleReplacedFolder(const QString &code)
+{
+    const QString replaced = siteFolder(code) + ReplacedSuffix;
+    if (!entryExists(replaced))
+        return;
+    SiteFiles::copyAbsentEntries(replaced, siteFolder(code));
+    removeFolder(replaced);
+}
+
+QString SiteStore::unreadableMemos() const
+{
+    QString path;
+    const dbase::DbfFile index = dbase::DbfFile::loadFromFolder(m_sitesDir, SiteIndexFile, path);
+    const int memo = index.fieldIndex(QStringLiteral("MEMO"));
+    const int name = index.fieldIndex(QStringLiteral("NOM"));
+    const int code = index.fieldIndex(QStringLiteral("SITE"));
+    QStringList sites;
+    for (int row = 0; memo >= 0 && name >= 0 && code >= 0 && row < index.recordCount(); ++row) {
+        if (!index.isDeleted(row) && index.isMemoUnreadable(row, memo))
+            sites << QStringLiteral("« %1 » (%2)").arg(index.text(row, name), index.text(row, code));
+    }
+    if (sites.isEmpty())
+        return {};
+    return QStringLiteral("Le mémo de ces sites ne peut pas être lu dans %1 : il est affiché vide, et n'est "
+                          "remplacé que par un texte saisi.\n%2")
+        .arg(QFileInfo(dbase::DbfFile::memoPathFor(path)).fileName(), sites.join(u'\n'));
 }
 
 void SiteStore::upgradeSiteIndex()
@@ -635,9 +669,9 @@ void SiteStore::importOverSite(const QString &tableFile, const QString &code)
     const QString folder = siteFolder(code);
     siteRecord(code); // a code outside the site index is refused before anything is made
     const SiteRecord record = readBackup(tableFile);
+    settleReplacedFolder(code);
     const QString staged = stageSite(backupPaths(tableFile).folder, code, record, folder);
     const QString replaced = folder + ReplacedSuffix;
-    QDir(replaced).removeRecursively();
     try {
         SiteFiles::renameEntry(folder, replaced);
     } catch (...) {

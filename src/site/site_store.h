@@ -114,6 +114,11 @@ public:
     // folder when its journal is refused, and then nothing has changed.
     void finishInterruptedSaves(const QString &code);
 
+    // The sites whose memo cannot be read in SITE.DBT (each named once by its
+    // name and code), as a warning for the installer; empty when there is
+    // none. Such a memo reads as empty; the other sites are unaffected.
+    QString unreadableMemos() const;
+
 private:
     QString m_sitesDir;
 
@@ -133,6 +138,10 @@ private:
     QString stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
                       const QString &keepFrom = {}) const;
     void deleteSiteRow(const QString &code);
+    // A site folder set aside by an import, when the site folder is back:
+    // what it holds that the site lacks is copied into the site, and then
+    // it is removed. SiteFileError (it stays) when that copy fails.
+    void settleReplacedFolder(const QString &code);
     // Removes what the program made in the folder set aside by a deletion;
     // the installer's own files are put back under the site's folder name.
     void removeDeletedFolder(const QString &code);

@@ -1,4 +1,5 @@
 #include "site_store_fixture.h"
+#include "support/file_faults.h"
 
 // Export to a backup and import from one: what is taken, what is refused.
 
@@ -167,7 +168,101 @@ private slots:
     void hostileBackupChangesNothing_data();
     void hostileBackupChangesNothing();
     void importOverUnknownCodeChangesNothing();
+    void importOverAFolderItCannotReadChangesNothing_data();
+    void importOverAFolderItCannotReadChangesNothing();
+    void setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles_data();
+    void setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles();
 };
+
+void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing_data()
+{
+    QTest::addColumn<QString>("unreadable"); // a folder of the installer's in the site folder
+    QTest::newRow("folder") << "photos";
+    QTest::newRow("folder within a folder") << "plans/photos";
+}
+
+// A folder of the installer's that the program may not read (mode 000, as a
+// user without privileges: root reads it) is not taken for an empty one: the
+// import is refused naming it, before the site changes, and once it can be
+// read again a start leaves every file where it was.
+void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing()
+{
+    QFETCH(QString, unreadable);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    const QString photos = QDir(folder).filePath(unreadable);
+    QVERIFY(QDir().mkpath(photos));
+    for (const QString &name : {QStringLiteral("entree.jpg"), QStringLiteral("cour.jpg"), QStringLiteral("toit.jpg")})
+        writeFile(QDir(photos).filePath(name), name.toUtf8());
+    // The user who runs the program owns the data root; root acts as nobody.
+    if (::geteuid() == 0) {
+        QProcess owner;
+        owner.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), m_root.path()});
+        QVERIFY(owner.waitForFinished() && owner.exitCode() == 0);
+    }
+    const QMap<QString, QByteArray> siteBefore = treeBytes(folder);
+    const QMap<QString, QByteArray> indexBefore = folderBytes(m_sites);
+    QVERIFY(QFile::setPermissions(photos, {}));
+
+    const std::optional<QString> told = AsPlainUser([&] {
+        const QString message = failureOf([&] { store().importOverSite(backup, code); });
+        return message.isEmpty() ? QStringLiteral("imported") : message;
+    });
+    QVERIFY(QFile::setPermissions(photos, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (!told)
+        QSKIP("no user without privileges here");
+    QCOMPARE(*told, QStringLiteral("Lecture impossible : photos (accès refusé) : %1 n'est pas copié.").arg(photos));
+    QCOMPARE(treeBytes(folder), siteBefore);
+    QCOMPARE(folderBytes(m_sites), indexBefore);
+    QCOMPARE(QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{code, QStringLiteral("modele")}));
+
+    store().finishInterruptedImports();
+    QCOMPARE(treeBytes(folder), siteBefore);
+    // Readable again, the import takes the backup and keeps the photos.
+    store().importOverSite(backup, code);
+    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("version exportée"));
+    QCOMPARE(readFile(QDir(photos).filePath(QStringLiteral("toit.jpg"))), QByteArray("toit.jpg"));
+    QCOMPARE(QDir(photos).entryList(QDir::Files).size(), 3);
+}
+
+void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles_data()
+{
+    QTest::addColumn<bool>("start"); // met by a start, else by another import over the site
+    QTest::newRow("start") << true;
+    QTest::newRow("another import") << false;
+}
+
+// An import of an older release left the site with an empty folder and the
+// installer's files in the folder set aside beside it: a start, or the next
+// import over the site, brings them back into the site before removing it.
+void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles()
+{
+    QFETCH(bool, start);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    const QString setAside = folder + QStringLiteral(".~varnelis-old");
+    copyTree(folder, setAside);
+    QVERIFY(QDir().mkpath(QDir(setAside).filePath(QStringLiteral("photos/2024"))));
+    writeFile(QDir(setAside).filePath(QStringLiteral("photos/entree.jpg")), "entree");
+    writeFile(QDir(setAside).filePath(QStringLiteral("photos/2024/cour.jpg")), "cour");
+    writeFile(QDir(setAside).filePath(QStringLiteral("NOTES.TXT")), "notes");
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("photos"))));
+    writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "the site's own");
+
+    if (start)
+        store().finishInterruptedImports();
+    else
+        store().importOverSite(backup, code);
+    QVERIFY(!entryExists(setAside));
+    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/entree.jpg"))), QByteArray("entree"));
+    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/2024/cour.jpg"))), QByteArray("cour"));
+    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT"))), QByteArray("notes"));
+    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))),
+             start ? QByteArray("the site's own") : QByteArray("version exportée"));
+}
 
 void TestSiteStoreBackup::hostileBackupChangesNothing_data()
 {

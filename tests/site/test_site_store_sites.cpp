@@ -1,5 +1,7 @@
 #include "site_store_fixture.h"
 
+#include <QtEndian>
+
 // Sites created and deleted: the codes they take, the files they hold.
 
 class TestSiteStoreSites : public QObject, private SiteStoreFixture {
@@ -255,6 +257,74 @@ private slots:
         QCOMPARE(left.first(), QStringLiteral("old"));
         QCOMPARE(left.last(), QStringLiteral("new"));
         QCOMPARE(left.indexOf(QStringLiteral("new")), left.lastIndexOf(QStringLiteral("old")) + 1);
+    }
+
+    // SITE.DBT that another program left with one row's memo past the file,
+    // or with its header naming no block: the sites are all listed, the
+    // damaged memo reads as empty and is named once, by its site, and every
+    // other site opens and saves with its memo; the damaged row stays as it
+    // was until its own row is saved with a text.
+    void siteListWithABadMemoOpens_data()
+    {
+        QTest::addColumn<bool>("pointer"); // the second site's memo past the file, else the header's next free block 0
+        QTest::newRow("memo past the end") << true;
+        QTest::newRow("next free block 0") << false;
+    }
+    void siteListWithABadMemoOpens()
+    {
+        QFETCH(bool, pointer);
+        setSiteCounter(m_sites, 0);
+        for (const QString name : {QStringLiteral("Mairie"), QStringLiteral("Gare"), QStringLiteral("Poste")})
+            store().createSite(newSiteRecord(name));
+        const QString indexPath = QDir(m_sites).filePath(QStringLiteral("SITE.DBF"));
+        const QString memoPath = QDir(m_sites).filePath(QStringLiteral("SITE.DBT"));
+        const dbase::DbfFile written = dbase::DbfFile::load(indexPath);
+        const int memoColumn = written.fieldIndex(QStringLiteral("MEMO"));
+        qsizetype cellAt = 0; // the second row's memo cell in the file
+        for (int field = 0; field < memoColumn; ++field)
+            cellAt += written.fields().at(field).width;
+        QByteArray index = readFile(indexPath);
+        cellAt +=
+            qFromLittleEndian<quint16>(index.constData() + 8) + qFromLittleEndian<quint16>(index.constData() + 10) + 1;
+        if (pointer) {
+            writeFile(indexPath, index.replace(cellAt, 10, QByteArray("       999")));
+        } else {
+            QByteArray memo = readFile(memoPath);
+            qToLittleEndian<quint32>(0, memo.data());
+            writeFile(memoPath, memo);
+        }
+        const QByteArray secondCell = readFile(indexPath).mid(cellAt, 10);
+
+        const QList<SiteListEntry> sites = store().sites();
+        QCOMPARE(sites.size(), 3);
+        QCOMPARE(store().unreadableMemos(),
+                 pointer ? QStringLiteral("Le mémo de ces sites ne peut pas être lu dans SITE.DBT : il est affiché "
+                                          "vide, et n'est remplacé que par un texte saisi.\n« Gare » (00000002)")
+                         : QString());
+        QCOMPARE(store().siteRecord(QStringLiteral("00000002")).value(QStringLiteral("MEMO")),
+                 pointer ? QString() : MultiLineMemo);
+        for (const QString code : {QStringLiteral("00000001"), QStringLiteral("00000003")}) {
+            SiteRecord record = store().siteRecord(code);
+            QCOMPARE(record.value(QStringLiteral("MEMO")), MultiLineMemo);
+            record.setValue(QStringLiteral("MEMO"), MultiLineMemo + QStringLiteral("\r\nVu le ") + code);
+            store().updateSite(code, record);
+            QCOMPARE(store().siteRecord(code).value(QStringLiteral("MEMO")),
+                     MultiLineMemo + QStringLiteral("\r\nVu le ") + code);
+        }
+        // Saving the damaged site's other columns keeps its memo cell.
+        SiteRecord damaged = store().siteRecord(QStringLiteral("00000002"));
+        damaged.setValue(QStringLiteral("VILLE"), QStringLiteral("Lyon"));
+        store().updateSite(QStringLiteral("00000002"), damaged);
+        QCOMPARE(readFile(indexPath).mid(cellAt, 10), secondCell);
+        QCOMPARE(store().siteRecord(QStringLiteral("00000002")).value(QStringLiteral("MEMO")),
+                 pointer ? QString() : MultiLineMemo);
+        damaged.setValue(QStringLiteral("MEMO"), QStringLiteral("Nouveau mémo"));
+        store().updateSite(QStringLiteral("00000002"), damaged);
+        QCOMPARE(store().siteRecord(QStringLiteral("00000002")).value(QStringLiteral("MEMO")),
+                 QStringLiteral("Nouveau mémo"));
+        QCOMPARE(store().unreadableMemos(), QString());
+        QCOMPARE(store().siteRecord(QStringLiteral("00000001")).value(QStringLiteral("MEMO")),
+                 MultiLineMemo + QStringLiteral("\r\nVu le 00000001"));
     }
 
     void deleteRefusesWhatIsNoSiteCode_data()

@@ -67,6 +67,18 @@ QString fileLabel(const QString &path)
     throw DbError(DbError::Kind::Damaged, QStringLiteral("Table endommagée : %1 (%2)").arg(fileLabel(path), why));
 }
 
+// The block a memo cell names; 0 for none (blanks, or zero bytes as some
+// writers leave), -1 for a cell that is no number.
+qint64 blockOf(QByteArrayView ref)
+{
+    QByteArray digits = ref.toByteArray().replace('\0', ' ').trimmed();
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 block = digits.toLongLong(&ok);
+    return ok && block >= 0 ? block : -1;
+}
+
 // A file the program would refuse to read back is not written.
 void refuseUnreadableSize(const QString &path, qsizetype size)
 {
@@ -261,23 +273,27 @@ QByteArray readTableFile(const QString &path)
     return data;
 }
 
-// A memo file ends at the next free block its header names: a longer one is
-// refused before the rest of it is read. The block size is the dBase IV
-// header's when it gives a larger one.
+// A memo file is read whole, whatever next free block its header names:
+// another writer may have left it behind the file's end, or at 0, and the
+// texts behind it are still read. Only one larger than a site's file is
+// refused, before the rest of it is read.
 QByteArray readMemoFile(const QString &memoPath)
 {
     RegularFile file(memoPath, QStringLiteral("Fichier mémo introuvable : %1"));
-    const QByteArray header = file.read(kMemoBlockSize);
-    const qint64 nextFree = header.size() >= 4 ? qFromLittleEndian<quint32>(header.constData()) : 0;
-    const qint64 blockSize = header.size() >= 22
-                                 ? qMax<qint64>(kMemoBlockSize, qFromLittleEndian<quint16>(header.constData() + 20))
-                                 : kMemoBlockSize;
-    if (file.size() > qMax<qint64>(nextFree, 1) * blockSize)
-        damaged(memoPath, QStringLiteral("fichier plus long que ses blocs"));
     RefuseHugeSiteFile(file);
-    QByteArray memo = header;
-    file.appendRest(memo);
-    return memo;
+    return file.readRest();
+}
+
+// Where the next free block that a memo file's header names starts, in
+// bytes (a dBase IV header gives a larger block size too); 0 when it names
+// none.
+qint64 headerFreeStart(const QByteArray &memo)
+{
+    const qint64 nextFree = memo.size() >= 4 ? qFromLittleEndian<quint32>(memo.constData()) : 0;
+    const qint64 blockSize = memo.size() >= 22
+                                 ? qMax<qint64>(kMemoBlockSize, qFromLittleEndian<quint16>(memo.constData() + 20))
+                                 : kMemoBlockSize;
+    return nextFree * blockSize;
 }
 
 } // namespace
@@ -343,53 +359,60 @@ DbfFile DbfFile::load(const QString &path)
         if (declared > 0)
             blockSize = declared;
     }
-    // Rows that name one block share its text. Each memo has blocks of its
-    // own, so texts that add up to more than the file overlap: a damaged file
-    // that would otherwise have every row copy the rest of it.
-    QHash<qint64, QByteArray> textOfBlock;
-    qint64 textBytes = 0;
+    // Rows that name one block share its text. A row whose block lies past
+    // the file, inside the text of a block before it, or whose cell is no
+    // block number, reads as empty and is told by isMemoUnreadable(): the
+    // other rows read as another dBase reader shows them. The blocks are
+    // read in their order and each text only when it starts behind the one
+    // before, so that the texts read never add up to more than the file.
+    std::vector<qint64> named;
     for (int row = 0; row < table.m_recordCount; ++row) {
         for (const int f : std::as_const(table.m_memoFields)) {
-            const QByteArray ref =
-                table.rowBytes(row).sliced(table.m_offsets[f], kMemoFieldWidth).toByteArray().trimmed();
-            QByteArray &memoOfRow = table.m_memos[table.memoCell(row, f)];
-            if (ref.isEmpty())
+            const qint64 block = blockOf(table.rowBytes(row).sliced(table.m_offsets[f], kMemoFieldWidth));
+            if (block > 0)
+                named.push_back(block);
+        }
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    QHash<qint64, QByteArray> textOfBlock;
+    qint64 reach = 0; // where the last text read ends
+    for (const qint64 block : named) {
+        const qint64 start = block * blockSize;
+        if (start < reach || start >= memo.size())
+            continue;
+        qint64 end = 0;
+        QByteArray text;
+        // Only a dBase IV table has blocks with a marker: in a dBase III
+        // memo the same bytes are the start of a text.
+        if (dbase4Memo && memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
+            if (start + kDbase4MemoHeader > memo.size())
                 continue;
-            bool ok = false;
-            const qint64 block = ref.toLongLong(&ok);
-            if (!ok || block < 0)
-                damaged(memoPath, QStringLiteral("numéro de bloc mémo incorrect"));
+            const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
+            if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
+                continue;
+            end = start + length;
+            text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+            // Some writers count their end marks in the length.
+            while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
+                text.chop(1);
+        } else {
+            const qsizetype mark = memo.indexOf(kFileEnd, start);
+            end = mark < 0 ? memo.size() : mark;
+            text = memo.mid(start, end - start);
+        }
+        reach = end;
+        textOfBlock.insert(block, text);
+    }
+    for (int row = 0; row < table.m_recordCount; ++row) {
+        for (const int f : std::as_const(table.m_memoFields)) {
+            const qint64 block = blockOf(table.rowBytes(row).sliced(table.m_offsets[f], kMemoFieldWidth));
             if (block == 0)
                 continue;
-            if (const auto known = textOfBlock.constFind(block); known != textOfBlock.cend()) {
-                memoOfRow = *known;
-                continue;
-            }
-            const qint64 start = block * blockSize;
-            if (start >= memo.size())
-                damaged(memoPath, QStringLiteral("bloc mémo hors du fichier"));
-            QByteArray text;
-            // Only a dBase IV table has blocks with a marker: in a dBase III
-            // memo the same bytes are the start of a text.
-            if (dbase4Memo && memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
-                if (start + kDbase4MemoHeader > memo.size())
-                    damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
-                const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
-                if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
-                    damaged(memoPath, QStringLiteral("bloc mémo tronqué"));
-                text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
-                // Some writers count their end marks in the length.
-                while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
-                    text.chop(1);
-            } else {
-                const qsizetype end = memo.indexOf(kFileEnd, start);
-                text = memo.mid(start, (end < 0 ? memo.size() : end) - start);
-            }
-            textBytes += text.size();
-            if (textBytes > memo.size())
-                damaged(memoPath, QStringLiteral("blocs mémo qui se chevauchent"));
-            textOfBlock.insert(block, text);
-            memoOfRow = text;
+            if (const auto text = textOfBlock.constFind(block); text != textOfBlock.cend())
+                table.m_memos[table.memoCell(row, f)] = *text;
+            else
+                table.m_unreadMemos.insert(memoKey(row, f));
         }
     }
     if (!dbase4Memo)
@@ -426,17 +449,6 @@ QByteArrayView textAt(const QByteArray &memo, qint64 block)
     return QByteArrayView(memo).sliced(start, (end < 0 ? memo.size() : end) - start);
 }
 
-// The block a memo cell names; 0 for none, -1 for a cell that is no number.
-qint64 blockOf(QByteArrayView ref)
-{
-    const QByteArray digits = ref.trimmed().toByteArray();
-    if (digits.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 block = digits.toLongLong(&ok);
-    return ok && block >= 0 ? block : -1;
-}
-
 // Which blocks of a memo file a save may not write over.
 class MemoBlocks {
 public:
@@ -470,6 +482,7 @@ public:
         return last;
     }
     qint64 count() const { return std::count(m_used.cbegin(), m_used.cend(), true); }
+    bool isUsed(qint64 block) const { return block < qint64(m_used.size()) && m_used[block]; }
 
 private:
     std::vector<bool> m_used;
@@ -496,15 +509,22 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // IV memo file, or a table that does not load, has new texts go behind
     // every block of the memo file.
     bool openText = false; // a text of the table on disk that the file's end ends
+    // The blocks that unreadable memos name, of the table on disk or of the
+    // rows saved: no new text may start there, nor run over one.
+    std::vector<qint64> unread;
     if (!before.isEmpty() && QFile::exists(path)) {
         try {
             const DbfFile onDisk = load(path);
             if (onDisk.hasMemo() && onDisk.m_memoFile.isEmpty())
                 kept.useAll();
-            for (int row = 0; row < onDisk.m_recordCount && !onDisk.m_memoFile.isEmpty(); ++row) {
+            for (int row = 0; row < onDisk.m_recordCount; ++row) {
                 for (const int f : onDisk.m_memoFields) {
-                    const QByteArrayView ref = onDisk.rowBytes(row).sliced(onDisk.m_offsets[f], kMemoFieldWidth);
-                    const TextSpan text = textSpan(placed.memo, blockOf(ref));
+                    const qint64 block = blockOf(onDisk.rowBytes(row).sliced(onDisk.m_offsets[f], kMemoFieldWidth));
+                    if (block > 0 && onDisk.m_unreadMemos.contains(memoKey(row, f)))
+                        unread.push_back(block);
+                    if (onDisk.m_memoFile.isEmpty())
+                        continue;
+                    const TextSpan text = textSpan(placed.memo, block);
                     kept.use(text);
                     openText = openText || !text.closed;
                 }
@@ -522,11 +542,18 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     for (int row = 0; row < m_recordCount; ++row) {
         for (const int f : m_memoFields) {
             QByteArray &ref = placed.refs[memoCell(row, f)];
+            const QByteArrayView stored = rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth);
+            const qint64 block = blockOf(stored);
+            if (m_unreadMemos.contains(memoKey(row, f))) {
+                ref = stored.toByteArray();
+                if (block > 0)
+                    unread.push_back(block);
+                continue;
+            }
             ref = QByteArray(kMemoFieldWidth, ' ');
             const QByteArray &text = m_memos[memoCell(row, f)];
             if (text.isEmpty())
                 continue;
-            const qint64 block = blockOf(rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth));
             const TextSpan span = textSpan(placed.memo, block);
             if (keepsBlocks && span.end > 0 && span.closed && textAt(placed.memo, block) == text) {
                 ref = rightAligned(QByteArray::number(block), kMemoFieldWidth);
@@ -545,11 +572,39 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             toWrite.append({row, f});
         }
     }
+    // Those inside a text kept stay as they are; the others are kept clear
+    // of new texts, and those that end up inside the file get an end mark.
+    // One whose bytes run to the file's end without an end mark would run on
+    // into the texts written behind, as a text of the table on disk would.
+    for (const qint64 block : unread)
+        openText = openText || !textSpan(placed.memo, block).closed;
+    std::erase_if(unread, [&](qint64 block) { return kept.isUsed(block); });
+    std::sort(unread.begin(), unread.end());
+    unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+    // Blocks added to the file come behind the next free block its header
+    // names as well, unless that lies past any site's file.
+    const qint64 fileBlocks = placed.memo.size() / kMemoBlockSize;
+    const qint64 headerFree = (headerFreeStart(before) + kMemoBlockSize - 1) / kMemoBlockSize;
+    const qint64 appendFrom =
+        headerFree <= LargestSiteFile / kMemoBlockSize ? qMax(fileBlocks, headerFree) : fileBlocks;
+    bool appendFromReached = appendFrom == fileBlocks;
     for (const auto &[row, f] : std::as_const(toWrite)) {
         QByteArray block = m_memos[memoCell(row, f)] + QByteArray(2, kFileEnd);
         block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
         const qint64 count = block.size() / kMemoBlockSize;
-        const qint64 first = kept.findFree(count);
+        qint64 first = kept.findFree(count);
+        for (;;) {
+            if (!appendFromReached && first + count > fileBlocks) {
+                kept.use(fileBlocks, appendFrom);
+                appendFromReached = true;
+            } else if (const auto named = std::lower_bound(unread.cbegin(), unread.cend(), first);
+                       named != unread.cend() && *named < first + count) {
+                kept.use(*named, *named + 1);
+            } else {
+                break;
+            }
+            first = kept.findFree(count);
+        }
         kept.use(first, first + count);
         live.use(first, first + count);
         if (placed.memo.size() < (first + count) * kMemoBlockSize)
@@ -560,6 +615,11 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // The file ends with its last block in use, which its header names; the
     // rest of the header stays (a dBase IV table still reads its block size).
     placed.memo.resize(kept.end() * kMemoBlockSize);
+    for (const qint64 named : unread) {
+        if (named >= kept.end())
+            break;
+        placed.memo.replace(named * kMemoBlockSize, 2, QByteArray(2, kFileEnd));
+    }
     qToLittleEndian<quint32>(quint32(kept.end()), placed.memo.data());
     placed.changed = before.isEmpty() || placed.memo != before;
     const qint64 blocks = placed.memo.size() / kMemoBlockSize;
@@ -1055,7 +1115,14 @@ void DbfFile::setRecord(int row, const DbfRecord &record)
     Q_ASSERT(record.raw.size() == m_recordLength);
     std::copy(record.raw.cbegin(), record.raw.cend(), m_rows.begin() + qsizetype(row) * m_recordLength);
     for (const int f : std::as_const(m_memoFields))
-        m_memos[memoCell(row, f)] = record.memos.at(f);
+        setMemo(row, f, record.memos.at(f));
+}
+
+void DbfFile::setMemo(int row, int field, const QByteArray &text)
+{
+    m_memos[memoCell(row, field)] = text;
+    if (!text.isEmpty())
+        m_unreadMemos.remove(memoKey(row, field));
 }
 
 DbfRecord DbfFile::blankRecord() const
@@ -1091,7 +1158,7 @@ void DbfFile::setText(int row, int field, const QString &value)
 {
     const QByteArray stored = storedBytes(field, value);
     if (m_fields.at(field).type == FieldType::Memo) {
-        m_memos[memoCell(row, field)] = stored;
+        setMemo(row, field, stored);
         return;
     }
     std::copy(stored.cbegin(), stored.cend(), m_rows.begin() + qsizetype(row) * m_recordLength + m_offsets[field]);

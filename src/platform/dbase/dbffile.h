@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -40,7 +41,10 @@ struct DbfRecord {
 // A dBase table held in memory: reads dBase III and IV (.DBF with its .DBT),
 // writes dBase III+ (0x03, or 0x83 with a .DBT). Every parse is bounded by the
 // bytes of the file; a file that does not hold together raises DbError and is
-// left untouched. The rows are kept as the file holds them, one block of
+// left untouched. A memo that cannot be read (its block past the memo file's
+// end, inside another row's text, or no number) costs only its cell: it
+// reads as empty, isMemoUnreadable() tells it, and a save leaves its
+// cell as it was until a text is set in it. The rows are kept as the file holds them, one block of
 // bytes, so that a table costs little more memory than its file.
 //
 // Values cross this class as "stored text": a character column without its
@@ -61,8 +65,13 @@ public:
     // Writes the table to `path` (and its memo file beside it) through
     // temporary files and renames, the memo file first. A memo whose text
     // its block already holds keeps its block; a new text goes into blocks
-    // that neither the table on disk nor the rows saved point at, so a crash
-    // between the two renames leaves the old table with its own texts. When
+    // that neither the table on disk nor the rows saved point at, and blocks
+    // added to the file come behind both its end and the next free block its
+    // header names, so a crash between the two renames leaves the old table
+    // with its own texts. No new text starts at or runs over a block that an
+    // unreadable memo's cell names; such a block inside the file written and
+    // outside every text gets an end mark, so that the row reads as empty
+    // and never as another row's text. When
     // more than half of a memo file past MemoRewriteFloor is blocks nothing
     // points at, it is written anew with the rows' texts alone, as a save of
     // several tables (saveTogether) so that a crash leaves it old or new.
@@ -135,6 +144,9 @@ public:
     void addField(const FieldDef &field);
 
     int recordCount() const { return m_recordCount; } // deleted rows included
+    // Whether the memo of that row and column could not be read (it reads
+    // as empty).
+    bool isMemoUnreadable(int row, int field) const { return m_unreadMemos.contains(memoKey(row, field)); }
     // A copy of the row, to change and set back.
     DbfRecord record(int row) const;
     void setRecord(int row, const DbfRecord &record);
@@ -191,6 +203,10 @@ private:
     // is decoded once, keyed by those shared bytes (held here, so the key
     // stays theirs).
     mutable QHash<const char *, std::pair<QByteArray, QString>> m_decodedMemos;
+    // The memo cells (memoKey) whose text could not be read and has not
+    // been set since: a save keeps the block number they hold.
+    QSet<quint64> m_unreadMemos;
+    static quint64 memoKey(int row, int field) { return quint64(row) << 32 | quint32(field); }
 
     void layout();
     QByteArrayView rowBytes(int row) const;
@@ -199,6 +215,8 @@ private:
     // The stored text of a field other than a memo, from its row's bytes.
     QString valueText(QByteArrayView rowBytes, int field) const;
     QString memoText(const QByteArray &memo) const;
+    // Sets a memo cell's text; a text makes an unreadable memo an ordinary one.
+    void setMemo(int row, int field, const QByteArray &text);
     // What the field stores for value: its bytes in the row, or a memo's
     // text. Throws DbError when the value is refused.
     QByteArray storedBytes(int field, const QString &value) const;

@@ -55,6 +55,11 @@ QString FileFailure(const QString &path, int error, bool writing)
 {
     if (const auto cause = VisibleCause(path, writing))
         return *cause;
+    return ErrorCause(error, writing);
+}
+
+QString ErrorCause(int error, bool writing)
+{
     switch (error) {
     case ENOSPC:
     case EDQUOT:

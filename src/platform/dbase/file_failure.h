@@ -11,5 +11,7 @@ namespace dbase {
 QString FileFailure(const QFileDevice &file, bool writing);
 // The same for a system call on path that failed with errno `error`.
 QString FileFailure(const QString &path, int error, bool writing);
+// The cause that errno `error` alone tells, whatever the path is.
+QString ErrorCause(int error, bool writing);
 
 } // namespace dbase

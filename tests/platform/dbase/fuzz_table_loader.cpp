@@ -1,12 +1,15 @@
 // libFuzzer entry for the table loader (built only with clang; see
 // CMakeLists.txt). The input is a table file and its memo file: its first two
 // bytes give the table's length, the rest after the table is the memo. What
-// loads is saved and loaded again, and must read back the same. It is then
-// saved over itself with its memos changed: it must read back with them, and
-// the table as it was, read with the new memo file (what a crash between the
-// save's two renames leaves), must read as it did, unless the memo file was
-// written anew under the journal of a joint save, or the table is a dBase IV
-// one (whose texts the save leaves where they are and writes behind).
+// loads is saved and loaded again, and must read back the same (a memo that
+// could not be read, as empty). It is then saved over itself with its memos
+// changed: it must read back with them, a memo still unreadable keeping its
+// cell's bytes and reading as empty or as the tail of a text the file held
+// (its text moved away), never as a text written since; and the table as it
+// was, read with the new memo file (what a crash between the save's two
+// renames leaves), must read as it did, unless the memo file was written
+// anew under the journal of a joint save, or the table is a dBase IV one
+// (whose texts the save leaves where they are and writes behind).
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -106,15 +109,36 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     }
     dbase::DbfFile::setSaveObserver({});
     const dbase::DbfFile saved = dbase::DbfFile::load(table);
+    const bool dbase4 = tableLength > 0 && (bytes[0] & 0x08);
+    const auto heldBefore = [&](const QString &text) {
+        for (int row = 0; row < loaded.recordCount(); ++row) {
+            for (int field = 0; field < loaded.fields().size(); ++field) {
+                if (loaded.fields().at(field).type == dbase::FieldType::Memo && loaded.text(row, field).endsWith(text))
+                    return true;
+            }
+        }
+        return false;
+    };
     for (int row = 0; row < changed.recordCount(); ++row) {
+        int offset = 1; // behind the deletion flag
         for (int field = 0; field < changed.fields().size(); ++field) {
-            if (saved.text(row, field) != changed.text(row, field))
+            const QString text = saved.text(row, field);
+            const int width = changed.fields().at(field).width;
+            offset += width;
+            if (!changed.isMemoUnreadable(row, field)) {
+                if (text != changed.text(row, field))
+                    std::abort();
+                continue;
+            }
+            if (saved.record(row).raw.mid(offset - width, width) != loaded.record(row).raw.mid(offset - width, width))
+                std::abort();
+            if (!text.isEmpty() && !dbase4 && !heldBefore(text))
                 std::abort();
         }
     }
     // The blocks of a dBase IV table are not this program's to tell: new
     // texts go behind them, as they always did.
-    if (rewritten || (tableLength > 0 && (bytes[0] & 0x08)))
+    if (rewritten || dbase4)
         return 0;
     QFile::remove(folder().filePath(QStringLiteral("BEFORE.DBT")));
     if (!QFile::copy(folder().filePath(QStringLiteral("FUZZ.DBT")), folder().filePath(QStringLiteral("BEFORE.DBT"))))

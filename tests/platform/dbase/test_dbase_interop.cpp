@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace dbase;
 using namespace dbasetest;
@@ -97,6 +98,8 @@ private slots:
     void weReadAndChangeWhatPeerWrites_data();
     void weReadAndChangeWhatPeerWrites();
     void memoFileOfAHundredThousandSavesStaysSmallAndReadable();
+    void badMemoPointerCostsOnlyItsRow_data();
+    void badMemoPointerCostsOnlyItsRow();
 };
 
 void TestDbaseInterop::initTestCase()
@@ -239,6 +242,94 @@ void TestDbaseInterop::memoFileOfAHundredThousandSavesStaysSmallAndReadable()
     qInfo("100,000 saves: SITE.DBT at most %lld bytes, written anew %d times", largest, rewrites);
     QVERIFY(largest <= DbfFile::MemoRewriteFloor);
     QCOMPARE(DbfFile::load(path).text(0, 1).size(), 4000);
+}
+
+void TestDbaseInterop::badMemoPointerCostsOnlyItsRow_data()
+{
+    QTest::addColumn<QByteArray>("thirdCell"); // the third row's memo cell; empty: as saved
+    QTest::addColumn<int>("nextFree");         // the memo header's next free block; -1: as saved
+    QTest::addColumn<bool>("unreadable");      // whether the third row's memo cannot be read
+    QTest::addColumn<int>("firstNewBlock");    // where the first row's new text may start, at the least
+    // As saved: the first text in block 1, the second in blocks 2 to 4, the
+    // third in block 5; the header names block 6. A third row that names
+    // another block leaves block 5 to no text: the save may take it again.
+    QTest::newRow("past the end") << QByteArray("        40") << -1 << true << 5;
+    QTest::newRow("past the end, where the save adds blocks") << QByteArray("         6") << -1 << true << 7;
+    QTest::newRow("into another text") << QByteArray("         3") << -1 << true << 5;
+    QTest::newRow("next free block 0") << QByteArray() << 0 << false << 6;
+    QTest::newRow("next free block inside the file") << QByteArray() << 2 << false << 6;
+    QTest::newRow("next free block past the file") << QByteArray() << 20 << false << 20;
+}
+
+// A memo file another program left damaged: a row whose memo cannot be read
+// reads as empty and is told, every other row reads as the peer reads it;
+// saving another row's memo leaves the damaged row's bytes and the other
+// texts as the peer read them, and adds blocks behind both the file's end and
+// the header's next free block.
+void TestDbaseInterop::badMemoPointerCostsOnlyItsRow()
+{
+    QFETCH(QByteArray, thirdCell);
+    QFETCH(int, nextFree);
+    QFETCH(bool, unreadable);
+    QFETCH(int, firstNewBlock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SITE.DBF"));
+    const QString memoPath = dir.filePath(QStringLiteral("SITE.DBT"));
+    DbfFile file({FieldDef::character(QStringLiteral("NOM"), 40), FieldDef::memo(QStringLiteral("MEMO"))});
+    const QStringList memos{QStringLiteral("Clé chez le gardien.\r\nCode 1234."), QString(1200, u'é'),
+                            QStringLiteral("Accès par la cour.")};
+    for (int row = 0; row < 3; ++row) {
+        file.appendRecord(file.blankRecord());
+        file.setText(row, 0, QStringLiteral("Site %1").arg(row + 1));
+        file.setText(row, 1, memos[row]);
+    }
+    file.save(path);
+    QCOMPARE(readBytes(memoPath).size(), 6 * 512);
+    const qsizetype thirdCellAt = 32 + 32 * 2 + 1 + 2 * 51 + 41;
+    QByteArray table = readBytes(path);
+    QCOMPARE(table.mid(thirdCellAt, 10), QByteArray("         5"));
+    if (!thirdCell.isEmpty())
+        writeBytes(path, table.replace(thirdCellAt, 10, thirdCell));
+    if (nextFree >= 0) {
+        QByteArray memo = readBytes(memoPath);
+        qToLittleEndian<quint32>(quint32(nextFree), memo.data());
+        writeBytes(memoPath, memo);
+    }
+    const QJsonArray before = peerRead(path).value(QStringLiteral("records")).toArray();
+    QCOMPARE(before.size(), 3);
+    const QByteArray thirdRowBefore = readBytes(path).mid(thirdCellAt - 41, 51);
+
+    Table sites;
+    sites.setDatabaseName(dir.path());
+    sites.setTableName(QStringLiteral("SITE.DBF"));
+    sites.open();
+    sites.moveTo(3);
+    QCOMPARE(sites.fieldByName(QStringLiteral("MEMO")).asString(),
+             unreadable ? QString() : before.at(2).toObject().value(QStringLiteral("MEMO")).toString());
+    QCOMPARE(DbfFile::load(path).isMemoUnreadable(2, 1), unreadable);
+    for (int row = 1; row <= 2; ++row) {
+        sites.moveTo(row);
+        QCOMPARE(sites.fieldByName(QStringLiteral("MEMO")).asString(), memos[row - 1]);
+    }
+
+    // The first site's memo grows to two blocks.
+    const QString longer = memos[0] + QStringLiteral("\r\n") + QString(600, u'x');
+    sites.moveTo(1);
+    sites.edit();
+    sites.fieldByName(QStringLiteral("MEMO")).setAsString(longer);
+    sites.post();
+
+    const QJsonArray after = peerRead(path).value(QStringLiteral("records")).toArray();
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(after.at(0).toObject().value(QStringLiteral("MEMO")).toString(), longer);
+    QCOMPARE(after.at(1), before.at(1));
+    QCOMPARE(after.at(2), before.at(2));
+    const QByteArray tableAfter = readBytes(path);
+    QCOMPARE(tableAfter.mid(thirdCellAt - 41, 51), thirdRowBefore);
+    QVERIFY2(tableAfter.mid(32 + 32 * 2 + 1 + 41, 10).trimmed().toInt() >= firstNewBlock,
+             tableAfter.mid(32 + 32 * 2 + 1 + 41, 10).constData());
+    // A block the save added is an empty text's.
+    QCOMPARE(DbfFile::load(path).isMemoUnreadable(2, 1), unreadable && thirdCell != "         6");
 }
 
 QTEST_GUILESS_MAIN(TestDbaseInterop)

@@ -215,6 +215,8 @@ private slots:
     void hugeFilesAreRefusedByTheirSizeAlone_data();
     void hugeFilesAreRefusedByTheirSizeAlone();
     void memoAtTheBoundLoadsButGrowsNoFurther();
+    void unreadableMemoCostsOnlyItsRow_data();
+    void unreadableMemoCostsOnlyItsRow();
     void replayedJournalRemovesTheCopiesItNamedForTheirFiles_data();
     void replayedJournalRemovesTheCopiesItNamedForTheirFiles();
     void folderAtTheJournalsNameIsNoSave_data();
@@ -637,11 +639,8 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
     QTest::newRow("date of wrong width") << false << field(3, 16) << QByteArray("\x09") << -1 << K::Damaged;
     QTest::newRow("no header end") << false << headerLength - 1 << QByteArray(" ") << -1 << K::Damaged;
     QTest::newRow("empty field name") << false << field(2, 0) << QByteArray(11, '\0') << -1 << K::Damaged;
-    QTest::newRow("memo block past the end") << false << memoRef << QByteArray("       999") << -1 << K::Damaged;
-    QTest::newRow("memo block not a number") << false << memoRef << QByteArray("        x1") << -1 << K::Damaged;
     QTest::newRow("table file missing") << false << -1 << QByteArray() << -2 << K::FileMissing;
     QTest::newRow("memo file missing") << true << -1 << QByteArray() << -2 << K::FileMissing;
-    QTest::newRow("memo file cut") << true << -1 << QByteArray() << 100 << K::Damaged;
 }
 
 void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
@@ -680,6 +679,55 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged()
     QCOMPARE(readBytes(path), tableBefore);
     QCOMPARE(readBytes(DbfFile::memoPathFor(path)), memoBefore);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), keep == -2 ? 1 : 2);
+}
+
+void TestDbfFile::unreadableMemoCostsOnlyItsRow_data()
+{
+    QTest::addColumn<bool>("inMemo"); // the patch goes to the memo file, else to the table
+    QTest::addColumn<QByteArray>("patch");
+    QTest::addColumn<int>("keep"); // bytes of the memo file kept; -1 for all
+    QTest::newRow("memo block past the end") << false << QByteArray("       999") << -1;
+    QTest::newRow("memo block not a number") << false << QByteArray("        x1") << -1;
+    QTest::newRow("memo file cut") << true << QByteArray() << 100;
+}
+
+// A memo that cannot be read does not refuse the table: it reads as empty,
+// is told, the row's other columns and the other rows read as they are, and
+// opening writes nothing.
+void TestDbfFile::unreadableMemoCostsOnlyItsRow()
+{
+    QFETCH(bool, inMemo);
+    QFETCH(QByteArray, patch);
+    QFETCH(int, keep);
+    QTemporaryDir dir;
+    const QString path = writeSampleTable(dir.path());
+    const int memoRef = 32 + 32 * 6 + 1 + 1 + 11 + 5 + 8 + 8 + 1;
+    QByteArray bytes = readBytes(inMemo ? DbfFile::memoPathFor(path) : path);
+    if (!patch.isEmpty())
+        bytes.replace(memoRef, patch.size(), patch);
+    if (keep >= 0)
+        bytes.truncate(keep);
+    writeBytes(inMemo ? DbfFile::memoPathFor(path) : path, bytes);
+    const QByteArray tableBefore = readBytes(path);
+    const QByteArray memoBefore = readBytes(DbfFile::memoPathFor(path));
+
+    Table table;
+    table.setDatabaseName(dir.path());
+    table.setTableName(QStringLiteral("sample.dbf"));
+    table.open();
+    const QList<QStringList> rows = sampleRows();
+    QCOMPARE(table.recordCount(), rows.size());
+    table.close();
+    const DbfFile file = DbfFile::load(path);
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int field = 0; field < file.fields().size(); ++field) {
+            const bool lost = row == 0 && field == 5; // the only memo
+            QCOMPARE(file.text(row, field), lost ? QString() : rows[row][field]);
+            QCOMPARE(file.isMemoUnreadable(row, field), lost);
+        }
+    }
+    QCOMPARE(readBytes(path), tableBefore);
+    QCOMPARE(readBytes(DbfFile::memoPathFor(path)), memoBefore);
 }
 
 // Every byte of the header, of the first row and of the first memo block set
@@ -1066,20 +1114,20 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
     QCOMPARE(readBytes(memoPath).size(), memo.size() + 512);
     QCOMPARE(DbfFile::load(path).text(1, 1), QStringLiteral("plus loin"));
 
-    // A dBase IV block whose length runs past the file.
+    // A dBase IV block whose length runs past the file: its row alone reads
+    // as empty.
     const QString lying = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3);
     QByteArray blocks = readBytes(DbfFile::memoPathFor(lying));
     blocks.replace(512 + 4, 4, QByteArray("\xff\xff\x00\x00", 4));
     writeBytes(DbfFile::memoPathFor(lying), blocks);
-    try {
-        DbfFile::load(lying);
-        QFAIL("a dBase IV block longer than its file was loaded");
-    } catch (const DbError &error) {
-        QCOMPARE(error.kind(), DbError::Kind::Damaged);
-    }
+    const DbfFile lyingFile = DbfFile::load(lying);
+    QCOMPARE(lyingFile.text(0, 1), QString());
+    QVERIFY(lyingFile.isMemoUnreadable(0, 1));
+    QCOMPARE(lyingFile.text(1, 1), memoText(1));
 
     // 400 rows pointing at 400 blocks of a memo file without any end mark:
-    // each would read the rest of the file (40 MB from 200 kB).
+    // each would read the rest of the file (40 MB from 200 kB). The first
+    // reads it; the others start inside its text and read as empty.
     constexpr int rows = 400;
     const QString endless = writeNotesTable(dir.path(), MemoLayout::Dbase3, rows);
     QByteArray header(512, '\0');
@@ -1090,12 +1138,15 @@ void TestDbfFile::sizesReadFromFilesAreBoundedByTheirLength()
     for (int row = 0; row < rows; ++row)
         table.replace(headerLength + row * 14 + 4, 10, QByteArray::number(row + 1).rightJustified(10, ' '));
     writeBytes(endless, table);
-    try {
-        DbfFile::load(endless);
-        QFAIL("overlapping memo blocks were loaded");
-    } catch (const DbError &error) {
-        QCOMPARE(error.kind(), DbError::Kind::Damaged);
-    }
+    const qint64 growth = PeakMemoryGrowth([&] {
+        const DbfFile overlapping = DbfFile::load(endless);
+        QCOMPARE(overlapping.text(0, 1), QString(512 * rows, u'a'));
+        for (int row = 1; row < rows; ++row) {
+            QCOMPARE(overlapping.text(row, 1), QString());
+            QVERIFY(overlapping.isMemoUnreadable(row, 1));
+        }
+    });
+    QVERIFY2(growth < 8 << 20, qPrintable(QString::number(growth)));
 
     // Rows that share one block share its text.
     for (int row = 0; row < rows; ++row)
@@ -1115,7 +1166,8 @@ void TestDbfFile::oversizedFilesAreRefusedAtOnce_data()
     const QString copy = QStringLiteral("B.DBF.~varnelis-undo");
     QTest::newRow("table") << "B.DBF" << false
                            << "Table endommagée : B.DBF (nombre d'enregistrements plus petit que le fichier)";
-    QTest::newRow("memo") << "B.DBT" << false << "Table endommagée : B.DBT (fichier plus long que ses blocs)";
+    QTest::newRow("memo") << "B.DBT" << false
+                          << "Lecture impossible : B.DBT (fichier trop grand pour un fichier de site)";
     QTest::newRow("journal") << "SAUVEGARDE.JNL" << true << "Journal de sauvegarde endommagé : SAUVEGARDE.JNL";
     QTest::newRow("copy") << copy << true << "Copie incomplète : " + copy;
 }
@@ -1238,7 +1290,7 @@ void TestDbfFile::memoAtTheBoundLoadsButGrowsNoFurther()
     const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 2);
     const QString memoPath = DbfFile::memoPathFor(path);
     // The first row's text runs from block 1 to the last block, which holds
-    // the second row's text.
+    // the second row's text: every block is in use.
     const qint64 lastBlock = LargestSiteFile / 512 - 1;
     QVERIFY(MakeSparseFile(memoPath, LargestSiteFile));
     QFile memo(memoPath);
@@ -1247,13 +1299,13 @@ void TestDbfFile::memoAtTheBoundLoadsButGrowsNoFurther()
     qToLittleEndian<quint32>(quint32(lastBlock + 1), header.data());
     QVERIFY(memo.write(header) == 4 && memo.seek(512) &&
             memo.write(QByteArray("note 1").leftJustified(1024, '\0')) == 1024);
-    QVERIFY(memo.seek(lastBlock * 512) && memo.write("note 2\x1a\x1a") == 8);
+    QVERIFY(memo.seek(lastBlock * 512 - 2) && memo.write("\x1a\x1anote 2\x1a\x1a") == 10);
     memo.close();
     QByteArray table = readBytes(path);
     table.replace(32 + 32 * 2 + 1 + 14 + 4, 10, QByteArray::number(lastBlock).rightJustified(10, ' '));
     writeBytes(path, table);
     DbfFile file = DbfFile::load(path);
-    QCOMPARE(file.record(0).memos[1].size(), lastBlock * 512 + 6 - 512);
+    QCOMPARE(file.record(0).memos[1].size(), lastBlock * 512 - 2 - 512);
     QCOMPARE(file.text(1, 1), memoText(1));
 
     const QByteArray tableBefore = readBytes(path);
