@@ -229,17 +229,22 @@ void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing()
 
 void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles_data()
 {
-    QTest::addColumn<bool>("start"); // met by a start, else by another import over the site
-    QTest::newRow("start") << true;
-    QTest::newRow("another import") << false;
+    QTest::addColumn<bool>("start");    // met by a start, else by another import over the site
+    QTest::addColumn<bool>("withFifo"); // the set-aside folder also holds a FIFO, which is not copied
+    QTest::newRow("start") << true << false;
+    QTest::newRow("another import") << false << false;
+    QTest::newRow("start, an entry it cannot copy") << true << true;
+    QTest::newRow("another import, an entry it cannot copy") << false << true;
 }
 
 // An import of an older release left the site with an empty folder and the
 // installer's files in the folder set aside beside it: a start, or the next
-// import over the site, brings them back into the site before removing it.
+// import over the site, brings them back into the site before removing it,
+// and keeps it when one of them cannot be copied.
 void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles()
 {
     QFETCH(bool, start);
+    QFETCH(bool, withFifo);
     const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
     const QString backup = siteWithNewerBackup(code);
     const QString folder = QDir(m_sites).filePath(code);
@@ -251,11 +256,30 @@ void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles()
     writeFile(QDir(setAside).filePath(QStringLiteral("NOTES.TXT")), "notes");
     QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("photos"))));
     writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "the site's own");
+    const QString fifo = QDir(setAside).filePath(QStringLiteral("photos/tube"));
+    if (withFifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-    if (start)
-        store().finishInterruptedImports();
-    else
-        store().importOverSite(backup, code);
+    const QString message = failureOf([&] {
+        if (start)
+            store().finishInterruptedImports();
+        else
+            store().importOverSite(backup, code);
+    });
+    if (withFifo) {
+        // Kept with all it holds, and said so; the site is as it was.
+        const QString refused = QStringLiteral("Lecture impossible : tube (ce n'est pas un fichier ordinaire) : %1 "
+                                               "n'est pas copié.")
+                                    .arg(fifo);
+        QCOMPARE(message, start ? QStringLiteral("Le dossier %1, mis de côté par une importation, est gardé : %2")
+                                      .arg(QDir::toNativeSeparators(setAside), refused)
+                                : refused);
+        QVERIFY(entryExists(fifo));
+        QCOMPARE(readFile(QDir(setAside).filePath(QStringLiteral("photos/2024/cour.jpg"))), QByteArray("cour"));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("the site's own"));
+        return;
+    }
+    QCOMPARE(message, QString());
     QVERIFY(!entryExists(setAside));
     QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/entree.jpg"))), QByteArray("entree"));
     QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/2024/cour.jpg"))), QByteArray("cour"));

@@ -621,6 +621,10 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         placed.memo.replace(named * kMemoBlockSize, 2, QByteArray(2, kFileEnd));
     }
     qToLittleEndian<quint32>(quint32(kept.end()), placed.memo.data());
+    // A header that names another next free block (another writer's) is left
+    // as it is while no block changes.
+    if (placed.memo.size() == before.size() && QByteArrayView(placed.memo).sliced(4) == QByteArrayView(before).sliced(4))
+        placed.memo = before;
     placed.changed = before.isEmpty() || placed.memo != before;
     const qint64 blocks = placed.memo.size() / kMemoBlockSize;
     const bool wasteful = placed.memo.size() > MemoRewriteFloor && 2 * (blocks - live.count()) > blocks;

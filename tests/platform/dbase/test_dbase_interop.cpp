@@ -312,6 +312,16 @@ void TestDbaseInterop::badMemoPointerCostsOnlyItsRow()
         QCOMPARE(sites.fieldByName(QStringLiteral("MEMO")).asString(), memos[row - 1]);
     }
 
+    // A save that changes no text leaves the memo file as it is, its header
+    // included (a block that no row names any more may go).
+    const QByteArray memoBefore = readBytes(memoPath);
+    sites.moveTo(2);
+    sites.edit();
+    sites.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("Site 2"));
+    sites.post();
+    if (thirdCell.isEmpty())
+        QCOMPARE(readBytes(memoPath), memoBefore);
+
     // The first site's memo grows to two blocks.
     const QString longer = memos[0] + QStringLiteral("\r\n") + QString(600, u'x');
     sites.moveTo(1);
