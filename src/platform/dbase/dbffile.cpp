@@ -507,12 +507,13 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // The table on disk reads its texts until the new one replaces it. Its
     // blocks are known only when it reads as this program wrote it: a dBase
     // IV memo file, or a table that does not load, has new texts go behind
-    // every block of the memo file.
+    // every block of the memo file. An empty memo file too has the rows on
+    // disk name blocks, none of which they read.
     bool openText = false; // a text of the table on disk that the file's end ends
     // The blocks that unreadable memos name, of the table on disk or of the
     // rows saved: no new text may start there, nor run over one.
     std::vector<qint64> unread;
-    if (!before.isEmpty() && QFile::exists(path)) {
+    if (!whole && QFile::exists(path)) {
         try {
             const DbfFile onDisk = load(path);
             if (onDisk.hasMemo() && onDisk.m_memoFile.isEmpty())
