@@ -21,6 +21,7 @@
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/program_globals.h"
+#include "support/run_days.h"
 #include "tools/site_template.h"
 
 #include <QAction>
@@ -146,6 +147,7 @@ private slots:
     void newSiteDefaultsThenValider()
     {
         makeRoot({}, 41);
+        const RunDays days;
         MessageRecorder messages;
         bool checked = false;
         WhenModalShown([&](QWidget *modal) {
@@ -160,7 +162,8 @@ private slots:
                      (QStringList{"CL00", "CL01", "CL02", "CL03", "ES01", "ES02", "LP00", "LP01", "LP02", "LP03"}));
             QVERIFY(pages->DBCheckBox_Adr_ES[0]->isChecked());
             QCOMPARE(pages->DBEdit_code_distant->text(), QStringLiteral("352617"));
-            QCOMPARE(pages->DBEdit_Date->date(), QDate::currentDate());
+            const QDate shownDay = pages->DBEdit_Date->date();
+            QCOMPARE(shownDay, days.expected(shownDay));
             QCOMPARE(form->row().value(QStringLiteral("RL_ADR15")), QStringLiteral("4"));
             QVERIFY(form->OKBtn->isHidden());
 
@@ -203,7 +206,8 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("ES_ADR02")), QStringLiteral("O"));
         QCOMPARE(row.value(QStringLiteral("GSM")), QStringLiteral("O"));
         QCOMPARE(row.value(QStringLiteral("CODE_DIST")), QStringLiteral("352617"));
-        QCOMPARE(row.value(QStringLiteral("DATE")), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        const QString savedDay = row.value(QStringLiteral("DATE"));
+        QCOMPARE(savedDay, days.expected(savedDay, u"dd/MM/yyyy"));
     }
 
     // Fermer, after changing the model and the equipment, changes nothing.

@@ -1,8 +1,8 @@
 #include "platform/dbase/table.h"
 #include "site/table_catalogue.h"
+#include "support/run_days.h"
 #include "tools/site_template.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -221,6 +221,7 @@ void TestSiteTemplate::fixtureSites()
     SiteFixture small;
     small.code = QStringLiteral("00000003");
     small.refCent = QStringLiteral("7420");
+    const RunDays days;
     WriteFixtureDataRoot(root.path(), {small, large});
 
     const QDir sites(QDir(root.path()).filePath(QStringLiteral("sites")));
@@ -243,7 +244,8 @@ void TestSiteTemplate::fixtureSites()
     QCOMPARE(first[QStringLiteral("ES_ADR05")].toString(), QStringLiteral("N"));
     QCOMPARE(first[QStringLiteral("RL_ADR05")].toString(), QStringLiteral("4"));
     QCOMPARE(first[QStringLiteral("GSM")].toString(), QStringLiteral("N"));
-    QCOMPARE(first[QStringLiteral("DATE")].toString(), QDate::currentDate().toString(Qt::ISODate));
+    const QString savedDay = first[QStringLiteral("DATE")].toString();
+    QCOMPARE(savedDay, days.expected(savedDay, u"yyyy-MM-dd"));
     const QJsonObject second = rows[1].toObject();
     QCOMPARE(second[QStringLiteral("NOM")].toString(), large.name);
     QCOMPARE(second[QStringLiteral("VERSION")].toString(), QStringLiteral("307/xxx"));

@@ -13,6 +13,7 @@
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/modem_call.h"
+#include "support/run_days.h"
 
 #include "link/link_globals.h"
 #include "platform/ui/find_dialog.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDate>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,6 +48,7 @@ enum class Kind { History, Recorder };
 // them with its delays shortened, over a main window as in the program;
 // it prints as the program does, and what it prints is recorded.
 struct FormBench {
+    RunDays days;
     DetectionSite site;
     SimulatedCentral central;
     FakeLinkEnvironment environment;
@@ -106,6 +107,14 @@ struct FormBench {
 
     QString filePath() const { return ReadoutFilePath(SiteDir, form->kind().fileName); }
 
+    // The read-out's heading dated on the day of the run the view gives: its
+    // date is French whatever the machine's locale.
+    QStringList header(const QString &prefix) const
+    {
+        const QString shownDay = form->lines().value(1).mid(prefix.size());
+        return {QString(), prefix + days.expected(shownDay, u"dd/MM/yyyy"), QString()};
+    }
+
     void screenshot(const QString &name) const
     {
         const QString folder = qEnvironmentVariable("VARNELIS_SCREENSHOTS");
@@ -120,12 +129,6 @@ QStringList Texts(const QList<QByteArray> &lines)
     for (const QByteArray &line : lines)
         texts << QString::fromLatin1(line);
     return texts;
-}
-
-// The read-out's heading: its date is French whatever the machine's locale.
-QStringList Header(const QString &prefix)
-{
-    return {QString(), prefix + QDate::currentDate().toString(u"dd/MM/yyyy"), QString()};
 }
 
 // The lines of the printed pages, in order.
@@ -269,7 +272,7 @@ void TestFormHistorique::readOut()
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{form.kind().endMessage});
     QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Information);
-    QCOMPARE(form.lines(), Header(form.kind().headerPrefix) + Texts(logLines));
+    QCOMPARE(form.lines(), bench.header(form.kind().headerPrefix) + Texts(logLines));
     // The gauge stops at its end for a log longer than it.
     QCOMPARE(gauge.mid(0, 3), (QList<int>{1, 2, 3}));
     QCOMPARE(gauge.last(), 500);
@@ -287,7 +290,7 @@ void TestFormHistorique::readOut()
     bench.messages.clear();
     bench.log = SimulatedReadoutLog(quint8(form.kind().log), NumberedLog(3));
     QVERIFY(bench.connectAndWait());
-    QCOMPARE(form.lines(), Header(form.kind().headerPrefix) + Texts(NumberedLog(3)));
+    QCOMPARE(form.lines(), bench.header(form.kind().headerPrefix) + Texts(NumberedLog(3)));
 }
 
 // A log of no line still makes a new read-out, its heading: Save is offered
@@ -297,7 +300,7 @@ void TestFormHistorique::emptyLog()
     FormBench bench(Kind::Recorder, {});
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Fin de Réception contrôleur"});
-    const QStringList heading = Header(QStringLiteral("Relevé contrôleur du "));
+    const QStringList heading = bench.header(QStringLiteral("Relevé contrôleur du "));
     QCOMPARE(bench.form->lines(), heading);
     QVERIFY(bench.form->SpeedButton_enregistre->isEnabled() && bench.form->Enregistrer->isEnabled());
     bench.messages.clear();
@@ -318,7 +321,7 @@ void TestFormHistorique::failureKeepsTheLines()
     QVERIFY(bench.connectAndWait());
     QCOMPARE(bench.messages.texts(), QStringList{"Erreur Réception Historique"});
     QCOMPARE(bench.messages.messages.first().kind, ui::MessageKind::Error);
-    QCOMPARE(bench.form->lines(), Header(QStringLiteral("Relevé historique du ")) + Texts(logLines.mid(0, 3)));
+    QCOMPARE(bench.form->lines(), bench.header(QStringLiteral("Relevé historique du ")) + Texts(logLines.mid(0, 3)));
     QCOMPARE(bench.form->Label_progression->text(), QStringLiteral("Attente de connexion."));
     QCOMPARE(bench.log.requests(), (QList<quint8>{0x10, 0x11, 0x11, 0x11, 0x12, 0x12}));
 }
@@ -330,7 +333,7 @@ void TestFormHistorique::lineEndsInsideALine()
     FormBench bench(Kind::History, {"Porte\rouverte", "zone\n3", "a\r\nb"});
     QVERIFY(bench.connectAndWait());
     const QStringList shown{"Porte ouverte", "zone 3", "a  b"};
-    QCOMPARE(bench.form->lines(), Header(QStringLiteral("Relevé historique du ")) + shown);
+    QCOMPARE(bench.form->lines(), bench.header(QStringLiteral("Relevé historique du ")) + shown);
     QTest::mouseClick(bench.form->SpeedButton_enregistre, Qt::LeftButton);
     QVERIFY(ReadBytes(bench.filePath()).endsWith("\r\n\r\nPorte ouverte\r\nzone 3\r\na  b\r\n"));
     QCOMPARE(LoadReadoutLog(bench.filePath()), bench.form->lines());
@@ -401,7 +404,7 @@ void TestFormHistorique::openClearAndSave()
                                                             "e"});
     QVERIFY(bench.connectAndWait());
     QTest::mouseClick(form.SpeedButton_enregistre, Qt::LeftButton);
-    const QString heading = Header(QStringLiteral("Relevé contrôleur du ")).at(1);
+    const QString heading = bench.header(QStringLiteral("Relevé contrôleur du ")).at(1);
     QCOMPARE(ReadBytes(bench.filePath()),
              "\r\n" + heading.toLatin1() + "\r\n\r\nPorte ouverte\r\nPorte ferm\xE9" + "e\r\n");
     QVERIFY(!form.SpeedButton_enregistre->isEnabled());
@@ -471,7 +474,7 @@ void TestFormHistorique::headingDate()
     QFETCH(QString, heading);
     FormBench bench(Kind(kind), {"Porte ouverte"});
     QVERIFY(bench.connectAndWait());
-    const QString expected = heading + QDate::currentDate().toString(u"dd/MM/yyyy");
+    const QString expected = bench.header(heading).at(1);
     QCOMPARE(bench.form->lines().value(1), expected);
     QTest::mouseClick(bench.form->SpeedButton_enregistre, Qt::LeftButton);
     QCOMPARE(ReadBytes(bench.filePath()), "\r\n" + expected.toLatin1() + "\r\n\r\nPorte ouverte\r\n");
