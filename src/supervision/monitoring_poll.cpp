@@ -15,7 +15,7 @@ const QString SilentWhy = QStringLiteral("La centrale ne répond pas");
 MonitoringChannel SessionChannel(MonitoringSession &session)
 {
     return {[&session](const QByteArray &body) { session.sendEvent(body); },
-            [&session] { return session.loggedIn(); }};
+            [&session] { return session.loggedIn(); }, [&session] { return session.unansweredFor(); }};
 }
 
 void AttachToSession(MonitoringPoll &display, MonitoringSession &session)
@@ -51,8 +51,8 @@ void MonitoringPoll::stop()
         finishStop();
         return;
     }
-    // Nothing is awaited any more; the first command goes a tick after the
-    // last line, as every line does.
+    // Nothing is awaited any more; the first command goes as any line does,
+    // once the line before has its reply or its time-out has passed.
     m_awaiting = Awaiting::Nothing;
     Timer_Demande.start(m_delays.tick);
     emit changed();
@@ -90,7 +90,7 @@ QString MonitoringPoll::linkText() const
     if (m_sessionLost)
         return QStringLiteral("Connexion perdue.");
     if (m_phase == Phase::Closing)
-        return QStringLiteral("Envoi des commandes en attente.");
+        return QStringLiteral("Envoi des commandes en attente : %1.").arg(m_commands.size());
     if (centralSilent())
         return QStringLiteral("La centrale ne répond pas.");
     return {};
@@ -110,8 +110,14 @@ void MonitoringPoll::send(const QByteArray &body, Awaiting awaiting)
 {
     m_channel.sendEvent(body);
     m_awaiting = awaiting;
-    // A line that draws no reply holds nothing up: the next goes a tick after it.
-    Timer_Demande.setInterval(awaiting == Awaiting::Reply ? m_delays.replyTimeout : m_delays.tick);
+    // The next line goes a tick after the central's reply, or at the time-out.
+    Timer_Demande.setInterval(m_delays.replyTimeout);
+}
+
+int MonitoringPoll::lineWait() const
+{
+    const qint64 unanswered = m_channel.unansweredFor();
+    return unanswered < 0 ? 0 : int(std::max<qint64>(0, m_delays.replyTimeout - unanswered));
 }
 
 void MonitoringPoll::queueCommandLine(int target, const QByteArray &body, const QString &text)
@@ -149,9 +155,14 @@ void MonitoringPoll::dropWaitingCommands(const QString &why)
 
 void MonitoringPoll::OnReply(QByteArrayView payload)
 {
-    // Closing, the display sends its last commands and awaits nothing.
-    if (m_phase != Phase::Running || m_sessionLost)
+    if (m_phase == Phase::Stopped || m_sessionLost)
         return;
+    // Closing, the display sends its last commands and takes nothing in;
+    // a reply only tells that the central has read the line before.
+    if (m_phase == Phase::Closing) {
+        Timer_Demande.start(m_delays.tick);
+        return;
+    }
     const Taken taken = takeReply(payload);
     // Only an answer clears the count of requests left unanswered: a central
     // whose replies never answer what is asked is told as one that does not.
@@ -176,6 +187,12 @@ void MonitoringPoll::Timer_DemandeTimer()
     if (!m_channel.loggedIn()) {
         // Stays stopped: the session has ended, and the commands waiting with it.
         OnSessionEnded();
+        return;
+    }
+    // The line before, this display's or another sender's, may not have
+    // been read yet: the tick comes again once it may.
+    if (const int wait = lineWait(); wait > 0) {
+        Timer_Demande.start(wait);
         return;
     }
     if (m_phase == Phase::Closing) {
@@ -204,12 +221,13 @@ void MonitoringPoll::Timer_DemandeTimer()
     dropWaitingCommands(SilentWhy);
 }
 
-// Closing: one command a tick; the cycle stops after the last.
+// Closing: the next command goes a tick after the central's next reply, or
+// at the time-out; the cycle stops after the last.
 void MonitoringPoll::sendWaitingCommand()
 {
     sendNextCommand();
     if (hasWaitingCommands())
-        Timer_Demande.start(m_delays.tick);
+        Timer_Demande.start();
     else
         finishStop();
 }

@@ -7,13 +7,17 @@
 // display is shown: after three in a row left without their answer (no reply,
 // or only replies that answer nothing) the display says that the central does
 // not answer, and takes up again by itself at its next answer.
+// The central takes each read of the connection as one line: every line is a
+// write of its own, and follows the line before (this display's or another
+// sender's on the connection) only once the central has replied since, or
+// the reply time-out has passed. So a line after a command or a test line,
+// which draw no reply, waits for the next reply or the time-out.
 // The commands the installer confirms wait their turn in the order confirmed,
-// one per output or sector; a command draws no reply, so the next line goes a
-// tick after it. Every line is a write of its own a tick after the one
-// before, also at the close: the display stays until the commands still
-// waiting have gone at that pace. Those the central can no longer be sent
-// (the session has ended, or the central has stopped answering) are dropped,
-// and the installer is told; no command is taken meanwhile.
+// one per output or sector; also at the close: the display stays, telling
+// how many remain, until they have gone at that pace. Those the central can
+// no longer be sent (the session has ended, or the central has stopped
+// answering) are dropped, and the installer is told; no command is taken
+// meanwhile.
 // Nothing here draws: each display's form binds its controls to the display
 // and redraws on changed().
 
@@ -34,13 +38,17 @@ class MonitoringSession;
 struct MonitoringChannel {
     std::function<void(const QByteArray &body)> sendEvent;
     std::function<bool()> loggedIn;
+    // MonitoringSession::unansweredFor: how long the last line on the
+    // connection has gone without a reply since, -1 once one has come.
+    std::function<qint64()> unansweredFor;
 };
 MonitoringChannel SessionChannel(MonitoringSession &session);
 
 // In milliseconds; tests shorten them.
 struct MonitoringPollDelays {
     int tick = 100;           // the pace of the cycle once a reply has come
-    int replyTimeout = 5000;  // how long a line's reply is awaited
+    int replyTimeout = 5000;  // how long a line's reply is awaited, or the central's
+                              // reading of a line that draws none
 };
 
 class MonitoringPoll : public QObject {
@@ -54,9 +62,9 @@ public:
     // Starts the cycle (the form is shown).
     virtual void start();
     // The form closes. With commands still waiting and the session up, the
-    // cycle goes on sending them, one a tick, and nothing else; it stops after
-    // the last. Otherwise it stops at once, those waiting dropped and told.
-    // stopped() follows either way.
+    // cycle goes on sending them at the lines' pace, and nothing else; it
+    // stops after the last. Otherwise it stops at once, those waiting dropped
+    // and told. stopped() follows either way.
     void stop();
     bool closing() const { return m_phase == Phase::Closing; }
 
@@ -77,8 +85,8 @@ public:
     // with the session ended or the central silent.
     bool takesCommands() const;
     // What the display says of its link to the central: "Connexion perdue.",
-    // "Envoi des commandes en attente." or "La centrale ne répond pas.";
-    // empty while all goes well.
+    // "Envoi des commandes en attente : 3." (how many remain to be sent) or
+    // "La centrale ne répond pas."; empty while all goes well.
     QString linkText() const;
 
     QTimer Timer_Demande;
@@ -147,6 +155,8 @@ private:
     void dropWaitingCommands(const QString &why);
     void sendWaitingCommand();
     void finishStop();
+    // How long before a line may follow the last one on the connection.
+    int lineWait() const;
 
     MonitoringChannel m_channel;
     MonitoringPollDelays m_delays;

@@ -21,6 +21,8 @@ MonitoringSession::MonitoringSession(MonitoringDelays delays, QObject *parent)
     , m_delays(delays)
 {
     m_loginDeadline.setSingleShot(true);
+    // Never early: the test line follows the line before by its whole interval.
+    m_keepAlive.setTimerType(Qt::PreciseTimer);
     m_keepAlive.setInterval(m_delays.keepAlive);
     connect(&m_socket, &QTcpSocket::connected, this, &MonitoringSession::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &MonitoringSession::onReadyRead);
@@ -55,10 +57,21 @@ void MonitoringSession::sendEvent(const QByteArray &body)
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState)
         return;
-    m_socket.write(MonitoringEvent(m_account, body));
-    // Handed to the system now, not at the event loop's next turn: the
-    // display that sent the line draws after it.
+    writeLine(MonitoringEvent(m_account, body));
+}
+
+// Each line a write of its own, handed to the system now, not at the event
+// loop's next turn: the display that sent the line draws after it.
+void MonitoringSession::writeLine(const QByteArray &line)
+{
+    m_socket.write(line);
     m_socket.flush();
+    m_sinceUnanswered.start();
+}
+
+qint64 MonitoringSession::unansweredFor() const
+{
+    return m_sinceUnanswered.isValid() ? m_sinceUnanswered.elapsed() : -1;
 }
 
 void MonitoringSession::setActiveSubForm(int subForm)
@@ -74,7 +87,10 @@ void MonitoringSession::onConnected()
 {
     m_wasConnected = true;
     m_stateWatch = ::dup(int(m_socket.socketDescriptor()));
-    m_socket.write(MonitoringLogin(m_account, m_codeDist));
+    // Every write is one line: the system sends it at once, never held back
+    // to go with the next.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    writeLine(MonitoringLogin(m_account, m_codeDist));
 }
 
 // Each read is one line; what a read leaves behind (a line longer than the
@@ -93,6 +109,9 @@ void MonitoringSession::onReadyRead()
 void MonitoringSession::handleLine(const QByteArray &line)
 {
     const qsizetype payload = ParseMonitoringLine(line, m_account, m_loggedIn);
+    // A reply tells that the central has read what went before it.
+    if (payload && MonitoringMarker(line, payload) == 'C')
+        m_sinceUnanswered.invalidate();
     if (m_loggedIn) {
         if (payload)
             dispatch(line, payload);
@@ -176,6 +195,7 @@ void MonitoringSession::endConnection()
     m_loginDeadline.stop();
     m_keepAlive.stop();
     m_loggedIn = false;
+    m_sinceUnanswered.invalidate();
     const QSignalBlocker quiet(m_socket);
     m_socket.abort();
     if (m_stateWatch >= 0) {

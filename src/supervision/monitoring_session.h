@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -38,6 +39,11 @@ public:
 
     // Sends a command line of the 11-digit body; dropped while not connected.
     void sendEvent(const QByteArray &body);
+    // How long the last line sent has gone without a reply of the central
+    // since, in milliseconds; -1 once one has come, or before any line. A
+    // central takes each read as one line: the next line waits for that
+    // reply, or for the reply time-out, lest both come in one read.
+    qint64 unansweredFor() const;
 
     // The keep-alive pauses while a sub-form is shown.
     void setActiveSubForm(int subForm);
@@ -65,6 +71,7 @@ signals:
     void failed(const QString &text);
 
 private:
+    void writeLine(const QByteArray &line);
     void onConnected();
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
@@ -83,6 +90,7 @@ private:
     QByteArray m_codeDist;
     bool m_loggedIn = false;
     bool m_wasConnected = false;
+    QElapsedTimer m_sinceUnanswered; // invalid once the central has replied
     // A second descriptor of the connection, which keeps its TCP state
     // readable once the socket has closed its own: a reset by the central
     // and its normal close reach the socket as the same error.

@@ -2,7 +2,7 @@
 
 // The output tests' logic: learns from the supply reply which EXM modules
 // are present and which carry their relay card, then sends the output
-// commands the installer has confirmed, one a tick and in order; a command
+// commands the installer has confirmed, in order at the lines' pace; a command
 // confirmed while the output's last one still waits takes its place. An
 // output shows what the installer last asked for: the central reports no
 // output's state, and a command draws no reply. Its form (TForm_Cde_Sorties)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The sector commands' logic: asks the state of sectors 1 to 8 in turn, then
-// sends the commands the installer has confirmed, in order and one a tick,
-// then pauses before the next round. Every state reply moves the round on,
+// sends the commands the installer has confirmed, in order and at the lines'
+// pace, then pauses before the next round. Every state reply moves the round on,
 // whichever sector was asked: one naming a sector 0-7 is kept under that
 // sector, any other tells that the central has no sector to report there. A
 // sector shows the state the central last reported; a command draws no reply,

@@ -112,9 +112,20 @@ bool SimulatedCentral::listenTcp()
             m_pending.clear();
             m_pendingCipher.clear();
             m_chain = m_vector;
+            m_readScheduled = false;
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                if (socket == m_client)
+                if (socket != m_client || m_readScheduled)
+                    return;
+                if (m_readDelayMs <= 0) {
                     onBytes(socket->readAll());
+                    return;
+                }
+                m_readScheduled = true;
+                QTimer::singleShot(m_readDelayMs, socket, [this, socket] {
+                    m_readScheduled = false;
+                    if (socket == m_client && socket->bytesAvailable() > 0)
+                        onBytes(socket->readAll());
+                });
             });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }

@@ -129,6 +129,10 @@ public:
     // once its bytes would have gone out. 0: no pacing.
     void setBaudRate(int baud) { m_baud = baud; }
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
+    // Reads the TCP connection `ms` after bytes come, all that has come by
+    // then in one read, as a central busy with its own loop does; 0 reads
+    // them at once.
+    void setReadDelayMs(int ms) { m_readDelayMs = ms; }
     void setSplitDelayMs(int ms) { m_splitDelayMs = ms; }
 
     // Every frame gathered, valid or not, deciphered, SOH to EOT.
@@ -213,6 +217,8 @@ private:
     int m_misbehaviourCount = -1;
     int m_replyDelayMs = 2000;
     int m_splitDelayMs = 50;
+    int m_readDelayMs = 0;
+    bool m_readScheduled = false;
 
     QMap<int, Misbehaviour> m_faults;
     int m_configurationFrames = 0;

@@ -14,13 +14,18 @@
 
 using namespace Qt::StringLiterals;
 
-// A quick cycle; a time-out long enough for a loaded machine's loopback.
-inline constexpr MonitoringPollDelays FastPoll{2, 300};
+// A quick cycle after each reply (the central has read the line before),
+// and the program's own time-out: a reply that a busy machine makes late is
+// no resend, and a line after a command waits as long as in the program.
+inline constexpr MonitoringPollDelays FastPoll{2, MonitoringPollDelays{}.replyTimeout};
+// For the tests of the time-out itself, with a central that reads at once:
+// still longer than a busy machine's stall between a line and its reading.
+inline constexpr MonitoringPollDelays ShortTimeout{2, 1000};
 
 // A session logged in to the simulated central, with the given sub-form shown.
 struct LoggedInCentral {
     SimulatedCentral central;
-    MonitoringSession session{MonitoringDelays{2000, 100}};
+    MonitoringSession session{MonitoringDelays{2000}};
     std::unique_ptr<MonitoringCentralSide> side;
 
     explicit LoggedInCentral(int subForm)
@@ -49,14 +54,18 @@ struct LoggedInCentral {
     }
 };
 
-// A channel that records what the display sends.
+// A channel that records what the display sends. The ticks are the test's:
+// the line before counts as answered unless `unanswered` says how long ago
+// it went.
 struct StandInChannel {
     QByteArrayList bodies;
     bool loggedIn = true;
+    qint64 unanswered = -1;
 
     MonitoringChannel channel()
     {
-        return {[this](const QByteArray &body) { bodies << body; }, [this] { return loggedIn; }};
+        return {[this](const QByteArray &body) { bodies << body; }, [this] { return loggedIn; },
+                [this] { return unanswered; }};
     }
     QByteArray last() const { return bodies.isEmpty() ? QByteArray() : bodies.last(); }
 };

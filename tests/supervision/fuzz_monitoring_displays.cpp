@@ -8,12 +8,14 @@
 // installer last asked.
 // A display that asks the same thing again and again with no answer between
 // must say that the central does not answer, and must not once answered.
-// Every line goes from a tick, one at most a tick. The session may end
-// (told to some displays, found by the others at their tick) and the
-// displays may be closed: a closing display sends only its waiting
-// commands, one a tick, and stops after the last; with the central silent or
-// the session ended none takes a command or shows one on its way. Each run
-// ends with the displays closed.
+// Every line goes from a tick, one at most a tick, and follows the line
+// before only after a reply or once the reply time-out has passed since it:
+// each display's ticks keep a clock of their own, as its timer would. The
+// session may end (told to some displays, found by the others at their tick)
+// and the displays may be closed: a closing display sends only its waiting
+// commands, at that pace, counting down those that remain, and stops after
+// the last; with the central silent or the session ended none takes a
+// command or shows one on its way. Each run ends with the displays closed.
 
 #include "supervision/input_display.h"
 #include "supervision/module_display.h"
@@ -76,6 +78,19 @@ void Check(const ModuleDisplay &d)
                                  && panels.last() < 35 && Rising(panels)));
 }
 
+const QString ClosingText = QStringLiteral("Envoi des commandes en attente : %1.");
+
+// The commands that a closing display tells remain; 0 when it does not close.
+int CommandsLeft(const MonitoringPoll &d)
+{
+    if (!d.closing())
+        return 0;
+    for (int left = 1; left <= SectorDisplay::Sectors + OutputDisplay::Outputs; ++left)
+        if (d.linkText() == ClosingText.arg(left))
+            return left;
+    return -1;
+}
+
 // Where the display stands with its link, and what it then takes.
 void CheckLink(const MonitoringPoll &d, bool stopped)
 {
@@ -84,7 +99,7 @@ void CheckLink(const MonitoringPoll &d, bool stopped)
     if (d.sessionLost())
         Require(!d.running() && d.linkText() == QStringLiteral("Connexion perdue."));
     else if (d.closing())
-        Require(d.running() && d.linkText() == QStringLiteral("Envoi des commandes en attente."));
+        Require(d.running() && CommandsLeft(d) > 0);
     else if (!stopped && d.centralSilent())
         Require(d.linkText() == QStringLiteral("La centrale ne répond pas."));
     if (stopped)
@@ -229,23 +244,46 @@ bool IsPollingRequest(const QByteArray &body)
 }
 
 // The line's pace: every line goes from a display's tick, at most one a tick,
-// and none once the session has ended; a closing display sends only commands.
+// and none once the session has ended; a closing display sends only commands,
+// one fewer left at each. A line follows the one before only once a reply has
+// come since, or the reply time-out has passed: a tick comes when the
+// display's timer would fire, its clock moved on by the timer's interval.
 struct Pace {
+    struct Clock {
+        qint64 now = 0;
+        qint64 lineAt = -1; // when its last line went, -1 once a reply has come since
+    };
     bool loggedIn = true;
     const MonitoringPoll *ticking = nullptr; // the display whose tick runs
     int sentThisTick = 0;
+    std::array<Clock, 4> clocks{};
 
-    void onSend(const MonitoringPoll *display, const QByteArray &body)
+    qint64 unansweredFor(size_t display) const
+    {
+        const Clock &c = clocks[display];
+        return c.lineAt < 0 ? -1 : c.now - c.lineAt;
+    }
+    void onSend(size_t index, const MonitoringPoll *display, const QByteArray &body)
     {
         Require(loggedIn && ticking == display && ++sentThisTick == 1);
         Require(!display->closing() || IsCommand(body));
+        Clock &c = clocks[index];
+        Require(c.lineAt < 0 || c.now - c.lineAt >= MonitoringPollDelays{}.replyTimeout);
+        c.lineAt = c.now;
     }
-    void tick(MonitoringPoll *display)
+    void onReply(size_t index) { clocks[index].lineAt = -1; }
+    void tick(size_t index, MonitoringPoll *display)
     {
+        if (display->running())
+            clocks[index].now += display->Timer_Demande.interval();
+        const int left = CommandsLeft(*display);
         ticking = display;
         sentThisTick = 0;
         display->Timer_DemandeTimer();
         ticking = nullptr;
+        if (left > 0 && !display->sessionLost())
+            Require(sentThisTick == 0 ? CommandsLeft(*display) == left
+                                      : (left == 1 ? !display->closing() : CommandsLeft(*display) == left - 1));
     }
 };
 
@@ -304,12 +342,13 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     std::array<bool, OutputDisplay::Outputs + 1> sent{};  // ... and last sent
     const auto channel = [&runs, &pace, &sent](size_t display) {
         return MonitoringChannel{[&runs, &pace, &sent, display](const QByteArray &body) {
-                                     pace.onSend(runs[display].display, body);
+                                     pace.onSend(display, runs[display].display, body);
                                      runs[display].onSend(body);
                                      if (body.startsWith("18152000") || body.startsWith("18352000"))
                                          sent[size_t(body.mid(8).toInt())] = body.startsWith("181");
                                  },
-                                 [&pace] { return pace.loggedIn; }};
+                                 [&pace] { return pace.loggedIn; },
+                                 [&pace, display] { return pace.unansweredFor(display); }};
     };
     InputDisplay inputs(channel(0));
     ModuleDisplay modules(channel(1));
@@ -345,8 +384,8 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         at += 2 + length;
 
         for (int tick = 0; tick < (action & 0x03); ++tick)
-            for (MonitoringPoll *display : displays)
-                pace.tick(display);
+            for (size_t d = 0; d < displays.size(); ++d)
+                pace.tick(d, displays[d]);
         const bool rare = ((action >> 2) & 0x07) == 0x07;
         switch (action >> 5) {
         case 1:
@@ -395,6 +434,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             // A display that has stopped or closes takes no reply.
             const bool takesReplies = !displays[d]->sessionLost() && !displays[d]->closing() && !stopped[d];
             displays[d]->OnReply(payload);
+            pace.onReply(d);
             if (takesReplies)
                 runs[d].onReply(payload);
         }
@@ -411,13 +451,14 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 CheckDescription(inputs, payload);
         }
     }
-    // The displays closed: each sends what still waits, one a tick, then stops.
+    // The displays closed: each sends what still waits, at the lines' pace
+    // (a tick may first wait out the time-out of the line before), then stops.
     for (MonitoringPoll *display : displays)
         display->stop();
     const auto allStopped = [&stopped] { return std::all_of(stopped.begin(), stopped.end(), [](bool s) { return s; }); };
-    for (int tick = 0; tick < SectorDisplay::Sectors + OutputDisplay::Outputs && !allStopped(); ++tick) {
-        for (MonitoringPoll *display : displays)
-            pace.tick(display);
+    for (int tick = 0; tick < 2 * (SectorDisplay::Sectors + OutputDisplay::Outputs) && !allStopped(); ++tick) {
+        for (size_t d = 0; d < displays.size(); ++d)
+            pace.tick(d, displays[d]);
         check(false);
     }
     Require(allStopped());

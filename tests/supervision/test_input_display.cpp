@@ -80,11 +80,13 @@ void TestInputDisplay::cycleAgainstTheCentral_data()
     QTest::addColumn<QString>("ident");
     QTest::addColumn<bool>("page2");
     QTest::addColumn<int>("statesOfPage1");
-    QTest::newRow("7440: two pages") << 2 << u"Varnelis 7440 307/xxx"_s << true << 64;
-    QTest::newRow("7441: two pages") << 5 << u"Varnelis 7441 307/xxx"_s << true << 64;
-    QTest::newRow("7421: one page of 64") << 4 << u"Varnelis 7421 307/xxx"_s << false << 64;
-    QTest::newRow("7410: 24 inputs") << 0 << u"Varnelis 7410 307/xxx"_s << false << 24;
-    QTest::newRow("7450: 24 inputs") << 7 << u"Varnelis 7450 307/xxx"_s << false << 24;
+    QTest::addColumn<int>("readDelay"); // how late the central reads its connection, in ms
+    QTest::newRow("7440: two pages") << 2 << u"Varnelis 7440 307/xxx"_s << true << 64 << 0;
+    QTest::newRow("7441: two pages") << 5 << u"Varnelis 7441 307/xxx"_s << true << 64 << 0;
+    QTest::newRow("7441, central reading 150 ms late") << 5 << u"Varnelis 7441 307/xxx"_s << true << 64 << 150;
+    QTest::newRow("7421: one page of 64") << 4 << u"Varnelis 7421 307/xxx"_s << false << 64 << 0;
+    QTest::newRow("7410: 24 inputs") << 0 << u"Varnelis 7410 307/xxx"_s << false << 24 << 0;
+    QTest::newRow("7450: 24 inputs") << 7 << u"Varnelis 7450 307/xxx"_s << false << 24 << 0;
 }
 
 void TestInputDisplay::cycleAgainstTheCentral()
@@ -92,7 +94,9 @@ void TestInputDisplay::cycleAgainstTheCentral()
     QFETCH(int, model);
     QFETCH(bool, page2);
     QFETCH(int, statesOfPage1);
+    QFETCH(int, readDelay);
     LoggedInCentral peer(MonitoringSession::InputDisplay);
+    peer.central.setReadDelayMs(readDelay);
     MonitoringCentralSide &side = *peer.side;
     side.modelIndex = model;
     side.setModulePresent(3);
@@ -105,7 +109,7 @@ void TestInputDisplay::cycleAgainstTheCentral()
     InputDisplay display(SessionChannel(peer.session), FastPoll);
     peer.attach(display);
     display.start();
-    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.PollStep(), int(InputDisplay::Idle), 20000);
 
     QTEST(display.identText(), "ident");
     QCOMPARE(display.PanelList(), (QList<int>{0, 3, 5}));
@@ -528,7 +532,7 @@ void TestInputDisplay::silentCentral()
 {
     LoggedInCentral peer(MonitoringSession::InputDisplay);
     peer.side->silentTo.insert("18153101001");
-    InputDisplay display(SessionChannel(peer.session), FastPoll);
+    InputDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     QSignalSpy changed(&display, &InputDisplay::changed);
     display.start();

@@ -273,7 +273,7 @@ void TestModuleDisplay::centralAnsweringBeside()
 {
     LoggedInCentral peer(MonitoringSession::ModuleStates);
     peer.side->replacedReplies.insert("18153101001", {"0\xd0" + Num(2) + "307xxx"});
-    ModuleDisplay display(SessionChannel(peer.session), FastPoll);
+    ModuleDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);
@@ -287,7 +287,7 @@ void TestModuleDisplay::silentCentral()
 {
     LoggedInCentral peer(MonitoringSession::ModuleStates);
     peer.side->silentTo.insert("18150000000");
-    ModuleDisplay display(SessionChannel(peer.session), FastPoll);
+    ModuleDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);

@@ -5,9 +5,14 @@
 #include "supervision/monitoring_central.h"
 #include "supervision/monitoring_session.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +33,10 @@ bool CheckDigitHolds(const QByteArray &line)
 
 struct Peer {
     SimulatedCentral central;
-    MonitoringSession session{ShortDelays};
+    MonitoringSession session;
 
-    Peer()
+    explicit Peer(MonitoringDelays delays = ShortDelays)
+        : session(delays)
     {
         QVERIFY(central.listenTcp());
         session.setAccount("1234");
@@ -49,12 +55,34 @@ struct Peer {
     }
 };
 
+// The TCP_NODELAY option of this process's socket connected to `port`, as
+// the system holds it; -1 when no such socket is found.
+int NoDelayOfSocketTo(quint16 port)
+{
+    const QStringList fds = QDir(u"/proc/self/fd"_s).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : fds) {
+        const int fd = name.toInt();
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 || peer.sin_family != AF_INET
+            || ntohs(peer.sin_port) != port)
+            continue;
+        int value = 0;
+        socklen_t valueSize = sizeof value;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &valueSize) == 0)
+            return value;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestMonitoringSession : public QObject {
     Q_OBJECT
 private slots:
     void loginThenKeepAlive();
+    void linesLeaveAtOnce();
+    void repliesTellALineRead();
     void lineBeforeLoginIsRefusal();
     void noLoginClosesAtDeadline();
     void routing_data();
@@ -86,6 +114,48 @@ void TestMonitoringSession::loginThenKeepAlive()
     peer.session.stop();
     QVERIFY(!peer.session.loggedIn());
     QVERIFY(!peer.session.isOpen());
+}
+
+// Each line is one message: the socket asks the system to send every write
+// at once, never held back to go with the next.
+void TestMonitoringSession::linesLeaveAtOnce()
+{
+    Peer peer;
+    peer.logIn();
+    QCOMPARE(NoDelayOfSocketTo(peer.central.tcpPort()), 1);
+}
+
+// How long the last line has gone without a reply: from the login and each
+// line sent, until the central's next reply line; a line of its log or a
+// line of another account tells nothing.
+void TestMonitoringSession::repliesTellALineRead()
+{
+    Peer peer(MonitoringDelays{}); // no test line meanwhile
+    QCOMPARE(peer.session.unansweredFor(), -1);
+    peer.connectSession();
+    QVERIFY(peer.session.unansweredFor() >= 0);
+    peer.central.writeRaw(LoginAccepted);
+    QTRY_VERIFY(peer.session.loggedIn());
+    QCOMPARE(peer.session.unansweredFor(), -1);
+    peer.session.setActiveSubForm(MonitoringSession::SectorCommands);
+    peer.session.sendEvent("18340200000");
+    QVERIFY(peer.session.unansweredFor() >= 0);
+    peer.central.writeRaw("1234 H 14/12 10:05 Arret secteur 1");
+    QSignalSpy history(&peer.session, &MonitoringSession::historyLine);
+    QTRY_COMPARE(history.size(), 1);
+    peer.central.writeRaw("5678 C 0\xd4\xff");
+    QTest::qWait(100);
+    QVERIFY(peer.session.unansweredFor() >= 100);
+    QSignalSpy replies(&peer.session, &MonitoringSession::replyReceived);
+    peer.central.writeRaw("1234 C 0\xd4\xff");
+    QTRY_COMPARE(replies.size(), 1);
+    QCOMPARE(peer.session.unansweredFor(), -1);
+    // With no sub-form shown, a reply still tells that the central has read.
+    peer.session.setActiveSubForm(MonitoringSession::NoSubForm);
+    peer.session.sendEvent("18160201001");
+    QVERIFY(peer.session.unansweredFor() >= 0);
+    peer.central.writeRaw("1234 C 0\xd1" "ok");
+    QTRY_COMPARE(peer.session.unansweredFor(), -1);
 }
 
 void TestMonitoringSession::lineBeforeLoginIsRefusal()

@@ -35,6 +35,8 @@ private slots:
     void commandsGoInOrder();
     void waitingCommandsAtTheClose_data();
     void waitingCommandsAtTheClose();
+    void lineWaitsForTheOneBefore_data();
+    void lineWaitsForTheOneBefore();
     void silentCentral();
 };
 
@@ -159,7 +161,7 @@ void TestOutputDisplay::commandAnsweredOrNot()
     LoggedInCentral peer(MonitoringSession::OutputTests);
     peer.side->states[2][9] = 2;
     peer.side->answerCommands = answered;
-    OutputDisplay display(SessionChannel(peer.session), FastPoll);
+    OutputDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.laidOut(), 10000);
@@ -175,7 +177,7 @@ void TestOutputDisplay::commandAnsweredOrNot()
     }
     QTRY_COMPARE(peer.side->bodies.mid(1, 2), (QByteArrayList{"18152000007", "18352000007"}));
     // Never sent again by itself, nor the central told silent.
-    QTest::qWait(3 * FastPoll.replyTimeout);
+    QTest::qWait(3 * ShortTimeout.replyTimeout);
     QCOMPARE(peer.side->bodies.count("18152000007"), 1);
     QCOMPARE(peer.side->bodies.count("18352000007"), 1);
     QVERIFY(!display.centralSilent());
@@ -195,11 +197,14 @@ void TestOutputDisplay::commandsGoInOrder()
     QVERIFY(!display.output(126).on);
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18352000126"_ba);
-    // No reply awaited: the next goes at the next tick, not at a reply's time-out.
+    // A command draws no reply: the next line waits for the central's next
+    // reply, whatever it is, and goes a tick after it, or at the time-out.
+    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.replyTimeout);
+    display.OnReply("0\xd1" "ok");
     QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
     display.Timer_DemandeTimer();
     QCOMPARE(channel.last(), "18152000001"_ba);
-    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
+    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.replyTimeout);
     QVERIFY(!display.output(1).queued);
     QVERIFY(display.output(1).on);
     QVERIFY(!display.output(126).on);
@@ -212,10 +217,12 @@ void TestOutputDisplay::commandsGoInOrder()
     QCOMPARE(channel.last(), "18160201001"_ba);
 }
 
-// Closing the display: the commands still waiting go one a tick, in order,
-// while the session is up, and the cycle stops after the last; with it ended, none goes, the installer is told
-// which, and each output shows again what was last sent to it. Likewise at
-// the tick that finds the session ended.
+// Closing the display: the commands still waiting go in order while the
+// session is up, each at the tick after the central's reply or the time-out,
+// the display telling how many remain, and the cycle stops after the last;
+// with it ended, none goes, the installer is told which, and each output
+// shows again what was last sent to it. Likewise at the tick that finds the
+// session ended.
 void TestOutputDisplay::waitingCommandsAtTheClose_data()
 {
     QTest::addColumn<bool>("loggedIn");
@@ -257,9 +264,20 @@ void TestOutputDisplay::waitingCommandsAtTheClose()
     QVERIFY(channel.bodies.isEmpty());
     for (qsizetype n = 1; n <= sent.size(); ++n) {
         QCOMPARE(stopped.size(), 0);
+        QCOMPARE(display.linkText(),
+                 u"Envoi des commandes en attente : %1."_s.arg(sent.size() - n + 1));
+        if (n > 1) {
+            QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.replyTimeout);
+            if (n == 2) {
+                // What a reply says is not taken in; it only paces the next.
+                display.OnReply(SupplyReply(QList<int>(35, 0)));
+                QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
+            }
+        }
         display.Timer_DemandeTimer();
         QCOMPARE(channel.bodies, sent.first(n));
     }
+    QCOMPARE(display.PanelList().size(), 16);
     QCOMPARE(stopped.size(), 1);
     QVERIFY(!display.running());
     QFETCH(QStringList, notSent);
@@ -272,11 +290,59 @@ void TestOutputDisplay::waitingCommandsAtTheClose()
         QVERIFY(!display.output(position).queued);
 }
 
+// A line that another sender put on the connection a second ago (the
+// monitoring form's test line as the display opens) and that no reply has
+// followed: the tick waits for the rest of the time-out, or for the reply.
+// So does the first command at the close.
+void TestOutputDisplay::lineWaitsForTheOneBefore_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("replied"); // else the time-out passes
+    QTest::newRow("opening, the time-out") << false << false;
+    QTest::newRow("opening, a reply") << false << true;
+    QTest::newRow("closing, the time-out") << true << false;
+    QTest::newRow("closing, a reply") << true << true;
+}
+
+void TestOutputDisplay::lineWaitsForTheOneBefore()
+{
+    QFETCH(bool, closing);
+    QFETCH(bool, replied);
+    StandInChannel channel;
+    OutputDisplay display(channel.channel());
+    QByteArray first = "18153401001";
+    if (closing) {
+        display.start();
+        display.Timer_DemandeTimer();
+        display.OnReply(SupplyReply(QList<int>(35, 2)));
+        display.queueCommand(5, true);
+        display.stop();
+        channel.bodies.clear();
+        first = "18152000005";
+    } else {
+        display.start();
+    }
+    channel.unanswered = 1000;
+    display.Timer_DemandeTimer();
+    QVERIFY(channel.bodies.isEmpty());
+    QVERIFY(display.running());
+    QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.replyTimeout - 1000);
+    if (replied) {
+        channel.unanswered = -1;
+        display.OnReply("0\xd1" "ok");
+        QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.tick);
+    } else {
+        channel.unanswered = MonitoringPollDelays{}.replyTimeout;
+    }
+    display.Timer_DemandeTimer();
+    QCOMPARE(channel.bodies, QByteArrayList{first});
+}
+
 void TestOutputDisplay::silentCentral()
 {
     LoggedInCentral peer(MonitoringSession::OutputTests);
     peer.side->silentTo.insert("18153401001");
-    OutputDisplay display(SessionChannel(peer.session), FastPoll);
+    OutputDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);

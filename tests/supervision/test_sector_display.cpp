@@ -108,14 +108,15 @@ void TestSectorDisplay::commandFollowedOrNot()
     display.queueCommand(1, command);
     QCOMPARE(display.sector(1).stage, Stage::Queued);
     QCOMPARE(display.ChooseSectorCommand(1, Arming(arming)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::Sent, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::Sent, 20000);
     // The command goes once the round has asked the eight sectors.
     QTRY_VERIFY(peer.side->bodies.contains(body));
     const qsizetype at = peer.side->bodies.indexOf(body);
     QCOMPARE(peer.side->bodies[at - 1], "18140707000"_ba);
-    // No reply is awaited: the next report of the sector shows its state, and
-    // the sector offers a command again.
-    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::None, 10000);
+    // No reply is awaited: the next report of the sector, after the line's
+    // time-out and the pause, shows its state, and the sector offers a
+    // command again.
+    QTRY_COMPARE_WITH_TIMEOUT(display.sector(1).stage, Stage::None, 20000);
     QTEST(display.sector(1).state, "stateAfter");
     QVERIFY(display.ChooseSectorCommand(1, Arming::Total) != 0);
     QVERIFY(!display.centralSilent());
@@ -148,9 +149,10 @@ void TestSectorDisplay::commandsGoInOrder()
 }
 
 // Closing the display in the middle of a round: while the session is up the
-// commands waiting for its end go, in order, one a tick and nothing else, and
-// the cycle stops after the last; with it ended, none goes, the installer is
-// told which, and the cycle stops at once.
+// commands waiting for its end go, in order and nothing else, each once the
+// line before has its reply or its time-out, and the cycle stops after the
+// last; with it ended, none goes, the installer is told which, and the cycle
+// stops at once.
 void TestSectorDisplay::waitingCommandsAtTheClose_data()
 {
     QTest::addColumn<bool>("loggedIn");
@@ -192,9 +194,13 @@ void TestSectorDisplay::waitingCommandsAtTheClose()
     display.OnReply(SectorReply(1, "S", 1));
     for (qsizetype n = 1; n <= sent.size(); ++n) {
         QVERIFY(display.running());
+        QCOMPARE(display.linkText(),
+                 u"Envoi des commandes en attente : %1."_s.arg(sent.size() - n + 1));
         display.Timer_DemandeTimer();
         QCOMPARE(channel.bodies.mid(10), sent.first(n));
         QCOMPARE(stopped.size(), n == sent.size() ? 1 : 0);
+        if (n < sent.size())
+            QCOMPARE(display.Timer_Demande.interval(), MonitoringPollDelays{}.replyTimeout);
     }
     QVERIFY(!display.running());
     QCOMPARE(display.sector(3).stage, loggedIn ? Stage::Sent : Stage::None);
@@ -402,8 +408,8 @@ void TestSectorDisplay::roundOfRepliesFillingNoSector()
     QVERIFY(!display.centralSilent());
     for (int s = 1; s < 8; ++s)
         QVERIFY(!display.sector(s).reported);
-    // The pause, then the next round.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.size() >= 17, 10000);
+    // The command's time-out, the pause, then the next round.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.side->bodies.size() >= 17, 20000);
     QCOMPARE(peer.side->bodies.mid(9, 8), round);
 }
 
@@ -428,7 +434,7 @@ void TestSectorDisplay::silentCentral()
     LoggedInCentral peer(MonitoringSession::SectorCommands);
     peer.side->sectors = {{"A", 1, false, {}}};
     peer.side->silentTo.insert("18140701000");
-    SectorDisplay display(SessionChannel(peer.session), FastPoll);
+    SectorDisplay display(SessionChannel(peer.session), ShortTimeout);
     peer.attach(display);
     display.start();
     QTRY_VERIFY_WITH_TIMEOUT(display.centralSilent(), 10000);

@@ -3,18 +3,13 @@
 // draws, the confirmations of the commands, and the history meanwhile.
 // With SUPERVISION_SCREENSHOTS naming a folder, each form is saved there.
 
-#include "link/link_globals.h"
-#include "supervision/display_peer.h"
 #include "supervision/display_widgets.h"
 #include "supervision/form_cde_secteur.h"
 #include "supervision/form_cde_sorties.h"
 #include "supervision/form_exm.h"
 #include "supervision/form_module.h"
-#include "supervision/form_monitoring.h"
-#include "support/detection_site.h"
+#include "supervision/monitored_central.h"
 #include "support/gui_test_main.h"
-#include "support/largest_site.h"
-#include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
 #include <QCheckBox>
@@ -27,67 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
-{
-    dbase::Table table;
-    table.setDatabaseName(SitesFolder());
-    table.setTableName(file);
-    table.open();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
-// The largest site, its central on a loopback port with every module,
-// keypad and reader on its bus and eight sectors, and the monitoring form
-// logged in to it.
-struct MonitoredCentral {
-    DetectionSite site{u"7441"_s, u"307/xxx"_s, LargestSite(u"7441"_s).values};
-    SimulatedCentral central;
-    MonitoringCentralSide side{central};
-    MessageRecorder recorder;
-    std::unique_ptr<TForm_Monitoring> form;
-
-    MonitoredCentral()
-    {
-        QVERIFY(central.listenTcp());
-        StoreSitesRow(u"INI.DBF"_s, {{"COM", "LAN"}});
-        StoreSitesRow(u"SITE.DBF"_s, {{"CODE_DIST", "123"}, {"MOT_PASSE", ""}});
-        StoreRow(u"ADR_IP.DBF"_s, 1,
-                 {{"CONNEXION", "L"},
-                  {"IP_LOCAL", "127.0.0.1"},
-                  {"PORT_MONIT", QString::number(central.tcpPort())},
-                  {"CMPT_MONIT", "1234"}});
-        side.modelIndex = 5; // 7441
-        side.present.fill(true);
-        for (int i = 0; i < 128; ++i) {
-            const int wiring = 1 + i % 4;
-            side.inputs[size_t(i)] = {"Zone " + QByteArray::number(i + 1), 1 + i % 8, 1 + i % 19, wiring,
-                                      {wiring <= 2 ? 1 + i % 6 : 3 + i % 2, i % 5 == 0, i % 7 == 0}};
-        }
-        side.states[0][3] = 60;
-        side.states[1][12] = 0;
-        side.states[2].fill(2);
-        side.states[2][14] = 1;
-        side.states[3][8] = 0;
-        side.states[4][33] = 0;
-        for (int s = 0; s < 8; ++s)
-            side.sectors << MonitoringCentralSide::Sector{s == 2 ? QByteArray() : "Secteur " + QByteArray("ABCDEFGH").mid(s, 1),
-                                                          1 + s % 4, s == 0, s == 5 ? "Intrusion" : ""};
-        form = std::make_unique<TForm_Monitoring>(nullptr, *Site_Bd, MonitoringDelays{2000, 100});
-        form->setDisplayDelays(FastPoll);
-        form->show();
-        form->Button_connect->click();
-        QTRY_VERIFY(central.hasClient());
-        central.writeRaw(LoginAccepted);
-        QTRY_VERIFY(form->MonitoringLoggedIn());
-    }
-    // Each line the program wrote came in a read of its own.
-    ~MonitoredCentral() { QCOMPARE(side.joinedReads, QByteArrayList()); }
-};
 
 // What keeps an input's name from showing whole: a label narrower than its
 // text, a label past its panel's edge, panels over one another or past the
@@ -115,17 +49,6 @@ QStringList NamesCutShort(const TForm_EXM &form)
     return faults;
 }
 
-// The commands among what the central received.
-QByteArrayList Commands(const MonitoringCentralSide &side)
-{
-    static const QByteArrayList events{"181402", "183402", "183456", "183408", "18152000", "18352000"};
-    QByteArrayList commands;
-    for (const QByteArray &body : side.bodies)
-        if (std::any_of(events.begin(), events.end(), [&](const QByteArray &e) { return body.startsWith(e); }))
-            commands << body;
-    return commands;
-}
-
 void Screenshot(QWidget *form, const QString &name)
 {
     const QString folder = qEnvironmentVariable("SUPERVISION_SCREENSHOTS");
@@ -149,8 +72,6 @@ private slots:
     void outputCommandsGoBeforeTheClose();
     void sectorCommandsGoBeforeTheClose();
     void secondPressOnAWaitingOutput();
-    void commandsWaitingAtTheClose_data();
-    void commandsWaitingAtTheClose();
     void commandsOfALostSession();
     void lossShownInTheDisplay_data();
     void lossShownInTheDisplay();
@@ -197,7 +118,8 @@ void TestSupervisionForms::inputDisplay()
         // asks the states again and stays out of it.
         const qsizetype asked = monitored.side.bodies.size();
         monitored.central.writeRaw("1234 H #event input 12");
-        QTRY_VERIFY(monitored.side.bodies.size() > asked);
+        // Asked at the next tick, or once the time-out of a test line just gone has passed.
+        QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.size() > asked, 20000);
         QCOMPARE(monitored.side.bodies[asked], "18160501001"_ba);
         monitored.central.writeRaw("1234 H 14/12 10:05 Arret secteur 1");
         QTRY_COMPARE(monitored.form->RichEdit_Monitoring->toPlainText(),
@@ -362,6 +284,7 @@ void TestSupervisionForms::sectorCommands()
 void TestSupervisionForms::sectorsSilenceHidesNoRow()
 {
     MonitoredCentral monitored;
+    monitored.form->setDisplayDelays(ShortTimeout);
     bool shown = false;
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_Cde_Secteur *>(modal);
@@ -401,6 +324,7 @@ void TestSupervisionForms::outputTests()
         monitored.side.states[2][size_t(8 + m)] = 2;
     // A central that answers no command line.
     monitored.side.answerCommands = false;
+    monitored.form->setDisplayDelays(ShortTimeout);
     bool shown = false;
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_Cde_Sorties *>(modal);
@@ -425,7 +349,7 @@ void TestSupervisionForms::outputTests()
         QVERIFY(form->Shape_S[7]->toolTip().contains(u"Commande en cours"_s));
         QTRY_VERIFY_WITH_TIMEOUT(monitored.side.bodies.contains("18152000007"_ba), 20000);
         QTRY_COMPARE(form->Shape_S[7]->toolTip(), QString());
-        QTest::qWait(3 * FastPoll.replyTimeout);
+        QTest::qWait(3 * ShortTimeout.replyTimeout);
         QCOMPARE(form->Shape_S[7]->toolTip(), QString());
         QCOMPARE(form->Shape_S[7]->colour(), QColor(0xFF, 0x00, 0x00));
         QVERIFY(!form->Label_NoAnswer->isVisible());
@@ -513,104 +437,6 @@ void TestSupervisionForms::secondPressOnAWaitingOutput()
     QCOMPARE(Commands(monitored.side), (QByteArrayList{"18352000007", "18152000001"}));
 }
 
-// Commands confirmed and the display closed at once, at the program's own
-// pace. With the session up the display stays, saying that it sends them,
-// until the last has gone: each reaches the central in a read of its own, in
-// order, with nothing between them. With the session gone the box lists them
-// and nothing goes.
-void TestSupervisionForms::commandsWaitingAtTheClose_data()
-{
-    QTest::addColumn<bool>("sectors"); // else outputs
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("sessionUp");
-    for (bool up : {true, false}) {
-        const char *session = up ? "session up" : "session gone";
-        QTest::addRow("1 output, %s", session) << false << 1 << up;
-        QTest::addRow("2 sectors, %s", session) << true << 2 << up;
-        QTest::addRow("8 sectors, %s", session) << true << 8 << up;
-    }
-}
-
-void TestSupervisionForms::commandsWaitingAtTheClose()
-{
-    QFETCH(bool, sectors);
-    QFETCH(int, count);
-    QFETCH(bool, sessionUp);
-    MonitoredCentral monitored;
-    monitored.form->setDisplayDelays({});
-    // The central's sectors are disarmed, armed total, partial, with exclusion, and again.
-    QByteArrayList bodies{"18152000001"};
-    QStringList texts{u"Activer sortie 001"_s};
-    if (sectors) {
-        bodies.clear();
-        texts.clear();
-        for (int s = 0; s < count; ++s) {
-            const bool disarmed = s % 4 == 0;
-            bodies << (disarmed ? "183402" : "181402") + QByteArray::number(s).rightJustified(2, '0') + "000";
-            texts << (disarmed ? u"Marche totale, Secteur "_s : u"Arrêt, Secteur "_s) + QString::number(s + 1);
-        }
-    }
-    qsizetype before = -1;
-    bool shown = false;
-    WhenModalShown([&](QWidget *modal) {
-        auto *form = qobject_cast<QDialog *>(modal);
-        QVERIFY(form);
-        monitored.recorder.answers = QList<ui::Answer>(count, ui::Answer::Yes);
-        QToolButton *exit = nullptr;
-        QLabel *link = nullptr;
-        if (auto *sectorForm = qobject_cast<TForm_Cde_Secteur *>(form)) {
-            QTRY_COMPARE_WITH_TIMEOUT(sectorForm->display().PollStep(), int(SectorDisplay::AllAsked), 20000);
-            // A new round: the commands wait for its end.
-            sectorForm->SpeedButton_Rafraichir->click();
-            for (int s = 0; s < count; ++s)
-                sectorForm->rows[size_t(s)].CheckBox_MES->click();
-            exit = sectorForm->ExitBtn;
-            link = sectorForm->Label_CmdInd_Etat_Secteur;
-        } else {
-            auto *outputForm = qobject_cast<TForm_Cde_Sorties *>(form);
-            QVERIFY(outputForm);
-            QTRY_VERIFY_WITH_TIMEOUT(outputForm->display().laidOut(), 20000);
-            emit outputForm->Shape_S[1]->pressed();
-            exit = outputForm->ExitBtn;
-            link = outputForm->Label_NoAnswer;
-        }
-        QCOMPARE(monitored.recorder.messages.size(), count);
-        before = monitored.side.bodies.size();
-        if (!sessionUp) {
-            monitored.central.dropConnection();
-            QTRY_COMPARE_WITH_TIMEOUT(link->text(), u"Connexion perdue."_s, 20000);
-            QCOMPARE(monitored.recorder.messages.size(), count + 1);
-            QCOMPARE(monitored.recorder.messages.last().text,
-                     u"Connexion perdue, commandes non envoyées à la centrale :\n"_s + texts.join(u'\n'));
-        }
-        shown = true;
-        exit->click();
-        if (sessionUp) {
-            QVERIFY(form->isVisible());
-            QVERIFY(!exit->isEnabled());
-            QCOMPARE(link->text(), u"Envoi des commandes en attente."_s);
-        } else {
-            QVERIFY(!form->isVisible());
-        }
-    });
-    if (sectors)
-        monitored.form->SpeedButton_Cde_Secteur->click();
-    else
-        monitored.form->SpeedButton_Sorties->click();
-    QVERIFY(shown);
-    if (sessionUp) {
-        QTRY_COMPARE_WITH_TIMEOUT(monitored.side.bodies.size(), before + count, 20000);
-        QCOMPARE(monitored.side.bodies.mid(before), bodies);
-    } else {
-        QTest::qWait(3 * MonitoringPollDelays{}.tick);
-        QCOMPARE(monitored.side.bodies.size(), before);
-        QCOMPARE(monitored.recorder.messages.size(), count + 1);
-    }
-    QCOMPARE(monitored.side.joinedReads, QByteArrayList());
-    QCOMPARE(monitored.side.badLines, 0);
-}
-
-// The connection lost with the output tests open and nothing waiting: the
 // display says so, and a press asks nothing and sends nothing.
 void TestSupervisionForms::commandsOfALostSession()
 {
@@ -780,6 +606,7 @@ void TestSupervisionForms::lossShownInTheStateDisplays()
 void TestSupervisionForms::silenceIsShown()
 {
     MonitoredCentral monitored;
+    monitored.form->setDisplayDelays(ShortTimeout);
     monitored.side.silentTo.insert("18150000000");
     WhenModalShown([&](QWidget *modal) {
         auto *form = qobject_cast<TForm_Module *>(modal);
