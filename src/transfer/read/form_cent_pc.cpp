@@ -202,8 +202,9 @@ void TForm_Cent_PC::onSaving(const QString &block, int left)
 {
     if (m_labelBeforeSaving.isNull())
         m_labelBeforeSaving = Label_progression->text();
+    // A block's name may end with a full stop of its own ("Lecteur Prox.").
     Label_progression->setText(
-        QStringLiteral("Enregistrement des blocs lus : %1. Blocs restants : %2.").arg(block).arg(left));
+        QStringLiteral("Enregistrement des blocs lus : %1 Blocs restants : %2.").arg(WithFullStop(block)).arg(left));
     Button_connect->setText(QStringLiteral("&Connexion"));
     Button_connect->setEnabled(false);
 }

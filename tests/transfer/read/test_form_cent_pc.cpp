@@ -291,6 +291,8 @@ private slots:
     void interruptedRead();
     void waitForTheDisk_data();
     void waitForTheDisk();
+    void savingNamesTheBlock_data();
+    void savingNamesTheBlock();
 };
 
 // The blocks the form lists for the open site; the keypad and reader blocks
@@ -875,6 +877,25 @@ void TestFormCentPc::waitForTheDisk()
     QVERIFY2(bench.messages.texts().last().startsWith(stop ? "Transmission arrêtée." : "Fin de transmission"),
              qPrintable(bench.messages.texts().last()));
     bench.verifyIdle();
+}
+
+// The block being saved is named as the block list names it, the readers'
+// with the full stop their name ends with.
+void TestFormCentPc::savingNamesTheBlock_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("sectors") << "Secteurs" << "Enregistrement des blocs lus : Secteurs. Blocs restants : 3.";
+    QTest::newRow("readers") << "Lecteur Prox." << "Enregistrement des blocs lus : Lecteur Prox. Blocs restants : 3.";
+}
+
+void TestFormCentPc::savingNamesTheBlock()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, shown);
+    FormBench bench("7440", "306/xxx", 2);
+    emit bench.form->sequencer().saving(block, 3);
+    QCOMPARE(bench.form->Label_progression->text(), shown);
 }
 
 VARNELIS_UI_TEST_MAIN(TestFormCentPc)
