@@ -7,6 +7,13 @@
 # (dBase tables, frames, replies, whole reads): label "parser" and target
 # parser_tests, which CI builds again with sanitizers.
 add_custom_target(parser_tests)
+# The limit of a test's run: the sanitizers make a test two to three times
+# slower, a busy machine more. A test registered apart takes the same.
+if(VARNELIS_SANITIZE)
+  set(VARNELIS_TEST_TIMEOUT 900)
+else()
+  set(VARNELIS_TEST_TIMEOUT 300)
+endif()
 add_library(varnelis_offscreen_default OBJECT ${PROJECT_SOURCE_DIR}/tests/support/offscreen_default.cpp)
 target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
 
@@ -19,12 +26,7 @@ function(varnelis_add_test name)
     VARNELIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VARNELIS_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  # The sanitizers make a test two to three times slower, a busy machine more.
-  if(VARNELIS_SANITIZE)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-  else()
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
-  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
   if(ARG_PARSER)
     set_tests_properties(${name} PROPERTIES LABELS parser)
     add_dependencies(parser_tests ${name})

@@ -1,16 +1,23 @@
 // Every window of the program opens whole inside the screen's available
-// area, centred where the program centres it, at the size it is shown at:
+// area, centred where the program centres it, at the size it settles at:
 // each is opened the way the installer opens it (a command of the main
 // window, then the buttons of the forms it opens), over the largest site
-// of the model with the most controls. The screen is the size that
-// VARNELIS_TEST_SCREEN gives ("1280x800"), 1024 x 768 by default.
+// of the model with the most controls. On Qt's offscreen platform the
+// screen is the size that VARNELIS_TEST_SCREEN gives ("1280x800"), 1024 x
+// 768 by default; on a display (QT_QPA_PLATFORM=xcb, as
+// tests/support/under_window_manager.sh runs it) each window is checked as
+// the X server has it, framed by the window manager, inside the work area
+// that the desktop's panel leaves.
 #include "app/sdi_app_form.h"
 #include "app/site_commands.h"
 #include "app/user_password.h"
 #include "platform/ui/application.h"
+#include "site/data_root.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "supervision/form_monitoring.h"
+#include "transfer/read/form_cent_pc.h"
+#include "support/desktop_frame.h"
 #include "support/fixture_data_root.h"
 #include "support/largest_site.h"
 #include "support/message_recorder.h"
@@ -54,9 +61,28 @@ struct Opening {
     QString name;
     std::function<void(QWidget *)> open;
     Centre centre = Centre::Screen;
+    int times = 1; // opened, checked and closed again, in a row
 };
 
 using Walk = QList<Opening>;
+
+// How many windows a walk opens.
+int WindowsOpened(const Walk &walk)
+{
+    int windows = 0;
+    int repeats = 1;
+    for (const Opening &opening : walk) {
+        repeats *= opening.times;
+        windows += repeats;
+    }
+    return windows;
+}
+
+Opening Times(int times, Opening opening)
+{
+    opening.times = times;
+    return opening;
+}
 
 Opening Command(const QString &action, Centre centre = Centre::Screen)
 {
@@ -118,29 +144,42 @@ QString Describe(const QRect &r)
     return QStringLiteral("(%1, %2) %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// What keeps a shown window from standing whole and centred, one line a fault.
+// A window opens, and a window manager frames it, in their own time, more
+// so on a busy machine.
+constexpr int SettleTimeoutMs = 20000;
+
+// What keeps a window from standing whole and centred now, one line a fault.
+QStringList FaultsNow(const QWidget *window, Centre centre)
+{
+    const DesktopFrame shown = FrameOnDesktop(window);
+    if (!shown.framed)
+        return {Describe(window) + QStringLiteral(" never framed by the window manager")};
+    QStringList faults;
+    if (!shown.area.contains(shown.frame))
+        faults << QStringLiteral("%1 at %2, outside %3").arg(Describe(window), Describe(shown.frame), Describe(shown.area));
+    QRect around = shown.area;
+    if (centre == Centre::Owner)
+        around = FrameOnDesktop(window->parentWidget()->window()).frame;
+    const QPoint offCentre = shown.frame.center() - around.center();
+    if (centre != Centre::None && (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1))
+        faults << QStringLiteral("%1 at %2, not centred on %3").arg(Describe(window), Describe(shown.frame), Describe(around));
+    return faults;
+}
+
+// What keeps a shown window from standing whole and centred once it has
+// settled as the installer sees it: painted, the size changes its first
+// paint asked for made, and framed by the window manager.
 QStringList PlacementFaults(QWidget *window, Centre centre)
 {
-    // Settled as the installer sees it: painted, and the size changes its
-    // first paint asked for made.
     if (!QTest::qWaitForWindowExposed(window))
         return {Describe(window) + QStringLiteral(" never shown")};
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
     }
-    QStringList faults;
-    const QRect area = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    if (!area.contains(frame))
-        faults << QStringLiteral("%1 at %2, outside %3").arg(Describe(window), Describe(frame), Describe(area));
-    QRect around = area;
-    if (centre == Centre::Owner)
-        around = window->parentWidget()->window()->frameGeometry();
-    const QPoint offCentre = frame.center() - around.center();
-    if (centre != Centre::None && (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1))
-        faults << QStringLiteral("%1 at %2, not centred on %3").arg(Describe(window), Describe(frame), Describe(around));
-    return faults;
+    if (QTest::qWaitFor([&] { return FaultsNow(window, centre).isEmpty(); }, SettleTimeoutMs))
+        return {};
+    return FaultsNow(window, centre);
 }
 
 // Closes a window as its close button does; a question on the way out is
@@ -172,6 +211,13 @@ public:
         if (walk.isEmpty() || QTest::currentTestFailed())
             return;
         const Opening opening = walk.takeFirst();
+        for (int time = 0; time < opening.times && !QTest::currentTestFailed(); ++time)
+            open(from, opening, walk);
+    }
+
+private:
+    void open(QWidget *from, const Opening &opening, const Walk &walk)
+    {
         QWidget *const before = QApplication::activeModalWidget();
         bool caught = false;
         QTimer watch;
@@ -193,7 +239,7 @@ public:
         opening.open(from);
         // A window the program shows without a modal run stays open here.
         if (!caught && !QTest::currentTestFailed())
-            QTRY_VERIFY2_WITH_TIMEOUT(caught, qPrintable(opening.name + QStringLiteral(" opened no window")), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(caught, qPrintable(opening.name + QStringLiteral(" opened no window")), SettleTimeoutMs);
         watch.stop();
     }
 };
@@ -214,6 +260,7 @@ private slots:
     void everyWindowOpensWholeAndCentred_data();
     void everyWindowOpensWholeAndCentred();
     void findDialogStaysBesideTheHistory();
+    void startUpBoxOpensCentred();
 
 private:
     // The main window over the open site, shown.
@@ -228,6 +275,12 @@ private:
 void TestWindowPlacement::initTestCase()
 {
     QVERIFY(m_settings.isValid());
+    if (OnX11()) {
+        // The desktop as the installer's: a panel keeps room for itself.
+        const QRect area = DesktopWorkArea();
+        QVERIFY2(!area.isEmpty() && area.height() < QGuiApplication::primaryScreen()->geometry().height(),
+                 "no panel on the display");
+    }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     Site_Bd = new TSite_Bd(this);
 }
@@ -361,6 +414,23 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
                                                         ->click();
                                                 }},
          Click("BitBtn_Wan_Dynam")});
+    // The end box of a whole read cut short, which names every block.
+    const auto readCutShort = [](ReadOutcome outcome) -> Opening {
+        return {QStringLiteral("Connexion"), [outcome](QWidget *shown) {
+                    auto *form = qobject_cast<TForm_Cent_PC *>(shown);
+                    QVERIFY(form);
+                    ReadResult result;
+                    result.outcome = outcome;
+                    result.block = QStringLiteral("Transmetteur");
+                    result.written = {"Secteurs", "Codes", "Familles", "M.E.S automatique", "Entrées", "Sorties",
+                                      "Claviers", "Paramétres"};
+                    result.unread = {"Transmetteur", "Imprimante", "Belcastrone", "Interface GSM", "Badges",
+                                     "Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN", "Automate", "Horloges"};
+                    emit form->sequencer().finished(result);
+                }};
+    };
+    row("reading, link lost: the box", {Command("Menu_Transfert_CentralePC"), readCutShort(ReadOutcome::LinkLost)});
+    row("reading, Stop: the box", {Command("Menu_Transfert_CentralePC"), readCutShort(ReadOutcome::Stopped)});
     row("keypad, network settings", {Command("Menu_Transfert_Emul_Clavier"), Click("SpeedButton_IP")});
 
     const Opening monitoring = Handler("Monitoring", &TSDIAppForm::Menu_Transfert_MonitoringClick);
@@ -370,6 +440,7 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
     row("monitoring, sectors", {monitoring, Call("Secteurs", &TForm_Monitoring::SpeedButton_Cde_SecteurClick)});
     row("monitoring, outputs", {monitoring, Call("Sorties", &TForm_Monitoring::SpeedButton_SortiesClick)});
     row("monitoring, network settings", {monitoring, Click("SpeedButton_IP")});
+    row("monitoring, network settings, 10 times", {monitoring, Times(10, Click("SpeedButton_IP"))});
     row("monitoring, font", {monitoring, {QStringLiteral("Taille caractéres"), [](QWidget *shown) {
                                               static_cast<TForm_Monitoring *>(shown)->Taillecaractres1->trigger();
                                           }}});
@@ -387,7 +458,7 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred()
     runner.run(&*m_mainWindow, walk);
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(runner.opened.size(), walk.size());
+    QCOMPARE(runner.opened.size(), WindowsOpened(walk));
     QVERIFY2(runner.faults.isEmpty(), qPrintable(runner.faults.join(QLatin1Char('\n'))));
 }
 
@@ -414,13 +485,38 @@ void TestWindowPlacement::findDialogStaysBesideTheHistory()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
+// A box the start-up shows before the main window, over no window: the
+// sites' template cannot be copied.
+void TestWindowPlacement::startUpBoxOpensCentred()
+{
+    const QTemporaryDir folders;
+    QVERIFY(folders.isValid());
+    const QDir root(folders.path());
+    QVERIFY(root.mkpath(QStringLiteral("program")) && root.mkpath(QStringLiteral("template/modele")));
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("template/modele/lien"))));
+    WalkRunner runner;
+    runner.run(nullptr, {{QStringLiteral("start-up"), [&](QWidget *) {
+                              try {
+                                  ResolveDataRoot(root.filePath(QStringLiteral("program")),
+                                                  root.filePath(QStringLiteral("user")),
+                                                  root.filePath(QStringLiteral("template")));
+                              } catch (...) {
+                                  ui::ReportCurrentException();
+                              }
+                          }}});
+    QCOMPARE(runner.opened.size(), 1);
+    QVERIFY2(runner.faults.isEmpty(), qPrintable(runner.faults.join(QLatin1Char('\n'))));
+}
+
 int main(int argc, char *argv[])
 {
     const QString asked = qEnvironmentVariable("VARNELIS_TEST_SCREEN", QStringLiteral("1024x768"));
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(asked);
     QTemporaryDir configuration;
-    if (!size.hasMatch() ||
-        !UseOffscreenScreen(configuration, QSize(size.captured(1).toInt(), size.captured(2).toInt()))) {
+    // A display has the screen it has.
+    const bool offscreen = qgetenv("QT_QPA_PLATFORM") == "offscreen";
+    if (offscreen && (!size.hasMatch() || !UseOffscreenScreen(configuration, QSize(size.captured(1).toInt(),
+                                                                                   size.captured(2).toInt())))) {
         qCritical("VARNELIS_TEST_SCREEN: no screen of %s", qPrintable(asked));
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -14,13 +15,55 @@ namespace ui {
 namespace {
 
 const char *const CentringProperty = "varnelisCentring";
-// The frame's top left where the placement last centred the window; none
-// once the window stands where the program put it itself.
-const char *const CentredAtProperty = "varnelisCentredAt";
 
 // Moving or resizing a window sends events of its own, which are the
 // placement's, not the program's.
 bool placing = false;
+
+// What the placement knows of a shown window, kept beside it. A window
+// manager frames a window after it is shown, and reports each geometry the
+// window had on the way, late: the placement tells those reports from the
+// installer's moves by the positions and sizes it has seen the program and
+// itself give the window since it was shown.
+class Placement : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Placed by the rules whenever its size or frame changes, until the
+    // installer moves or resizes it.
+    bool followed = true;
+    // Centred, rather than kept where the program put it.
+    bool centred = true;
+    // The frame's margins it was last placed with.
+    QMargins margins;
+    QList<QPoint> positions; // of the frame
+    QList<QSize> sizes;
+
+    void see(const QRect &frame, const QSize &size)
+    {
+        Remember(positions, frame.topLeft());
+        Remember(sizes, size);
+    }
+
+private:
+    // The latest ones: a report comes soon after what it reports.
+    template <class Value>
+    static void Remember(QList<Value> &seen, const Value &value)
+    {
+        if (seen.contains(value))
+            return;
+        if (seen.size() == 32)
+            seen.removeFirst();
+        seen << value;
+    }
+};
+
+Placement &PlacementOf(QWidget *window)
+{
+    auto *placement = window->findChild<Placement *>(QString(), Qt::FindDirectChildrenOnly);
+    return placement ? *placement : *new Placement(window);
+}
 
 bool IsPlaced(const QWidget *widget)
 {
@@ -46,12 +89,26 @@ QRect AvailableArea(const QWidget *window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The window manager's frame as the window system has it now; none before
+// the window is framed.
+QMargins FrameMargins(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect Frame(const QWidget *window)
+{
+    return window->geometry().marginsAdded(FrameMargins(window));
+}
+
 // A window that can be resized is made no larger than the area, frame
 // included; a fixed one keeps its size.
 void FitInto(QWidget *window, const QRect &area)
 {
-    const QSize decoration = window->frameGeometry().size() - window->size();
-    const QSize fitted = window->size().boundedTo(area.size() - decoration).expandedTo(window->minimumSize());
+    const QMargins margins = FrameMargins(window);
+    const QSize room = area.size() - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
     if (fitted != window->size())
         window->resize(fitted);
 }
@@ -59,14 +116,21 @@ void FitInto(QWidget *window, const QRect &area)
 // Moves the window's frame to `corner`, or as near as keeps it inside the
 // area; a frame larger than the area keeps its top left inside, where the
 // title bar and the first controls are.
-QPoint MoveFrame(QWidget *window, QPoint corner, const QRect &area)
+void MoveFrame(QWidget *window, QPoint corner, const QRect &area)
 {
-    const QSize frame = window->frameGeometry().size();
+    const QMargins margins = FrameMargins(window);
+    const QSize frame = Frame(window).size();
     corner.setX(std::max(area.left(), std::min(corner.x(), area.x() + area.width() - frame.width())));
     corner.setY(std::max(area.top(), std::min(corner.y(), area.y() + area.height() - frame.height())));
-    if (corner != window->frameGeometry().topLeft())
-        window->move(corner); // a window's position is its frame's
-    return corner;
+    if (corner != Frame(window).topLeft()) {
+        // The window's own geometry, from the frame the window system has
+        // now; a move is placed by the program, which the placement is not.
+        const bool resized = window->testAttribute(Qt::WA_Resized);
+        const bool moved = window->testAttribute(Qt::WA_Moved);
+        window->setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window->size()));
+        window->setAttribute(Qt::WA_Resized, resized);
+        window->setAttribute(Qt::WA_Moved, moved);
+    }
 }
 
 void Centre(QWidget *window, const QRect &area)
@@ -74,44 +138,74 @@ void Centre(QWidget *window, const QRect &area)
     QRect around = area;
     const QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (owner && owner->isVisible() && window->property(CentringProperty).toInt() == int(Centring::Owner))
-        around = owner->frameGeometry();
-    const QSize frame = window->frameGeometry().size();
-    const QPoint corner(around.x() + (around.width() - frame.width()) / 2,
-                        around.y() + (around.height() - frame.height()) / 2);
-    window->setProperty(CentredAtProperty, MoveFrame(window, corner, area));
+        around = Frame(owner);
+    const QSize frame = Frame(window).size();
+    MoveFrame(window,
+              QPoint(around.x() + (around.width() - frame.width()) / 2,
+                     around.y() + (around.height() - frame.height()) / 2),
+              area);
+}
+
+// Fitted, then centred or brought inside where it stands.
+void Place(QWidget *window, Placement &placement, const QRect &area)
+{
+    placement.see(Frame(window), window->size());
+    FitInto(window, area);
+    if (placement.followed && placement.centred)
+        Centre(window, area);
+    else
+        MoveFrame(window, Frame(window).topLeft(), area);
+    placement.margins = FrameMargins(window);
+    placement.see(Frame(window), window->size());
 }
 
 void PlaceShown(QWidget *window, const QRect &area)
 {
+    Placement &placement = PlacementOf(window);
+    placement.followed = true;
+    // Put somewhere by the program: kept there, inside the area.
+    placement.centred = !window->testAttribute(Qt::WA_Moved);
+    placement.positions.clear();
+    placement.sizes.clear();
     // A form that sets itself up when it is shown has changed its contents:
     // its size follows them before it is measured.
     if (QLayout *layout = window->layout())
         layout->activate();
-    FitInto(window, area);
-    if (window->testAttribute(Qt::WA_Moved)) {
-        // Put somewhere by the program: kept there, inside the area.
-        window->setProperty(CentredAtProperty, QVariant());
-        MoveFrame(window, window->frameGeometry().topLeft(), area);
-    } else {
-        Centre(window, area);
-    }
+    Place(window, placement, area);
     // As a dialog does: the next showing places the window afresh, unless
     // the program moves it before.
     window->setAttribute(Qt::WA_Moved, false);
 }
 
+// A size the program gave a shown window: placed again while it stands
+// where it was placed, else its centre kept.
 void FollowResize(QWidget *window, const QResizeEvent &event, const QRect &area)
 {
     if (!window->isVisible() || !event.oldSize().isValid())
         return;
-    const QVariant centredAt = window->property(CentredAtProperty);
-    if (centredAt.isValid() && centredAt.toPoint() == window->frameGeometry().topLeft()) {
-        // Still where it opened: centred at its new size.
-        Centre(window, area);
-        return;
+    Placement &placement = PlacementOf(window);
+    if (!placement.followed) {
+        const QSize change = event.oldSize() - window->size();
+        MoveFrame(window, Frame(window).topLeft() + QPoint(change.width() / 2, change.height() / 2), area);
     }
-    const QSize change = event.oldSize() - window->size();
-    MoveFrame(window, window->frameGeometry().topLeft() + QPoint(change.width() / 2, change.height() / 2), area);
+    Place(window, placement, area);
+}
+
+// What the window system reports: the window manager's frame, which comes
+// after the window is shown, or a change the installer made.
+void FollowWindowSystem(QWidget *window, const QRect &area)
+{
+    if (!window->isVisible())
+        return;
+    Placement &placement = PlacementOf(window);
+    if (FrameMargins(window) != placement.margins) {
+        Place(window, placement, area);
+    } else if (window->windowHandle()->isExposed() && (!placement.positions.contains(Frame(window).topLeft()) ||
+                                                      !placement.sizes.contains(window->size()))) {
+        // Before the window is mapped, only reports of what the program
+        // asked come, late.
+        placement.followed = false;
+    }
 }
 
 } // namespace
@@ -127,29 +221,50 @@ void CentreWindow(QWidget *window)
     const QRect area = AvailableArea(window);
     if (!area.isEmpty() && window->isVisible() && IsPlaced(window)) {
         const QScopedValueRollback guard(placing, true);
-        Centre(window, area);
+        Placement &placement = PlacementOf(window);
+        placement.followed = true;
+        placement.centred = true;
+        Place(window, placement, area);
     }
 }
 
 void FollowWindowEvent(QObject *receiver, const QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The window system's own events (the user moving or resizing a window)
-    // are left alone.
-    if ((type != QEvent::Show && type != QEvent::Resize) || event->spontaneous() || placing ||
-        !receiver->isWidgetType())
+    if (placing)
         return;
-    auto *window = static_cast<QWidget *>(receiver);
-    if (!IsPlaced(window))
+    QWidget *window = nullptr;
+    if (type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move) {
+        if (receiver->isWidgetType())
+            window = static_cast<QWidget *>(receiver);
+    } else if (type == QEvent::Expose) {
+        // A window manager may frame a window without moving it: the frame
+        // is known by the time the window is first exposed.
+        if (receiver->isWindowType())
+            window = QWidget::find(static_cast<QWindow *>(receiver)->winId());
+    }
+    if (!window || !IsPlaced(window))
         return;
     const QRect area = AvailableArea(window);
     if (area.isEmpty())
         return;
     const QScopedValueRollback guard(placing, true);
-    if (type == QEvent::Show)
+    if (type == QEvent::Expose || (event->spontaneous() && type != QEvent::Show)) {
+        FollowWindowSystem(window, area);
+    } else if (type == QEvent::Show) {
         PlaceShown(window, area);
-    else
+    } else if (type == QEvent::Resize) {
         FollowResize(window, static_cast<const QResizeEvent &>(*event), area);
+    } else if (window->isVisible()) {
+        // Moved by the program once shown: kept there from now on. Qt's own
+        // moves (geometry held back while the window was hidden) are not.
+        Placement &placement = PlacementOf(window);
+        if (window->testAttribute(Qt::WA_Moved))
+            placement.followed = false;
+        placement.see(Frame(window), window->size());
+    }
 }
 
 } // namespace ui
+
+#include "window_placement.moc"

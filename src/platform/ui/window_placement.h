@@ -7,16 +7,18 @@ class QWidget;
 namespace ui {
 
 // Every window of the program (forms, dialogs, message boxes, previews, the
-// main window) opens whole inside the available area of its screen, what
-// the task bar and the panels leave of it: centred there at the size it is
-// shown at, or on the window that owns it where the form asks for that, or
-// where the program put it before showing it. A window larger than the area
-// opens made to fit when it can be resized. Once shown, a size change of the
-// program's own (a set-up that fits a grid, a page that grows) centres a
-// window that still stands where it opened, and keeps the centre of one the
-// user has moved, its frame inside the area (its top left first, where the
-// title bar is, when it has grown larger than the area). What the user does
-// to a window is left alone.
+// main window) stands whole inside the available area of its screen, what
+// the task bar and the panels leave of it: centred there at the size it
+// settles at, or on the window that owns it where the form asks for that,
+// or where the program put it before showing it. A window larger than the
+// area is made to fit when it can be resized. It is placed when it is
+// shown, and again whenever its size changes (a set-up that fits a grid, a
+// page that grows, a box that wraps its text) or a window manager's frame
+// comes or changes, which happens after the first showing: until the user
+// moves or resizes it, it is centred again; once the user has, its centre
+// is kept, its frame inside the area (its top left first, where the title
+// bar is, when it has grown larger than the area). What the user does to a
+// window is left alone.
 // The application object follows every event through FollowWindowEvent, so
 // no form places itself.
 
@@ -32,7 +34,7 @@ void SetCentring(QWidget *window, Centring centring);
 void CentreWindow(QWidget *window);
 
 // Places a top-level window after the event has been handled: its showing,
-// or a resize the program made.
+// a resize the program made, or what the window system reports of it.
 void FollowWindowEvent(QObject *receiver, const QEvent *event);
 
 } // namespace ui
