@@ -16,7 +16,6 @@
 #include "site/site_bd.h"
 #include "site/site_state.h"
 #include "supervision/form_monitoring.h"
-#include "transfer/read/form_cent_pc.h"
 #include "support/desktop_frame.h"
 #include "support/fixture_data_root.h"
 #include "support/largest_site.h"
@@ -24,6 +23,7 @@
 #include "support/offscreen_screen.h"
 #include "support/program_globals.h"
 #include "support/table_column.h"
+#include "transfer/read/form_cent_pc.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -156,13 +156,15 @@ QStringList FaultsNow(const QWidget *window, Centre centre)
         return {Describe(window) + QStringLiteral(" never framed by the window manager")};
     QStringList faults;
     if (!shown.area.contains(shown.frame))
-        faults << QStringLiteral("%1 at %2, outside %3").arg(Describe(window), Describe(shown.frame), Describe(shown.area));
+        faults << QStringLiteral("%1 at %2, outside %3")
+                      .arg(Describe(window), Describe(shown.frame), Describe(shown.area));
     QRect around = shown.area;
     if (centre == Centre::Owner)
         around = FrameOnDesktop(window->parentWidget()->window()).frame;
     const QPoint offCentre = shown.frame.center() - around.center();
     if (centre != Centre::None && (std::abs(offCentre.x()) > 1 || std::abs(offCentre.y()) > 1))
-        faults << QStringLiteral("%1 at %2, not centred on %3").arg(Describe(window), Describe(shown.frame), Describe(around));
+        faults << QStringLiteral("%1 at %2, not centred on %3")
+                      .arg(Describe(window), Describe(shown.frame), Describe(around));
     return faults;
 }
 
@@ -239,7 +241,8 @@ private:
         opening.open(from);
         // A window the program shows without a modal run stays open here.
         if (!caught && !QTest::currentTestFailed())
-            QTRY_VERIFY2_WITH_TIMEOUT(caught, qPrintable(opening.name + QStringLiteral(" opened no window")), SettleTimeoutMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(caught, qPrintable(opening.name + QStringLiteral(" opened no window")),
+                                      SettleTimeoutMs);
         watch.stop();
     }
 };
@@ -261,6 +264,7 @@ private slots:
     void everyWindowOpensWholeAndCentred();
     void findDialogStaysBesideTheHistory();
     void startUpBoxOpensCentred();
+    void windowMovedByHandKeepsItsCentre();
 
 private:
     // The main window over the open site, shown.
@@ -422,10 +426,10 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
                     ReadResult result;
                     result.outcome = outcome;
                     result.block = QStringLiteral("Transmetteur");
-                    result.written = {"Secteurs", "Codes", "Familles", "M.E.S automatique", "Entrées", "Sorties",
-                                      "Claviers", "Paramétres"};
-                    result.unread = {"Transmetteur", "Imprimante", "Belcastrone", "Interface GSM", "Badges",
-                                     "Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN", "Automate", "Horloges"};
+                    result.written = {"Secteurs", "Codes",   "Familles", "M.E.S automatique",
+                                      "Entrées",  "Sorties", "Claviers", "Paramétres"};
+                    result.unread = {"Transmetteur",  "Imprimante",  "Belcastrone",     "Interface GSM", "Badges",
+                                     "Lecteur Prox.", "Zones vidéo", "Réseaux LAN/WAN", "Automate",      "Horloges"};
                     emit form->sequencer().finished(result);
                 }};
     };
@@ -493,7 +497,8 @@ void TestWindowPlacement::startUpBoxOpensCentred()
     QVERIFY(folders.isValid());
     const QDir root(folders.path());
     QVERIFY(root.mkpath(QStringLiteral("program")) && root.mkpath(QStringLiteral("template/modele")));
-    QVERIFY(QFile::link(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("template/modele/lien"))));
+    QVERIFY(
+        QFile::link(root.filePath(QStringLiteral("program")), root.filePath(QStringLiteral("template/modele/lien"))));
     WalkRunner runner;
     runner.run(nullptr, {{QStringLiteral("start-up"), [&](QWidget *) {
                               try {
@@ -506,6 +511,28 @@ void TestWindowPlacement::startUpBoxOpensCentred()
                           }}});
     QCOMPARE(runner.opened.size(), 1);
     QVERIFY2(runner.faults.isEmpty(), qPrintable(runner.faults.join(QLatin1Char('\n'))));
+}
+
+// A window the installer has moved keeps its centre when the program
+// resizes it, inside the work area, however late the window manager tells.
+void TestWindowPlacement::windowMovedByHandKeepsItsCentre()
+{
+    if (!OnX11())
+        QSKIP("moved by hand under a window manager only");
+    QDialog dialog;
+    dialog.setFixedSize(300, 200);
+    dialog.show();
+    QCOMPARE(PlacementFaults(&dialog, Centre::Screen), QStringList());
+    const QPoint corner(100, 80);
+    MoveByHand(&dialog, corner);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&dialog).frame.topLeft(), corner, SettleTimeoutMs);
+    // Some time later, the program has heard of it.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.frameGeometry().topLeft(), corner, SettleTimeoutMs);
+    const QSize frame = FrameOnDesktop(&dialog).frame.size();
+    dialog.setFixedSize(400, 260);
+    // Its centre kept: 50 and 30 pixels up and left.
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&dialog).frame, QRect(QPoint(50, 50), frame + QSize(100, 60)),
+                              SettleTimeoutMs);
 }
 
 int main(int argc, char *argv[])

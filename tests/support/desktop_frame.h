@@ -40,15 +40,23 @@ inline xcb_connection_t *Connection()
     return connection;
 }
 
+inline xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+{
+    const Owned<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+inline xcb_window_t Root(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
 inline QRect WorkArea(xcb_connection_t *c, xcb_window_t root)
 {
-    static const char name[] = "_NET_WORKAREA";
-    const Owned<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), &std::free);
-    if (!atom)
-        return {};
     const Owned<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+                               nullptr),
         &std::free);
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
         return {};
@@ -65,7 +73,27 @@ inline QRect DesktopWorkArea()
         return QGuiApplication::primaryScreen()->availableGeometry();
     using namespace desktop_frame_detail;
     xcb_connection_t *c = Connection();
-    return WorkArea(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+    return WorkArea(c, Root(c));
+}
+
+// Asks the window manager to move a window's frame to `corner`, as the user
+// does with the mouse (X11 only).
+inline void MoveByHand(const QWidget *window, QPoint corner)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+    // North-west gravity (the frame's top left), x and y given, from the user.
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = uint32_t(corner.x());
+    message.data.data32[2] = uint32_t(corner.y());
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
 }
 
 inline DesktopFrame FrameOnDesktop(const QWidget *window)
@@ -78,8 +106,7 @@ inline DesktopFrame FrameOnDesktop(const QWidget *window)
     xcb_window_t top = xcb_window_t(window->winId());
     xcb_window_t root = XCB_WINDOW_NONE;
     for (;;) {
-        const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr),
-                                                 &std::free);
+        const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr), &std::free);
         if (!tree)
             return found;
         root = tree->root;

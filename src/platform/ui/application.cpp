@@ -36,9 +36,7 @@ Application::Application(int &argc, char **argv)
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
-        const bool handled = QApplication::notify(receiver, event);
-        FollowWindowEvent(receiver, event);
-        return handled;
+        return FollowWindowEvent(receiver, event, [&] { return QApplication::notify(receiver, event); });
     } catch (...) {
         ReportCurrentException();
         return false;

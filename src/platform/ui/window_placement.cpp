@@ -19,6 +19,9 @@ const char *const CentringProperty = "varnelisCentring";
 // Moving or resizing a window sends events of its own, which are the
 // placement's, not the program's.
 bool placing = false;
+// How many of the window system's reports of a window's geometry are being
+// delivered.
+int reportDepth = 0;
 
 // What the placement knows of a shown window, kept beside it. A window
 // manager frames a window after it is shown, and reports each geometry the
@@ -140,10 +143,10 @@ void Centre(QWidget *window, const QRect &area)
     if (owner && owner->isVisible() && window->property(CentringProperty).toInt() == int(Centring::Owner))
         around = Frame(owner);
     const QSize frame = Frame(window).size();
-    MoveFrame(window,
-              QPoint(around.x() + (around.width() - frame.width()) / 2,
-                     around.y() + (around.height() - frame.height()) / 2),
-              area);
+    MoveFrame(
+        window,
+        QPoint(around.x() + (around.width() - frame.width()) / 2, around.y() + (around.height() - frame.height()) / 2),
+        area);
 }
 
 // Fitted, then centred or brought inside where it stands.
@@ -200,8 +203,8 @@ void FollowWindowSystem(QWidget *window, const QRect &area)
     Placement &placement = PlacementOf(window);
     if (FrameMargins(window) != placement.margins) {
         Place(window, placement, area);
-    } else if (window->windowHandle()->isExposed() && (!placement.positions.contains(Frame(window).topLeft()) ||
-                                                      !placement.sizes.contains(window->size()))) {
+    } else if (window->windowHandle()->isExposed() &&
+               (!placement.positions.contains(Frame(window).topLeft()) || !placement.sizes.contains(window->size()))) {
         // Before the window is mapped, only reports of what the program
         // asked come, late.
         placement.followed = false;
@@ -228,28 +231,37 @@ void CentreWindow(QWidget *window)
     }
 }
 
-void FollowWindowEvent(QObject *receiver, const QEvent *event)
+bool FollowWindowEvent(QObject *receiver, const QEvent *event, const std::function<bool()> &deliver)
 {
     const QEvent::Type type = event->type();
-    if (placing)
-        return;
+    const bool geometry = type == QEvent::Move || type == QEvent::Resize;
+    // The window system reports a window's geometry to its QWindow, which
+    // passes it on to the widget: the widget's events meanwhile are not
+    // the program's.
+    const bool reported = geometry && receiver->isWindowType();
+    bool handled = false;
+    {
+        const QScopedValueRollback reporting(reportDepth, reportDepth + (reported ? 1 : 0));
+        handled = deliver();
+    }
+    if (placing || (type != QEvent::Show && type != QEvent::Expose && !geometry))
+        return handled;
     QWidget *window = nullptr;
-    if (type == QEvent::Show || type == QEvent::Resize || type == QEvent::Move) {
-        if (receiver->isWidgetType())
-            window = static_cast<QWidget *>(receiver);
-    } else if (type == QEvent::Expose) {
+    if (receiver->isWindowType()) {
         // A window manager may frame a window without moving it: the frame
         // is known by the time the window is first exposed.
-        if (receiver->isWindowType())
+        if (reported || type == QEvent::Expose)
             window = QWidget::find(static_cast<QWindow *>(receiver)->winId());
+    } else if (receiver->isWidgetType() && reportDepth == 0 && type != QEvent::Expose) {
+        window = static_cast<QWidget *>(receiver);
     }
     if (!window || !IsPlaced(window))
-        return;
+        return handled;
     const QRect area = AvailableArea(window);
     if (area.isEmpty())
-        return;
+        return handled;
     const QScopedValueRollback guard(placing, true);
-    if (type == QEvent::Expose || (event->spontaneous() && type != QEvent::Show)) {
+    if (receiver->isWindowType()) {
         FollowWindowSystem(window, area);
     } else if (type == QEvent::Show) {
         PlaceShown(window, area);
@@ -263,6 +275,7 @@ void FollowWindowEvent(QObject *receiver, const QEvent *event)
             placement.followed = false;
         placement.see(Frame(window), window->size());
     }
+    return handled;
 }
 
 } // namespace ui

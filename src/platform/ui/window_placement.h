@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QEvent;
 class QObject;
 class QWidget;
@@ -33,8 +35,9 @@ void SetCentring(QWidget *window, Centring centring);
 // Centres a shown window again, as when it opened.
 void CentreWindow(QWidget *window);
 
-// Places a top-level window after the event has been handled: its showing,
-// a resize the program made, or what the window system reports of it.
-void FollowWindowEvent(QObject *receiver, const QEvent *event);
+// Delivers an event through `deliver`, then places the top-level window it
+// concerns: on its showing, a resize the program made, or what the window
+// system reports of it. Gives what `deliver` gave.
+bool FollowWindowEvent(QObject *receiver, const QEvent *event, const std::function<bool()> &deliver);
 
 } // namespace ui
