@@ -20,9 +20,10 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+trap 'exit 143' TERM INT
 
 # Waits up to 30 s for a file to hold a line; fails when the process that
-# writes it has ended first.
+# writes it has ended first, with what the desktop's programs said.
 await_line() {
   local file=$1 pid=$2 what=$3
   for _ in $(seq 300); do
@@ -31,6 +32,7 @@ await_line() {
     sleep 0.1
   done
   echo "under_window_manager: $what did not start" >&2
+  tail -n 20 "$work"/*.log >&2 2>/dev/null || true
   exit 1
 }
 

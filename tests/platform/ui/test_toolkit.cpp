@@ -246,9 +246,10 @@ void TestToolkit::fileDialogColumnsShowTheirTexts()
     }
     QVERIFY(header->length() <= list->viewport()->width());
 
+    // Made wider within the screen, which no window passes.
     const int nameWidth = header->sectionSize(0);
-    dialog.resize(dialog.width() + 200, dialog.height());
-    QTRY_COMPARE(header->sectionSize(0), nameWidth + 200);
+    dialog.resize(dialog.width() + 100, dialog.height());
+    QTRY_COMPARE(header->sectionSize(0), nameWidth + 100);
     QVERIFY(header->length() <= list->viewport()->width());
 }
 
