@@ -377,6 +377,7 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
                                              auto *start = shown->findChild<QLineEdit *>(QStringLiteral("DBEdit_TcHeureDebut"));
                                              const QString stored = start->text();
                                              start->setText(QStringLiteral("25h00"));
+                                             start->setModified(true); // as typed
                                              shown->findChild<QAbstractButton *>(QStringLiteral("CancelBtn"))->click();
                                              start->setText(stored);
                                          }}});

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestCyclicTest : public QObject {
     Q_OBJECT
 private slots:
@@ -125,16 +127,28 @@ private slots:
         QFETCH(QString, daysWritten);
         const CyclicTestCheck check = CheckCyclicTest(start, hours, days);
         QCOMPARE(CyclicTestFaultMessage(check.fault), message);
-        QCOMPARE(check.dayPeriod, daysWritten);
+        QCOMPARE(check.dayPeriod, std::optional(daysWritten));
     }
 
     // Which field the last fault names.
     void lastFaultWins()
     {
-        QCOMPARE(CheckCyclicTest("2500", "1200", "01").fault, CyclicTestFault::StartTime);
-        QCOMPARE(CheckCyclicTest("2500", "0000", "01").fault, CyclicTestFault::HourPeriod);
-        QCOMPARE(CheckCyclicTest("2500", "0000", "").fault, CyclicTestFault::DayPeriod);
-        QCOMPARE(CheckCyclicTest("0000", "0010", "01").fault, CyclicTestFault::None);
+        QCOMPARE(CheckCyclicTest(u"2500"_s, u"1200"_s, u"01"_s).fault, CyclicTestFault::StartTime);
+        QCOMPARE(CheckCyclicTest(u"2500"_s, u"0000"_s, u"01"_s).fault, CyclicTestFault::HourPeriod);
+        QCOMPARE(CheckCyclicTest(u"2500"_s, u"0000"_s, u""_s).fault, CyclicTestFault::DayPeriod);
+        QCOMPARE(CheckCyclicTest(u"0000"_s, u"0010"_s, u"01"_s).fault, CyclicTestFault::None);
+    }
+
+    // A value the user did not enter (stored as read from a central) is
+    // neither checked nor rewritten.
+    void valuesNotEnteredAreNotChecked()
+    {
+        QCOMPARE(CheckCyclicTest(std::nullopt, std::nullopt, std::nullopt).fault, CyclicTestFault::None);
+        const CyclicTestCheck check = CheckCyclicTest(std::nullopt, std::nullopt, u"-1"_s);
+        QCOMPARE(check.fault, CyclicTestFault::DayPeriod);
+        QCOMPARE(CheckCyclicTest(u"2500"_s, std::nullopt, std::nullopt).fault, CyclicTestFault::StartTime);
+        QCOMPARE(CheckCyclicTest(std::nullopt, std::nullopt, u"7"_s).dayPeriod, std::optional(u"07"_s));
+        QCOMPARE(CheckCyclicTest(u"0730"_s, u"0000"_s, std::nullopt).dayPeriod, std::nullopt);
     }
 
     void periodRounding_data()

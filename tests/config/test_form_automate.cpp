@@ -58,6 +58,8 @@ private slots:
     void stepMayNotStartItself();
     void delaysArePadded_data();
     void delaysArePadded();
+    void storedDelayKeptWhole_data();
+    void storedDelayKeptWhole();
     void delayTakesOnlyDigits();
     void unusedWritesNoNumber();
     void unknownStoredTextLoadsEmpty_data();
@@ -228,13 +230,41 @@ void TestFormAutomate::delaysArePadded()
     TForm_automate form(nullptr);
     ShowForm(form);
     LoadStep(form, 2);
-    form.SpinEdit_mode_tempo->setText(typed);
+    Retype(form.SpinEdit_mode_tempo, typed);
     form.validateZone();
     QCOMPARE(site.stored(Steps, 2, "TEMPO"), stored);
     QCOMPARE(form.SpinEdit_mode_tempo->text(), stored);
     LoadStep(form, 1);
     LoadStep(form, 2);
     QCOMPARE(form.SpinEdit_mode_tempo->text(), stored);
+}
+
+void TestFormAutomate::storedDelayKeptWhole_data()
+{
+    QTest::addColumn<QString>("delay");
+    QTest::newRow("above the range") << "300";
+    QTest::newRow("not a number") << "1a";
+    QTest::newRow("below the range") << "-1";
+}
+
+// A delay the program cannot take (read from a central) shows whole, and a
+// step stored without the user touching it keeps it.
+void TestFormAutomate::storedDelayKeptWhole()
+{
+    QFETCH(QString, delay);
+    DetectionSite site;
+    StoreStep(2, {"Horloge", "1", "ON", "Sortie", "001", "ON", "010"});
+    StoreRow(Steps, 2, {{"TEMPO", delay}});
+    const QStringList before = StoredStep(site, 2);
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 2);
+    QCOMPARE(form.SpinEdit_mode_tempo->text(), delay);
+    QVERIFY(ValiderShown(form));
+    form.SpinEdit_mode_tempo->setFocus();
+    form.ComboBox_mode_cmde->setFocus();
+    form.validateZone();
+    QCOMPARE(StoredStep(site, 2), before);
 }
 
 // Whatever is typed or pasted, only digits reach the delay, silently.
@@ -298,14 +328,6 @@ void TestFormAutomate::unknownStoredTextLoadsEmpty_data()
                                  << "ACTION"
                                  << "Sirène"
                                  << "ComboBox_action_cmde";
-    QTest::newRow("delay not a number") << "7440"
-                                        << "TEMPO"
-                                        << "1a"
-                                        << "SpinEdit_mode_tempo";
-    QTest::newRow("delay above the range") << "7440"
-                                           << "TEMPO"
-                                           << "300"
-                                           << "SpinEdit_mode_tempo";
 }
 
 // A step shown before must not stand in for a stored text that no entry
@@ -329,12 +351,10 @@ void TestFormAutomate::unknownStoredTextLoadsEmpty()
     LoadStep(form, 2);
     QVERIFY(!ValiderShown(form));
     auto *widget = Child<QWidget>(form, control);
-    if (auto *list = qobject_cast<QComboBox *>(widget)) {
-        QCOMPARE(list->currentIndex(), -1);
-        QVERIFY(list->currentText().isEmpty());
-    } else {
-        QVERIFY(form.SpinEdit_mode_tempo->text().isEmpty());
-    }
+    auto *list = qobject_cast<QComboBox *>(widget);
+    QVERIFY(list);
+    QCOMPARE(list->currentIndex(), -1);
+    QVERIFY(list->currentText().isEmpty());
     const bool eventType = control == QLatin1String("ComboBox_ev_origine");
     const bool actionType = control == QLatin1String("ComboBox_action_cmde");
     QCOMPARE(form.ComboBox_NUM_EV->isVisible(), !eventType);

@@ -15,6 +15,14 @@
 
 namespace {
 
+// A slot's number as the user leaves it in the zone, typed or pasted.
+void TypeNumber(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setModified(true);
+}
+
+
 // Loads a grid row (from 0); the table holds it at the next row (from 1).
 void Load(ui::GridEditForm &form, int row)
 {
@@ -143,7 +151,7 @@ private slots:
         TForm_code form(nullptr);
         ShowForm(form);
         Load(form, row);
-        Child<QLineEdit>(form, "MaskEdit_code")->setText(code);
+        TypeNumber(Child<QLineEdit>(form, "MaskEdit_code"), code);
         const QByteArray before = site.bytes("CODE_20.DBF");
         MessageRecorder recorder;
         Validate(form);
@@ -165,14 +173,14 @@ private slots:
         Child<QComboBox>(form, "ComboBox_famille")->setCurrentIndex(4);
         Child<ui::ChoiceGroup>(form, "Radio_droits")->setCode(QStringLiteral("A"));
         Child<ui::ChoiceGroup>(form, "Radio_contrainte")->setCode(QStringLiteral("O"));
-        Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("2468"));
+        TypeNumber(Child<QLineEdit>(form, "MaskEdit_code"), QStringLiteral("2468"));
         Validate(form);
         QCOMPARE(site.stored("CODE_20.DBF", 4, "FAMILLE"), QStringLiteral("5"));
         QCOMPARE(site.stored("CODE_20.DBF", 4, "DROIT"), QStringLiteral("A"));
         QCOMPARE(site.stored("CODE_20.DBF", 4, "CONT"), QStringLiteral("O"));
 
         Load(form, 17);
-        Child<QLineEdit>(form, "MaskEdit_code")->setText(QStringLiteral("1357"));
+        TypeNumber(Child<QLineEdit>(form, "MaskEdit_code"), QStringLiteral("1357"));
         Child<QComboBox>(form, "ComboBox_famille")->setCurrentIndex(2);
         Child<ui::ChoiceGroup>(form, "Radio_droits")->setCode(QStringLiteral("U"));
         Validate(form);
@@ -326,7 +334,7 @@ private slots:
         TForm_Badge form(nullptr);
         ShowForm(form);
         Load(form, row);
-        Child<QLineEdit>(form, "Edit_Badge")->setText(badge);
+        TypeNumber(Child<QLineEdit>(form, "Edit_Badge"), badge);
         Child<QLineEdit>(form, "MaskEdit_Expire")->setText(expiry);
         const QByteArray before = site.bytes("BADG_20.DBF");
         MessageRecorder recorder;

@@ -153,7 +153,7 @@ private slots:
         Load(form, 1);
         QCOMPARE(Child<QComboBox>(form, "Combo_fonction")->currentIndex(), -1);
         QCOMPARE(Child<ui::ChoiceGroup>(form, "Radio_etat")->index(), -1);
-        QCOMPARE(Spin(form, "SpinEdit_secteur_P")->text(), QString());
+        QCOMPARE(Spin(form, "SpinEdit_secteur_P")->text(), QStringLiteral("7")); // whole, out of the range
         QVERIFY(Child<QCheckBox>(form, "CheckBox_S5")->isChecked());
         Retype(Child<QLineEdit>(form, "Edit_descriptif"), QStringLiteral("Cave"));
         form.validateButton()->click();

@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(recorder.messages.size(), 2);
     }
 
-    // However the user tries to close, a delay out of its range (a stored
-    // zero as well as a typed 61) keeps the form open and is never posted.
+    // However the user tries to close, a delay typed out of its range keeps
+    // the form open and is never posted.
     void closingChecksBothBounds_data()
     {
         QTest::addColumn<QString>("stored");
@@ -80,8 +80,6 @@ private slots:
                                           << "61" << WarningTooLong << false;
         QTest::newRow("typed 61, window") << "5"
                                           << "61" << WarningTooLong << true;
-        QTest::newRow("stored 0, button") << "0" << QString() << "Préavis inférieur à 1 minute." << false;
-        QTest::newRow("stored 0, window") << "0" << QString() << "Préavis inférieur à 1 minute." << true;
     }
 
     void closingChecksBothBounds()
@@ -97,8 +95,7 @@ private slots:
         ShowForm(form);
         MessageRecorder recorder;
         auto *warning = Child<QLineEdit>(form, "DBEdit_Preavert");
-        if (!typed.isEmpty())
-            Retype(warning, typed);
+        Retype(warning, typed);
         QTest::keyClick(&form, Qt::Key_Escape); // not a way out of this form
         if (byWindow)
             form.close();

@@ -184,8 +184,9 @@ private slots:
         }
     }
 
-    // The delay is stored clamped, whichever way the form closes; a stored
-    // delay that is no number opens the form on the minimum.
+    // A typed delay is stored clamped, whichever way the form closes; a
+    // stored one the range cannot hold (read from a central) shows whole and
+    // stays as it is until the user types over it.
     void faultDelay_data()
     {
         QTest::addColumn<QString>("stored");
@@ -202,12 +203,16 @@ private slots:
                            << "1";
         QTest::newRow("damaged row") << "x1"
                                      << ""
-                                     << "1"
-                                     << "1";
+                                     << "x1"
+                                     << "x1";
         QTest::newRow("stored above") << "9999"
                                       << ""
-                                      << "3600"
-                                      << "3600";
+                                      << "9999"
+                                      << "9999";
+        QTest::newRow("stored below, typed over") << "-1"
+                                                  << "0"
+                                                  << "-1"
+                                                  << "1";
     }
 
     void faultDelay()

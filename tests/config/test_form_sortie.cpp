@@ -77,16 +77,18 @@ private slots:
         QTest::newRow("template") << QStringList{"01 ARRET", "Asservie", "1", "POS", "I"} << 0 << 0 << false << "1"
                                   << "POS"
                                   << "Indifférent" << QStringList{"01 ARRET", "Asservie", "1", "POS", "I"};
+        // A time out of its range (read from a central) shows whole and
+        // goes back as it was stored.
         QTest::newRow("timed, long") << QStringList{"07 ALARME", "Temporisée", "500", "NEG", "M"} << 6 << 2 << true
-                                     << "240"
+                                     << "500"
                                      << "NEG"
-                                     << "Marche" << QStringList{"07 ALARME", "Temporisée", "240", "NEG", "M"};
+                                     << "Marche" << QStringList{"07 ALARME", "Temporisée", "500", "NEG", "M"};
         QTest::newRow("latched, empty values")
-            << QStringList{"43 INUTILISEE", "Mémorisée", "0", "", ""} << 42 << 1 << false << "1"
+            << QStringList{"43 INUTILISEE", "Mémorisée", "0", "", ""} << 42 << 1 << false << "0"
             << "NEG"
-            << "Arrêt" << QStringList{"43 INUTILISEE", "Mémorisée", "1", "NEG", "A"};
+            << "Arrêt" << QStringList{"43 INUTILISEE", "Mémorisée", "0", "NEG", "A"};
         QTest::newRow("unknown values") << QStringList{"99 AUTRE", "Clignote", "abc", "X", "Z"} << -1 << -1 << false
-                                        << ""
+                                        << "abc"
                                         << "NEG"
                                         << "Arrêt" << QStringList{"99 AUTRE", "Clignote", "abc", "NEG", "A"};
     }

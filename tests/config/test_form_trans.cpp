@@ -157,7 +157,7 @@ private slots:
         TForm_Trans form(nullptr);
         ShowForm(form);
         auto *delay = Child<ui::SpinEdit>(form, "SpinEdit_retard");
-        QCOMPARE(delay->text(), QStringLiteral("1"));
+        QCOMPARE(delay->text(), QStringLiteral("bad")); // as stored, until typed over
         auto *rings = Child<QLineEdit>(form, "DBEdit_Sonnerie");
         Retype(rings, QStringLiteral("16"));
         QCOMPARE(rings->text(), QStringLiteral("16"));

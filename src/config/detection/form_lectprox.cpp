@@ -46,7 +46,7 @@ TForm_LectProx::TForm_LectProx(QWidget *owner, TSite_Bd &bd)
                             const QString &spinName, int maxLength) {
         auto *edit = addNumberField(table, field, {range, check, above, below}, panel);
         edit->edit()->setObjectName(editName);
-        edit->edit()->setMaxLength(maxLength);
+        edit->edit()->limitLength(maxLength);
         edit->spinButton()->setObjectName(spinName);
         return edit;
     };

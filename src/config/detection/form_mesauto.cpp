@@ -45,7 +45,7 @@ TForm_mesauto::TForm_mesauto(QWidget *owner, TSite_Bd &bd)
                                        QStringLiteral("%1 inférieur à 1 minute.").arg(word)},
                                       this);
         number->edit()->setObjectName(editName);
-        number->edit()->setMaxLength(2);
+        number->edit()->limitLength(2);
         number->edit()->restrictToDigits();
         number->spinButton()->setObjectName(spinName);
         return Group(group, this, {number, Caption(QStringLiteral("1..%1 minutes max").arg(max), this)},

@@ -55,7 +55,7 @@ TForm_secteur::TForm_secteur(QWidget *owner, TSite_Bd &bd)
                                        QStringLiteral("Temporisation %1 < 1s").arg(word)},
                                       this);
         number->edit()->setObjectName(editName);
-        number->edit()->setMaxLength(3);
+        number->edit()->limitLength(3);
         number->spinButton()->setObjectName(spinName);
         return Line(this, {Caption(word, this), number});
     };

@@ -143,9 +143,7 @@ void TForm_sortie::loadZone(dbase::Dataset &row)
     SelectItemText(m_function, ColumnText(row, QStringLiteral("FONCTION")));
     m_mode->setCode(ColumnText(row, QStringLiteral("MODE")));
     showTimeForMode();
-    // A stored time out of its range shows as its nearest bound.
-    const std::optional<int> time = ParseWholeNumber(ColumnText(row, QStringLiteral("TEMP")));
-    m_time->setText(time ? QString::number(TimeRange.clamp(*time)) : QString());
+    m_time->showStored(ColumnText(row, QStringLiteral("TEMP")));
     m_polarity->setCode(ColumnText(row, QStringLiteral("ETAT")) == QLatin1String("POS") ? QStringLiteral("POS")
                                                                                         : QStringLiteral("NEG"));
     m_sectors->load(row);

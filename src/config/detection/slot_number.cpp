@@ -13,6 +13,8 @@ QString SlotNumberDigits(const QLineEdit *edit)
 
 bool AcceptSlotNumber(QLineEdit *edit, dbase::Dataset &table, int recNo, const SlotNumberRule &rule)
 {
+    if (!edit->isModified())
+        return true;
     const QString number = SlotNumberDigits(edit);
     edit->setText(number);
     if (number.isEmpty())

@@ -20,7 +20,8 @@ struct SlotNumberRule {
 // The edit's text without its blanks.
 QString SlotNumberDigits(const QLineEdit *edit);
 
-// Removes the blanks from the edit's number, then accepts an empty number (a
+// Accepts a number the user did not enter (as loaded, read from a central
+// perhaps) as it is. Of one entered, removes the blanks, then accepts an empty number (a
 // free slot, as many as wanted) or one long enough that no row of `table` but `recNo`
 // holds. A short number shows its error box and takes the focus to the
 // edit; one held by another slot shows its error box and leaves the focus

@@ -9,22 +9,25 @@ constexpr int MaxRings = 16;
 
 } // namespace
 
-CyclicTestCheck CheckCyclicTest(const QString &start, const QString &hourPeriod, const QString &dayPeriod)
+CyclicTestCheck CheckCyclicTest(const std::optional<QString> &start, const std::optional<QString> &hourPeriod,
+                                const std::optional<QString> &dayPeriod)
 {
     CyclicTestCheck check;
-    if (!IsValidHeure(start, TimeTextForm::WithoutSeparator))
+    if (start && !IsValidHeure(*start, TimeTextForm::WithoutSeparator))
         check.fault = CyclicTestFault::StartTime;
-    if (hourPeriod == QStringLiteral("0000") || !IsValidHeure(hourPeriod, TimeTextForm::WithoutSeparator))
+    if (hourPeriod &&
+        (*hourPeriod == QStringLiteral("0000") || !IsValidHeure(*hourPeriod, TimeTextForm::WithoutSeparator)))
         check.fault = CyclicTestFault::HourPeriod;
-    const QString days = dayPeriod.trimmed();
-    const std::optional<QString> padded = TwoDigitCount(days);
+    if (!dayPeriod)
+        return check;
+    const std::optional<QString> padded = TwoDigitCount(dayPeriod->trimmed());
     // A count that is no number is refused as a zero one: the form stays
     // open on the field rather than stopping half-way through its checks.
     if (!padded || *padded == QStringLiteral("00")) {
         check.fault = CyclicTestFault::DayPeriod;
         check.dayPeriod = dayPeriod;
     } else {
-        check.dayPeriod = *padded;
+        check.dayPeriod = padded;
     }
     return check;
 }

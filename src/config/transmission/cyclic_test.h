@@ -18,13 +18,16 @@ enum class CyclicTestFault { None, StartTime, HourPeriod, DayPeriod };
 struct CyclicTestCheck {
     CyclicTestFault fault = CyclicTestFault::None;
     // The day count to write back: a count below 10 gains its leading zero.
-    QString dayPeriod;
+    std::optional<QString> dayPeriod;
 };
 
 // The checks made before the form closes, in this order: start time, hour
 // period ("0000" is no period), day count (empty, "0" and "00" are none).
 // A later fault replaces an earlier one, so only the last is reported.
-CyclicTestCheck CheckCyclicTest(const QString &start, const QString &hourPeriod, const QString &dayPeriod);
+// Only the values the user entered are given: one left out (a value stored
+// as read from a central) is not checked, and its day count not rewritten.
+CyclicTestCheck CheckCyclicTest(const std::optional<QString> &start, const std::optional<QString> &hourPeriod,
+                                const std::optional<QString> &dayPeriod);
 
 // The error box's text for a fault.
 QString CyclicTestFaultMessage(CyclicTestFault fault);

@@ -29,7 +29,8 @@ CyclicTestGroup::CyclicTestGroup(const QString &caption, dbase::Dataset *periods
     connect(m_unit->buttons(), &QButtonGroup::idClicked, this, &CyclicTestGroup::applyPeriodChoice);
 
     m_days = Named(new DbEdit(periods, QStringLiteral("TC_DUR_J"), this), QStringLiteral("DBEdit_TcJour"));
-    m_days->setInputMask(QStringLiteral("00;."));
+    // A sign shows a count stored below the range ("-1") whole.
+    m_days->setInputMask(QStringLiteral("#0;."));
     m_days->setFixedWidth(m_days->fontMetrics().horizontalAdvance(QStringLiteral("00h00")) + 16);
     m_hours = Named(new DbTimeEdit(periods, QStringLiteral("TC_DUR_H"), DbTimeEdit::Stored::WithoutSeparator, this),
                     QStringLiteral("DBEdit_TcHeure"));
@@ -71,9 +72,18 @@ void CyclicTestGroup::writePeriod(const QString &fieldName, const QString &value
 
 CyclicTestFault CyclicTestGroup::check()
 {
-    const CyclicTestCheck result = CheckCyclicTest(m_start->timeText(), m_hours->timeText(), m_days->text());
-    if (result.dayPeriod != m_days->text())
-        m_days->setText(result.dayPeriod);
+    // Only what the user entered is checked: a value stored as it was read
+    // from a central stays as it is.
+    const auto entered = [](const QLineEdit *edit, const QString &text) {
+        return edit->isModified() ? std::optional(text) : std::nullopt;
+    };
+    const CyclicTestCheck result = CheckCyclicTest(entered(m_start, m_start->timeText()),
+                                                   entered(m_hours, m_hours->timeText()),
+                                                   entered(m_days, m_days->text()));
+    if (result.dayPeriod && *result.dayPeriod != m_days->text()) {
+        m_days->setText(*result.dayPeriod);
+        m_days->setModified(true);
+    }
     return result.fault;
 }
 

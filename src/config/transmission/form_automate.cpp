@@ -245,8 +245,7 @@ void TForm_automate::loadZone(dbase::Dataset &row)
     SelectItemText(ComboBox_condition, ColumnText(row, QStringLiteral("CONDITION")));
     loadSide(m_action, ColumnText(row, QStringLiteral("ACTION")));
     SelectItemText(ComboBox_mode_cmde, ColumnText(row, QStringLiteral("MODE")));
-    const QString delay = ColumnText(row, QStringLiteral("TEMPO")).trimmed();
-    SpinEdit_mode_tempo->setText(DelayRange.check(delay) == NumberRange::Verdict::InRange ? delay : QString());
+    SpinEdit_mode_tempo->showStored(ColumnText(row, QStringLiteral("TEMPO")));
 }
 
 bool TForm_automate::zoneAccepted()
@@ -277,8 +276,10 @@ void TForm_automate::storeZone(dbase::Dataset &row)
     store(QStringLiteral("ACTION"), ComboBox_action_cmde->currentText());
     store(QStringLiteral("NUM_ACT"), number(ComboBox_action_num));
     store(QStringLiteral("MODE"), ComboBox_mode_cmde->currentText());
-    SpinEdit_mode_tempo->setText(StoredDelay(SpinEdit_mode_tempo->committedText()));
-    store(QStringLiteral("TEMPO"), SpinEdit_mode_tempo->text());
+    // A delay the user did not enter stays as it was stored.
+    if (SpinEdit_mode_tempo->entered())
+        SpinEdit_mode_tempo->setText(StoredDelay(SpinEdit_mode_tempo->committedText()));
+    store(QStringLiteral("TEMPO"), SpinEdit_mode_tempo->committedText());
 }
 
 void TForm_automate::UpdateValiderButton()

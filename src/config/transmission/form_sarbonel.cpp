@@ -38,7 +38,6 @@ TForm_sarbonel::TForm_sarbonel(QWidget *owner, TSite_Bd &bd)
     SpinEdit_retard = Named(new SpinEdit(this), QStringLiteral("SpinEdit_retard"));
     SpinEdit_retard->setMinimum(MinFaultDelay);
     SpinEdit_retard->setMaximum(MaxFaultDelay);
-    SpinEdit_retard->setOutOfRange(SpinEdit::OutOfRange::Clamped);
     auto *delayGroup = Group(QStringLiteral(" &Retard défaut GSM"), this,
                              {SpinEdit_retard, Caption(QStringLiteral("Valeur de 1..3600s"), this)}, Qt::Horizontal);
 

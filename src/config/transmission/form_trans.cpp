@@ -241,9 +241,10 @@ QWidget *TForm_Trans::buildGeneralPage()
     const QStringList transmitConditions{"Indifférent", "Marche", "Arrêt", "Non transmis"};
 
     DBEdit_Sonnerie = Named(new DbEdit(gener, QStringLiteral("REP_SON"), page), QStringLiteral("DBEdit_Sonnerie"));
-    DBEdit_Sonnerie->setInputMask(QStringLiteral("00;."));
+    // A sign shows a count stored below the range ("-1") whole.
+    DBEdit_Sonnerie->setInputMask(QStringLiteral("#0;."));
     DBEdit_Sonnerie->setFixedWidth(DBEdit_Sonnerie->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-    connect(DBEdit_Sonnerie, &QLineEdit::textChanged, this, &TForm_Trans::DBEdit_SonnerieChange);
+    connect(DBEdit_Sonnerie, &QLineEdit::textEdited, this, &TForm_Trans::DBEdit_SonnerieChange);
     auto *secondCall = Named(new DbCheckBox(QStringLiteral("Au 2eme Appel"), gener, QStringLiteral("REP_2AP"), page),
                              QStringLiteral("DBCheckBox1"));
     auto *rings = Line(page, {Caption(QStringLiteral("Nb. Sonnerie "), page), DBEdit_Sonnerie, secondCall});
@@ -260,7 +261,6 @@ QWidget *TForm_Trans::buildGeneralPage()
     SpinEdit_retard = Named(new SpinEdit(page), QStringLiteral("SpinEdit_retard"));
     SpinEdit_retard->setMinimum(MinLineDelay);
     SpinEdit_retard->setMaximum(MaxLineDelay);
-    SpinEdit_retard->setOutOfRange(SpinEdit::OutOfRange::Clamped);
     auto *delay = Group(QStringLiteral(" &Retard RTC "), page,
                         {SpinEdit_retard, Caption(QStringLiteral("Valeur de 1..3600s"), page)}, Qt::Horizontal);
 
@@ -500,8 +500,10 @@ void TForm_Trans::DBEdit_SonnerieChange()
 {
     const QString typed = DBEdit_Sonnerie->text();
     const QString kept = RingCountAsTyped(typed);
-    if (kept != typed)
+    if (kept != typed) {
         DBEdit_Sonnerie->setText(kept);
+        DBEdit_Sonnerie->setModified(true);
+    }
 }
 
 // An IP destination's number is one character, "1" or "2": every key
@@ -528,14 +530,20 @@ bool TForm_Trans::eventFilter(QObject *watched, QEvent *event)
 
 void TForm_Trans::done(int result)
 {
-    const QString rings = DBEdit_Sonnerie->text();
-    const std::optional<QString> padded = TwoDigitCount(rings);
-    if (!padded) {
-        ErrorBox(NotAWholeNumberMessage(rings.trimmed()), DBEdit_Sonnerie);
-        return;
+    // Only a count the user typed is checked: one stored as read from a
+    // central stays as it is.
+    if (DBEdit_Sonnerie->isModified()) {
+        const QString rings = DBEdit_Sonnerie->text();
+        const std::optional<QString> padded = TwoDigitCount(rings);
+        if (!padded) {
+            ErrorBox(NotAWholeNumberMessage(rings.trimmed()), DBEdit_Sonnerie);
+            return;
+        }
+        if (*padded != rings) {
+            DBEdit_Sonnerie->setText(*padded);
+            DBEdit_Sonnerie->setModified(true);
+        }
     }
-    if (*padded != rings)
-        DBEdit_Sonnerie->setText(*padded);
     const CyclicTestFault fault = m_cyclicTest->check();
     if (fault != CyclicTestFault::None) {
         TabbedNotebook_Trans->setCurrentIndex(GeneralPage);

@@ -44,7 +44,9 @@ bool BoundedNumberField::eventFilter(QObject *watched, QEvent *event)
 
 QString BoundedNumberField::problem() const
 {
-    if (!m_edit->link()->field())
+    // A value the user did not enter (one read from a central, out of the
+    // range) stays as it is stored.
+    if (!m_edit->link()->field() || !m_edit->isModified())
         return {};
     const QString text = m_edit->text();
     switch (m_rule.range.check(text)) {
@@ -64,7 +66,7 @@ void BoundedNumberField::edited(const QString &text)
 {
     const NumberRange &range = m_rule.range;
     if (text.isEmpty() || (range.min == 1 && ParseWholeNumber(text) == 0)) {
-        m_edit->setText(QString::number(range.min));
+        showEntered(QString::number(range.min));
         return;
     }
     if (m_rule.check != Check::OnChange)
@@ -77,13 +79,20 @@ void BoundedNumberField::edited(const QString &text)
         break;
     case NumberRange::Verdict::AboveMax:
         ErrorBox(m_rule.aboveMax, m_edit);
-        m_edit->setText(QString::number(range.max));
+        showEntered(QString::number(range.max));
         break;
     case NumberRange::Verdict::BelowMin:
         ErrorBox(m_rule.belowMin, m_edit);
-        m_edit->setText(QString::number(range.min));
+        showEntered(QString::number(range.min));
         break;
     }
+}
+
+// The program writes the value on the user's behalf: it is the user's.
+void BoundedNumberField::showEntered(const QString &text)
+{
+    m_edit->setText(text);
+    m_edit->setModified(true);
 }
 
 void BoundedNumberField::spin(int direction)
@@ -95,7 +104,7 @@ void BoundedNumberField::spin(int direction)
         ErrorBox(NotAWholeNumberMessage(m_edit->text()), m_edit);
         return;
     }
-    m_edit->setText(QString::number(m_rule.range.step(*value, direction)));
+    showEntered(QString::number(m_rule.range.step(*value, direction)));
     if (m_rule.focusAfterSpin)
         m_edit->setFocus();
 }

@@ -21,6 +21,9 @@ class SpinButton;
 //   and never leave the range from inside it.
 // - The range is checked at the moment the form chooses; problem() is what
 //   the form's own checks (when leaving a record, when closing) look at.
+// - Only a value the user entered (typed, or stepped to) is checked: a
+//   stored one outside the range (read from a central) is shown whole and
+//   stays as it is, whatever the user passes through.
 class BoundedNumberField : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +47,9 @@ public:
     SpinButton *spinButton() const { return m_spin; }
     const Rule &rule() const { return m_rule; }
 
-    // What the error box says of the current text; empty when it is in range
-    // or when there is no row to write to.
+    // What the error box says of the current text; empty when it is in
+    // range, when the user has not entered it, or when there is no row to
+    // write to.
     QString problem() const;
 
 protected:
@@ -54,6 +58,7 @@ protected:
 private:
     void edited(const QString &text);
     void spin(int direction);
+    void showEntered(const QString &text);
 
     Rule m_rule;
     DbEdit *m_edit;

@@ -36,6 +36,7 @@ DbEdit::DbEdit(dbase::Dataset *dataset, const QString &fieldName, QWidget *paren
     , m_link(new FieldLink(dataset, fieldName, this))
 {
     connect(m_link, &FieldLink::changed, this, &DbEdit::showValue);
+    connect(m_link, &FieldLink::rowShown, this, [this] { setModified(false); });
     // Writes the edit's text as it stands: a handler of textEdited may have
     // replaced the text that the signal carries.
     connect(this, &QLineEdit::textChanged, this, [this] {
@@ -65,10 +66,20 @@ void DbEdit::applyLengthLimit()
 {
     dbase::Dataset *dataset = m_link->dataset();
     const dbase::Field *f = dataset && dataset->isActive() ? dataset->findField(m_link->fieldName()) : nullptr;
-    int length = f && f->type() == dbase::FieldType::Character ? f->width() : maxLength();
+    int length = f && f->type() == dbase::FieldType::Character ? f->width() : m_typedLength;
     if (m_lengthLimit >= 0)
         length = std::min(length, m_lengthLimit);
-    ShowQuietly(m_showing, [&] { setMaxLength(length); });
+    m_typedLength = length;
+    ShowQuietly(m_showing, [&] { fitLengthTo(text()); });
+}
+
+// A stored value longer than what may be typed shows whole; the limit
+// comes back with the next value shown.
+void DbEdit::fitLengthTo(const QString &value)
+{
+    const int length = std::max<int>(m_typedLength, value.size());
+    if (maxLength() != length)
+        setMaxLength(length);
 }
 
 QSize DbEdit::minimumSizeHint() const
@@ -116,8 +127,12 @@ QString DbEdit::storedText() const
 void DbEdit::showValue()
 {
     const QString value = m_link->value();
-    if (value != storedText())
-        ShowQuietly(m_showing, [&] { setText(value); });
+    if (value == storedText())
+        return;
+    ShowQuietly(m_showing, [&] {
+        fitLengthTo(value);
+        setText(value);
+    });
 }
 
 DbText::DbText(dbase::Dataset *dataset, const QString &fieldName, QWidget *parent)

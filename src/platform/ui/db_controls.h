@@ -27,7 +27,10 @@ class FieldLink;
 // A text edit. Text set by the program is written to the row as well, as a
 // handler's write of a bound edit must be. On a character column it takes
 // the column's width as its maximum length; on a numeric column it lets only
-// digits and signs through.
+// digits and signs through. A stored value is shown whole, even one longer
+// than what may be typed. isModified() tells whether the user has changed
+// the text since the edit showed its row: only such a text is the user's to
+// check.
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -40,7 +43,8 @@ public:
     void storeWithoutBlanks();
     // At most `characters` may be typed, fewer when the column is narrower.
     // The column's width is only known once its table is open, and the limit
-    // then follows it; this one holds whatever opens the table.
+    // then follows it; this one holds whatever opens the table. A longer
+    // stored value still shows whole: the limit binds what is typed.
     void limitLength(int characters);
 
     // A masked edit is wide enough for its whole mask.
@@ -50,12 +54,14 @@ public:
 private:
     void showValue();
     void applyLengthLimit();
+    void fitLengthTo(const QString &value);
     FieldLink *m_link;
     QString storedText() const;
     KeyFilter *m_numberFilter = nullptr;
     bool m_showing = false;
     bool m_withoutBlanks = false;
     int m_lengthLimit = -1; // none
+    int m_typedLength = 32767; // QLineEdit's own
 };
 
 // A read-only title showing a column (a record's name).

@@ -21,6 +21,7 @@ DbTimeEdit::DbTimeEdit(dbase::Dataset *dataset, const QString &fieldName, Stored
     setInputMask(QStringLiteral("00\\h00;") + Blank);
     setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00h00")) + 16);
     connect(m_link, &FieldLink::changed, this, &DbTimeEdit::showValue);
+    connect(m_link, &FieldLink::rowShown, this, [this] { setModified(false); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_showing)
             m_link->write(timeText());

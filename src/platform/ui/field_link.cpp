@@ -18,8 +18,14 @@ FieldLink::FieldLink(dbase::Dataset *dataset, const QString &fieldName, QObject 
         m_writeError.clear();
         emit changed();
     };
-    connect(dataset, &dbase::Dataset::activeChanged, this, refresh);
-    connect(dataset, &dbase::Dataset::currentChanged, this, refresh);
+    const auto showRow = [this, refresh] {
+        if (m_writing)
+            return;
+        refresh();
+        emit rowShown();
+    };
+    connect(dataset, &dbase::Dataset::activeChanged, this, showRow);
+    connect(dataset, &dbase::Dataset::currentChanged, this, showRow);
     // A cancelled edit shows the stored value again.
     connect(dataset, &dbase::Dataset::stateChanged, this, refresh);
     connect(dataset, &dbase::Dataset::fieldChanged, this, [this, refresh](const QString &name) {

@@ -33,6 +33,9 @@ public:
 signals:
     // The control should show value() again.
     void changed();
+    // The control shows a row anew (the dataset opened or moved): what the
+    // user entered before was entered in another row.
+    void rowShown();
 
 private:
     QPointer<dbase::Dataset> m_dataset;

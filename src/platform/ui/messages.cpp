@@ -3,12 +3,58 @@
 #include "platform/dbase/user_error.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace ui {
 namespace {
+
+// Room that a box's title bar, margins and buttons take beside its text.
+constexpr int BoxRoom = 200;
+
+// A text too tall for the screen (the list of a long read) scrolls, so that
+// the box and its buttons stand inside the screen's available area. The box
+// shows it in a label of its own, the one it owns hidden with the same text.
+void FitTextToScreen(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    auto *shown = new QLabel(text);
+    shown->setObjectName(QStringLiteral("Label_texte"));
+    shown->setTextFormat(Qt::PlainText);
+    shown->setTextInteractionFlags(label->textInteractionFlags());
+    shown->setWordWrap(true);
+    const int width = std::min(shown->sizeHint().width(), std::min(area.width() / 2, 500));
+    const int height = shown->heightForWidth(width);
+    if (height <= area.height() - BoxRoom) {
+        delete shown;
+        return;
+    }
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("ScrollBox_texte"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(shown);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), area.height() - BoxRoom);
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->hide();
+    grid->addWidget(scroll, row, column, rows, columns);
+}
 
 class MessageBoxSink final : public MessageSink {
 public:
@@ -22,6 +68,7 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setText(message.text);
         box.setIcon(icon(message.kind));
+        FitTextToScreen(box, message.text);
         QPushButton *yes = box.addButton(
             message.buttons == Buttons::Ok ? QStringLiteral("OK") : ButtonCaption(Answer::Yes), QMessageBox::YesRole);
         QPushButton *last = yes;

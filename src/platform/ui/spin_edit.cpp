@@ -36,7 +36,19 @@ void SpinEdit::setMaximum(int max)
 
 void SpinEdit::setText(const QString &text)
 {
+    m_stored = text;
     lineEdit()->setText(text);
+}
+
+void SpinEdit::showEntered(const QString &text)
+{
+    lineEdit()->setText(text);
+    lineEdit()->setModified(true);
+}
+
+bool SpinEdit::entered() const
+{
+    return lineEdit()->isModified();
 }
 
 int SpinEdit::value() const
@@ -44,24 +56,11 @@ int SpinEdit::value() const
     return ParseWholeNumber(lineEdit()->text()).value_or(m_min);
 }
 
-void SpinEdit::showStored(const QString &stored)
-{
-    if (m_outOfRange == OutOfRange::Clamped) {
-        QString text = stored;
-        fixup(text);
-        setText(text);
-        return;
-    }
-    const std::optional<int> number = ParseWholeNumber(stored);
-    const bool shown = number && *number >= m_min && *number <= m_max;
-    setText(shown ? QString::number(*number) : QString());
-}
-
 QString SpinEdit::committedText() const
 {
+    if (!entered())
+        return m_stored;
     QString text = lineEdit()->text();
-    if (m_outOfRange == OutOfRange::Emptied && text.trimmed().isEmpty())
-        return {};
     fixup(text);
     return text;
 }
@@ -85,7 +84,7 @@ QSize SpinEdit::minimumSizeHint() const
 void SpinEdit::stepBy(int steps)
 {
     const NumberRange range{m_min, m_max};
-    setText(QString::number(range.clamp(value() + steps)));
+    showEntered(QString::number(range.clamp(value() + steps)));
     selectAll();
 }
 
@@ -113,10 +112,12 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
 
 void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
-    QString text = lineEdit()->text();
-    fixup(text);
-    if (text != lineEdit()->text())
-        setText(text);
+    if (entered()) {
+        QString text = lineEdit()->text();
+        fixup(text);
+        if (text != lineEdit()->text())
+            showEntered(text);
+    }
     QAbstractSpinBox::focusOutEvent(event);
 }
 

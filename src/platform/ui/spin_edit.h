@@ -7,10 +7,12 @@
 namespace ui {
 
 // A number edit with up and down arrows, holding free text between a minimum
-// and a maximum. The arrows and the arrow keys step by 1 within the range;
-// when the focus leaves, a value above the maximum becomes the maximum, one
-// below the minimum the minimum, and a text that is no number the minimum.
-// Forms read and write its text.
+// and a maximum. The arrows and the arrow keys step by 1 within the range.
+// The range binds only what the user enters: when the focus leaves a value
+// the user typed or stepped to, one above the maximum becomes the maximum,
+// one below the minimum the minimum, and a text that is no number the
+// minimum. A value the program put there (a stored one, out of the range or
+// not) stays as it is until the user changes it. Forms read and write its text.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 public:
@@ -21,28 +23,19 @@ public:
     void setMinimum(int min);
     void setMaximum(int max);
 
+    // Shows a value of the program's (a default, or a stored value) whole,
+    // as it is: "045", "-7", "61".
     void setText(const QString &text);
+    void showStored(const QString &stored) { setText(stored); }
     // The value as the arrows read it: the text's number, or the minimum.
     int value() const;
-
-    // What the edit makes of a stored value it cannot hold (out of the
-    // range, or no number).
-    enum class OutOfRange {
-        // Shown empty, so that it is written back only once the user enters
-        // a value; an empty edit stores an empty text.
-        Emptied,
-        // Brought into the range (no number: the minimum), so that a damaged
-        // row never stops a form's set-up; an empty edit stores the minimum.
-        Clamped,
-    };
-    void setOutOfRange(OutOfRange outOfRange) { m_outOfRange = outOfRange; }
-
-    // Shows a stored value: a whole number within the range as a number, any
-    // other as setOutOfRange chose.
-    void showStored(const QString &stored);
-    // The text to store: the value the edit settles on when the focus leaves
-    // (the range restored, a text that is no number giving the minimum),
-    // never the raw text, whichever way the form is closed.
+    // Whether the user has typed or stepped a value since the program last
+    // put one.
+    bool entered() const;
+    // The text to store: what the program put, unchanged, until the user
+    // enters a value; then the value the edit settles on when the focus
+    // leaves (the range restored, a text that is no number giving the
+    // minimum), never the raw text, whichever way the form is closed.
     QString committedText() const;
 
     // Where a form refuses the Enter key, it only beeps.
@@ -67,10 +60,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Shows a value the user entered.
+    void showEntered(const QString &text);
+
     int m_min = 0;
     int m_max = 100;
     bool m_enterRefused = false;
-    OutOfRange m_outOfRange = OutOfRange::Emptied;
+    QString m_stored; // what the program last put
 };
 
 } // namespace ui

@@ -18,7 +18,7 @@ ItemRule expiry()
                 if (const std::optional<QDate> date = DateOfBytes(value))
                     row.insert(QStringLiteral("EXPIRE"), date->toString(QStringLiteral("yyyyMMdd")));
                 else
-                    values.refuse(row, QStringLiteral("EXPIRE"), value);
+                    values.refuse(row, QStringLiteral("EXPIRE"), value, true);
                 return std::nullopt;
             }};
 }

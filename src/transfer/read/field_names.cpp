@@ -80,13 +80,14 @@ const QList<FieldEntry> &Entries()
         {"SARBONEL.DBF", "NUM_LG", On("Format numéro téléphone RTC", "Longueur numéro")},
         {"SARBONEL.DBF", "NUM_PREF", On("Format numéro téléphone RTC", "Suppression préfixe")},
         {"SARBONEL.DBF", "NUM_TEL", On("Numéro téléphone GSM", "N° tél.")},
+        {"SARBONEL.DBF", "TC_DUR_J", On("Test cyclique GSM", "Durée")},
         {"DEST.DBF", "PROTOCOLE", OnPage("Destinataires", "", "Protocole")},
         {"DEST.DBF", "NU_CLIENT", OnPage("Destinataires", "", "Code client")},
         {"GENER.DBF", "ACQUIT", OnPage("Généraux", "Mode Acquit")},
         {"GENER.DBF", "REP_SON", OnPage("Généraux", "Réponse transmetteur", "Nb. Sonnerie")},
         {"GENER.DBF", "TG", OnPage("Généraux", "Télégestion")},
         {"GENER.DBF", "PG", OnPage("Généraux", "Paramétrage")},
-        {"GENER1.DBF", "TC_DUR_J", OnPage("Généraux", "Test cyclique RTC")},
+        {"GENER.DBF", "TC_DUR_J", OnPage("Généraux", "Test cyclique RTC", "Durée")},
         {"RESEAU.DBF", "NOM_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Nom d'hôte ou de site")},
         {"RESEAU.DBF", "RES_WIFI",
          OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)", "Nom du réseau sans fil")},
@@ -100,6 +101,26 @@ const QList<FieldEntry> &Entries()
         {"AUTOMATE.DBF", "MODE", On("MODE", "Etat commande")},
     };
     return entries;
+}
+
+struct RangeEntry {
+    const char *file;
+    const char *column;
+    EditorRange range;
+};
+
+// The number fields read from a number byte whose editor takes a range.
+const QList<RangeEntry> &Ranges()
+{
+    static const QList<RangeEntry> ranges{
+        {"SECTEUR.DBF", "TEMPO_ENT", {1, 240}}, {"SECTEUR.DBF", "TEMPO_SORT", {1, 240}},
+        {"ENTREE.DBF", "ZS", {0, 60}},          {"SORTIE.DBF", "TEMP", {1, 240}},
+        {"MESAUTO.DBF", "PREAVIS", {1, 60}},    {"MESAUTO.DBF", "DIFFERE", {1, 90}},
+        {"PROX.DBF", "RELAIS", {0, 180}},       {"PROX.DBF", "CP_RET", {1, 240}},
+        {"PROX.DBF", "CP_AL", {0, 180}},        {"PROX.DBF", "LG", {4, 16}},
+        {"GENER.DBF", "REP_SON", {0, 16}},
+    };
+    return ranges;
 }
 
 // "C4" as the series "C#" and its number 4.
@@ -132,6 +153,14 @@ std::optional<EditorField> FindEditorField(const QString &file, const QString &c
             return field;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<EditorRange> FindEditorRange(const QString &file, const QString &column)
+{
+    for (const RangeEntry &entry : Ranges())
+        if (file == QLatin1String(entry.file) && column == QLatin1String(entry.column))
+            return entry.range;
     return std::nullopt;
 }
 

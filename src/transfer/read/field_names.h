@@ -23,6 +23,16 @@ struct EditorField {
 // under a caption of its own.
 std::optional<EditorField> FindEditorField(const QString &file, const QString &column);
 
+// The values an editor takes in a number field.
+struct EditorRange {
+    int min;
+    int max;
+};
+
+// The range of a number field read from a number byte; nothing for a field
+// whose editor takes every number its byte gives.
+std::optional<EditorRange> FindEditorRange(const QString &file, const QString &column);
+
 // The columns that have an editor's captions, as (file, column); a series
 // by its first column ("C1").
 QList<std::pair<QString, QString>> NamedColumns();

@@ -42,6 +42,9 @@ struct ReadValue {
     QString stored = {}; // Kept, Changed: the text stored
     QByteArray sentBack = {}; // Changed: the bytes a send gives; empty when the send refuses the text
     QString block = {};  // the block's list name, once the block is read
+    // The central sent the value as characters (a date's digits): the end
+    // box shows them as text, not as bytes.
+    bool receivedAsText = false;
 
     bool operator==(const ReadValue &) const = default;
 };

@@ -48,29 +48,55 @@ QString BytesText(const QByteArray &bytes)
 // stays within the screen; the rest are counted.
 constexpr int MaxValuesNamed = 8;
 
+// Lines under their heading, at most MaxValuesNamed of them, the rest
+// counted.
+QString NamedValues(const QString &title, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QStringList named = lines.mid(0, MaxValuesNamed);
+    const qsizetype more = lines.size() - named.size();
+    if (more > 0)
+        named << (more == 1 ? QStringLiteral("et une autre valeur.")
+                            : QStringLiteral("et %1 autres valeurs.").arg(more));
+    return QStringLiteral("\n\n") + title + QStringLiteral(" :\n") + named.join(QLatin1Char('\n'));
+}
+
 // The values of one kind under their heading, one a line, in step order:
 // the block, the field as its editor names it, and what `detail` says.
 QString ValueParagraph(const QString &title, const QList<ReadValue> &values, ReadValue::Kind kind,
                        const std::function<QString(const ReadValue &)> &detail)
 {
     QStringList lines;
-    int more = 0;
     for (const ReadValue &value : values) {
-        if (value.kind != kind)
-            continue;
-        if (lines.size() == MaxValuesNamed) {
-            ++more;
-            continue;
-        }
-        lines << value.block + QStringLiteral(", ") + EditorFieldName(value.file, value.column, value.record) +
-                     QStringLiteral(" : ") + detail(value);
+        if (value.kind == kind)
+            lines << value.block + QStringLiteral(", ") + EditorFieldName(value.file, value.column, value.record) +
+                         QStringLiteral(" : ") + detail(value);
     }
-    if (lines.isEmpty())
-        return {};
-    if (more > 0)
-        lines << (more == 1 ? QStringLiteral("et une autre valeur.")
-                            : QStringLiteral("et %1 autres valeurs.").arg(more));
-    return QStringLiteral("\n\n") + title + QStringLiteral(" :\n") + lines.join(QLatin1Char('\n'));
+    return NamedValues(title, lines);
+}
+
+// A value a send refuses, named as the other values are; a refusal of a
+// whole record or table as the sending form says it.
+QString RefusedForSendLine(const SendRefusal &refusal)
+{
+    const QString field = refusal.block + QStringLiteral(", ") +
+                          EditorFieldName(refusal.file, refusal.field, refusal.record) + QStringLiteral(" : ");
+    switch (refusal.kind) {
+    case SendRefusal::Kind::BadValue:
+        if (refusal.secret)
+            return field + QStringLiteral("valeur secrète");
+        if (refusal.value.isEmpty())
+            return field + QStringLiteral("vide");
+        return field + QStringLiteral("« %1 »").arg(dbase::ShownText(refusal.value));
+    case SendRefusal::Kind::TextTooLong:
+        return field + QStringLiteral("plus des %1 caractères que la centrale accepte").arg(refusal.limit);
+    case SendRefusal::Kind::RecordOutsideModel:
+    case SendRefusal::Kind::FrameTooLong:
+    case SendRefusal::Kind::RowsMissing:
+        break;
+    }
+    return refusal.message();
 }
 
 } // namespace
@@ -119,7 +145,11 @@ QString ReadEndText(const ReadResult &result)
         text +=
             Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
     using Kind = ReadValue::Kind;
-    const auto received = [](const ReadValue &value) { return QStringLiteral("reçu ") + BytesText(value.received); };
+    const auto received = [](const ReadValue &value) {
+        return QStringLiteral("reçu ") +
+               (value.receivedAsText ? QStringLiteral("« %1 »").arg(dbase::ShownText(dbase::fromWindows1252(value.received)))
+                                     : BytesText(value.received));
+    };
     text += ValueParagraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"),
                            result.values, Kind::Kept, [](const ReadValue &value) {
                                return QStringLiteral("« %1 »").arg(dbase::ShownText(value.stored));
@@ -134,9 +164,10 @@ QString ReadEndText(const ReadResult &result)
                            result.values, Kind::NotKept, received);
     text += ValueParagraph(QStringLiteral("Valeurs refusées, laissées telles quelles"), result.values, Kind::Refused,
                            received);
-    if (!result.refusedForSend.isEmpty())
-        text += QStringLiteral("\n\nValeurs refusées à l'envoi vers la centrale :\n") +
-                result.refusedForSend.join(QLatin1Char('\n'));
+    QStringList refusedForSend;
+    for (const SendRefusal &refusal : result.refusedForSend)
+        refusedForSend << RefusedForSendLine(refusal);
+    text += NamedValues(QStringLiteral("Valeurs refusées à l'envoi vers la centrale"), refusedForSend);
     return WithQuotesKeptWhole(text);
 }
 
@@ -410,9 +441,8 @@ void ReadSequencer::findValuesRefusedForSend()
     const ReadingSite &site = m_plan->site();
     TSite_Bd bd;
     try {
-        for (const SendRefusal &refusal :
-             FindRefusedValues(bd, m_plan->siteDir(), {site.modelCode, site.version}, site.lists, m_result.written))
-            m_result.refusedForSend << refusal.message();
+        m_result.refusedForSend =
+            FindRefusedValues(bd, m_plan->siteDir(), {site.modelCode, site.version}, site.lists, m_result.written);
     } catch (const SendPlanError &) {
         // A table that cannot be opened now is the next send's own message.
     }

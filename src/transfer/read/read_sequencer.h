@@ -20,6 +20,7 @@
 // every block read is saved.
 
 #include "transfer/read/read_plan.h"
+#include "transfer/send/block_payload.h"
 
 #include "platform/dbase/save_queue.h"
 
@@ -57,9 +58,9 @@ struct ReadResult {
     // The values of the blocks written that lie outside the program's tables
     // or ranges, in step order, each with its block.
     QList<ReadValue> values;
-    // What a send of the blocks written would refuse, each as the sending
-    // form says it: a value stored as read that cannot go back.
-    QStringList refusedForSend;
+    // What a send of the blocks written would refuse: a value stored as
+    // read that cannot go back.
+    QList<SendRefusal> refusedForSend;
 };
 
 // The text the reading form shows at the end of a read. Only a complete

@@ -4,6 +4,7 @@
 #include "platform/dbase/windows1252.h"
 #include "site/table_catalogue.h"
 #include "site/weekly_schedule.h"
+#include "transfer/read/field_names.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QS
     if (table && table->columnIndex(column) >= 0 && number.size() > table->column(column).width)
         return ReadValue{ReadValue::Kind::NotKept, file, column, record, received};
     row.insert(column, number);
-    if (byte >= offset)
+    // Above the range its editor takes, a number is kept as one below it is.
+    const std::optional<EditorRange> range = FindEditorRange(file, column);
+    if (byte >= offset && !(range && byte - offset > range->max))
         return std::nullopt;
     const std::optional<quint8> sent = offset == 0x0F ? DelayByte(number) : NumberByte(number);
     return StoredValue(file, column, record, received, number,
@@ -117,9 +120,11 @@ void RecordValues::kept(const QString &column, const QByteArray &received, const
     note(StoredValue(m_file, column, m_record, received, stored, sentBack), stored);
 }
 
-void RecordValues::refuse(const ReadRow &row, const QString &column, QByteArrayView received)
+void RecordValues::refuse(const ReadRow &row, const QString &column, QByteArrayView received, bool asText)
 {
-    note(ReadValue{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()}, row.value(column));
+    ReadValue value{ReadValue::Kind::Refused, m_file, column, m_record, received.toByteArray()};
+    value.receivedAsText = asText;
+    note(value, row.value(column));
 }
 
 void RecordValues::note(const ReadValue &value, const QString &held)

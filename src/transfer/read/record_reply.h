@@ -35,8 +35,10 @@ ReadValue StoredValue(const QString &file, const QString &column, const QString 
 // Writes a number byte into `column` of a row of `file` as the column holds
 // it: byte - `offset` in decimal, at least `digits` long, with its minus
 // sign below the range (a byte below `offset`). Answers the note of a
-// number below the range (kept), or of one too wide for its column (not
-// kept: the field is left as it was).
+// number below the range, or above the range its editor takes
+// (FindEditorRange), as kept (or changed, where a send would give another
+// byte), or of one too wide for its column (not kept: the field is left as
+// it was).
 std::optional<ReadValue> WriteNumber(ReadRow &row, const QString &file, const QString &column, const QString &record,
                                      quint8 byte, int offset, int digits = 1);
 
@@ -60,7 +62,8 @@ public:
     void kept(const QString &column, const QByteArray &received, const QString &stored,
               const std::optional<QByteArray> &sentBack);
     // A value that is none of its field's: the field keeps what it held.
-    void refuse(const ReadRow &row, const QString &column, QByteArrayView received);
+    // `asText`: the central sent it as characters (ReadValue::receivedAsText).
+    void refuse(const ReadRow &row, const QString &column, QByteArrayView received, bool asText = false);
 
     // The values noted whose field `row`, the record as the whole reply
     // left it, still holds as noted: a later item of the reply that wrote

@@ -112,11 +112,44 @@ BlockPayload &BlockPayload::itemWithoutLetter()
     return *this;
 }
 
-void BlockPayload::refuse(const QString &column, Secrecy secrecy) const
+namespace {
+
+thread_local RefusalCollector *currentCollector = nullptr;
+
+} // namespace
+
+RefusalCollector::RefusalCollector(QList<SendRefusal> &refusals)
+    : m_refusals(refusals)
+    , m_previous(currentCollector)
+{
+    currentCollector = this;
+}
+
+RefusalCollector::~RefusalCollector()
+{
+    currentCollector = m_previous;
+}
+
+RefusalCollector *RefusalCollector::current()
+{
+    return currentCollector;
+}
+
+void BlockPayload::refuse(const QString &column, Secrecy secrecy)
 {
     const bool secret = secrecy == Secrecy::Secret;
-    throw BlockRefusal(
-        {SendRefusal::Kind::BadValue, m_block.listName, m_record, column, secret ? QString() : value(column), 0, secret});
+    refuse({SendRefusal::Kind::BadValue, m_block.listName, m_record, column, secret ? QString() : value(column), 0,
+            secret, m_table.fileName});
+}
+
+void BlockPayload::refuse(const SendRefusal &refusal)
+{
+    RefusalCollector *collector = RefusalCollector::current();
+    if (!collector)
+        throw BlockRefusal(refusal);
+    collector->refusals() << refusal;
+    if (!m_refused)
+        m_refused = refusal;
 }
 
 void BlockPayload::useRow(const SiteRowReader &row, const QString &record)
@@ -175,12 +208,16 @@ BlockPayload &BlockPayload::text(const QString &column)
 BlockPayload &BlockPayload::boundedText(const QString &column, int maxLength, Secrecy secrecy)
 {
     const QString text = value(column);
-    if (text.size() > maxLength)
-        throw BlockRefusal({SendRefusal::Kind::TextTooLong, m_block.listName, m_record, column, {}, maxLength,
-                            secrecy == Secrecy::Secret});
+    if (text.size() > maxLength) {
+        refuse({SendRefusal::Kind::TextTooLong, m_block.listName, m_record, column, {}, maxLength,
+                secrecy == Secrecy::Secret, m_table.fileName});
+        return *this;
+    }
     const std::optional<QByteArray> bytes = fieldText(text, maxLength);
-    if (!bytes)
+    if (!bytes) {
         refuse(column, secrecy);
+        return *this;
+    }
     m_bytes.append(*bytes);
     return *this;
 }
@@ -267,8 +304,10 @@ BlockPayload &BlockPayload::schedule(const StateWords &words)
         const QString state = QStringLiteral("E%1").arg(n);
         const QString time = QStringLiteral("H%1").arg(n);
         const std::optional<QByteArray> slot = ScheduleSlot(value(day), value(state), value(time), words);
-        if (!slot)
+        if (!slot) {
             refuse(IsItemValueByte(DayStateByte(value(day), value(state), words)) ? time : day);
+            continue;
+        }
         m_bytes.append(*slot);
     }
     return *this;
@@ -276,6 +315,8 @@ BlockPayload &BlockPayload::schedule(const StateWords &words)
 
 QByteArray BlockPayload::payload() const
 {
+    if (m_refused)
+        throw BlockRefusal(*m_refused);
     if (m_bytes.size() > MaxPayloadLength)
         throw BlockRefusal({SendRefusal::Kind::FrameTooLong, m_block.listName, m_record, {}, {}});
     // Every rule keeps its bytes clear of these; finding one is a fault of

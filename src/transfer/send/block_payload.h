@@ -34,9 +34,12 @@ struct SendRefusal {
     QString value;  // the stored text; left empty for a secret
     int limit = 0;  // TextTooLong: the characters the central takes; RowsMissing: the rows it needs
     bool secret = false;
+    QString file = {}; // BadValue, TextTooLong: the field's table
 
     // The installer's French text.
     QString message() const;
+
+    bool operator==(const SendRefusal &) const = default;
 };
 
 class BlockRefusal : public std::runtime_error {
@@ -46,6 +49,26 @@ public:
 
 private:
     SendRefusal m_refusal;
+};
+
+// While one lives, the payloads built on its thread do not stop at the
+// first value they refuse: each is added to `refusals` and the payload goes
+// on with the next field, so that a check of a site names every value a
+// send refuses. The finished payload is refused all the same, for its first.
+class RefusalCollector {
+public:
+    explicit RefusalCollector(QList<SendRefusal> &refusals);
+    ~RefusalCollector();
+    RefusalCollector(const RefusalCollector &) = delete;
+    RefusalCollector &operator=(const RefusalCollector &) = delete;
+
+    // The collector of this thread; nullptr when none lives.
+    static RefusalCollector *current();
+    QList<SendRefusal> &refusals() const { return m_refusals; }
+
+private:
+    QList<SendRefusal> &m_refusals;
+    RefusalCollector *m_previous;
 };
 
 // The site a send is for.
@@ -115,8 +138,10 @@ public:
     BlockPayload &apply(const QString &column, Rule rule)
     {
         const auto encoded = rule(value(column));
-        if (!encoded)
+        if (!encoded) {
             refuse(column);
+            return *this;
+        }
         if constexpr (std::is_same_v<std::decay_t<decltype(*encoded)>, quint8>)
             m_bytes.append(char(*encoded));
         else
@@ -159,5 +184,9 @@ private:
     std::optional<QByteArray> fieldText(const QString &text, int width) const;
 
     void openItem();
-    [[noreturn]] void refuse(const QString &column, Secrecy secrecy = Secrecy::Shown) const;
+    // Refuses the payload for a column's value: at once, or at its end
+    // while a RefusalCollector lives.
+    void refuse(const QString &column, Secrecy secrecy = Secrecy::Shown);
+    void refuse(const SendRefusal &refusal);
+    std::optional<SendRefusal> m_refused;
 };

@@ -41,6 +41,12 @@ public:
     // Set: a frame refused for a value is noted here and left out, and the
     // building goes on, so that every refused value is found.
     QList<SendRefusal> *refusedValues = nullptr;
+    // A frame's refusal, unless its collector noted it already.
+    void noteRefused(const SendRefusal &refusal)
+    {
+        if (!refusedValues->contains(refusal))
+            *refusedValues << refusal;
+    }
 
 private:
     TSite_Bd &m_bd;
@@ -100,7 +106,7 @@ void PlanBuilder::addRows(const ConfigBlock &block, const Rows &rows, int frames
             if (refusal.refusal().kind == SendRefusal::Kind::RecordOutsideModel)
                 plan.leftOutRows << refusal.refusal().message();
             else if (refusedValues)
-                *refusedValues << refusal.refusal();
+                noteRefused(refusal.refusal());
             else
                 throw;
             continue;
@@ -125,7 +131,7 @@ void PlanBuilder::addFrame(QList<QByteArray> &frames, const std::function<QByteA
     } catch (const BlockRefusal &refusal) {
         if (!refusedValues)
             throw;
-        *refusedValues << refusal.refusal();
+        noteRefused(refusal.refusal());
     }
 }
 
@@ -338,6 +344,7 @@ QList<SendRefusal> FindRefusedValues(TSite_Bd &bd, const QString &siteDir, const
                                      const SelectionLists &lists, const QStringList &chosen)
 {
     QList<SendRefusal> refused;
+    const RefusalCollector collector(refused);
     PlanBuilder builder(bd, siteDir, site, lists);
     builder.refusedValues = &refused;
     for (const ConfigBlock &block : ConfigBlocks()) {
@@ -346,7 +353,7 @@ QList<SendRefusal> FindRefusedValues(TSite_Bd &bd, const QString &siteDir, const
         try {
             builder.add(block);
         } catch (const BlockRefusal &refusal) {
-            refused << refusal.refusal(); // the block's own rows, not a frame of it
+            builder.noteRefused(refusal.refusal()); // the block's own rows, not a frame of it
         }
     }
     return refused;

@@ -60,8 +60,9 @@ QStringList OfferedSendBlocks(const OfferedBlocksSite &site);
 SendPlan BuildSendPlan(TSite_Bd &bd, const QString &siteDir, const SendingSite &site, const SelectionLists &lists,
                        const QStringList &chosen);
 
-// What BuildSendPlan would refuse in the chosen blocks: every frame's
-// refusal, in step order (a frame names the first value it cannot send).
-// Throws SendPlanError as BuildSendPlan does.
+// What BuildSendPlan would refuse in the chosen blocks: every value it
+// cannot send, each field of a record on its own, and every refusal of a
+// whole frame or table, in step order. Throws SendPlanError as
+// BuildSendPlan does.
 QList<SendRefusal> FindRefusedValues(TSite_Bd &bd, const QString &siteDir, const SendingSite &site,
                                      const SelectionLists &lists, const QStringList &chosen);

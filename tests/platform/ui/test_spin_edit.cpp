@@ -14,9 +14,28 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace {
+
+// Replaces the text as the user does: select it all, erase it, type.
+void Type(ui::SpinEdit &spin, const QString &text)
+{
+    QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&spin, Qt::Key_Backspace);
+    QTest::keyClicks(&spin, text);
+}
+
+void LeaveFocus(ui::SpinEdit &spin)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&spin, &out);
+}
+
+} // namespace
+
 class TestSpinEdit : public QObject {
     Q_OBJECT
 private slots:
+    // What the user types is brought into the range when the focus leaves.
     void clampedWhenFocusLeaves_data()
     {
         QTest::addColumn<QString>("typed");
@@ -46,11 +65,37 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(1);
         spin.setMaximum(3600);
-        spin.setText(typed);
+        spin.showStored(QStringLiteral("600"));
+        Type(spin, typed);
         QCOMPARE(spin.text(), typed); // free text until the focus leaves
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(&spin, &out);
+        LeaveFocus(spin);
         QCOMPARE(spin.text(), kept);
+        QCOMPARE(spin.committedText(), kept);
+    }
+
+    // A value the program put there (one read from a central) stays as it
+    // is when the focus passes through: only what the user enters is
+    // brought into the range.
+    void storedValueKeptWhenFocusLeaves_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("below min") << "-7";
+        QTest::newRow("above max") << "61";
+        QTest::newRow("not a number") << "x";
+        QTest::newRow("empty") << "";
+    }
+
+    void storedValueKeptWhenFocusLeaves()
+    {
+        QFETCH(QString, stored);
+        ui::SpinEdit spin;
+        spin.setMinimum(0);
+        spin.setMaximum(60);
+        spin.showStored(stored);
+        LeaveFocus(spin);
+        QCOMPARE(spin.text(), stored);
+        QVERIFY(!spin.entered());
+        QCOMPARE(spin.committedText(), stored);
     }
 
     void arrowsStepWithinRange_data()
@@ -64,8 +109,10 @@ private slots:
         QTest::newRow("down") << "2" << -1 << "1";
         QTest::newRow("up from text") << "x" << 1 << "2";
         QTest::newRow("down from above max") << "12" << -1 << "8";
+        QTest::newRow("up from below min") << "-3" << 1 << "1";
     }
 
+    // A step is the user's value: it is stored as stepped.
     void arrowsStepWithinRange()
     {
         QFETCH(QString, text);
@@ -74,37 +121,41 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(1);
         spin.setMaximum(8);
-        spin.setText(text);
+        spin.showStored(text);
         QTest::keyClick(&spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(spin.text(), stepped);
+        QCOMPARE(spin.committedText(), stepped);
     }
 
-    // Where Enter is refused it beeps and never reaches the dialog's button.
-    // What a grid form's zone stores: a loaded value the range cannot hold
-    // shows as nothing and stores nothing; a typed one stores as the edit
-    // settles on it, never as raw text.
+    // What a form stores: a stored value as it was, shown whole, until the
+    // user types over it; a typed one as the edit settles on it, never as
+    // raw text.
     void storedAndCommittedValues_data()
     {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("typed"); // nothing: not typed; a blank: erased
         QTest::addColumn<QString>("committed");
         QTest::newRow("in range") << "3"
                                   << "3"
                                   << ""
                                   << "3";
         QTest::newRow("leading zero") << "04"
-                                      << "4"
+                                      << "04"
                                       << ""
-                                      << "4";
+                                      << "04";
         QTest::newRow("above max") << "7"
+                                   << "7"
                                    << ""
+                                   << "7";
+        QTest::newRow("below min") << "-7"
+                                   << "-7"
                                    << ""
-                                   << "";
+                                   << "-7";
         QTest::newRow("not a number") << "x"
+                                      << "x"
                                       << ""
-                                      << ""
-                                      << "";
+                                      << "x";
         QTest::newRow("typed above max") << "2"
                                          << "2"
                                          << "9999"
@@ -117,6 +168,14 @@ private slots:
                                          << "2"
                                          << "-"
                                          << "1";
+        QTest::newRow("typed over a value out of range") << "-7"
+                                                         << "-7"
+                                                         << "3"
+                                                         << "3";
+        QTest::newRow("erased by the user") << "3"
+                                            << "3"
+                                            << " "
+                                            << "1";
     }
 
     void storedAndCommittedValues()
@@ -131,53 +190,12 @@ private slots:
         spin.showStored(loaded);
         QCOMPARE(spin.text(), shown);
         if (!typed.isEmpty())
-            spin.setText(typed);
+            Type(spin, typed.trimmed());
         QCOMPARE(spin.committedText(), committed);
-    }
-
-    // Where a form must always store a number (a delay of the transmitter or
-    // the GSM interface), a value the range cannot hold is brought into it.
-    void clampedStoredValues_data()
-    {
-        QTest::addColumn<QString>("loaded");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("committed");
-        QTest::newRow("in range") << "3"
-                                  << "3"
-                                  << ""
-                                  << "3";
-        QTest::newRow("above max") << "7"
-                                   << "4"
-                                   << ""
-                                   << "4";
-        QTest::newRow("below min") << "0"
-                                   << "1"
-                                   << ""
-                                   << "1";
-        QTest::newRow("not a number") << "x"
-                                      << "1"
-                                      << ""
-                                      << "1";
-        QTest::newRow("emptied by the user") << "3"
-                                             << "3"
-                                             << " "
-                                             << "1";
-    }
-
-    void clampedStoredValues()
-    {
-        QFETCH(QString, loaded);
-        QFETCH(QString, typed);
-        ui::SpinEdit spin;
-        spin.setMinimum(1);
-        spin.setMaximum(4);
-        spin.setOutOfRange(ui::SpinEdit::OutOfRange::Clamped);
+        // A value the program puts there again is its own.
         spin.showStored(loaded);
-        QTEST(spin.text(), "shown");
-        if (!typed.isEmpty())
-            spin.setText(typed);
-        QTEST(spin.committedText(), "committed");
+        QVERIFY(!spin.entered());
+        QCOMPARE(spin.committedText(), loaded);
     }
 
     void enterRefused()

@@ -681,7 +681,8 @@ void TestFormCentPc::endOfTheRead_data()
                central.holdConfiguration({QByteArray("\n\x22\x21") + QByteArray(40, 'n') + "\x10" + "cle"});
            })
         << QString("Fin de transmission\n\nValeurs refusées à l'envoi vers la centrale :\n"
-                   "Réseaux LAN/WAN : le champ RES_WIFI dépasse les 32 caractères que la centrale accepte.")
+                   "Réseaux LAN/WAN, page Sécurité & Wi-Fi, Réseau sans fil (Wi-Fi 802.11b/g), "
+                   "Nom du réseau sans fil : plus des 32 caractères que la centrale accepte")
         << QStringList{"RESEAU.DBF,1,RES_WIFI=" + QString(40, 'n')};
     QTest::newRow("a control character in a name")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {
@@ -690,8 +691,7 @@ void TestFormCentPc::endOfTheRead_data()
                                           "C"});
            })
         << QString("Fin de transmission\n\nValeurs refusées à l'envoi vers la centrale :\n"
-                   "Secteurs, enregistrement «\u00A0SECTEUR\u00A02\u00A0» : la valeur «\u00A0AB<0x05>C\u00A0» du champ "
-                   "NOM ne peut pas être transmise à la centrale.")
+                   "Secteurs, Nom (SECTEUR 2) : «\u00A0AB<0x05>C\u00A0»")
         << QStringList{"SECTEUR.DBF,2,NOM=AB\x05"
                        "C"};
     QTest::newRow("a sector condition outside the table")

@@ -349,8 +349,7 @@ void TestReadWholeSite::centralLackingRecords()
     QCOMPARE(ReadEndText(result), QStringLiteral("Fin de transmission\n\nEnregistrements absents de la centrale, "
                                                  "laissés tels quels : Sorties (1 sur 62), Badges (1 sur 100), "
                                                  "Automate (16 sur 32).\n\nValeurs refusées à l'envoi vers la "
-                                                 "centrale :\nSorties, enregistrement «\u00A0002\u00A0» : la "
-                                                 "valeur «\u00A0#\u00A0» du champ TEMP ne peut pas être transmise à la centrale."));
+                                                 "centrale :\nSorties, Modes, Temporisée (002) : «\u00A0#\u00A0»"));
     QCOMPARE(result.written, blocks);
     const QStringList differences = Differences(sent, overwritten, Snapshot(bench, blocks), lacking);
     QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differences").arg(differences.size())));
