@@ -22,7 +22,6 @@ void TypeNumber(QLineEdit *edit, const QString &text)
     edit->setModified(true);
 }
 
-
 // Loads a grid row (from 0); the table holds it at the next row (from 1).
 void Load(ui::GridEditForm &form, int row)
 {

@@ -77,9 +77,8 @@ CyclicTestFault CyclicTestGroup::check()
     const auto entered = [](const QLineEdit *edit, const QString &text) {
         return edit->isModified() ? std::optional(text) : std::nullopt;
     };
-    const CyclicTestCheck result = CheckCyclicTest(entered(m_start, m_start->timeText()),
-                                                   entered(m_hours, m_hours->timeText()),
-                                                   entered(m_days, m_days->text()));
+    const CyclicTestCheck result = CheckCyclicTest(
+        entered(m_start, m_start->timeText()), entered(m_hours, m_hours->timeText()), entered(m_days, m_days->text()));
     if (result.dayPeriod && *result.dayPeriod != m_days->text()) {
         m_days->setText(*result.dayPeriod);
         m_days->setModified(true);

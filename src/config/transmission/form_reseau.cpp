@@ -525,6 +525,7 @@ void TForm_reseau::setUp()
     m_monitoringModes->button(int(monitoring.mode))->setChecked(true);
     Edit_Monit_Port->setText(monitoring.port);
     Edit_Monit_Client->setText(monitoring.siteCode);
+    m_shownMonitoring = FormatMonitoring(monitoring);
     dest.first();
     applyMonitoringMode();
     rememberShownTexts();
@@ -561,11 +562,15 @@ void TForm_reseau::formClose()
     dest.post();
     dest.next();
     saveTest(Edit_Test_GprsIP, Edit_Test_GprsPort, Edit_Test_GprsClient, CheckBox_Test_GprsCmdes);
-    dest.edit();
-    setDest(QStringLiteral("MONITORING"),
-            FormatMonitoring({MonitoringSettings::Mode(std::max(0, m_monitoringModes->checkedId())),
-                              Edit_Monit_Port->text(), Edit_Monit_Client->text()}));
-    dest.post();
+    // Settings the user left as shown keep their stored text, the central's
+    // own form of them included.
+    const QString monitoring = FormatMonitoring({MonitoringSettings::Mode(std::max(0, m_monitoringModes->checkedId())),
+                                                 Edit_Monit_Port->text(), Edit_Monit_Client->text()});
+    if (monitoring != m_shownMonitoring) {
+        dest.edit();
+        setDest(QStringLiteral("MONITORING"), monitoring);
+        dest.post();
+    }
 
     // The channels' pending pick, then every table closed: only once all
     // three are saved, so that a save that fails (a table taken away) leaves

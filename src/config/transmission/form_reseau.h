@@ -93,6 +93,9 @@ private:
     TSite_Bd &m_bd;
     QButtonGroup *m_monitoringModes = nullptr;
     QHash<const QLineEdit *, QString> m_shownTexts;
+    // The monitoring settings as shown, in their stored form: the settings
+    // are written back only once the user changes them.
+    QString m_shownMonitoring;
 };
 
 extern TForm_reseau *Form_reseau;

@@ -60,7 +60,7 @@ private:
     KeyFilter *m_numberFilter = nullptr;
     bool m_showing = false;
     bool m_withoutBlanks = false;
-    int m_lengthLimit = -1; // none
+    int m_lengthLimit = -1;    // none
     int m_typedLength = 32767; // QLineEdit's own
 };
 

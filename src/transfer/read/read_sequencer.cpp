@@ -147,8 +147,9 @@ QString ReadEndText(const ReadResult &result)
     using Kind = ReadValue::Kind;
     const auto received = [](const ReadValue &value) {
         return QStringLiteral("reçu ") +
-               (value.receivedAsText ? QStringLiteral("« %1 »").arg(dbase::ShownText(dbase::fromWindows1252(value.received)))
-                                     : BytesText(value.received));
+               (value.receivedAsText
+                    ? QStringLiteral("« %1 »").arg(dbase::ShownText(dbase::fromWindows1252(value.received)))
+                    : BytesText(value.received));
     };
     text += ValueParagraph(QStringLiteral("Valeurs hors des tables du programme, gardées telles quelles"),
                            result.values, Kind::Kept, [](const ReadValue &value) {

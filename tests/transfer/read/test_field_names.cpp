@@ -172,6 +172,15 @@ void TestFieldNames::names_data()
                                    << "BANNIERE"
                                    << ""
                                    << "Libellé bannière";
+    // The cyclic test's days, in each table that holds them.
+    QTest::newRow("transmitter cyclic test days") << "GENER.DBF"
+                                                  << "TC_DUR_J"
+                                                  << "Paramètres généraux"
+                                                  << "page Généraux, Test cyclique RTC, Durée";
+    QTest::newRow("GSM cyclic test days") << "SARBONEL.DBF"
+                                          << "TC_DUR_J"
+                                          << ""
+                                          << "Test cyclique GSM, Durée";
     QTest::newRow("a column without a caption") << "GENER.DBF"
                                                 << "REAPPEL"
                                                 << ""

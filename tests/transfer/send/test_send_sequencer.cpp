@@ -355,16 +355,23 @@ void TestSendSequencer::refusedValueSendsNothing()
     sectors.edit();
     // A byte below 0x10, which no value byte of a frame may be.
     sectors.fieldByName(QStringLiteral("VAL_SECT")).setAsString(QStringLiteral("\x05"));
+    sectors.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("A\x05"));
     sectors.post();
     sectors.close();
+    const QStringList chosen{QStringLiteral("Entrées"), QStringLiteral("Secteurs")};
     try {
-        bench.plan({QStringLiteral("Entrées"), QStringLiteral("Secteurs")});
+        bench.plan(chosen);
         QFAIL("the send was not refused");
     } catch (const BlockRefusal &refusal) {
         QCOMPARE(refusal.refusal().block, QStringLiteral("Secteurs"));
         QCOMPARE(refusal.refusal().record, QStringLiteral("SECTEUR 2"));
         QCOMPARE(refusal.refusal().field, QStringLiteral("VAL_SECT"));
     }
+    // The check of a site names every value of the record, each once.
+    QStringList refused;
+    for (const SendRefusal &refusal : FindRefusedValues(bench.bd, bench.folder, bench.sending, bench.lists, chosen))
+        refused << refusal.file + ' ' + refusal.record + ' ' + refusal.field + '=' + refusal.value;
+    QCOMPARE(refused, (QStringList{"SECTEUR.DBF SECTEUR 2 VAL_SECT=\x05", "SECTEUR.DBF SECTEUR 2 NOM=A\x05"}));
     QVERIFY(bench.central.rawWrites().isEmpty());
     // Every dataset the preparation opened is closed again.
     for (dbase::Dataset *dataset : bench.bd.datasets())
