@@ -2,10 +2,19 @@
 # Builds one Qt Test executable and registers it with CTest. A test program
 # runs as well on its own as under CTest: it picks Qt's offscreen platform
 # unless QT_QPA_PLATFORM names another, knows the source and build trees as
-# VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR, and may use the shared helpers
-# of tests/support. PARSER marks a test of the code that reads outside input
-# (dBase tables, frames, replies, whole reads): label "parser" and target
-# parser_tests, which CI builds again with sanitizers.
+# VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR from support/build_trees.h, and
+# may use the shared helpers of tests/support. PARSER marks a test of the code
+# that reads outside input (dBase tables, frames, replies, whole reads): label
+# "parser" and target parser_tests, which CI builds again with sanitizers.
+#
+# The trees' paths are in that header alone, not on every test's command line,
+# and Qt's test library does not build each test's folders into it (they serve
+# QFINDTESTDATA, which the tests do not use): the other tests compile the same
+# wherever the tree stands, and a compiler cache serves them to any clone.
+configure_file(${PROJECT_SOURCE_DIR}/tests/support/build_trees.h.in ${CMAKE_BINARY_DIR}/tests/support/build_trees.h)
+get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 add_custom_target(parser_tests)
 # The limit of a test's run: the sanitizers make a test two to three times
 # slower, a busy machine more. A test registered apart takes the same.
@@ -21,10 +30,7 @@ function(varnelis_add_test name)
   cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test varnelis_offscreen_default ${ARG_LIBS} varnelis_test_support)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    VARNELIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VARNELIS_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
   if(ARG_PARSER)
@@ -41,8 +47,9 @@ endfunction()
 # file of the corpus, so that an input a long fuzz run found and kept in the
 # corpus is checked by the normal suite ever after. A clang build runs the
 # fuzz target itself over the corpus for it (-runs=0), other compilers a
-# program of the sources and a plain main, so that each build compiles them
-# once. A clang build also gets the test <name>_fuzz (label fuzz): the
+# program of the entry point and a plain main that takes the program's
+# sources from the libraries that build them, so that each build compiles
+# them once. A clang build also gets the test <name>_fuzz (label fuzz): the
 # target fuzzed from its seeds for VARNELIS_FUZZ_SECONDS, its new inputs
 # kept in the build tree.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -51,6 +58,36 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 add_custom_target(fuzz_targets)
 set(VARNELIS_FUZZ_SECONDS 10 CACHE STRING "How long each test <name>_fuzz of a clang build fuzzes its target")
+
+# The library of the program that compiles <source> (an absolute path) in
+# <out>, or nothing for a file outside src/.
+function(varnelis_library_building source out)
+  set(${out} "" PARENT_SCOPE)
+  set(program_root ${PROJECT_SOURCE_DIR}/src)
+  cmake_path(IS_PREFIX program_root ${source} NORMALIZE in_program)
+  if(NOT in_program)
+    return()
+  endif()
+  # A library may name files of the folders below its own.
+  cmake_path(GET source PARENT_PATH folder)
+  while(TRUE)
+    if(EXISTS ${folder}/CMakeLists.txt)
+      file(RELATIVE_PATH relative ${folder} ${source})
+      get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+      foreach(target IN LISTS targets)
+        get_target_property(sources ${target} SOURCES)
+        if(relative IN_LIST sources OR source IN_LIST sources)
+          set(${out} ${target} PARENT_SCOPE)
+          return()
+        endif()
+      endforeach()
+    endif()
+    if(folder STREQUAL program_root)
+      message(FATAL_ERROR "no library of the program compiles ${source}")
+    endif()
+    cmake_path(GET folder PARENT_PATH folder)
+  endwhile()
+endfunction()
 
 function(varnelis_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
@@ -79,9 +116,21 @@ function(varnelis_add_fuzz_target name)
     add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${replayed} ${corpus})
     add_dependencies(parser_tests ${name})
   else()
-    add_executable(${name}_corpus ${ARG_SOURCES})
+    set(own_sources "")
+    set(libraries "")
+    foreach(source IN LISTS ARG_SOURCES)
+      cmake_path(ABSOLUTE_PATH source OUTPUT_VARIABLE path)
+      varnelis_library_building(${path} library)
+      if(library)
+        list(APPEND libraries ${library})
+      else()
+        list(APPEND own_sources ${source})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES libraries)
+    add_executable(${name}_corpus ${own_sources})
     target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${ARG_LIBS})
+    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${libraries} ${ARG_LIBS})
     add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${corpus})
     add_dependencies(parser_tests ${name}_corpus)
   endif()

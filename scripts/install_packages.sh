@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  # The compiler cache, which the build uses when present: a build reuses
+  # what any clone on the machine compiled.
+  ccache
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   # Qt's own dialogs and buttons in French.
   qt6-translations-l10n

@@ -1,3 +1,5 @@
+#include "support/build_trees.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+#include "support/build_trees.h"
 #include "tools/site_template.h"
 
 #include <QDir>

@@ -2,6 +2,8 @@
 // of the folders below it. This test reads every quoted #include under src/
 // and tools/ and names each one that points upwards.
 
+#include "support/build_trees.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>

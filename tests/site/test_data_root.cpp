@@ -1,4 +1,5 @@
 #include "site/data_root.h"
+#include "support/build_trees.h"
 #include "support/file_faults.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "platform/dbase/table.h"
 #include "site/table_catalogue.h"
+#include "support/build_trees.h"
 #include "support/run_days.h"
 #include "tools/site_template.h"
 

@@ -7,6 +7,7 @@
 #include "reply_round_trip.h"
 
 #include "read_tables.h"
+#include "support/build_trees.h"
 #include "transfer/read/transmitter_reader.h"
 #include "transfer/send/transmitter_block.h"
 
