@@ -13,19 +13,6 @@
 #include <algorithm>
 #include <memory>
 
-inline void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
-{
-    dbase::Table table;
-    table.setDatabaseName(SitesFolder());
-    table.setTableName(file);
-    table.open();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
 // The largest site, its central on a loopback port with every module,
 // keypad and reader on its bus and eight sectors, and the monitoring form
 // logged in to it.

@@ -26,21 +26,6 @@ namespace {
 
 constexpr MonitoringDelays ShortDelays{400, 100};
 
-// Writes columns of the first row of a table of the sites folder: the
-// program settings, or the row of the data root's one site.
-void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
-{
-    dbase::Table table;
-    table.setDatabaseName(SitesFolder());
-    table.setTableName(file);
-    table.open();
-    table.edit();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        table.fieldByName(it.key()).setAsString(it.value());
-    table.post();
-    table.close();
-}
-
 // A site set for monitoring its central on the simulated central's port.
 struct MonitoredSite {
     DetectionSite site{u"7440"_s, u"307/xxx"_s};

@@ -85,3 +85,18 @@ inline void StoreRow(const QString &file, int row, const QHash<QString, QString>
     table.post();
     table.close();
 }
+
+// Writes columns of the first row of a table of the sites folder: the
+// program settings, or the row of the data root's one site.
+inline void StoreSitesRow(const QString &file, const QHash<QString, QString> &values)
+{
+    dbase::Table table;
+    table.setDatabaseName(SitesFolder());
+    table.setTableName(file);
+    table.open();
+    table.edit();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        table.fieldByName(it.key()).setAsString(it.value());
+    table.post();
+    table.close();
+}
