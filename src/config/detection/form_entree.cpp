@@ -150,9 +150,9 @@ void TForm_Entree::loadZone(dbase::Dataset &row)
 {
     SelectItemText(m_function, ColumnText(row, QStringLiteral("FONCTION")));
     m_label->setText(ColumnText(row, QStringLiteral("DESCRIPTIF")));
-    m_mainSector->showStored(ColumnText(row, QStringLiteral("SP")));
-    m_delay->showStored(ColumnText(row, QStringLiteral("RET")));
-    m_supervision->showStored(ColumnText(row, QStringLiteral("ZS")));
+    m_mainSector->setText(ColumnText(row, QStringLiteral("SP")));
+    m_delay->setText(ColumnText(row, QStringLiteral("RET")));
+    m_supervision->setText(ColumnText(row, QStringLiteral("ZS")));
     showFlag(m_chime, ColumnText(row, QStringLiteral("CARIL")));
     showFlag(m_exclusion, ColumnText(row, QStringLiteral("EXCL")));
     showFlag(m_partial, ColumnText(row, QStringLiteral("PART")));

@@ -143,7 +143,7 @@ void TForm_sortie::loadZone(dbase::Dataset &row)
     SelectItemText(m_function, ColumnText(row, QStringLiteral("FONCTION")));
     m_mode->setCode(ColumnText(row, QStringLiteral("MODE")));
     showTimeForMode();
-    m_time->showStored(ColumnText(row, QStringLiteral("TEMP")));
+    m_time->setText(ColumnText(row, QStringLiteral("TEMP")));
     m_polarity->setCode(ColumnText(row, QStringLiteral("ETAT")) == QLatin1String("POS") ? QStringLiteral("POS")
                                                                                         : QStringLiteral("NEG"));
     m_sectors->load(row);

@@ -245,7 +245,7 @@ void TForm_automate::loadZone(dbase::Dataset &row)
     SelectItemText(ComboBox_condition, ColumnText(row, QStringLiteral("CONDITION")));
     loadSide(m_action, ColumnText(row, QStringLiteral("ACTION")));
     SelectItemText(ComboBox_mode_cmde, ColumnText(row, QStringLiteral("MODE")));
-    SpinEdit_mode_tempo->showStored(ColumnText(row, QStringLiteral("TEMPO")));
+    SpinEdit_mode_tempo->setText(ColumnText(row, QStringLiteral("TEMPO")));
 }
 
 bool TForm_automate::zoneAccepted()

@@ -90,7 +90,7 @@ void TForm_sarbonel::setUp()
     table.setDatabaseName(SiteDir);
     table.open();
     table.edit();
-    SpinEdit_retard->showStored(table.fieldByName(QStringLiteral("RET_GSM")).asString());
+    SpinEdit_retard->setText(table.fieldByName(QStringLiteral("RET_GSM")).asString());
     m_cyclicTest->applyPeriodChoice();
 }
 

@@ -327,7 +327,7 @@ void TForm_Trans::setUp()
         table->open();
         table->edit();
     }
-    SpinEdit_retard->showStored(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
+    SpinEdit_retard->setText(m_bd.Table_Gener.fieldByName(QStringLiteral("RET_RTC")).asString());
     m_bd.Table_CodCent.setDatabaseName(SiteDir);
     m_codes->setSiteVersion(m_siteVersion);
     m_cyclicTest->applyPeriodChoice();

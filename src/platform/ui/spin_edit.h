@@ -26,7 +26,6 @@ public:
     // Shows a value of the program's (a default, or a stored value) whole,
     // as it is: "045", "-7", "61".
     void setText(const QString &text);
-    void showStored(const QString &stored) { setText(stored); }
     // The value as the arrows read it: the text's number, or the minimum.
     int value() const;
     // Whether the user has typed or stepped a value since the program last

@@ -65,7 +65,7 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(1);
         spin.setMaximum(3600);
-        spin.showStored(QStringLiteral("600"));
+        spin.setText(QStringLiteral("600"));
         Type(spin, typed);
         QCOMPARE(spin.text(), typed); // free text until the focus leaves
         LeaveFocus(spin);
@@ -91,7 +91,7 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(0);
         spin.setMaximum(60);
-        spin.showStored(stored);
+        spin.setText(stored);
         LeaveFocus(spin);
         QCOMPARE(spin.text(), stored);
         QVERIFY(!spin.entered());
@@ -121,7 +121,7 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(1);
         spin.setMaximum(8);
-        spin.showStored(text);
+        spin.setText(text);
         QTest::keyClick(&spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
         QCOMPARE(spin.text(), stepped);
         QCOMPARE(spin.committedText(), stepped);
@@ -187,13 +187,13 @@ private slots:
         ui::SpinEdit spin;
         spin.setMinimum(1);
         spin.setMaximum(4);
-        spin.showStored(loaded);
+        spin.setText(loaded);
         QCOMPARE(spin.text(), shown);
         if (!typed.isEmpty())
             Type(spin, typed.trimmed());
         QCOMPARE(spin.committedText(), committed);
         // A value the program puts there again is its own.
-        spin.showStored(loaded);
+        spin.setText(loaded);
         QVERIFY(!spin.entered());
         QCOMPARE(spin.committedText(), loaded);
     }
