@@ -441,12 +441,13 @@ TextSpan textSpan(const QByteArray &memo, qint64 block)
     return {block, (stop + kMemoBlockSize - 1) / kMemoBlockSize, end >= 0};
 }
 
-// The dBase III text at `block`, as the table's reader takes it.
-QByteArrayView textAt(const QByteArray &memo, qint64 block)
+// The dBase III text at `block`, as the table's reader takes it from a file
+// of `fileSize` bytes (the memo may be padded with zeros behind them).
+QByteArrayView textAt(const QByteArray &memo, qint64 block, qsizetype fileSize)
 {
     const qint64 start = block * kMemoBlockSize;
     const qsizetype end = memo.indexOf(kFileEnd, start);
-    return QByteArrayView(memo).sliced(start, (end < 0 ? memo.size() : end) - start);
+    return QByteArrayView(memo).sliced(start, (end < 0 || end > fileSize ? fileSize : end) - start);
 }
 
 // Which blocks of a memo file a save may not write over.
@@ -495,12 +496,16 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     const QString memoPath = memoPathFor(path);
     MemoPlacement placed;
     QByteArray before;
-    if (!whole && QFile::exists(memoPath))
+    if (QFile::exists(memoPath))
         before = readMemoFile(memoPath);
     placed.memo = before.isEmpty() ? QByteArray(kMemoBlockSize, '\0') : before;
     placed.memo.resize((placed.memo.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
-    MemoBlocks kept(placed.memo.size() / kMemoBlockSize); // blocks whose bytes stay as they are
-    MemoBlocks live(1);                                  // blocks the rows saved point at
+    // A file written anew keeps nothing of the old header but what it sets.
+    if (whole)
+        placed.memo.replace(0, kMemoBlockSize, QByteArray(kMemoBlockSize, '\0'));
+    const qint64 fileBlocks = placed.memo.size() / kMemoBlockSize;
+    MemoBlocks kept(fileBlocks); // blocks whose bytes stay as they are
+    MemoBlocks live(1);          // blocks the rows saved point at
     kept.use(0, 1);
     live.use(0, 1);
 
@@ -511,7 +516,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // disk name blocks, none of which they read.
     bool openText = false; // a text of the table on disk that the file's end ends
     // The blocks that unreadable memos name, of the table on disk or of the
-    // rows saved: no new text may start there, nor run over one.
+    // rows saved.
     std::vector<qint64> unread;
     if (!whole && QFile::exists(path)) {
         try {
@@ -534,34 +539,64 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             kept.useAll();
         }
     }
+    placed.refs.resize(m_memos.size());
+    for (int row = 0; row < m_recordCount; ++row) {
+        for (const int f : m_memoFields) {
+            const QByteArrayView stored = rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth);
+            if (!m_unreadMemos.contains(memoKey(row, f)))
+                continue;
+            // Its row keeps the cell as it is until a text is set in it.
+            placed.refs[memoCell(row, f)] = stored.toByteArray();
+            if (const qint64 block = blockOf(stored); block > 0)
+                unread.push_back(block);
+        }
+    }
+    std::sort(unread.begin(), unread.end());
+    unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+    // What an unreadable memo names inside the file keeps its bytes, up to
+    // its end mark: no end mark is put there, which would make it a valid
+    // empty memo, and no text of another row runs on from it. The bytes of
+    // the text it lies inside stay too where the rows saved still name that
+    // text (below), so that it still reads as unreadable.
+    std::vector<TextSpan> inPlace;
+    const auto pastTheEnd = std::lower_bound(unread.cbegin(), unread.cend(), fileBlocks);
+    const std::vector<qint64> unreadInside(unread.cbegin(), pastTheEnd);
+    for (const qint64 block : unreadInside)
+        inPlace.push_back(textSpan(placed.memo, block));
+    const auto runsOverUnread = [&](const TextSpan &span) {
+        const auto named = std::upper_bound(unreadInside.cbegin(), unreadInside.cend(), span.first);
+        return named != unreadInside.cend() && *named < span.end;
+    };
+    // Past the file's end, new texts keep clear of the blocks they name.
+    unread.erase(unread.cbegin(), pastTheEnd);
 
     // A text that its block holds keeps it, when the rows point at blocks of
-    // this memo file in the layout written here.
-    const bool keepsBlocks = !whole && m_memoFile == QFileInfo(memoPath).absoluteFilePath();
-    placed.refs.resize(m_memos.size());
+    // this memo file in the layout written here: every text while the file
+    // is not written anew, and then those holding an unreadable memo. An
+    // empty text keeps the block whose end mark gives it, as another writer
+    // may leave one (an unreadable memo past the end has one once the file
+    // grows over it).
+    const bool rowsPointHere = m_memoFile == QFileInfo(memoPath).absoluteFilePath();
     QList<std::pair<int, int>> toWrite; // row, field
     for (int row = 0; row < m_recordCount; ++row) {
         for (const int f : m_memoFields) {
+            if (m_unreadMemos.contains(memoKey(row, f)))
+                continue;
             QByteArray &ref = placed.refs[memoCell(row, f)];
-            const QByteArrayView stored = rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth);
-            const qint64 block = blockOf(stored);
-            if (m_unreadMemos.contains(memoKey(row, f))) {
-                ref = stored.toByteArray();
-                if (block > 0)
-                    unread.push_back(block);
-                continue;
-            }
             ref = QByteArray(kMemoFieldWidth, ' ');
+            const qint64 block = blockOf(rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth));
             const QByteArray &text = m_memos[memoCell(row, f)];
-            if (text.isEmpty())
-                continue;
             const TextSpan span = textSpan(placed.memo, block);
-            if (keepsBlocks && span.end > 0 && span.closed && textAt(placed.memo, block) == text) {
+            const bool holdsText = rowsPointHere && span.end > 0 && textAt(placed.memo, block, before.size()) == text;
+            const bool keepsPlace = text.isEmpty() ? span.closed : !whole ? span.closed : runsOverUnread(span);
+            if (holdsText && keepsPlace) {
                 ref = rightAligned(QByteArray::number(block), kMemoFieldWidth);
-                kept.use(span);
+                inPlace.push_back(span);
                 live.use(span);
                 continue;
             }
+            if (text.isEmpty())
+                continue;
             // dBase III ends a memo at its first 0x1A: such a text would be cut.
             if (text.contains(kFileEnd))
                 throw DbError(DbError::Kind::BadCharacter,
@@ -573,19 +608,22 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             toWrite.append({row, f});
         }
     }
-    // Those inside a text kept stay as they are; the others are kept clear
-    // of new texts, and those that end up inside the file get an end mark.
-    // One whose bytes run to the file's end without an end mark would run on
-    // into the texts written behind, as a text of the table on disk would.
-    for (const qint64 block : unread)
-        openText = openText || !textSpan(placed.memo, block).closed;
-    std::erase_if(unread, [&](qint64 block) { return kept.isUsed(block); });
-    std::sort(unread.begin(), unread.end());
-    unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+    // A text kept that runs to the file's end without an end mark would run
+    // on into the texts written behind it: a file written anew gives it one
+    // there, and a save that adds blocks writes the file anew.
+    const qint64 closedEnd = (before.size() + 2 + kMemoBlockSize - 1) / kMemoBlockSize;
+    for (const TextSpan &span : std::as_const(inPlace)) {
+        openText = openText || !span.closed;
+        kept.use(span.first, whole && !span.closed ? closedEnd : span.end);
+    }
+    if (whole && std::any_of(inPlace.cbegin(), inPlace.cend(), [](const TextSpan &span) { return !span.closed; })) {
+        placed.memo.resize(closedEnd * kMemoBlockSize, '\0');
+        placed.memo.replace(before.size(), 2, QByteArray(2, kFileEnd));
+    }
     // Blocks added to the file come behind the next free block its header
-    // names as well, unless that lies past any site's file.
-    const qint64 fileBlocks = placed.memo.size() / kMemoBlockSize;
-    const qint64 headerFree = (headerFreeStart(before) + kMemoBlockSize - 1) / kMemoBlockSize;
+    // names as well, unless that lies past any site's file or the file is
+    // written anew.
+    const qint64 headerFree = whole ? 0 : (headerFreeStart(before) + kMemoBlockSize - 1) / kMemoBlockSize;
     const qint64 appendFrom =
         headerFree <= LargestSiteFile / kMemoBlockSize ? qMax(fileBlocks, headerFree) : fileBlocks;
     bool appendFromReached = appendFrom == fileBlocks;
@@ -609,13 +647,21 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         kept.use(first, first + count);
         live.use(first, first + count);
         if (placed.memo.size() < (first + count) * kMemoBlockSize)
-            placed.memo.resize((first + count) * kMemoBlockSize);
+            placed.memo.resize((first + count) * kMemoBlockSize, '\0');
         placed.memo.replace(first * kMemoBlockSize, block.size(), block);
         placed.refs[memoCell(row, f)] = rightAligned(QByteArray::number(first), kMemoFieldWidth);
     }
     // The file ends with its last block in use, which its header names; the
     // rest of the header stays (a dBase IV table still reads its block size).
-    placed.memo.resize(kept.end() * kMemoBlockSize);
+    // A file written anew holds nothing of the old one's dead texts.
+    placed.memo.resize(kept.end() * kMemoBlockSize, '\0');
+    for (qint64 block = 1; whole && block < kept.end(); ++block) {
+        if (!kept.isUsed(block))
+            placed.memo.replace(block * kMemoBlockSize, kMemoBlockSize, QByteArray(kMemoBlockSize, '\0'));
+    }
+    // A block past the old end that an unreadable memo names, now inside the
+    // file, gets an end mark: its row reads as empty, never as the bytes of
+    // texts written behind it.
     for (const qint64 named : unread) {
         if (named >= kept.end())
             break;

@@ -44,7 +44,8 @@ struct DbfRecord {
 // left untouched. A memo that cannot be read (its block past the memo file's
 // end, inside another row's text, or no number) costs only its cell: it
 // reads as empty, isMemoUnreadable() tells it, and a save leaves its
-// cell as it was until a text is set in it. The rows are kept as the file holds them, one block of
+// cell, and the bytes it points at, as they were until a text is set in it.
+// The rows are kept as the file holds them, one block of
 // bytes, so that a table costs little more memory than its file.
 //
 // Values cross this class as "stored text": a character column without its
@@ -64,17 +65,22 @@ public:
 
     // Writes the table to `path` (and its memo file beside it) through
     // temporary files and renames, the memo file first. A memo whose text
-    // its block already holds keeps its block; a new text goes into blocks
+    // its block already holds keeps its block (an empty one too, where an
+    // end mark gives it); a new text goes into blocks
     // that neither the table on disk nor the rows saved point at, and blocks
     // added to the file come behind both its end and the next free block its
     // header names, so a crash between the two renames leaves the old table
     // with its own texts. No new text starts at or runs over a block that an
-    // unreadable memo's cell names; such a block inside the file written and
-    // outside every text gets an end mark, so that the row reads as empty
-    // and never as another row's text. When
+    // unreadable memo's cell names: inside the file such a block keeps its
+    // bytes; past its end, once the file grows over it, it gets an end mark,
+    // so that the row reads as empty and never as another row's text. When
     // more than half of a memo file past MemoRewriteFloor is blocks nothing
-    // points at, it is written anew with the rows' texts alone, as a save of
+    // points at, it is written anew with the rows' texts alone, but for the
+    // bytes unreadable memos point at and the texts they lie inside, which
+    // stay in place; as a save of
     // several tables (saveTogether) so that a crash leaves it old or new.
+    // Every byte of the memo file that is no header, text or end mark is
+    // zero or the byte that was there.
     // Throws DbError before writing anything when a memo holds a 0x1A, which
     // the dBase III layout cannot store.
     void save(const QString &path);

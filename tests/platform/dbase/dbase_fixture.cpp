@@ -132,4 +132,37 @@ QString writeNotesTable(const QString &folder, MemoLayout layout, int rows, int 
     return path;
 }
 
+QString strayMemoByte(const QString &tablePath, const QByteArray &memoBefore)
+{
+    constexpr qsizetype blockSize = 512;
+    const DbfFile table = DbfFile::load(tablePath);
+    const QByteArray memo = readBytes(DbfFile::memoPathFor(tablePath));
+    QList<bool> named(memo.size(), false);
+    std::fill(named.begin(), named.begin() + qMin<qsizetype>(4, memo.size()), true); // the next free block
+    int offset = 1;
+    for (const FieldDef &field : table.fields()) {
+        for (int row = 0; field.type == dbase::FieldType::Memo && row < table.recordCount(); ++row) {
+            bool number = false;
+            const qsizetype start = table.record(row).raw.mid(offset, field.width).trimmed().toLongLong(&number) * blockSize;
+            if (!number || start <= 0)
+                continue;
+            qsizetype end = memo.indexOf('\x1a', start);
+            end = end < 0 ? memo.size() : end + 1;
+            if (end < memo.size() && memo[end] == '\x1a')
+                ++end;
+            for (qsizetype at = start; at < end; ++at)
+                named[at] = true;
+        }
+        offset += field.width;
+    }
+    for (qsizetype at = 0; at < memo.size(); ++at) {
+        if (!named[at] && memo[at] != '\0' && (at >= memoBefore.size() || memo[at] != memoBefore[at]))
+            return QStringLiteral("byte 0x%1 at %2 (block %3)")
+                .arg(quint8(memo[at]), 2, 16, QChar(u'0'))
+                .arg(at)
+                .arg(at / blockSize);
+    }
+    return {};
+}
+
 } // namespace dbasetest

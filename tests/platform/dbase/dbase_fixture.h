@@ -34,4 +34,10 @@ enum class MemoLayout { Dbase3, Dbase4 };
 QString writeNotesTable(const QString &folder, MemoLayout layout, int rows, int dbase4BlockSize = 512);
 QString memoText(int row, const QString &prefix = QStringLiteral("note"));
 
+// The first byte of a dBase III table's memo file that is neither its header,
+// nor a text that a row's memo cell names (up to its end mark and a second
+// one behind it), nor zero, nor the byte `memoBefore` held there: what it
+// holds and where. Empty when there is none.
+QString strayMemoByte(const QString &tablePath, const QByteArray &memoBefore);
+
 } // namespace dbasetest

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,11 +169,55 @@ QStringList entryNames(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// How other writers leave the notes table of three rows (writeNotesTable,
+// blocks 1 to 3 of a memo file of 4).
+enum class MemoDamage {
+    NextFreePastTheEnd,       // the header names block 20 as the next free one
+    BadBlockPastTheEnd,       // the second row names block 6, where added texts come
+    BadBlockInsideAnOpenText, // the first row's 1,300 bytes run from block 2 to the
+                              // file's end without an end mark, the second row names
+                              // block 3 inside them, the third row's text is in block 1
+};
+
+void setMemoCell(const QString &path, int row, int block)
+{
+    constexpr int headerLength = 32 + 32 * 2 + 1;
+    constexpr int recordLength = 1 + 3 + 10;
+    QByteArray table = readBytes(path);
+    table.replace(headerLength + row * recordLength + 4, 10, QByteArray::number(block).rightJustified(10, ' '));
+    writeBytes(path, table);
+}
+
+void damageNotes(const QString &path, MemoDamage damage)
+{
+    const QString memoPath = DbfFile::memoPathFor(path);
+    QByteArray memo = readBytes(memoPath);
+    switch (damage) {
+    case MemoDamage::NextFreePastTheEnd:
+        qToLittleEndian<quint32>(20, memo.data());
+        break;
+    case MemoDamage::BadBlockPastTheEnd:
+        setMemoCell(path, 1, 6);
+        break;
+    case MemoDamage::BadBlockInsideAnOpenText:
+        memo = memo.left(512) + memo.mid(3 * 512, 512) + QByteArray(1300, 'a');
+        qToLittleEndian<quint32>(5, memo.data());
+        setMemoCell(path, 0, 2);
+        setMemoCell(path, 1, 3);
+        setMemoCell(path, 2, 1);
+        break;
+    }
+    writeBytes(memoPath, memo);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(MemoDamage)
 
 class TestDbfFile : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void windows1252RoundTripsEveryByte();
     void roundTripsEveryType();
     void storesValuesAsDbaseDoes_data();
@@ -224,7 +269,16 @@ private slots:
     void jointSaveNamesTheFolderThatStandsInItsWay_data();
     void jointSaveNamesTheFolderThatStandsInItsWay();
     void whatLoadsIsSavedAndReadBackTheSame();
+    void memoFileHoldsNoStrayBytes_data();
+    void memoFileHoldsNoStrayBytes();
 };
+
+void TestDbfFile::initTestCase()
+{
+    // Memory the program takes holds 0x5A rather than whatever was there, so
+    // that a byte written without being set shows.
+    mallopt(M_PERTURB, 0xA5);
+}
 
 void TestDbfFile::windows1252RoundTripsEveryByte()
 {
@@ -1461,3 +1515,70 @@ void TestDbfFile::whatLoadsIsSavedAndReadBackTheSame()
 
 QTEST_GUILESS_MAIN(TestDbfFile)
 #include "test_dbffile.moc"
+
+void TestDbfFile::memoFileHoldsNoStrayBytes_data()
+{
+    QTest::addColumn<MemoDamage>("damage");
+    QTest::addColumn<bool>("writtenAnew");      // whether the save writes the memo file anew
+    QTest::addColumn<bool>("secondUnreadable"); // whether the second row's memo still cannot be read
+    QTest::addColumn<QString>("secondText");
+    QTest::newRow("next free block past the end") << MemoDamage::NextFreePastTheEnd << false << false << memoText(1);
+    // Its block, once inside the file, ends there: the texts added behind it
+    // are not its own.
+    QTest::newRow("bad block past the end") << MemoDamage::BadBlockPastTheEnd << false << false << QString();
+    QTest::newRow("bad block inside a text, file written anew")
+        << MemoDamage::BadBlockInsideAnOpenText << true << true << QString();
+}
+
+// A save that adds blocks leaves nothing of the program's memory in the memo
+// file: every byte is the header's, a text's or its end mark's, zero, or the
+// byte that was there. A row whose block cannot be read keeps its cell and
+// the bytes it points at, and a Valider that types nothing in it keeps them.
+void TestDbfFile::memoFileHoldsNoStrayBytes()
+{
+    QFETCH(MemoDamage, damage);
+    QFETCH(bool, writtenAnew);
+    QFETCH(bool, secondUnreadable);
+    QFETCH(QString, secondText);
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase3, 3);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    damageNotes(path, damage);
+    const QByteArray memoBefore = readBytes(memoPath);
+    const DbfFile before = DbfFile::load(path);
+    const QByteArray secondCell = before.record(1).raw;
+    const qint64 secondBlock = secondCell.mid(4).trimmed().toLongLong();
+    const QByteArray secondBytes = memoBefore.mid(secondBlock * 512);
+
+    bool rewritten = false;
+    DbfFile::setSaveObserver([&](const QString &, DbfFile::SaveStep step) {
+        rewritten = rewritten || step == DbfFile::SaveStep::JournalWritten;
+    });
+    DbfFile file = before;
+    const QString longer(1100, u'n');
+    file.setText(2, 1, longer);
+    file.save(path);
+    DbfFile::setSaveObserver({});
+    QCOMPARE(rewritten, writtenAnew);
+    QVERIFY(QFileInfo(memoPath).size() > memoBefore.size());
+    const QString stray = strayMemoByte(path, memoBefore);
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
+
+    // The first row as it read, the second with its cell and its bytes.
+    const auto checkRows = [&] {
+        const DbfFile saved = DbfFile::load(path);
+        QCOMPARE(saved.text(0, 1), before.text(0, 1));
+        QCOMPARE(saved.record(1).raw, secondCell);
+        QCOMPARE(saved.isMemoUnreadable(1, 1), secondUnreadable);
+        QCOMPARE(saved.text(1, 1), secondText);
+        QCOMPARE(saved.text(2, 1), longer);
+        if (secondUnreadable)
+            QCOMPARE(readBytes(memoPath).mid(secondBlock * 512, secondBytes.size()), secondBytes);
+    };
+    checkRows();
+    // A Valider that types nothing sets the row to what it shows.
+    DbfFile reloaded = DbfFile::load(path);
+    reloaded.setRecord(1, reloaded.record(1));
+    reloaded.save(path);
+    checkRows();
+}
