@@ -1,7 +1,9 @@
 #include "reports/report_renderer.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -113,6 +116,21 @@ void SizePreview(QPrintPreviewDialog &dialog, QPrintPreviewWidget &view)
     view.setZoomMode(QPrintPreviewWidget::FitInView);
 }
 
+// A way out of the preview of its own, beside Escape: a desktop without
+// window decorations gives the window no close button.
+void AddCloseButton(QPrintPreviewDialog &dialog)
+{
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    // The dialog's own layout runs to its edges, for the pages.
+    const QStyle *style = dialog.style();
+    buttons->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
+                                style->pixelMetric(QStyle::PM_LayoutRightMargin),
+                                style->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.layout()->addWidget(buttons);
+}
+
 class SystemOutput final : public ReportOutput {
 public:
     bool hasPrinter() override { return !QPrinterInfo::defaultPrinter().isNull(); }
@@ -145,6 +163,7 @@ public:
         QPrintPreviewDialog dialog(&printer, parent);
         dialog.setWindowTitle(source.title());
         auto *view = dialog.findChild<QPrintPreviewWidget *>();
+        AddCloseButton(dialog);
         SizePreview(dialog, *view);
 
         // The dialog's first paint and the refreshes below draw the pages

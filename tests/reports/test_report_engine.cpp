@@ -9,8 +9,13 @@
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
@@ -105,6 +110,15 @@ QStringList Texts(const ReportPage &page)
         if (!item.text.isEmpty())
             texts << item.text;
     return texts;
+}
+
+// The preview's Fermer button, shown; none without one.
+QAbstractButton *CloseButton(QWidget *dialog)
+{
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        if (button->text() == QLatin1String("Fermer") && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 } // namespace
@@ -497,6 +511,59 @@ private slots:
         CurrentReportOutput().preview(pages, nullptr);
         QVERIFY(shown);
         QCOMPARE(hidden, QStringList());
+    }
+
+    // A desktop without window decorations leaves the preview's own ways
+    // out: its Fermer button, and Escape wherever the focus stands in it.
+    void previewCloses_data()
+    {
+        QTest::addColumn<std::function<void(QWidget *)>>("close");
+        // Escape with the focus on each control of the preview that takes it.
+        const auto escapeOn = [](std::function<QWidget *(QWidget *)> control) {
+            return std::function<void(QWidget *)>([control](QWidget *dialog) {
+                QWidget *focused = control(dialog);
+                QVERIFY2(focused, "no such control");
+                focused->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+        };
+        QTest::newRow("Escape, as opened") << std::function<void(QWidget *)>([](QWidget *dialog) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+        });
+        QTest::newRow("Escape, on the pages") << escapeOn([](QWidget *dialog) -> QWidget * {
+            return dialog->findChild<QPrintPreviewWidget *>()->findChild<QGraphicsView *>();
+        });
+        QTest::newRow("Escape, on the page number")
+            << escapeOn([](QWidget *dialog) -> QWidget * { return dialog->findChild<QLineEdit *>(); });
+        QTest::newRow("Escape, on the zoom")
+            << escapeOn([](QWidget *dialog) -> QWidget * { return dialog->findChild<QComboBox *>(); });
+        QTest::newRow("Escape, on Fermer") << escapeOn([](QWidget *dialog) { return CloseButton(dialog); });
+        QTest::newRow("Fermer") << std::function<void(QWidget *)>([](QWidget *dialog) {
+            QAbstractButton *close = CloseButton(dialog);
+            QVERIFY2(close, "no Fermer button shown");
+            close->click();
+        });
+    }
+
+    void previewCloses()
+    {
+        QFETCH(std::function<void(QWidget *)>, close);
+        UserTable users(3);
+        UserReport report(users.table);
+        LaidOutPages pages({report.Render(PrintDay)});
+        bool shown = false;
+        WhenModalShown([&](QWidget *dialog) {
+            shown = true;
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            close(dialog);
+            // Still open: the test ends it, and fails.
+            if (dialog->isVisible()) {
+                dialog->close();
+                QFAIL("the preview stays open");
+            }
+        });
+        CurrentReportOutput().preview(pages, nullptr);
+        QVERIFY(shown);
     }
 
     // A failing report still closes its data, and the failure goes through.
