@@ -206,9 +206,13 @@ void TSDIAppForm::buildToolBar()
     layout->addWidget(new WelcomePicture(central), 1);
     setCentralWidget(central);
 
-    auto button = [&](const char *name, const QString &hint, SpeedGlyph glyph, bool visible, Handler handler) {
+    // Icon buttons: each is named for a reader of the screen after the
+    // menu item it stands for.
+    auto button = [&](const char *name, const QString &spoken, const QString &hint, SpeedGlyph glyph, bool visible,
+                      Handler handler) {
         auto *b = new QToolButton(SpeedPanel);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(spoken);
         b->setToolTip(hint);
         b->setIcon(SpeedButtonGlyph(glyph));
         b->setIconSize(QSize(32, 32));
@@ -218,19 +222,21 @@ void TSDIAppForm::buildToolBar()
         bar->addWidget(b);
         return b;
     };
-    ExitBtn = button("ExitBtn", QStringLiteral("Quitter l'application."), SpeedGlyph::Exit, true,
-                     &TSDIAppForm::Quitter1Click);
-    SpeedButton_motpasse = button("SpeedButton_motpasse", QStringLiteral("Entrer le mot de passe"),
-                                  SpeedGlyph::Password, true, &TSDIAppForm::Menu_MotdepasseClick);
-    SpeedButton_newsite = button("SpeedButton_newsite", QStringLiteral("Nouveau site"), SpeedGlyph::NewSite, false,
-                                 &TSDIAppForm::Menu_Site_NouveauClick);
-    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer le site"), SpeedGlyph::CloseSite,
-                                   false, &TSDIAppForm::Menu_Site_FermerClick);
-    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir un site"), SpeedGlyph::OpenSite,
-                                  false, &TSDIAppForm::Menu_Site_OuvrirClick);
+    ExitBtn = button("ExitBtn", QStringLiteral("Quitter"), QStringLiteral("Quitter l'application."), SpeedGlyph::Exit,
+                     true, &TSDIAppForm::Quitter1Click);
+    SpeedButton_motpasse = button("SpeedButton_motpasse", QStringLiteral("Mot de passe"),
+                                  QStringLiteral("Entrer le mot de passe"), SpeedGlyph::Password, true,
+                                  &TSDIAppForm::Menu_MotdepasseClick);
+    SpeedButton_newsite = button("SpeedButton_newsite", QStringLiteral("Nouveau"), QStringLiteral("Nouveau site"),
+                                 SpeedGlyph::NewSite, false, &TSDIAppForm::Menu_Site_NouveauClick);
+    SpeedButton_closesite = button("SpeedButton_closesite", QStringLiteral("Fermer"), QStringLiteral("Fermer le site"),
+                                   SpeedGlyph::CloseSite, false, &TSDIAppForm::Menu_Site_FermerClick);
+    SpeedButton_opensite = button("SpeedButton_opensite", QStringLiteral("Ouvrir"), QStringLiteral("Ouvrir un site"),
+                                  SpeedGlyph::OpenSite, false, &TSDIAppForm::Menu_Site_OuvrirClick);
     SpeedButton_appellesite =
-        button("SpeedButton_appellesite", QStringLiteral("Appeler ou raccrocher le site à distance"),
-               SpeedGlyph::RemoteCall, false, &TSDIAppForm::Menu_Site_AppelerClick);
+        button("SpeedButton_appellesite", QStringLiteral("Appeler à distance"),
+               QStringLiteral("Appeler ou raccrocher le site à distance"), SpeedGlyph::RemoteCall, false,
+               &TSDIAppForm::Menu_Site_AppelerClick);
     bar->addStretch();
 }
 

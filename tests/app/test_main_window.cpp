@@ -25,6 +25,7 @@
 #include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -139,6 +140,7 @@ private slots:
     void windowStates();
     void firstSizeShowsTheWholeBar();
     void speedButtonsShowTheirGlyphs();
+    void speedButtonsAreNamed();
     void passwordUnlocksOnlyWithTheRightText_data();
     void passwordUnlocksOnlyWithTheRightText();
     void gatingFollowsTheLastSite_data();
@@ -326,6 +328,30 @@ void TestMainWindow::firstSizeShowsTheWholeBar()
                 QVERIFY2(w.rect().contains(QRect(b->mapTo(&w, QPoint(0, 0)), b->size())), qPrintable(b->objectName()));
         }
     }
+}
+
+// A reader of the screen names each icon button of the bar as the menu
+// item it stands for.
+void TestMainWindow::speedButtonsAreNamed()
+{
+    TSDIAppForm w;
+    const QMap<QString, QString> expected{
+        {QStringLiteral("ExitBtn"), QStringLiteral("Quitter")},
+        {QStringLiteral("SpeedButton_motpasse"), QStringLiteral("Mot de passe")},
+        {QStringLiteral("SpeedButton_newsite"), QStringLiteral("Nouveau")},
+        {QStringLiteral("SpeedButton_closesite"), QStringLiteral("Fermer")},
+        {QStringLiteral("SpeedButton_opensite"), QStringLiteral("Ouvrir")},
+        {QStringLiteral("SpeedButton_appellesite"), QStringLiteral("Appeler à distance")},
+    };
+    QMap<QString, QString> named;
+    for (QToolButton *button : w.findChildren<QToolButton *>()) {
+        if (button->icon().isNull() || button->objectName().startsWith(QLatin1String("qt_"))) // Qt's own
+            continue;
+        const QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(spoken);
+        named.insert(button->objectName(), spoken->text(QAccessible::Name));
+    }
+    QCOMPARE(named, expected);
 }
 
 void TestMainWindow::passwordUnlocksOnlyWithTheRightText_data()

@@ -111,28 +111,33 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
         Named(Menu_Reseaux->addAction(QStringLiteral("&Propriétés TCP/IP")), QStringLiteral("ProprietesTCPIP"));
     Menu_Reseaux->menuAction()->setEnabled(false);
 
-    auto speedButton = [this](const QString &name, QStyle::StandardPixmap icon, const QString &hint) {
+    // Icon buttons: each is named for a reader of the screen as the same
+    // button with a text is on the monitoring form, or as its menu item.
+    auto speedButton = [this](const QString &name, QStyle::StandardPixmap icon, const QString &spoken,
+                              const QString &hint) {
         auto *button = Named(new QToolButton(this), name);
         button->setIcon(style()->standardIcon(icon));
+        button->setAccessibleName(spoken);
         button->setToolTip(hint);
         button->setAutoRaise(true);
         return button;
     };
-    ExitBtn = speedButton(QStringLiteral("ExitBtn"), QStyle::SP_DialogCloseButton, QStringLiteral("Abandon relevé"));
+    ExitBtn = speedButton(QStringLiteral("ExitBtn"), QStyle::SP_DialogCloseButton, QStringLiteral("Quitter"),
+                          QStringLiteral("Abandon relevé"));
     SpeedButton_ouvrir = speedButton(QStringLiteral("SpeedButton_ouvrir"), QStyle::SP_DialogOpenButton,
-                                     QStringLiteral("Ouvrir un relevé"));
+                                     QStringLiteral("Ouvrir"), QStringLiteral("Ouvrir un relevé"));
     SpeedButton_enregistre = speedButton(QStringLiteral("SpeedButton_enregistre"), QStyle::SP_DialogSaveButton,
-                                         QStringLiteral("Enregistrer le relevé"));
+                                         QStringLiteral("Enregistrer"), QStringLiteral("Enregistrer le relevé"));
     SpeedButton_imprime = speedButton(QStringLiteral("SpeedButton_imprime"), QStyle::SP_FileDialogDetailedView,
-                                      QStringLiteral("Imprimer le relevé"));
-    SpeedButton_Efface =
-        speedButton(QStringLiteral("SpeedButton_Efface"), QStyle::SP_TrashIcon, QStringLiteral("Effacer le relevé"));
+                                      QStringLiteral("Imprimer"), QStringLiteral("Imprimer le relevé"));
+    SpeedButton_Efface = speedButton(QStringLiteral("SpeedButton_Efface"), QStyle::SP_TrashIcon,
+                                     QStringLiteral("Effacer"), QStringLiteral("Effacer le relevé"));
     SpeedButton_Police = speedButton(QStringLiteral("SpeedButton_Police"), QStyle::SP_FileDialogListView,
-                                     QStringLiteral("Changer la taille des caractéres"));
+                                     QStringLiteral("Police"), QStringLiteral("Changer la taille des caractéres"));
     SpeedButton_recherche = speedButton(QStringLiteral("SpeedButton_recherche"), QStyle::SP_FileDialogContentsView,
-                                        QStringLiteral("Rechercher un mot"));
-    SpeedButton_IP =
-        speedButton(QStringLiteral("SpeedButton_IP"), QStyle::SP_DriveNetIcon, QStringLiteral("Propriétés TCP/IP"));
+                                        QStringLiteral("Chercher"), QStringLiteral("Rechercher un mot"));
+    SpeedButton_IP = speedButton(QStringLiteral("SpeedButton_IP"), QStyle::SP_DriveNetIcon, QStringLiteral("TCP/IP"),
+                                 QStringLiteral("Propriétés TCP/IP"));
     SpeedButton_IP->setEnabled(false);
 
     RichEdit = Named(new QPlainTextEdit(this), QStringLiteral("RichEdit"));

@@ -21,6 +21,7 @@
 #include "transfer/read/form_historique.h"
 #include "transfer/read/readout_file.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -162,6 +163,7 @@ private slots:
     void cleanup() { EndModemCall(); }
     void atStart_data();
     void atStart();
+    void iconButtonsAreNamed();
     void readOut_data();
     void readOut();
     void emptyLog();
@@ -238,6 +240,32 @@ void TestFormHistorique::atStart()
     QCOMPARE(form.SpeedButton_IP->isEnabled(), network);
     QCOMPARE(form.Menu_Reseaux->menuAction()->isEnabled(), network);
     QVERIFY(form.RichEdit->isReadOnly());
+}
+
+// A reader of the screen names each icon button as the same button with a
+// text on the monitoring form, or as its menu item.
+void TestFormHistorique::iconButtonsAreNamed()
+{
+    FormBench bench(Kind::History, {}, QStringLiteral("L"), QStringLiteral("7440"), QStringLiteral("307/xxx"));
+    const QMap<QString, QString> expected{
+        {QStringLiteral("ExitBtn"), QStringLiteral("Quitter")},
+        {QStringLiteral("SpeedButton_ouvrir"), QStringLiteral("Ouvrir")},
+        {QStringLiteral("SpeedButton_enregistre"), QStringLiteral("Enregistrer")},
+        {QStringLiteral("SpeedButton_imprime"), QStringLiteral("Imprimer")},
+        {QStringLiteral("SpeedButton_Efface"), QStringLiteral("Effacer")},
+        {QStringLiteral("SpeedButton_Police"), QStringLiteral("Police")},
+        {QStringLiteral("SpeedButton_recherche"), QStringLiteral("Chercher")},
+        {QStringLiteral("SpeedButton_IP"), QStringLiteral("TCP/IP")},
+    };
+    QMap<QString, QString> named;
+    for (QToolButton *button : bench.form->findChildren<QToolButton *>()) {
+        if (button->icon().isNull() || button->objectName().startsWith(QLatin1String("qt_"))) // Qt's own
+            continue;
+        const QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(spoken);
+        named.insert(button->objectName(), spoken->text(QAccessible::Name));
+    }
+    QCOMPARE(named, expected);
 }
 
 void TestFormHistorique::readOut_data()
