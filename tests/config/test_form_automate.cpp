@@ -65,6 +65,8 @@ private slots:
     void unknownStoredTextLoadsEmpty_data();
     void unknownStoredTextLoadsEmpty();
     void storedNoCodeSelectsTheEmptyEntry();
+    void numbersOutsideTheListsKept_data();
+    void numbersOutsideTheListsKept();
     void choicesKeepTheLayout();
 };
 
@@ -396,6 +398,54 @@ void TestFormAutomate::storedNoCodeSelectsTheEmptyEntry()
         form.validateZone();
         QCOMPARE(StoredStep(site, 1), before);
     }
+}
+
+void TestFormAutomate::numbersOutsideTheListsKept_data()
+{
+    QTest::addColumn<QStringList>("step");
+    QTest::newRow("code -11, video zone 239")
+        << QStringList{"Code utilisat.", "-11", "ON", "Zone vidéo", "239", "OFF", "010"};
+    QTest::newRow("remote control 13, step -02")
+        << QStringList{"Télécommande", "13", "Asservi", "Pas automate", "-02", "ON", "000"};
+    QTest::newRow("an input the site lacks, an output the site lacks")
+        << QStringList{"Entrée", "049", "OFF", "Sortie", "-01", "ON", "240"};
+    QTest::newRow("family 239, input exclusion -11")
+        << QStringList{"Famille", "239", "ON", "Exclus. entrée", "-11", "OFF", "001"};
+}
+
+// Numbers read from a central outside the lists: loaded, each list shows the
+// number as it is stored without selecting an entry, and "&Valider" with
+// nothing changed writes the step back as it was; a number chosen is
+// written.
+void TestFormAutomate::numbersOutsideTheListsKept()
+{
+    QFETCH(QStringList, step);
+    DetectionSite site;
+    StoreStep(4, step);
+    const QStringList before = StoredStep(site, 4);
+    TForm_automate form(nullptr);
+    ShowForm(form);
+    LoadStep(form, 4);
+    QVERIFY(ValiderShown(form));
+    for (const auto &[list, number] : {std::pair{form.ComboBox_NUM_EV, step.at(1)}, {form.ComboBox_action_num, step.at(4)}}) {
+        QCOMPARE(list->currentIndex(), -1);
+        QCOMPARE(list->placeholderText(), number);
+    }
+    QVERIFY(form.Label_ev_fonction->text().isEmpty());
+    form.validateZone();
+    QCOMPARE(StoredStep(site, 4), before);
+
+    // The type already listed chosen again: still the numbers loaded.
+    Pick(form.ComboBox_ev_origine, step.at(0));
+    Pick(form.ComboBox_action_cmde, step.at(3));
+    form.validateZone();
+    QCOMPARE(StoredStep(site, 4), before);
+
+    Pick(form.ComboBox_action_num, form.ComboBox_action_num->itemText(1));
+    form.validateZone();
+    QCOMPARE(site.stored(Steps, 4, "NUM_ACT"), form.ComboBox_action_num->itemText(1));
+    QCOMPARE(site.stored(Steps, 4, "NUM_EV"), step.at(1));
+    QVERIFY(form.ComboBox_action_num->placeholderText().isEmpty());
 }
 
 // Whatever type or number is chosen, its number list and name line shown

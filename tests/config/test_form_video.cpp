@@ -19,34 +19,66 @@ constexpr int ZoneColumn = 5;
 class TestFormVideo : public QObject {
     Q_OBJECT
 private slots:
-    // Zones out of range met when the table opens become "0" once, with a
-    // single message; the others stay as stored.
-    void outOfRangeZonesSetOnceWhenOpened()
+    // Opening, painting and scrolling change no stored zone and report
+    // none, whatever the table holds: a zone read from a central outside the
+    // list stays until the user enters one.
+    void storedZonesKeptWhenOpened()
     {
         DetectionSite site(QStringLiteral("7420"), QStringLiteral("206/xxx"), {{"ES_ADR01", "O"}});
-        StoreRow("ENTREE.DBF", 2, {{"ZV", ""}});
-        StoreRow("ENTREE.DBF", 3, {{"ZV", "05"}});
-        StoreRow("ENTREE.DBF", 5, {{"ZV", "45"}});
-        StoreRow("ENTREE.DBF", 10, {{"ZV", "a"}});
-        StoreRow("ENTREE.DBF", 21, {{"ZV", "99"}}); // module 02 is absent
+        const QHash<int, QString> zones{{2, ""}, {3, "05"}, {4, "-9"}, {5, "45"}, {6, "-1"}, {10, "a"}, {11, "33"}};
+        for (auto zone = zones.cbegin(); zone != zones.cend(); ++zone)
+            StoreRow("ENTREE.DBF", zone.key(), {{"ZV", zone.value()}});
         MessageRecorder recorder;
         TForm_Video form(nullptr);
         ShowForm(form);
         QCOMPARE(form.windowTitle(), QStringLiteral("Zones vidéo."));
-        QCOMPARE(recorder.texts(), QStringList{ZoneError});
-        QCOMPARE(recorder.beeps, 0);
-        QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
         QCOMPARE(form.grid()->gridModel()->rowCount(), 16);
-        for (const int row : {2, 5, 10})
-            QCOMPARE(site.stored("ENTREE.DBF", row, "ZV"), QStringLiteral("0"));
-        QCOMPARE(site.stored("ENTREE.DBF", 3, "ZV"), QStringLiteral("05"));
-        QCOMPARE(site.stored("ENTREE.DBF", 21, "ZV"), QStringLiteral("99"));
-
-        // Painting and scrolling never report again.
         form.grid()->scrollToBottom();
         form.grid()->viewport()->repaint();
         form.closeButton()->click();
-        QCOMPARE(recorder.messages.size(), 1);
+        QCOMPARE(recorder.texts(), QStringList());
+        for (auto zone = zones.cbegin(); zone != zones.cend(); ++zone)
+            QCOMPARE(site.stored("ENTREE.DBF", zone.key(), "ZV"), zone.value());
+    }
+
+    // A cell opened for editing and left without a key typed or a zone
+    // picked keeps its stored value; a zone picked from the list is stored.
+    void onlyWhatTheUserEntersIsStored_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("picked"); // -1: nothing picked
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("-9 left") << "-9" << -1 << "-9";
+        QTest::newRow("33 left") << "33" << -1 << "33";
+        QTest::newRow("empty left") << "" << -1 << "";
+        QTest::newRow("-9, 12 picked") << "-9" << 12 << "12";
+        QTest::newRow("33, 0 picked") << "33" << 0 << "0";
+    }
+
+    void onlyWhatTheUserEntersIsStored()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, picked);
+        QFETCH(QString, stored);
+        DetectionSite site(QStringLiteral("7420"));
+        StoreRow("ENTREE.DBF", 4, {{"ZV", before}});
+        MessageRecorder recorder;
+        TForm_Video form(nullptr);
+        ShowForm(form);
+        ui::DbGrid *grid = form.grid();
+        grid->setCurrentIndex(grid->gridModel()->index(3, ZoneColumn));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QComboBox *list = nullptr;
+        QTRY_VERIFY((list = grid->findChild<QComboBox *>()));
+        QCOMPARE(list->currentText(), before);
+        if (picked >= 0) {
+            list->setCurrentIndex(picked);
+            emit list->activated(picked);
+        }
+        QTest::keyClick(list, Qt::Key_Down);
+        QTRY_COMPARE(grid->currentIndex().row(), 4);
+        QCOMPARE(site.stored("ENTREE.DBF", 4, "ZV"), stored);
+        QCOMPARE(recorder.texts(), QStringList());
     }
 
     // A committed cell is stored at once; a zone out of range is stored as

@@ -28,6 +28,8 @@ const QString ZoneError = QStringLiteral("Erreur n° zone");
 // list "0" to "32". What is typed stays as typed: the list completes
 // nothing, and the arrow keys leave the cell (storing the text) as in the
 // rest of the grid instead of stepping through the list; Alt+Down opens it.
+// Only a zone the user typed or picked is stored: a cell merely opened and
+// left keeps its value, one read from a central outside the list included.
 class ZoneEditor : public QComboBox {
 public:
     explicit ZoneEditor(QWidget *parent)
@@ -39,7 +41,18 @@ public:
         setCompleter(nullptr);
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this));
         setInsertPolicy(QComboBox::NoInsert);
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_entered = true; });
+        connect(this, &QComboBox::activated, this, [this] { m_entered = true; });
     }
+
+    // Shows the cell's value, as the user has not entered one yet.
+    void showStored(const QString &text)
+    {
+        setEditText(text);
+        m_entered = false;
+    }
+
+    bool entered() const { return m_entered; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -52,6 +65,9 @@ protected:
         }
         QComboBox::keyPressEvent(event);
     }
+
+private:
+    bool m_entered = false;
 };
 
 class ZoneDelegate : public QStyledItemDelegate {
@@ -65,15 +81,17 @@ public:
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        auto *list = static_cast<QComboBox *>(editor);
-        list->setEditText(index.data(Qt::EditRole).toString());
+        auto *list = static_cast<ZoneEditor *>(editor);
+        list->showStored(index.data(Qt::EditRole).toString());
         // A key typed on the cell replaces its value.
         list->lineEdit()->selectAll();
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        model->setData(index, static_cast<QComboBox *>(editor)->lineEdit()->text(), Qt::EditRole);
+        auto *list = static_cast<ZoneEditor *>(editor);
+        if (list->entered())
+            model->setData(index, list->lineEdit()->text(), Qt::EditRole);
     }
 };
 
@@ -117,22 +135,6 @@ void TForm_Video::setUp()
     m_grid->setItemDelegateForColumn(m_grid->gridModel()->columnOf(ZoneColumn), new ZoneDelegate(m_grid));
     m_grid->fitColumns(16);
     m_grid->setFocus();
-
-    // Zones that another program or an older release left out of range are
-    // set to "0" once, here, with a single report.
-    bool replaced = false;
-    dbase::Field &zone = inputs.fieldByName(ZoneColumn);
-    for (inputs.first(); !inputs.eof(); inputs.next()) {
-        if (IsVideoZone(zone.asString()))
-            continue;
-        inputs.edit();
-        zone.setAsString(NoZone);
-        inputs.post();
-        replaced = true;
-    }
-    inputs.first();
-    if (replaced)
-        ShowMessage(MessageKind::Error, ZoneError);
 }
 
 void TForm_Video::storeZone(int recNo, const QString &text)

@@ -198,12 +198,14 @@ void TForm_automate::typeChosen(Side &side)
         builder(side.list, ListRequest::FillSelectFirst, m_bd);
     else
         side.clear(side.list);
+    side.numberEntered = true;
     showList(side);
 }
 
 void TForm_automate::numberChosen(Side &side)
 {
     side.list.selected = side.numbers->currentIndex();
+    side.numberEntered = true;
     const QString type = side.types->currentText();
     if (side.namedTypes.contains(type))
         side.builderOf(type)(side.list, ListRequest::ShowName, m_bd);
@@ -215,14 +217,17 @@ void TForm_automate::showList(Side &side)
     side.numbers->clear();
     side.numbers->addItems(side.list.entries);
     side.numbers->setCurrentIndex(side.list.selected);
+    side.numbers->setPlaceholderText(side.numberEntered ? QString() : side.loadedNumber);
     side.numbers->setVisible(side.list.visible);
     side.caption->setVisible(side.list.visible);
     side.name->setText(side.list.name);
 }
 
-void TForm_automate::loadSide(Side &side, const QString &type)
+void TForm_automate::loadSide(Side &side, const QString &type, const QString &number)
 {
     side.list = NumberList{};
+    side.loadedNumber = number;
+    side.numberEntered = false;
     if (SelectItemText(side.types, type)) {
         if (const NumberListBuilder builder = side.builderOf(type)) {
             builder(side.list, ListRequest::FillOnly, m_bd);
@@ -230,6 +235,12 @@ void TForm_automate::loadSide(Side &side, const QString &type)
         } else {
             side.clear(side.list);
         }
+    }
+    // A number that no entry carries (one read from a central outside the
+    // list) shows as it is stored, with no entry standing in for it.
+    if (!number.isEmpty() && !side.list.entries.contains(number)) {
+        side.list.selected = -1;
+        side.list.name.clear();
     }
     showList(side);
 }
@@ -241,9 +252,9 @@ void TForm_automate::loadZone(dbase::Dataset &row)
     // the zone is incomplete and "&Valider" hidden until the user chooses,
     // and nothing of the step shown before can be written in its place.
     DBText_Pas->setText(ColumnText(row, QStringLiteral("PAS")));
-    loadSide(m_event, ColumnText(row, QStringLiteral("EVENEMENT")));
+    loadSide(m_event, ColumnText(row, QStringLiteral("EVENEMENT")), ColumnText(row, QStringLiteral("NUM_EV")));
     SelectItemText(ComboBox_condition, ColumnText(row, QStringLiteral("CONDITION")));
-    loadSide(m_action, ColumnText(row, QStringLiteral("ACTION")));
+    loadSide(m_action, ColumnText(row, QStringLiteral("ACTION")), ColumnText(row, QStringLiteral("NUM_ACT")));
     SelectItemText(ComboBox_mode_cmde, ColumnText(row, QStringLiteral("MODE")));
     SpinEdit_mode_tempo->setText(ColumnText(row, QStringLiteral("TEMPO")));
 }
@@ -266,15 +277,18 @@ void TForm_automate::storeZone(dbase::Dataset &row)
     const auto store = [&row](const QString &field, const QString &value) {
         row.fieldByName(field).setAsString(value);
     };
-    // A number list without selection stores no number.
-    const auto number = [](const QComboBox *list) {
-        return list->currentIndex() < 0 ? QString() : list->currentText();
+    // A number list without selection stores no number; a number the user
+    // left as loaded stays as it was.
+    const auto number = [](const Side &side) {
+        if (!side.numberEntered)
+            return side.loadedNumber;
+        return side.numbers->currentIndex() < 0 ? QString() : side.numbers->currentText();
     };
     store(QStringLiteral("EVENEMENT"), ComboBox_ev_origine->currentText());
-    store(QStringLiteral("NUM_EV"), number(ComboBox_NUM_EV));
+    store(QStringLiteral("NUM_EV"), number(m_event));
     store(QStringLiteral("CONDITION"), ComboBox_condition->currentText());
     store(QStringLiteral("ACTION"), ComboBox_action_cmde->currentText());
-    store(QStringLiteral("NUM_ACT"), number(ComboBox_action_num));
+    store(QStringLiteral("NUM_ACT"), number(m_action));
     store(QStringLiteral("MODE"), ComboBox_mode_cmde->currentText());
     // A delay the user did not enter stays as it was stored.
     if (SpinEdit_mode_tempo->entered())

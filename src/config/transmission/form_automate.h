@@ -51,11 +51,17 @@ private:
         void (*clear)(NumberList &list);
         QStringList namedTypes; // the types whose numbers have a name line
         NumberList list;
+        // The number of the step loaded, and whether the user has chosen a
+        // type or number since: until then "&Valider" writes the loaded
+        // number back as it was, one outside the list included, which the
+        // list shows as its text without selecting an entry.
+        QString loadedNumber;
+        bool numberEntered = true;
     };
 
     void typeChosen(Side &side);
     void numberChosen(Side &side);
-    void loadSide(Side &side, const QString &type);
+    void loadSide(Side &side, const QString &type, const QString &number);
     void showList(Side &side);
     void UpdateValiderButton();
 

@@ -504,21 +504,32 @@ void TForm_reseau::setUp()
             applyDnsMode();
         }
     }
+    m_shownAddressMode = shownAddressMode();
     const int wifi = WifiModeIndex(reseau.fieldByName("MODE_WIFI").asString());
     ComboBox_Mode_Wifi->setCurrentIndex(wifi);
     DBEdit_Cle_Wifi->setEnabled(wifi != AdHocWifiMode);
     applyProvider();
 
     dbase::Table &dest = m_bd.Table_dest_ip;
+    m_loadedTexts.clear();
+    m_loadedChecks.clear();
+    const auto load = [&](QLineEdit *edit, const QString &field) {
+        const QString text = destText(field);
+        // Shown whole, as stored, however long the central made it.
+        edit->setMaxLength(std::max(edit->maxLength(), int(text.size())));
+        edit->setText(text);
+        m_loadedTexts.insert(edit, text);
+    };
     const auto loadTest = [&](QLineEdit *address, QLineEdit *port, QLineEdit *client, QCheckBox *commands) {
-        address->setText(destText(QStringLiteral("ADR_T_TLS")));
-        port->setText(destText(QStringLiteral("PORT_T_TLS")));
-        client->setText(destText(QStringLiteral("CODE_T_TLS")));
+        load(address, QStringLiteral("ADR_T_TLS"));
+        load(port, QStringLiteral("PORT_T_TLS"));
+        load(client, QStringLiteral("CODE_T_TLS"));
         commands->setChecked(destText(QStringLiteral("CMDE_T_TLS")) == "O");
+        m_loadedChecks.insert(commands, commands->isChecked());
     };
     dest.first();
     loadTest(Edit_Test_LanIP, Edit_Test_LanPort, Edit_Test_LanClient, CheckBox_Test_LanCmdes);
-    Edit_Monit_AdrIP->setText(destText(QStringLiteral("MONITORING")));
+    load(Edit_Monit_AdrIP, QStringLiteral("MONITORING"));
     dest.next();
     loadTest(Edit_Test_GprsIP, Edit_Test_GprsPort, Edit_Test_GprsClient, CheckBox_Test_GprsCmdes);
     const MonitoringSettings monitoring = ParseMonitoring(destText(QStringLiteral("MONITORING")));
@@ -533,42 +544,43 @@ void TForm_reseau::setUp()
 
 void TForm_reseau::formClose()
 {
+    // What the user left as the form showed it keeps its stored text, a
+    // value the central holds outside the form's choices included.
     dbase::Table &reseau = m_bd.Table_reseau;
     reseau.edit();
     if (ComboBox_Mode_Wifi->currentIndex() >= 0)
         reseau.fieldByName("MODE_WIFI").setAsString(WifiModeCode(ComboBox_Mode_Wifi->currentIndex()));
-    reseau.fieldByName("DHCP").setAsString(
-        RadioButton_Dhcp_non->isChecked()
-            ? QStringLiteral("N")
-            : AddressModeCode({true, RadioButton_Dhcp_oui->isChecked() && RadioButton_DhcpDns_oui->isChecked()}));
+    if (const std::optional<AddressMode> mode = shownAddressMode(); mode && mode != m_shownAddressMode)
+        reseau.fieldByName("DHCP").setAsString(AddressModeCode(*mode));
     reseau.post();
 
     dbase::Table &dest = m_bd.Table_dest_ip;
-    const auto setDest = [&](const QString &field, const QString &value) {
-        dest.fieldByName(field).setAsString(value);
+    const auto setChanged = [&](const QString &field, const QLineEdit *edit) {
+        if (edit->text() != m_loadedTexts.value(edit))
+            dest.fieldByName(field).setAsString(edit->text());
     };
     const auto saveTest = [&](QLineEdit *address, QLineEdit *port, QLineEdit *client, QCheckBox *commands) {
         dest.edit();
-        setDest(QStringLiteral("ADR_T_TLS"), address->text());
-        setDest(QStringLiteral("PORT_T_TLS"), port->text());
-        setDest(QStringLiteral("CODE_T_TLS"), client->text());
-        setDest(QStringLiteral("CMDE_T_TLS"), commands->isChecked() ? QStringLiteral("O") : QStringLiteral("N"));
+        setChanged(QStringLiteral("ADR_T_TLS"), address);
+        setChanged(QStringLiteral("PORT_T_TLS"), port);
+        setChanged(QStringLiteral("CODE_T_TLS"), client);
+        if (commands->isChecked() != m_loadedChecks.value(commands))
+            dest.fieldByName(QStringLiteral("CMDE_T_TLS"))
+                .setAsString(commands->isChecked() ? QStringLiteral("O") : QStringLiteral("N"));
         dest.post();
     };
     dest.first();
     saveTest(Edit_Test_LanIP, Edit_Test_LanPort, Edit_Test_LanClient, CheckBox_Test_LanCmdes);
     dest.edit();
-    setDest(QStringLiteral("MONITORING"), Edit_Monit_AdrIP->text());
+    setChanged(QStringLiteral("MONITORING"), Edit_Monit_AdrIP);
     dest.post();
     dest.next();
     saveTest(Edit_Test_GprsIP, Edit_Test_GprsPort, Edit_Test_GprsClient, CheckBox_Test_GprsCmdes);
-    // Settings the user left as shown keep their stored text, the central's
-    // own form of them included.
     const QString monitoring = FormatMonitoring({MonitoringSettings::Mode(std::max(0, m_monitoringModes->checkedId())),
                                                  Edit_Monit_Port->text(), Edit_Monit_Client->text()});
     if (monitoring != m_shownMonitoring) {
         dest.edit();
-        setDest(QStringLiteral("MONITORING"), monitoring);
+        dest.fieldByName(QStringLiteral("MONITORING")).setAsString(monitoring);
         dest.post();
     }
 
@@ -576,6 +588,15 @@ void TForm_reseau::formClose()
     // three are saved, so that a save that fails (a table taken away) leaves
     // the form open on tables it can save again.
     EditorForm::formClose();
+}
+
+std::optional<AddressMode> TForm_reseau::shownAddressMode() const
+{
+    if (RadioButton_Dhcp_non->isChecked())
+        return AddressMode{false, false};
+    if (RadioButton_Dhcp_oui->isChecked())
+        return AddressMode{true, RadioButton_DhcpDns_oui->isChecked()};
+    return std::nullopt;
 }
 
 void TForm_reseau::applyAddressMode()

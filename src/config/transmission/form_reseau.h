@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "config/transmission/network_values.h"
 #include "platform/ui/editor_form.h"
 #include "site/site_bd.h"
 
@@ -77,6 +78,9 @@ private:
     QWidget *monitoringPage();
     QWidget *portalPage();
 
+    // The address mode the radio buttons show; nothing while none is ticked
+    // (a stored mode the form does not know).
+    std::optional<AddressMode> shownAddressMode() const;
     void applyAddressMode();
     void applyDnsMode();
     void applyMonitoringMode();
@@ -93,9 +97,12 @@ private:
     TSite_Bd &m_bd;
     QButtonGroup *m_monitoringModes = nullptr;
     QHash<const QLineEdit *, QString> m_shownTexts;
-    // The monitoring settings as shown, in their stored form: the settings
-    // are written back only once the user changes them.
+    // The values as the form showed them when it opened, in their stored
+    // form: each is written back only once the user changes it.
     QString m_shownMonitoring;
+    std::optional<AddressMode> m_shownAddressMode;
+    QHash<const QLineEdit *, QString> m_loadedTexts;
+    QHash<const QCheckBox *, bool> m_loadedChecks;
 };
 
 extern TForm_reseau *Form_reseau;

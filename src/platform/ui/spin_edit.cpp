@@ -83,8 +83,10 @@ QSize SpinEdit::minimumSizeHint() const
 
 void SpinEdit::stepBy(int steps)
 {
+    // A value kept outside the range steps to the nearer bound.
     const NumberRange range{m_min, m_max};
-    showEntered(QString::number(range.clamp(value() + steps)));
+    const int from = value();
+    showEntered(QString::number(range.clamp(from == range.clamp(from) ? from + steps : from)));
     selectAll();
 }
 

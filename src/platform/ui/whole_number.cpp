@@ -30,6 +30,10 @@ NumberRange::Verdict NumberRange::check(const QString &text) const
 
 int NumberRange::step(int value, int direction) const
 {
+    // A value kept outside the range (read from a central) steps into it:
+    // the next value the form itself would refuse is no step at all.
+    if (value < min || value > max)
+        return clamp(value);
     if (direction > 0)
         return value < max ? value + 1 : value;
     return value > min ? value - 1 : value;

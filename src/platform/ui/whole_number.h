@@ -22,7 +22,8 @@ struct NumberRange {
     Verdict check(const QString &text) const;
 
     int clamp(int value) const { return value < min ? min : (value > max ? max : value); }
-    // One spin step from value: +1 or -1, never leaving the range from inside it.
+    // One spin step from value: +1 or -1, never leaving the range from inside
+    // it; from outside it, the nearer bound.
     int step(int value, int direction) const;
 };
 

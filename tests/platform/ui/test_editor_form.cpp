@@ -128,6 +128,14 @@ private slots:
             QTest::addRow("min%s", by) << keys << "1"
                                        << "2"
                                        << "1";
+            // A value kept below or above the range steps to the nearer bound,
+            // which the range's check lets through.
+            QTest::addRow("kept below min%s", by) << keys << "-6"
+                                                  << "1"
+                                                  << "1";
+            QTest::addRow("kept above max%s", by) << keys << "300"
+                                                  << "240"
+                                                  << "240";
         }
     }
 
@@ -150,9 +158,11 @@ private slots:
         field.edit()->setText(start);
         step(+1);
         QCOMPARE(field.edit()->text(), up);
+        QCOMPARE(field.problem(), QString());
         field.edit()->setText(start);
         step(-1);
         QCOMPARE(field.edit()->text(), down);
+        QCOMPARE(field.problem(), QString());
         QCOMPARE(fixture.table.fieldByName(QStringLiteral("TEMPO")).asString(), down);
     }
 

@@ -50,8 +50,13 @@ private slots:
         QTest::newRow("up at max") << 240 << 1 << 240;
         QTest::newRow("down at min") << 1 << -1 << 1;
         QTest::newRow("down inside") << 2 << -1 << 1;
-        QTest::newRow("up above max stays") << 300 << 1 << 300;
-        QTest::newRow("down above max") << 300 << -1 << 299;
+        // A value kept outside the range goes to the nearer bound, which the
+        // range's own check takes.
+        QTest::newRow("up above max") << 300 << 1 << 240;
+        QTest::newRow("down above max") << 300 << -1 << 240;
+        QTest::newRow("up below min") << -6 << 1 << 1;
+        QTest::newRow("down below min") << -6 << -1 << 1;
+        QTest::newRow("up from 0, min 1") << 0 << 1 << 1;
     }
 
     void step()

@@ -1,5 +1,6 @@
 // A site read from a central that holds numbers below, at the top of and
-// above the ranges the editors take: every editor shows them whole, and
+// above the ranges the editors take, and texts outside their lists: every
+// editor shows them whole, and
 // passing through every field of every record, "&Valider" and "&Fermer"
 // change none of them, nor shows an error box.
 
@@ -79,6 +80,10 @@ const QList<Reply> &Replies()
         {"M.E.S automatique", "MES automatique S3", {Item('d', hex("ff"))}},
         // A badge length of -11, a relay delay of 239.
         {"Lecteur Prox.", "Lecteur proximité 0", {Item('g', hex("05")), Item('r', hex("ff"))}},
+        // Video zones -9, -1 and 33.
+        {"Zones vidéo", "003", {Item('z', hex("07"))}},
+        {"Zones vidéo", "004", {Item('z', hex("0f"))}},
+        {"Zones vidéo", "005", {Item('z', hex("31"))}},
         // The master codes a central always holds.
         {"Codes", "098", {Item('c', "9898")}},
         {"Codes", "099", {Item('c', "9999")}},
@@ -117,6 +122,20 @@ void StoreReplies()
     StoreRow(QStringLiteral("GENER.DBF"), 1,
              {{"TC_CHXJH", "J"}, {"TC_DUR_J", "-1"}, {"REP_SON", "17"}, {"RET_RTC", "9999"}});
     StoreRow(QStringLiteral("SARBONEL.DBF"), 1, {{"TC_CHXJH", "J"}, {"TC_DUR_J", "-1"}, {"RET_GSM", "-1"}});
+    // Automaton steps whose numbers lie outside their lists (a code of -11, a
+    // video zone of 239, a step of -02, a remote control of 13), as the
+    // automaton's read stores them.
+    StoreRow(QStringLiteral("AUTOMATE.DBF"), 1,
+             {{"EVENEMENT", "Code utilisat."}, {"NUM_EV", "-11"}, {"CONDITION", "ON"}, {"ACTION", "Zone vidéo"},
+              {"NUM_ACT", "239"}, {"MODE", "OFF"}, {"TEMPO", "010"}});
+    StoreRow(QStringLiteral("AUTOMATE.DBF"), 2,
+             {{"EVENEMENT", "Télécommande"}, {"NUM_EV", "13"}, {"CONDITION", "Asservi"}, {"ACTION", "Pas automate"},
+              {"NUM_ACT", "-02"}, {"MODE", "ON"}, {"TEMPO", "000"}});
+    // Network flags the form has no choice for, as the network read stores
+    // the first letter of each; a monitoring address as long as its column.
+    StoreRow(QStringLiteral("RESEAU.DBF"), 1, {{"DHCP", "X"}});
+    StoreRow(QStringLiteral("DEST_IP.DBF"), 1, {{"CMDE_T_TLS", "Y"}, {"MONITORING", "centrale-nord.exemple-ddns.fr:801"}});
+    StoreRow(QStringLiteral("DEST_IP.DBF"), 2, {{"CMDE_T_TLS", "X"}});
 }
 
 // Every cell of every table of the site, as stored.
