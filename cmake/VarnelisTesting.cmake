@@ -1,7 +1,8 @@
 # varnelis_add_test(<name> [PARSER] SOURCES <files...> LIBS <targets...>)
 # Builds one Qt Test executable and registers it with CTest. A test program
 # runs as well on its own as under CTest: it picks Qt's offscreen platform
-# unless QT_QPA_PLATFORM names another, knows the source and build trees as
+# unless QT_QPA_PLATFORM names another, gives each test function the limit
+# of the whole run (VARNELIS_TEST_TIMEOUT), knows the source and build trees as
 # VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR from support/build_trees.h, and
 # may use the shared helpers of tests/support. PARSER marks a test of the code
 # that reads outside input (dBase tables, frames, replies, whole reads): label
@@ -23,13 +24,16 @@ if(VARNELIS_SANITIZE)
 else()
   set(VARNELIS_TEST_TIMEOUT 300)
 endif()
-add_library(varnelis_offscreen_default OBJECT ${PROJECT_SOURCE_DIR}/tests/support/offscreen_default.cpp)
-target_link_libraries(varnelis_offscreen_default PRIVATE Qt6::Core)
+# Each test function may take that long too (Qt's test library would stop
+# it after 300 s), whether CTest runs the program or not.
+add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp)
+target_link_libraries(varnelis_test_program_defaults PRIVATE Qt6::Core)
+target_compile_definitions(varnelis_test_program_defaults PRIVATE VARNELIS_TEST_TIMEOUT=${VARNELIS_TEST_TIMEOUT})
 
 function(varnelis_add_test name)
   cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_offscreen_default ${ARG_LIBS} varnelis_test_support)
+  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_test_program_defaults ${ARG_LIBS} varnelis_test_support)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
