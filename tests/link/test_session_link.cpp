@@ -27,6 +27,8 @@ constexpr int Patience = 15000; // generous: the CI machine may be loaded
 // The link's own access check, out of the way: the tests have the reply
 // examined as soon as it is in (Bench::examineAccessReply).
 constexpr int PatientAccessCheck = 60000;
+// The same for the reply time-out, where a test is of the reply's own tick.
+constexpr int PatientReplyTimeout = 60000;
 const QString PassPhrase = QStringLiteral("Clé de Noël");
 
 enum class Carrier { PseudoTerminal, Lan, Wan, Gprs };
@@ -264,14 +266,25 @@ void TestSessionLink::frameAcknowledged_data()
 void TestSessionLink::frameAcknowledged()
 {
     QFETCH(int, carrier);
-    Bench bench{Carrier(carrier)};
+    // The reply time-out out of the way: a tick can only be the reply's.
+    SessionProfile profile = SessionProfiles::Sending();
+    profile.serialReplyTimeoutMs = PatientReplyTimeout;
+    profile.socketReplyTimeoutMs = PatientReplyTimeout;
+    Bench bench{Carrier(carrier), profile};
     QSignalSpy granted(bench.link.get(), &SessionLink::accessGranted);
-    QSignalSpy ticks(bench.link.get(), &SessionLink::transferTick);
     QVERIFY(bench.link->Connect(site()));
     QVERIFY(bench.examineAccessReply(AccessReplyBytes));
     QTRY_COMPARE_WITH_TIMEOUT(granted.size(), 1, Patience);
 
-    // The form's transfer: one frame, its acknowledgement wakes the form.
+    // The form's transfer: one frame, its acknowledgement wakes the form,
+    // which reads it and, having no frame left, stops the timer (the timer
+    // repeats until the form sends again or stops it).
+    QSignalSpy ticks(bench.link.get(), &SessionLink::transferTick);
+    QByteArray readAtTick;
+    connect(bench.link.get(), &SessionLink::transferTick, this, [&] {
+        readAtTick = bench.link->received().toByteArray();
+        bench.link->Timer_txd().stop();
+    });
     bench.link->Timer_txd().start();
     FrameBuilder &frame = bench.link->frame();
     frame.BeginFrame();
@@ -281,7 +294,7 @@ void TestSessionLink::frameAcknowledged()
     frame.EndFrameAndSend(*bench.link);
     QCOMPARE(bench.link->SendCount(), 2); // the access request counts too
     QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 1, Patience);
-    QCOMPARE(bench.link->received().toByteArray(), QByteArray::fromHex("01061002031004"));
+    QCOMPARE(readAtTick, QByteArray::fromHex("01061002031004"));
     QCOMPARE(bench.central.receivedFrames().last(), SimulatedCentral::frame(0x05, 0x10,
                                                                             "\n\x16"
                                                                             "A1"));

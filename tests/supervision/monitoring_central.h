@@ -5,6 +5,14 @@
 #include "sim/simulated_central.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QStringList>
+
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 // The login reply that accepts a session of account 1234: byte 0, 0xFF, 'a'.
 inline const QByteArray LoginAccepted = QByteArrayLiteral("1234 C 0\xff" "a");
@@ -16,6 +24,54 @@ inline QByteArray Written(const SimulatedCentral &central)
     for (const QByteArray &write : central.rawWrites())
         all += write;
     return all;
+}
+
+// This process's TCP connections over IPv4: each end's descriptor and ports.
+struct ConnectionEnd {
+    int fd = -1;
+    quint16 localPort = 0;
+    quint16 peerPort = 0;
+};
+
+inline QList<ConnectionEnd> ConnectionEnds()
+{
+    QList<ConnectionEnd> ends;
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString &name : fds) {
+        const int fd = name.toInt();
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) == 0 && local.sin_family == AF_INET
+            && ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0)
+            ends.append({fd, ntohs(local.sin_port), ntohs(peer.sin_port)});
+    }
+    return ends;
+}
+
+// Whether every byte either end of the central's connection has written has
+// been read: none waits to be sent or acknowledged, none lies unread, and
+// each end takes what it reads in the same turn of the event loop (the
+// session as a line, the central into its records). A test waits for this
+// where a line leaves no sign, and between two lines of the central, which
+// come far apart: written together, they may come in one read, one line.
+inline bool ConnectionQuiet(const SimulatedCentral &central)
+{
+    bool centralsEnd = false;
+    bool sessionsEnd = false;
+    for (const ConnectionEnd &end : ConnectionEnds()) {
+        const bool centrals = end.localPort == central.tcpPort();
+        if (!centrals && end.peerPort != central.tcpPort())
+            continue;
+        int unsent = -1;
+        int unread = -1;
+        if (::ioctl(end.fd, SIOCOUTQ, &unsent) != 0 || ::ioctl(end.fd, SIOCINQ, &unread) != 0 || unsent != 0
+            || unread != 0)
+            return false;
+        (centrals ? centralsEnd : sessionsEnd) = true;
+    }
+    return centralsEnd && sessionsEnd;
 }
 
 #include <QHash>

@@ -210,7 +210,7 @@ void TestFormMonitoring::historyAndFind()
     monitored.central.writeRaw("1234 H 12/05 Marche S1");
     QTRY_COMPARE(form.RichEdit_Monitoring->toPlainText(), u"12/05 Marche S1"_s);
     monitored.central.writeRaw("1234 H #event input");
-    QTest::qWait(100);
+    QTRY_VERIFY(ConnectionQuiet(monitored.central));
     monitored.central.writeRaw("1234 H 12/05 Arret S1");
     QTRY_COMPARE(form.RichEdit_Monitoring->toPlainText(), u"12/05 Marche S1\n12/05 Arret S1"_s);
     QVERIFY(form.SpeedButton_Efface->isEnabled());

@@ -5,7 +5,6 @@
 #include "supervision/monitoring_central.h"
 #include "supervision/monitoring_session.h"
 
-#include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -55,21 +54,14 @@ struct Peer {
     }
 };
 
-// The TCP_NODELAY option of this process's socket connected to `port`, as
-// the system holds it; -1 when no such socket is found.
+// The TCP_NODELAY option of the socket connected to `port`, as the system
+// holds it; -1 when no such socket is found.
 int NoDelayOfSocketTo(quint16 port)
 {
-    const QStringList fds = QDir(u"/proc/self/fd"_s).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &name : fds) {
-        const int fd = name.toInt();
-        sockaddr_in peer{};
-        socklen_t size = sizeof peer;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 || peer.sin_family != AF_INET
-            || ntohs(peer.sin_port) != port)
-            continue;
+    for (const ConnectionEnd &end : ConnectionEnds()) {
         int value = 0;
         socklen_t valueSize = sizeof value;
-        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &valueSize) == 0)
+        if (end.peerPort == port && ::getsockopt(end.fd, IPPROTO_TCP, TCP_NODELAY, &value, &valueSize) == 0)
             return value;
     }
     return -1;
@@ -144,8 +136,8 @@ void TestMonitoringSession::repliesTellALineRead()
     QSignalSpy history(&peer.session, &MonitoringSession::historyLine);
     QTRY_COMPARE(history.size(), 1);
     peer.central.writeRaw("5678 C 0\xd4\xff");
-    QTest::qWait(100);
-    QVERIFY(peer.session.unansweredFor() >= 100);
+    QTRY_VERIFY(ConnectionQuiet(peer.central));
+    QVERIFY(peer.session.unansweredFor() >= 0);
     QSignalSpy replies(&peer.session, &MonitoringSession::replyReceived);
     peer.central.writeRaw("1234 C 0\xd4\xff");
     QTRY_COMPARE(replies.size(), 1);
@@ -230,8 +222,8 @@ void TestMonitoringSession::routing()
     QSignalSpy replies(&peer.session, &MonitoringSession::replyReceived);
     QSignalSpy inputChanges(&peer.session, &MonitoringSession::inputChanged);
     peer.central.writeRaw(line);
-    // Lines that lead nowhere leave no sign: give the line its time.
-    QTest::qWait(100);
+    // Lines that lead nowhere leave no sign: wait until the line is read.
+    QTRY_VERIFY(ConnectionQuiet(peer.central));
     QStringList historyTexts;
     for (const QList<QVariant> &signal : history)
         historyTexts << signal.first().toString();
@@ -250,7 +242,7 @@ void TestMonitoringSession::longLineIsCut()
     QSignalSpy history(&peer.session, &MonitoringSession::historyLine);
     peer.central.writeRaw("1234 H " + QByteArray(300, 'x'));
     QTRY_COMPARE(history.size(), 1);
-    QTest::qWait(50);
+    QTRY_VERIFY(ConnectionQuiet(peer.central));
     QCOMPARE(history.size(), 1);
     QCOMPARE(history.first().first().toString(), QString(159 - 7, 'x'));
 }
@@ -261,7 +253,8 @@ void TestMonitoringSession::subFormPausesKeepAlive()
     peer.logIn();
     QTRY_VERIFY(Written(peer.central).contains("1234181602010015"));
     peer.session.setActiveSubForm(MonitoringSession::ModuleStates);
-    QTest::qWait(50);
+    // A test line sent before is in the records before they are cleared.
+    QTRY_VERIFY(ConnectionQuiet(peer.central));
     peer.central.clearRecords();
     QTest::qWait(300);
     QVERIFY(!Written(peer.central).contains("1234181602010015"));

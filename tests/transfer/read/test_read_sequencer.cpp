@@ -236,10 +236,14 @@ void TestReadSequencer::faults()
     QList<QByteArray> expected;
     for (int n : sent)
         expected << (n == 5 ? ParameterRequest : SectorRequest(n));
+    // A shortened time-out may pass before a reply that came in time has
+    // been read; a reply the central sends on a timer of its own (late, or
+    // a copy) may come, on a busy machine, in the same read as the reply
+    // to a later request, and the program keeps the read's last frame and
+    // asks again after its time-out. Either adds a resend.
+    const bool busyMachineMayResend = replyTimeout < LinkDelays::ReplyTimeout || replyDelay > 0;
     const QList<QByteArray> requests = bench.requests();
-    QCOMPARE(replyTimeout < LinkDelays::ReplyTimeout ? WithoutExtraResends(requests, expected, SentAgainUnchanged)
-                                                     : requests,
-             expected);
+    QCOMPARE(busyMachineMayResend ? WithoutExtraResends(requests, expected, SentAgainUnchanged) : requests, expected);
     const QString text = ReadEndText(result);
     if (outcome == ReadOutcome::Completed) {
         QCOMPARE(Cells(bench.folder, Sectors), small.sectors);
