@@ -8,6 +8,10 @@ struct FieldEntry {
     const char *file;
     const char *column; // a series ends with '#' in place of its number
     EditorField field;
+    // The record the entry names, for a table whose rows the editor shows
+    // under captions of their own (the network's two IP destinations);
+    // nullptr for every record.
+    const char *record = nullptr;
 };
 
 EditorField On(const char *group, const char *caption = "")
@@ -19,6 +23,10 @@ EditorField OnPage(const char *page, const char *group, const char *caption = ""
 {
     return {QString::fromUtf8(page), QString::fromUtf8(group), QString::fromUtf8(caption)};
 }
+
+// The rows of DEST_IP.DBF as the send and the read name them.
+const char *const DestIp1 = "Destination IP 1";
+const char *const DestIp2 = "Destination IP 2";
 
 // The columns the read can name, by their editors' captions.
 const QList<FieldEntry> &Entries()
@@ -88,11 +96,73 @@ const QList<FieldEntry> &Entries()
         {"GENER.DBF", "TG", OnPage("Généraux", "Télégestion")},
         {"GENER.DBF", "PG", OnPage("Généraux", "Paramétrage")},
         {"GENER.DBF", "TC_DUR_J", OnPage("Généraux", "Test cyclique RTC", "Durée")},
-        {"RESEAU.DBF", "NOM_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Nom d'hôte ou de site")},
+        {"RESEAU.DBF", "DHCP", OnPage("Réseaux", "Général")},
+        {"RESEAU.DBF", "ADRESSE_IP", OnPage("Réseaux", "Général", "Adresse IP")},
+        {"RESEAU.DBF", "MASQUE_IP", OnPage("Réseaux", "Général", "Masque de sous-réseau")},
+        {"RESEAU.DBF", "PASSERELLE", OnPage("Réseaux", "Général", "Passerelle par défaut")},
+        {"RESEAU.DBF", "DNS", OnPage("Réseaux", "Général", "Serveur DNS préféré")},
+        {"RESEAU.DBF", "PORT_IP", OnPage("Réseaux", "Connexion paramétrage LAN/WAN", "Port de connexion")},
+        {"RESEAU.DBF", "PORT_GPRS", OnPage("Réseaux", "Connexion paramétrage GPRS", "Port de connexion")},
+        {"RESEAU.DBF", "APN_GPRS", OnPage("Réseaux", "Connexion paramétrage GPRS", "Point d'accès APN")},
+        {"RESEAU.DBF", "GESTION_IP", OnPage("Sécurité & Wi-Fi", "Gestion défauts réseaux LAN/WAN GPRS")},
+        {"RESEAU.DBF", "FIREWALL",
+         OnPage("Sécurité & Wi-Fi", "Connexion entrante LAN/WAN GPRS", "Autoriser une seule adresse IP")},
+        {"RESEAU.DBF", "PARAMETRAG",
+         OnPage("Sécurité & Wi-Fi", "Connexion entrante LAN/WAN GPRS", "Paramétrage uniquement en maintenance")},
         {"RESEAU.DBF", "RES_WIFI",
          OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)", "Nom du réseau sans fil")},
         {"RESEAU.DBF", "CLE_WIFI",
          OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)", "Clé de sécurisé WPA")},
+        {"RESEAU.DBF", "MODE_WIFI",
+         OnPage("Sécurité & Wi-Fi", "Réseau sans fil (Wi-Fi 802.11b/g)",
+                "Mode de connexion (Point à point ou Infrastructure)")},
+        {"RESEAU.DBF", "ENCRYPT", OnPage("Sécurité & Wi-Fi", "Encryptage des paramétres centrale en LAN/WAN")},
+        {"RESEAU.DBF", "OBJET_MAIL", OnPage("Emails / SMS", "Identifiant, Evénements", "Objet du message")},
+        {"RESEAU.DBF", "UTIL_SMS", OnPage("Emails / SMS", "Identifiant, Evénements", "Identifiant expéditeur")},
+        {"RESEAU.DBF", "SERV_MAIL", OnPage("Emails / SMS", "Messagerie Email, réseau LAN/WAN", "Service mail")},
+        {"RESEAU.DBF", "UTIL_MAIL", OnPage("Emails / SMS", "Messagerie Email, réseau LAN/WAN", "Utilisateur")},
+        {"RESEAU.DBF", "PASS_MAIL", OnPage("Emails / SMS", "Messagerie Email, réseau LAN/WAN", "Mot de passe")},
+        {"RESEAU.DBF", "DEST1_MAIL",
+         OnPage("Emails / SMS", "Messagerie Email, réseau LAN/WAN", "Email destinataire 1")},
+        {"RESEAU.DBF", "DEST2_MAIL",
+         OnPage("Emails / SMS", "Messagerie Email, réseau LAN/WAN", "Email destinataire 2")},
+        {"RESEAU.DBF", "DEST1_SMS", OnPage("Emails / SMS", "Messagerie SMS, réseau GSM", "Téléphone dest. 1")},
+        {"RESEAU.DBF", "DEST2_SMS", OnPage("Emails / SMS", "Messagerie SMS, réseau GSM", "Téléphone dest. 2")},
+        {"CANAL_IP.DBF", "DEST_1", OnPage("Emails / SMS", "Identifiant, Evénements", "Dest. 1")},
+        {"CANAL_IP.DBF", "DEST_2", OnPage("Emails / SMS", "Identifiant, Evénements", "Dest. 2")},
+        {"RESEAU.DBF", "DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Fournisseur de service")},
+        {"RESEAU.DBF", "NOM_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Nom d'hôte ou de site")},
+        {"RESEAU.DBF", "UTIL_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Nom d'utilisateur")},
+        {"RESEAU.DBF", "PASS_DDNS", OnPage("Portail quilor", "Service adresses IP dynamiques", "Mot de passe")},
+        {"RESEAU.DBF", "MAJ_TIME",
+         OnPage("Portail quilor", "Service adresses IP dynamiques",
+                "Autoriser mise à l'heure de la centrale toutes les 10 minutes environ.")},
+        // The two rows of DEST_IP.DBF: IP destinations 1 and 2, each with
+        // the link test of one network and a part of the monitoring.
+        {"DEST_IP.DBF", "MODE_TLS", OnPage("Destinataires", "Destinataire 1", "Mode de transmission"), DestIp1},
+        {"DEST_IP.DBF", "MODE_TLS", OnPage("Destinataires", "Destinataire 2", "Mode de transmission"), DestIp2},
+        {"DEST_IP.DBF", "ADR_IP_TLS", OnPage("Destinataires", "Destinataire 1", "Adresse IP ou nom de domaine"),
+         DestIp1},
+        {"DEST_IP.DBF", "ADR_IP_TLS", OnPage("Destinataires", "Destinataire 2", "Adresse IP ou nom de domaine"),
+         DestIp2},
+        {"DEST_IP.DBF", "PORT_TLS", OnPage("Destinataires", "Destinataire 1", "Port de connexion"), DestIp1},
+        {"DEST_IP.DBF", "PORT_TLS", OnPage("Destinataires", "Destinataire 2", "Port de connexion"), DestIp2},
+        {"DEST_IP.DBF", "UTIL_TLS", OnPage("Destinataires", "Destinataire 1", "Utilisateur"), DestIp1},
+        {"DEST_IP.DBF", "UTIL_TLS", OnPage("Destinataires", "Destinataire 2", "Utilisateur"), DestIp2},
+        {"DEST_IP.DBF", "PASS_TLS", OnPage("Destinataires", "Destinataire 1", "Mot de passe"), DestIp1},
+        {"DEST_IP.DBF", "PASS_TLS", OnPage("Destinataires", "Destinataire 2", "Mot de passe"), DestIp2},
+        {"DEST_IP.DBF", "ADR_T_TLS", OnPage("Test liaison", "Réseau LAN/WAN", "Adresse IP"), DestIp1},
+        {"DEST_IP.DBF", "ADR_T_TLS", OnPage("Test liaison", "Réseau GPRS", "Adresse IP"), DestIp2},
+        {"DEST_IP.DBF", "PORT_T_TLS", OnPage("Test liaison", "Réseau LAN/WAN", "Port connexion"), DestIp1},
+        {"DEST_IP.DBF", "PORT_T_TLS", OnPage("Test liaison", "Réseau GPRS", "Port connexion"), DestIp2},
+        {"DEST_IP.DBF", "CODE_T_TLS", OnPage("Test liaison", "Réseau LAN/WAN", "Code client"), DestIp1},
+        {"DEST_IP.DBF", "CODE_T_TLS", OnPage("Test liaison", "Réseau GPRS", "Code client"), DestIp2},
+        {"DEST_IP.DBF", "CMDE_T_TLS",
+         OnPage("Test liaison", "Réseau LAN/WAN", "Autoriser les commandes du PC de sécurité"), DestIp1},
+        {"DEST_IP.DBF", "CMDE_T_TLS",
+         OnPage("Test liaison", "Réseau GPRS", "Autoriser les commandes du PC de sécurité"), DestIp2},
+        {"DEST_IP.DBF", "MONITORING", OnPage("Monitoring", "Réseau LAN/WAN", "Adresse IP"), DestIp1},
+        {"DEST_IP.DBF", "MONITORING", OnPage("Monitoring", "Réseau LAN/WAN", "Mode de connexion"), DestIp2},
         {"AUTOMATE.DBF", "EVENEMENT", On("EVENEMENT", "Type")},
         {"AUTOMATE.DBF", "NUM_EV", On("EVENEMENT", "Numéro")},
         {"AUTOMATE.DBF", "CONDITION", On("CONDITION")},
@@ -134,26 +204,41 @@ std::pair<QString, int> SeriesOf(const QString &column)
     return {column.left(digits) + u'#', column.mid(digits).toInt()};
 }
 
-} // namespace
-
-std::optional<EditorField> FindEditorField(const QString &file, const QString &column)
+// The entry of a column, the one of its record first.
+const FieldEntry *FindEntry(const QString &file, const QString &column, const QString &record)
 {
     const auto [key, number] = SeriesOf(column);
+    const FieldEntry *found = nullptr;
     for (const FieldEntry &entry : Entries()) {
         if (file != QLatin1String(entry.file))
             continue;
-        if (column == QLatin1String(entry.column) || (number > 0 && key == QLatin1String(entry.column))) {
-            EditorField field = entry.field;
-            if (number > 0) {
-                if (field.caption.contains(QLatin1String("%1")))
-                    field.caption = field.caption.arg(number);
-                else
-                    field.caption += QStringLiteral(" du pas %1").arg(number);
-            }
-            return field;
-        }
+        if (column != QLatin1String(entry.column) && !(number > 0 && key == QLatin1String(entry.column)))
+            continue;
+        if (!entry.record)
+            found = &entry;
+        else if (record == QLatin1String(entry.record))
+            return &entry;
+        else if (!found && record.isEmpty())
+            found = &entry;
     }
-    return std::nullopt;
+    return found;
+}
+
+} // namespace
+
+std::optional<EditorField> FindEditorField(const QString &file, const QString &column, const QString &record)
+{
+    const FieldEntry *entry = FindEntry(file, column, record);
+    if (!entry)
+        return std::nullopt;
+    EditorField field = entry->field;
+    if (const int number = SeriesOf(column).second; QLatin1String(entry->column).endsWith(u'#')) {
+        if (field.caption.contains(QLatin1String("%1")))
+            field.caption = field.caption.arg(number);
+        else
+            field.caption += QStringLiteral(" du pas %1").arg(number);
+    }
+    return field;
 }
 
 std::optional<EditorRange> FindEditorRange(const QString &file, const QString &column)
@@ -164,21 +249,22 @@ std::optional<EditorRange> FindEditorRange(const QString &file, const QString &c
     return std::nullopt;
 }
 
-QList<std::pair<QString, QString>> NamedColumns()
+QList<NamedColumn> NamedColumns()
 {
-    QList<std::pair<QString, QString>> columns;
+    QList<NamedColumn> columns;
     for (const FieldEntry &entry : Entries()) {
         QString column = QString::fromLatin1(entry.column);
         if (column.endsWith(u'#'))
             column.replace(column.size() - 1, 1, u'1');
-        columns.append({QString::fromLatin1(entry.file), column});
+        columns.append({QString::fromLatin1(entry.file), column, QString::fromLatin1(entry.record)});
     }
     return columns;
 }
 
 QString EditorFieldName(const QString &file, const QString &column, const QString &record)
 {
-    const std::optional<EditorField> field = FindEditorField(file, column);
+    const FieldEntry *entry = FindEntry(file, column, record);
+    const std::optional<EditorField> field = FindEditorField(file, column, record);
     QStringList parts;
     if (field) {
         if (!field->page.isEmpty())
@@ -190,9 +276,10 @@ QString EditorFieldName(const QString &file, const QString &column, const QStrin
         parts << column;
     }
     QString name = parts.join(QStringLiteral(", "));
-    // The record of a table of one row is the table itself.
+    // The record of a table of one row is the table itself; an entry of its
+    // own record names it already.
     const CatalogueTable *table = FindCatalogueTable(file);
-    if (!record.isEmpty() && !(table && table->rows().size() == 1))
+    if (!record.isEmpty() && !(table && table->rows().size() == 1) && !(entry && entry->record))
         name += QStringLiteral(" (%1)").arg(record);
     return name;
 }

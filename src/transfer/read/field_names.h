@@ -20,8 +20,10 @@ struct EditorField {
 };
 
 // The field's place in its editor; nothing for a column no editor shows
-// under a caption of its own.
-std::optional<EditorField> FindEditorField(const QString &file, const QString &column);
+// under a caption of its own. A table whose rows the editor shows under
+// captions of their own (the network's IP destinations) names them by
+// `record`, as the send and the read name it ("Destination IP 2").
+std::optional<EditorField> FindEditorField(const QString &file, const QString &column, const QString &record = {});
 
 // The values an editor takes in a number field.
 struct EditorRange {
@@ -33,9 +35,14 @@ struct EditorRange {
 // whose editor takes every number its byte gives.
 std::optional<EditorRange> FindEditorRange(const QString &file, const QString &column);
 
-// The columns that have an editor's captions, as (file, column); a series
-// by its first column ("C1").
-QList<std::pair<QString, QString>> NamedColumns();
+// The columns that have an editor's captions; a series by its first column
+// ("C1"), a column named by record once for each record it names.
+struct NamedColumn {
+    QString file;
+    QString column;
+    QString record; // empty: every record
+};
+QList<NamedColumn> NamedColumns();
 
 // The field in the installer's words, its record after it in brackets when
 // its table holds several: "Condition par Secteur, C4

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kFieldSeparator = 0x10;
 const QString kCanalIp = QStringLiteral("CANAL_IP.DBF");
+const QString kDestIp = QStringLiteral("DEST_IP.DBF");
 
 QString recordName(int number)
 {
@@ -62,7 +63,11 @@ void decodeRecord(const ReplyItems &items, ReadTables &tables, int number)
     const QList<QByteArray> texts = item.sliced(1).split(kFieldSeparator);
     const ReseauRecord &layout = ReseauRecordLayout(number);
     const QString table = QString::fromLatin1(layout.table);
-    RowWriter row(tables, table, RowAt(tables, table, layout.row, record), record);
+    // An IP destination's row is named as the send names it, which the
+    // editor's captions follow.
+    const QString rowName =
+        table == kDestIp ? QStringLiteral("Destination IP %1").arg(layout.row + 1) : record;
+    RowWriter row(tables, table, RowAt(tables, table, layout.row, record), rowName);
     // Texts past the record's fields are not read: each field keeps its own
     // text, and none is overwritten by a text of a field it is not.
     for (qsizetype n = 0; n < qMin(texts.size(), layout.fields.size()); ++n) {

@@ -61,8 +61,8 @@ struct ReadTable {
     // The file row (from 0) of each row, for writing them back; decoders
     // leave it alone and add no row.
     QList<int> recordNumbers;
-    // The texts of the replies longer than their column, stored cut to it:
-    // "NOM_DDNS (Enregistrement 3)".
+    // The texts of the replies longer than their column, stored cut to it,
+    // each field by its editor's captions (EditorFieldName).
     QStringList cut = {};
     // The values of the replies outside what the program's tables and
     // ranges hold, each with what the read made of it.
@@ -77,13 +77,6 @@ struct ReadTable {
         return nullptr;
     }
 };
-
-// The note of a field (a text cut to its column, a byte outside its table),
-// naming the record when the table has several.
-inline QString FieldNote(const QString &column, const QString &record)
-{
-    return record.isEmpty() ? column : QStringLiteral("%1 (%2)").arg(column, record);
-}
 
 // The tables of one block, by file name.
 using ReadTables = QMap<QString, ReadTable>;

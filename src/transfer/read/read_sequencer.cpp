@@ -141,9 +141,7 @@ QString ReadEndText(const ReadResult &result)
         text += Paragraph(QStringLiteral("Non lu, aucun enregistrement"), result.skipped);
     if (!result.lacking.isEmpty())
         text += Paragraph(QStringLiteral("Enregistrements absents de la centrale, laissés tels quels"), result.lacking);
-    if (!result.cut.isEmpty())
-        text +=
-            Paragraph(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut, QStringLiteral("; "));
+    text += NamedValues(QStringLiteral("Textes coupés à la largeur de leur colonne"), result.cut);
     using Kind = ReadValue::Kind;
     const auto received = [](const ReadValue &value) {
         return QStringLiteral("reçu ") +
@@ -155,7 +153,18 @@ QString ReadEndText(const ReadResult &result)
                            result.values, Kind::Kept, [](const ReadValue &value) {
                                return QStringLiteral("« %1 »").arg(dbase::ShownText(value.stored));
                            });
-    text += ValueParagraph(QStringLiteral("Valeurs gardées mais renvoyées autrement à la centrale"), result.values,
+    // A value the send refuses is named once, with the values refused at the
+    // send, when the check after the read names it.
+    const auto refusedAtSend = [&result](const ReadValue &value) {
+        return value.sentBack.isEmpty() &&
+               std::any_of(result.refusedForSend.cbegin(), result.refusedForSend.cend(), [&value](const SendRefusal &r) {
+                   return r.block == value.block && r.file == value.file && r.field == value.column &&
+                          r.record == value.record;
+               });
+    };
+    QList<ReadValue> values = result.values;
+    values.removeIf(refusedAtSend);
+    text += ValueParagraph(QStringLiteral("Valeurs gardées mais renvoyées autrement à la centrale"), values,
                            Kind::Changed, [&received](const ReadValue &value) {
                                return received(value) + QStringLiteral(", renvoyé ") +
                                       (value.sentBack.isEmpty() ? QStringLiteral("refusé")
@@ -283,16 +292,14 @@ void ReadSequencer::writeBlock()
             records.insert(request.record);
         save.lacking = QStringLiteral("%1 (%2 sur %3)").arg(save.name).arg(m_lacking.size()).arg(records.size());
     }
-    QStringList cut;
     for (const ReadTable &table : std::as_const(m_block.tables)) {
-        cut << table.cut;
+        for (const QString &field : table.cut)
+            save.cut << save.name + QStringLiteral(", ") + field;
         for (ReadValue value : table.values) {
             value.block = save.name;
             save.values << value;
         }
     }
-    if (!cut.isEmpty())
-        save.cut = save.name + QStringLiteral(", ") + cut.join(QStringLiteral(", "));
     m_saving << save;
     m_saves->save(std::move(tables));
     m_lacking.clear();
@@ -306,8 +313,7 @@ void ReadSequencer::onBlockSaved()
     m_result.written << save.name;
     if (!save.lacking.isEmpty())
         m_result.lacking << save.lacking;
-    if (!save.cut.isEmpty())
-        m_result.cut << save.cut;
+    m_result.cut << save.cut;
     m_result.values << save.values;
     finishOnceSaved();
 }

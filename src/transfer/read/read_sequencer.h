@@ -53,7 +53,9 @@ struct ReadResult {
     // Blocks written whose central lacked records (answered without items,
     // the rows left as they were): "Secteurs (2 sur 4)".
     QStringList lacking;
-    // Blocks written with texts cut to their column: "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3)".
+    // The texts of the blocks written cut to their column, each with its block
+    // and its field as the editor names it: "Réseaux LAN/WAN, page Portail
+    // quilor, Service adresses IP dynamiques, Nom d'hôte ou de site".
     QStringList cut;
     // The values of the blocks written that lie outside the program's tables
     // or ranges, in step order, each with its block.
@@ -154,7 +156,7 @@ private:
     struct BlockSave {
         QString name;
         QString lacking;
-        QString cut;
+        QStringList cut;
         QList<ReadValue> values;
     };
     QList<BlockSave> m_saving;

@@ -175,7 +175,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         const int width = catalogue->column(rule.text).width;
         if (row.value(rule.text).size() > width) {
             row[rule.text].truncate(width);
-            cut << FieldNote(rule.text, record.name);
+            cut << EditorFieldName(record.file, rule.text, record.name);
         }
     }
     if (const std::optional<FieldError> error = tooWide(table.rows.at(record.row), row, record.file))

@@ -1,6 +1,7 @@
 #include "transfer/read/reply_item_reader.h"
 
 #include "link/link_frame.h"
+#include "transfer/read/field_names.h"
 #include "transfer/read/record_reply.h"
 #include "transfer/send/value_rules.h"
 
@@ -84,7 +85,7 @@ void RowWriter::setText(const QString &column, const QString &text)
 {
     const std::optional<int> width = textWidth(column);
     if (width && text.size() > *width) {
-        m_cut << FieldNote(column, m_record);
+        m_cut << EditorFieldName(m_file, column, m_record);
         m_row.insert(column, text.left(*width));
         return;
     }

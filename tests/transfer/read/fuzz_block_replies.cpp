@@ -10,6 +10,7 @@
 
 #include "site/table_catalogue.h"
 #include "site/voice_words.h"
+#include "transfer/read/field_names.h"
 #include "transfer/read/network_reader.h"
 #include "transfer/read/option_readers.h"
 #include "transfer/read/transmitter_reader.h"
@@ -206,7 +207,8 @@ void checkNetworkRecord(const ReadRequest &request, const ReplyItems &items, con
             const int width = table->columns.at(table->columnIndex(column)).width;
             check(row.value(column) == (isOneLetter(field.rule) ? text.left(1) : text.left(width)));
             if (!isOneLetter(field.rule) && text.size() > width)
-                cut << QStringLiteral("%1 (Enregistrement %2)").arg(column).arg(number);
+                cut << EditorFieldName(QString::fromLatin1(layout.table), column,
+                                       QStringLiteral("Destination IP %1").arg(layout.row + 1));
             continue;
         }
         const QList<ReadRow> &channels = after["CANAL_IP.DBF"].rows;

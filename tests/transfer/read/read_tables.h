@@ -16,6 +16,13 @@ inline bool operator==(const ReadTable &a, const ReadTable &b)
     return a.file == b.file && a.selection == b.selection && a.rows == b.rows;
 }
 
+// A field as the tests name it: its column, and its record after it when
+// there is one.
+inline QString FieldNote(const QString &column, const QString &record)
+{
+    return record.isEmpty() ? column : QStringLiteral("%1 (%2)").arg(column, record);
+}
+
 // A value noted by a decoder, as the tests write it: "kept: ZS (013)",
 // "changed: C1 (001) -> 11" (the byte a send gives), "not kept: ZV (072) 74"
 // and "value refused: EXPIRE (001) 333130" (the bytes received).

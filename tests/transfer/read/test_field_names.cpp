@@ -86,6 +86,7 @@ QSet<QString> CaptionsOfEditor(const QString &file, const QString &column)
         {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},  {"DEST.DBF", EditorCaptions<TForm_Trans>},
         {"GENER.DBF", EditorCaptions<TForm_Trans>},        {"GENER1.DBF", EditorCaptions<TForm_Trans>},
         {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},  {"RESEAU.DBF", EditorCaptions<TForm_reseau>},
+        {"DEST_IP.DBF", EditorCaptions<TForm_reseau>},     {"CANAL_IP.DBF", EditorCaptions<TForm_reseau>},
     };
     if (file == u"ENTREE.DBF" && column == u"ZV")
         return EditorCaptions<TForm_Video>();
@@ -112,15 +113,17 @@ void TestFieldNames::captionsStandInTheEditor_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("column");
-    for (const auto &[file, column] : NamedColumns())
-        QTest::newRow(qPrintable(file + ' ' + column)) << file << column;
+    QTest::addColumn<QString>("record");
+    for (const auto &[file, column, record] : NamedColumns())
+        QTest::newRow(qPrintable(file + ' ' + column + ' ' + record)) << file << column << record;
 }
 
 void TestFieldNames::captionsStandInTheEditor()
 {
     QFETCH(QString, file);
     QFETCH(QString, column);
-    const std::optional<EditorField> field = FindEditorField(file, column);
+    QFETCH(QString, record);
+    const std::optional<EditorField> field = FindEditorField(file, column, record);
     QVERIFY(field);
     // Each editor is opened once, over a 7441, which has every editor
     // (readers and badges included).
@@ -181,6 +184,32 @@ void TestFieldNames::names_data()
                                           << "TC_DUR_J"
                                           << ""
                                           << "Test cyclique GSM, Durée";
+    // The network's fields by their page, its IP destinations by the tab or
+    // group that shows each row.
+    QTest::newRow("APN") << "RESEAU.DBF"
+                         << "APN_GPRS"
+                         << "Enregistrement 18"
+                         << "page Réseaux, Connexion paramétrage GPRS, Point d'accès APN";
+    QTest::newRow("DDNS host") << "RESEAU.DBF"
+                               << "NOM_DDNS"
+                               << "Enregistrement 3"
+                               << "page Portail quilor, Service adresses IP dynamiques, Nom d'hôte ou de site";
+    QTest::newRow("IP destination 2's address") << "DEST_IP.DBF"
+                                                << "ADR_IP_TLS"
+                                                << "Destination IP 2"
+                                                << "page Destinataires, Destinataire 2, Adresse IP ou nom de domaine";
+    QTest::newRow("GPRS link test's commands") << "DEST_IP.DBF"
+                                               << "CMDE_T_TLS"
+                                               << "Destination IP 2"
+                                               << "page Test liaison, Réseau GPRS, Autoriser les commandes du PC de sécurité";
+    QTest::newRow("monitoring address") << "DEST_IP.DBF"
+                                        << "MONITORING"
+                                        << "Destination IP 1"
+                                        << "page Monitoring, Réseau LAN/WAN, Adresse IP";
+    QTest::newRow("message channel") << "CANAL_IP.DBF"
+                                     << "DEST_2"
+                                     << "05"
+                                     << "page Emails / SMS, Identifiant, Evénements, Dest. 2 (05)";
     QTest::newRow("a column without a caption") << "GENER.DBF"
                                                 << "REAPPEL"
                                                 << ""

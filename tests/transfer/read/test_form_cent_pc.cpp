@@ -440,8 +440,8 @@ void TestFormCentPc::endOfTheRead_data()
                                                      "dyndns.org\x10"
                                                      "centrale-magasin-nord.exemple-ddns.org")});
            })
-        << QString("Fin de transmission\n\nTextes coupés à la largeur de leur colonne : "
-                   "Réseaux LAN/WAN, NOM_DDNS (Enregistrement 3).")
+        << QString("Fin de transmission\n\nTextes coupés à la largeur de leur colonne :\n"
+                   "Réseaux LAN/WAN, page Portail quilor, Service adresses IP dynamiques, Nom d'hôte ou de site")
         << QStringList{"RESEAU.DBF,1,NOM_DDNS=centrale-magasin-nord.exemple-dd", "RESEAU.DBF,1,DDNS=dyndns.org"};
     QTest::newRow("records the central lacks")
         << sectorsAndParameters << CentralSetUp([](SimulatedCentral &central) {

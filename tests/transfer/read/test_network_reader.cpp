@@ -267,18 +267,18 @@ void TestNetworkReader::textsCutToTheirColumn_data()
 
     QTest::newRow("DDNS name of 38") << 3 << record(3, {"dyndns.org", "centrale-magasin-nord.exemple-ddns.org"})
                                      << Changes{{"DDNS", "dyndns.org"}, {"NOM_DDNS", "centrale-magasin-nord.exemple-dd"}}
-                                     << QStringList{"NOM_DDNS (Enregistrement 3)"};
+                                     << QStringList{"page Portail quilor, Service adresses IP dynamiques, Nom d'hôte ou de site"};
     QTest::newRow("port of six digits") << 1 << record(1, {"N", "10.0.0.2", "", "150000", "O"})
                                         << Changes{{"DHCP", "N"}, {"PORT_IP", "15000"}, {"GESTION_IP", "O"}}
-                                        << QStringList{"PORT_IP (Enregistrement 1)"};
+                                        << QStringList{"page Réseaux, Connexion paramétrage LAN/WAN, Port de connexion"};
     QTest::newRow("Wi-Fi key past its column") << 17 << record(17, {"wifi", QByteArray(66, 'k')})
                                                << Changes{{"RES_WIFI", "wifi"}, {"CLE_WIFI", QString(65, 'k')}}
-                                               << QStringList{"CLE_WIFI (Enregistrement 17)"};
+                                               << QStringList{"page Sécurité & Wi-Fi, Réseau sans fil (Wi-Fi 802.11b/g), Clé de sécurisé WPA"};
     QTest::newRow("two passwords past their column") << 12 << record(12, {"secret-de-17-car.", "gprs", "secret-gprs-de-17"})
                                                      << Changes{{"PASS_MAIL", "secret-de-17-car"}, {"UTIL_GPRS", "gprs"},
                                                                 {"PASS_GPRS", "secret-gprs-de-1"}}
-                                                     << QStringList{"PASS_MAIL (Enregistrement 12)",
-                                                                    "PASS_GPRS (Enregistrement 12)"};
+                                                     << QStringList{"page Emails / SMS, Messagerie Email, réseau LAN/WAN, Mot de passe",
+                                                                    "PASS_GPRS"};
 }
 
 // A text longer than its column is stored cut to it, the record's other

@@ -198,11 +198,11 @@ void TestOptionReaders::textsCutToTheirColumn_data()
     QTest::addColumn<QString>("note");
 
     QTest::newRow("client number of eleven") << "Belcastrone" << QByteArrayList{"c01234567890", "vO"} << "NUM_CLIENT"
-                                             << "0123456789" << "NUM_CLIENT (Belcastrone, item c)";
+                                             << "0123456789" << "NUM_CLIENT";
     QTest::newRow("fault delay of five digits") << "Interface GSM" << QByteArrayList{"r00600", "sO"} << "RET_GSM"
-                                                << "0060" << "RET_GSM (Interface GSM, item r)";
+                                                << "0060" << "RET_GSM";
     QTest::newRow("GSM number of seventeen") << "Interface GSM" << QByteArrayList{"nON06123456789012345"} << "NUM_TEL"
-                                             << "0612345678901234" << "NUM_TEL (Interface GSM, item n)";
+                                             << "0612345678901234" << "Numéro téléphone GSM, N° tél.";
 }
 
 // A text longer than its column is stored cut to it, the rest of the reply

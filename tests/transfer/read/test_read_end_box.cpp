@@ -95,6 +95,7 @@ class TestReadEndBox : public QObject {
     Q_OBJECT
 private slots:
     void valuesRefusedForSend();
+    void valueRefusedForSendNamedOnce();
     void textTallerThanTheScreen();
 };
 
@@ -128,6 +129,27 @@ void TestReadEndBox::valuesRefusedForSend()
                                        "Codes, Nom (002) : «\u00A0Code<0x05>2\u00A0»\n"
                                        "et 4 autres valeurs."));
     QVERIFY(!seen.scrolls);
+    QCOMPARE(seen.faults, QStringList());
+    bench.verifyIdle();
+}
+
+// A delay the central holds below its range whose byte no send can carry
+// (0x04, a byte of the frame's own) is kept, and named once: with the values
+// the send refuses, not also with those it sends back otherwise.
+void TestReadEndBox::valueRefusedForSendNamedOnce()
+{
+    FormBench bench("7440", "307/xxx", 2);
+    const QStringList blocks{"Secteurs"};
+    bench.holdSite(blocks);
+    bench.central.holdConfiguration({QByteArray("\n\x16\x11" "e\x04")});
+    bench.choose(blocks);
+    ShownBoxes boxes;
+    SeenBox seen;
+    LookAtNextBox(seen);
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
+                                       "Valeurs refusées à l'envoi vers la centrale :\n"
+                                       "Secteurs, Temporisation de 1..240s, Entrée (SECTEUR 2) : «\u00A0-11\u00A0»"));
     QCOMPARE(seen.faults, QStringList());
     bench.verifyIdle();
 }

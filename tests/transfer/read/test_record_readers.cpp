@@ -228,7 +228,7 @@ void TestRecordReaders::replies_data()
     row("input, unknown letter passed over", "Entrées", 2, "013", items({"1a7a 11", "1a74 12"}), {"ETAT=EO"});
     row("input description cut to its column", "Entrées", 2, "013",
         items({"1a64 414243444546474849505152535455565758", "1a74 12"}),
-        {"DESCRIPTIF=ABCDEFGHIPQRSTUV", "ETAT=EO", "cut: DESCRIPTIF (013)"});
+        {"DESCRIPTIF=ABCDEFGHIPQRSTUV", "ETAT=EO", "cut: Descriptif (013)"});
     // A byte outside a field's table is kept as the central holds it, and noted.
     row("input function below its table", "Entrées", 2, "013", items({"1a66 10"}),
         {"FONCTION=#10", "kept: FONCTION (013)"});
@@ -298,7 +298,7 @@ void TestRecordReaders::replies_data()
     row("sector conditions of a 7420 leave C5..C8", "Secteurs", 2, "SECTEUR 2", items({"1163 10101010"}),
         {"C1=", "C2=", "C3=", "C4="});
     row("sector name cut to its column", "Secteurs", 2, "SECTEUR 2",
-        items({"1164 3132333435363738393031323334353637383930"}), {"NOM=1234567890123456", "cut: NOM (SECTEUR 2)"});
+        items({"1164 3132333435363738393031323334353637383930"}), {"NOM=1234567890123456", "cut: Nom (SECTEUR 2)"});
     row("sector validity of two bytes", "Secteurs", 2, "SECTEUR 2", items({"1176 4f4e", "1164 4a6f7572"}),
         {"VAL_SECT=O", "NOM=Jour"});
     row("sector, a letter the block does not read", "Secteurs", 2, "SECTEUR 2", items({"1176 4f", "1178 4f4e"}),
@@ -323,7 +323,7 @@ void TestRecordReaders::replies_data()
 
     // Parameters: no record index.
     row("parameters", "Paramétres", 2, "", items({"62 47415244452047454e4552414c45204e4f5244", "74 30363030"}),
-        {"BANNIERE=GARDE GENERALE N", "TP_EDF=0600", "cut: BANNIERE"});
+        {"BANNIERE=GARDE GENERALE N", "TP_EDF=0600", "cut: Libellé bannière"});
     row("parameters banner with a control byte", "Paramétres", 2, "", items({"62 4102"}), {"BANNIERE=A\x02"});
     row("parameters empty item", "Paramétres", 2, "", items({""}), refused("incomplet"));
 
