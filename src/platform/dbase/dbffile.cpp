@@ -28,6 +28,7 @@ constexpr char kHeaderEnd = 0x0D;
 constexpr char kFileEnd = 0x1A;
 constexpr char kVersionDbase3 = 0x03;
 constexpr char kVersionDbase3Memo = char(0x83);
+constexpr char kVersionDbase4Memo = char(0x8B);
 // Declares the code page to readers that look: Windows ANSI, that is 1252.
 constexpr int kLanguageDriverOffset = 29;
 constexpr char kLanguageDriverWindowsAnsi = 0x03;
@@ -284,16 +285,38 @@ QByteArray readMemoFile(const QString &memoPath)
     return file.readRest();
 }
 
-// Where the next free block that a memo file's header names starts, in
-// bytes (a dBase IV header gives a larger block size too); 0 when it names
-// none.
-qint64 headerFreeStart(const QByteArray &memo)
+// The text whose block starts at `start` in a memo file of `fileSize`
+// bytes (`memo` may be padded with zeros behind them), as the table's reader
+// takes it. Only a dBase IV table has blocks with a marker, whose length
+// gives the text (unreadable when it runs past the file); in a dBase III memo
+// the same bytes are the start of a text, which runs to its first 0x1A, or
+// to the file's end (open).
+struct StoredText {
+    QByteArrayView text;
+    // Behind the text, or behind a dBase IV block's used part (unreadable:
+    // as far as its length claims, its header at least).
+    qint64 end = 0;
+    bool marked = false;
+    bool open = false;
+    bool readable = true;
+};
+StoredText storedText(const QByteArray &memo, qint64 start, qsizetype fileSize, bool dbase4)
 {
-    const qint64 nextFree = memo.size() >= 4 ? qFromLittleEndian<quint32>(memo.constData()) : 0;
-    const qint64 blockSize = memo.size() >= 22
-                                 ? qMax<qint64>(kMemoBlockSize, qFromLittleEndian<quint16>(memo.constData() + 20))
-                                 : kMemoBlockSize;
-    return nextFree * blockSize;
+    const QByteArrayView bytes = QByteArrayView(memo).first(fileSize);
+    if (dbase4 && bytes.sliced(start).startsWith(QByteArrayView(kDbase4MemoMarker, 4))) {
+        const quint32 length =
+            start + kDbase4MemoHeader <= fileSize ? qFromLittleEndian<quint32>(bytes.data() + start + 4) : 0;
+        if (length < kDbase4MemoHeader || quint64(start) + length > quint64(fileSize))
+            return {{}, start + qMax<qint64>(length, kDbase4MemoHeader), true, false, false};
+        QByteArrayView text = bytes.sliced(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
+        // Some writers count their end marks in the length.
+        while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
+            text.chop(1);
+        return {text, start + length, true, false, true};
+    }
+    const qsizetype mark = bytes.indexOf(kFileEnd, start);
+    const qint64 end = mark < 0 ? fileSize : mark;
+    return {bytes.sliced(start, end - start), end, false, mark < 0, true};
 }
 
 } // namespace
@@ -378,31 +401,15 @@ DbfFile DbfFile::load(const QString &path)
     QHash<qint64, QByteArray> textOfBlock;
     qint64 reach = 0; // where the last text read ends
     for (const qint64 block : named) {
+        // The header is no text, though small dBase IV blocks number it too.
         const qint64 start = block * blockSize;
-        if (start < reach || start >= memo.size())
+        if (start < qMax<qint64>(reach, kMemoBlockSize) || start >= memo.size())
             continue;
-        qint64 end = 0;
-        QByteArray text;
-        // Only a dBase IV table has blocks with a marker: in a dBase III
-        // memo the same bytes are the start of a text.
-        if (dbase4Memo && memo.mid(start, 4) == QByteArray(kDbase4MemoMarker, 4)) {
-            if (start + kDbase4MemoHeader > memo.size())
-                continue;
-            const quint32 length = qFromLittleEndian<quint32>(memo.constData() + start + 4);
-            if (length < kDbase4MemoHeader || quint64(start) + length > quint64(memo.size()))
-                continue;
-            end = start + length;
-            text = memo.mid(start + kDbase4MemoHeader, length - kDbase4MemoHeader);
-            // Some writers count their end marks in the length.
-            while (text.endsWith(kFileEnd) || text.endsWith(kDbase4MemoEnd))
-                text.chop(1);
-        } else {
-            const qsizetype mark = memo.indexOf(kFileEnd, start);
-            end = mark < 0 ? memo.size() : mark;
-            text = memo.mid(start, end - start);
-        }
-        reach = end;
-        textOfBlock.insert(block, text);
+        const StoredText stored = storedText(memo, start, memo.size(), dbase4Memo);
+        if (!stored.readable)
+            continue;
+        reach = stored.end;
+        textOfBlock.insert(block, stored.text.toByteArray());
     }
     for (int row = 0; row < table.m_recordCount; ++row) {
         for (const int f : std::as_const(table.m_memoFields)) {
@@ -415,39 +422,63 @@ DbfFile DbfFile::load(const QString &path)
                 table.m_unreadMemos.insert(memoKey(row, f));
         }
     }
-    if (!dbase4Memo)
-        table.m_memoFile = QFileInfo(memoPath).absoluteFilePath();
+    table.m_memoFile = QFileInfo(memoPath).absoluteFilePath();
+    table.m_dbase4BlockSize = dbase4Memo ? blockSize : 0;
     return table;
 }
 
 namespace {
 
-// The blocks [first, end) that the dBase III text at `block` takes in memo:
-// up to its end mark and the second one written after it. Empty when the
-// block lies outside the file. A text without an end mark runs to the end of
-// the file, and would run on into whatever is written behind it.
+// How a table's memo file lays out its texts: dBase III blocks of 512
+// bytes, or dBase IV blocks of the size its header gives (the header takes
+// 512 bytes all the same).
+struct MemoFormat {
+    qint64 blockSize = kMemoBlockSize;
+    bool dbase4 = false;
+
+    qint64 blocksOf(qint64 bytes) const { return (bytes + blockSize - 1) / blockSize; }
+    qint64 headerBlocks() const { return blocksOf(kMemoBlockSize); }
+    // The bytes of a text written into its blocks, with its end marks.
+    QByteArray block(const QByteArray &text) const
+    {
+        QByteArray bytes;
+        if (dbase4) {
+            bytes = QByteArray(kDbase4MemoMarker, 4) + QByteArray(4, '\0') + text + kDbase4MemoEnd;
+            qToLittleEndian<quint32>(quint32(kDbase4MemoHeader + text.size()), bytes.data() + 4);
+        } else {
+            bytes = text + QByteArray(2, kFileEnd);
+        }
+        bytes.resize(blocksOf(bytes.size()) * blockSize, '\0');
+        return bytes;
+    }
+};
+
+// The blocks [first, end) that the text at `block` takes in a memo file of
+// `fileSize` bytes: up to its end mark and the second one written after it
+// (a dBase IV block's used part and the end mark behind it). Empty when the
+// block lies outside the file. A text without an end mark runs to the end
+// of the file, and would run on into whatever is written behind it.
 struct TextSpan {
     qint64 first = 0;
     qint64 end = 0;
     bool closed = true;
 };
-TextSpan textSpan(const QByteArray &memo, qint64 block)
+TextSpan textSpan(const QByteArray &memo, qint64 block, const MemoFormat &format, qsizetype fileSize)
 {
-    const qint64 start = block * kMemoBlockSize;
-    if (block <= 0 || start >= memo.size())
+    const qint64 start = block * format.blockSize;
+    if (block <= 0 || start >= fileSize)
         return {};
-    const qsizetype end = memo.indexOf(kFileEnd, start);
-    const qint64 stop = end < 0 ? memo.size() : qMin<qint64>(end + 2, memo.size());
-    return {block, (stop + kMemoBlockSize - 1) / kMemoBlockSize, end >= 0};
-}
-
-// The dBase III text at `block`, as the table's reader takes it from a file
-// of `fileSize` bytes (the memo may be padded with zeros behind them).
-QByteArrayView textAt(const QByteArray &memo, qint64 block, qsizetype fileSize)
-{
-    const qint64 start = block * kMemoBlockSize;
-    const qsizetype end = memo.indexOf(kFileEnd, start);
-    return QByteArrayView(memo).sliced(start, (end < 0 || end > fileSize ? fileSize : end) - start);
+    const StoredText stored = storedText(memo, start, fileSize, format.dbase4);
+    if (stored.readable && stored.marked)
+        return {block, format.blocksOf(qMin<qint64>(stored.end + 1, fileSize))};
+    // A dBase IV block whose length runs past the file keeps texts added
+    // clear of what it claims, so that none reads as its own once the file
+    // grows over it (none grows past the bound).
+    if (stored.marked)
+        return {block, format.blocksOf(stored.end <= LargestSiteFile ? stored.end : fileSize)};
+    const qsizetype mark = QByteArrayView(memo).first(fileSize).indexOf(kFileEnd, start);
+    const qint64 stop = mark < 0 ? fileSize : qMin<qint64>(mark + 2, fileSize);
+    return {block, format.blocksOf(stop), mark >= 0};
 }
 
 // Which blocks of a memo file a save may not write over.
@@ -495,19 +526,23 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
 {
     const QString memoPath = memoPathFor(path);
     MemoPlacement placed;
+    const MemoFormat format{m_dbase4BlockSize > 0 ? m_dbase4BlockSize : kMemoBlockSize, m_dbase4BlockSize > 0};
     QByteArray before;
     if (QFile::exists(memoPath))
         before = readMemoFile(memoPath);
-    placed.memo = before.isEmpty() ? QByteArray(kMemoBlockSize, '\0') : before;
-    placed.memo.resize((placed.memo.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
-    // A file written anew keeps nothing of the old header but what it sets.
+    placed.memo = before;
+    placed.memo.resize(format.blocksOf(qMax<qint64>(before.size(), kMemoBlockSize)) * format.blockSize, '\0');
+    // A file written anew keeps nothing of the old header but what it sets;
+    // a dBase IV table reads its block size there.
     if (whole)
         placed.memo.replace(0, kMemoBlockSize, QByteArray(kMemoBlockSize, '\0'));
-    const qint64 fileBlocks = placed.memo.size() / kMemoBlockSize;
+    if (format.dbase4)
+        qToLittleEndian<quint16>(quint16(format.blockSize), placed.memo.data() + 20);
+    const qint64 fileBlocks = placed.memo.size() / format.blockSize;
     MemoBlocks kept(fileBlocks); // blocks whose bytes stay as they are
     MemoBlocks live(1);          // blocks the rows saved point at
-    kept.use(0, 1);
-    live.use(0, 1);
+    kept.use(0, format.headerBlocks());
+    live.use(0, format.headerBlocks());
 
     // The table on disk reads its texts until the new one replaces it. Its
     // blocks are known only when it reads as this program wrote it: a dBase
@@ -521,16 +556,17 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     if (!whole && QFile::exists(path)) {
         try {
             const DbfFile onDisk = load(path);
-            if (onDisk.hasMemo() && onDisk.m_memoFile.isEmpty())
+            // Blocks of another layout are not this one's to tell.
+            if (onDisk.hasMemo() && onDisk.m_dbase4BlockSize != m_dbase4BlockSize)
                 kept.useAll();
             for (int row = 0; row < onDisk.m_recordCount; ++row) {
                 for (const int f : onDisk.m_memoFields) {
                     const qint64 block = blockOf(onDisk.rowBytes(row).sliced(onDisk.m_offsets[f], kMemoFieldWidth));
                     if (block > 0 && onDisk.m_unreadMemos.contains(memoKey(row, f)))
                         unread.push_back(block);
-                    if (onDisk.m_memoFile.isEmpty())
+                    if (onDisk.m_dbase4BlockSize != m_dbase4BlockSize)
                         continue;
-                    const TextSpan text = textSpan(placed.memo, block);
+                    const TextSpan text = textSpan(placed.memo, block, format, before.size());
                     kept.use(text);
                     openText = openText || !text.closed;
                 }
@@ -551,6 +587,8 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
                 unread.push_back(block);
         }
     }
+    // Those inside the header need nothing: the header stays, and reads as no text.
+    std::erase_if(unread, [&](qint64 block) { return block < format.headerBlocks(); });
     std::sort(unread.begin(), unread.end());
     unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
     // What an unreadable memo names inside the file keeps its bytes, up to
@@ -562,7 +600,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     const auto pastTheEnd = std::lower_bound(unread.cbegin(), unread.cend(), fileBlocks);
     const std::vector<qint64> unreadInside(unread.cbegin(), pastTheEnd);
     for (const qint64 block : unreadInside)
-        inPlace.push_back(textSpan(placed.memo, block));
+        inPlace.push_back(textSpan(placed.memo, block, format, before.size()));
     const auto runsOverUnread = [&](const TextSpan &span) {
         const auto named = std::upper_bound(unreadInside.cbegin(), unreadInside.cend(), span.first);
         return named != unreadInside.cend() && *named < span.end;
@@ -586,8 +624,9 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             ref = QByteArray(kMemoFieldWidth, ' ');
             const qint64 block = blockOf(rowBytes(row).sliced(m_offsets[f], kMemoFieldWidth));
             const QByteArray &text = m_memos[memoCell(row, f)];
-            const TextSpan span = textSpan(placed.memo, block);
-            const bool holdsText = rowsPointHere && span.end > 0 && textAt(placed.memo, block, before.size()) == text;
+            const TextSpan span = textSpan(placed.memo, block, format, before.size());
+            const bool holdsText = rowsPointHere && span.end > 0 &&
+                                   storedText(placed.memo, block * format.blockSize, before.size(), format.dbase4).text == text;
             const bool keepsPlace = text.isEmpty() ? span.closed : !whole ? span.closed : runsOverUnread(span);
             if (holdsText && keepsPlace) {
                 ref = rightAligned(QByteArray::number(block), kMemoFieldWidth);
@@ -598,7 +637,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             if (text.isEmpty())
                 continue;
             // dBase III ends a memo at its first 0x1A: such a text would be cut.
-            if (text.contains(kFileEnd))
+            if (!format.dbase4 && text.contains(kFileEnd))
                 throw DbError(DbError::Kind::BadCharacter,
                               QStringLiteral("Le mémo %1 de la ligne %2 contient le caractère 0x1A, que la table "
                                              "ne peut pas enregistrer : %3 n'est pas modifiée")
@@ -611,26 +650,27 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // A text kept that runs to the file's end without an end mark would run
     // on into the texts written behind it: a file written anew gives it one
     // there, and a save that adds blocks writes the file anew.
-    const qint64 closedEnd = (before.size() + 2 + kMemoBlockSize - 1) / kMemoBlockSize;
+    const qint64 closedEnd = format.blocksOf(before.size() + 2);
     for (const TextSpan &span : std::as_const(inPlace)) {
         openText = openText || !span.closed;
         kept.use(span.first, whole && !span.closed ? closedEnd : span.end);
     }
     if (whole && std::any_of(inPlace.cbegin(), inPlace.cend(), [](const TextSpan &span) { return !span.closed; })) {
-        placed.memo.resize(closedEnd * kMemoBlockSize, '\0');
+        placed.memo.resize(closedEnd * format.blockSize, '\0');
         placed.memo.replace(before.size(), 2, QByteArray(2, kFileEnd));
     }
     // Blocks added to the file come behind the next free block its header
     // names as well, unless that lies past any site's file or the file is
     // written anew.
-    const qint64 headerFree = whole ? 0 : (headerFreeStart(before) + kMemoBlockSize - 1) / kMemoBlockSize;
+    const qint64 headerFree = whole || before.size() < 4 ? 0 : qFromLittleEndian<quint32>(before.constData());
     const qint64 appendFrom =
-        headerFree <= LargestSiteFile / kMemoBlockSize ? qMax(fileBlocks, headerFree) : fileBlocks;
+        headerFree <= LargestSiteFile / format.blockSize ? qMax(fileBlocks, headerFree) : fileBlocks;
+    // An end mark put in a block that an unreadable memo names takes this many.
+    const qint64 markBlocks = format.blocksOf(2);
     bool appendFromReached = appendFrom == fileBlocks;
     for (const auto &[row, f] : std::as_const(toWrite)) {
-        QByteArray block = m_memos[memoCell(row, f)] + QByteArray(2, kFileEnd);
-        block.resize((block.size() + kMemoBlockSize - 1) / kMemoBlockSize * kMemoBlockSize, '\0');
-        const qint64 count = block.size() / kMemoBlockSize;
+        const QByteArray block = format.block(m_memos[memoCell(row, f)]);
+        const qint64 count = block.size() / format.blockSize;
         qint64 first = kept.findFree(count);
         for (;;) {
             if (!appendFromReached && first + count > fileBlocks) {
@@ -638,7 +678,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
                 appendFromReached = true;
             } else if (const auto named = std::lower_bound(unread.cbegin(), unread.cend(), first);
                        named != unread.cend() && *named < first + count) {
-                kept.use(*named, *named + 1);
+                kept.use(*named, *named + markBlocks);
             } else {
                 break;
             }
@@ -646,18 +686,18 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         }
         kept.use(first, first + count);
         live.use(first, first + count);
-        if (placed.memo.size() < (first + count) * kMemoBlockSize)
-            placed.memo.resize((first + count) * kMemoBlockSize, '\0');
-        placed.memo.replace(first * kMemoBlockSize, block.size(), block);
+        if (placed.memo.size() < (first + count) * format.blockSize)
+            placed.memo.resize((first + count) * format.blockSize, '\0');
+        placed.memo.replace(first * format.blockSize, block.size(), block);
         placed.refs[memoCell(row, f)] = rightAligned(QByteArray::number(first), kMemoFieldWidth);
     }
     // The file ends with its last block in use, which its header names; the
     // rest of the header stays (a dBase IV table still reads its block size).
     // A file written anew holds nothing of the old one's dead texts.
-    placed.memo.resize(kept.end() * kMemoBlockSize, '\0');
-    for (qint64 block = 1; whole && block < kept.end(); ++block) {
+    placed.memo.resize(kept.end() * format.blockSize, '\0');
+    for (qint64 block = format.headerBlocks(); whole && block < kept.end(); ++block) {
         if (!kept.isUsed(block))
-            placed.memo.replace(block * kMemoBlockSize, kMemoBlockSize, QByteArray(kMemoBlockSize, '\0'));
+            placed.memo.replace(block * format.blockSize, format.blockSize, QByteArray(format.blockSize, '\0'));
     }
     // A block past the old end that an unreadable memo names, now inside the
     // file, gets an end mark: its row reads as empty, never as the bytes of
@@ -665,7 +705,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     for (const qint64 named : unread) {
         if (named >= kept.end())
             break;
-        placed.memo.replace(named * kMemoBlockSize, 2, QByteArray(2, kFileEnd));
+        placed.memo.replace(named * format.blockSize, 2, QByteArray(2, kFileEnd));
     }
     qToLittleEndian<quint32>(quint32(kept.end()), placed.memo.data());
     // A header that names another next free block (another writer's) is left
@@ -673,7 +713,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     if (placed.memo.size() == before.size() && QByteArrayView(placed.memo).sliced(4) == QByteArrayView(before).sliced(4))
         placed.memo = before;
     placed.changed = before.isEmpty() || placed.memo != before;
-    const qint64 blocks = placed.memo.size() / kMemoBlockSize;
+    const qint64 blocks = placed.memo.size() / format.blockSize;
     const bool wasteful = placed.memo.size() > MemoRewriteFloor && 2 * (blocks - live.count()) > blocks;
     placed.rewrite = wasteful || (openText && placed.memo.size() != before.size());
     return placed;
@@ -710,7 +750,7 @@ void DbfFile::save(const QString &path, bool journaled)
 
     QByteArray out(kHeaderSize, '\0');
     const QDate today = QDate::currentDate();
-    out[0] = hasMemo() ? kVersionDbase3Memo : kVersionDbase3;
+    out[0] = !hasMemo() ? kVersionDbase3 : m_dbase4BlockSize > 0 ? kVersionDbase4Memo : kVersionDbase3Memo;
     out[1] = char(today.year() - 1900);
     out[2] = char(today.month());
     out[3] = char(today.day());

@@ -39,7 +39,9 @@ struct DbfRecord {
 };
 
 // A dBase table held in memory: reads dBase III and IV (.DBF with its .DBT),
-// writes dBase III+ (0x03, or 0x83 with a .DBT). Every parse is bounded by the
+// writes dBase III+ (0x03, or 0x83 with a .DBT), but for a table read with a
+// dBase IV memo file, which keeps that layout (0x8B) so that a text its
+// blocks hold stays as it is, 0x1A included. Every parse is bounded by the
 // bytes of the file; a file that does not hold together raises DbError and is
 // left untouched. A memo that cannot be read (its block past the memo file's
 // end, inside another row's text, or no number) costs only its cell: it
@@ -202,9 +204,12 @@ private:
     // after row.
     QList<int> m_memoFields;
     QList<QByteArray> m_memos;
-    // The memo file whose dBase III blocks the rows point at (absolute);
-    // empty when they point at none: every text is then written anew.
+    // The memo file whose blocks the rows point at (absolute); empty when
+    // they point at none: every text is then written anew.
     QString m_memoFile;
+    // The block size of a memo file of the dBase IV layout, which the table
+    // keeps when it is saved; 0 for the dBase III layout.
+    int m_dbase4BlockSize = 0;
     // Rows often point at one memo block and share its bytes: a large text
     // is decoded once, keyed by those shared bytes (held here, so the key
     // stays theirs).

@@ -4,12 +4,12 @@
 // loads is saved and loaded again, and must read back the same (a memo that
 // could not be read, as empty). It is then saved over itself with its memos
 // changed: it must read back with them, a memo still unreadable keeping its
-// cell's bytes and reading as empty or as the tail of a text the file held
-// (its text moved away), never as a text written since; and the table as it
-// was, read with the new memo file (what a crash between the save's two
-// renames leaves), must read as it did, unless the memo file was written
-// anew under the journal of a joint save, or the table is a dBase IV one
-// (whose texts the save leaves where they are and writes behind).
+// cell's bytes and reading as empty or, in a dBase III table, as the tail of
+// a text the file held (its text moved away), never as a text written since;
+// and the table as it was, read with the new memo file (what a crash between
+// the save's two renames leaves), must read as it did, unless the memo file
+// was written anew under the journal of a joint save, or the table is a
+// dBase IV one (see below).
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -61,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     } catch (const dbase::DbError &) {
         return 0;
     }
+    // Every text read can be written back in the table's own layout.
     try {
         loaded.save(copy);
-    } catch (const dbase::DbError &error) {
-        if (error.kind() == dbase::DbError::Kind::BadCharacter)
-            return 0; // a memo holding 0x1A, refused whole
+    } catch (const dbase::DbError &) {
         std::abort();
     }
     const dbase::DbfFile reloaded = dbase::DbfFile::load(copy);
@@ -90,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 continue;
             const QString text = changed.text(row, field);
             if (text.contains(QChar(0x1A)))
-                continue; // a dBase IV text that the save refuses whole
+                continue; // a dBase IV text holding 0x1A, which no one can type
             changed.setText(row, field, first ? QString() : text.size() % 2 ? text.chopped(1) : text + u'+');
             first = false;
         }
@@ -101,10 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     });
     try {
         changed.save(table);
-    } catch (const dbase::DbError &error) {
-        dbase::DbfFile::setSaveObserver({});
-        if (error.kind() == dbase::DbError::Kind::BadCharacter)
-            return 0;
+    } catch (const dbase::DbError &) {
         std::abort();
     }
     dbase::DbfFile::setSaveObserver({});
@@ -136,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 std::abort();
         }
     }
-    // The blocks of a dBase IV table are not this program's to tell: new
-    // texts go behind them, as they always did.
+    // A dBase IV block whose length claims bytes past the file's end is kept
+    // clear of new texts, but once the file grows over what it claims, it
+    // reads, and the texts of the table on disk inside it with it.
     if (rewritten || dbase4)
         return 0;
     QFile::remove(folder().filePath(QStringLiteral("BEFORE.DBT")));

@@ -142,19 +142,30 @@ void TestDbaseInterop::weReadAndChangeWhatPeerWrites_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("version");
-    QTest::newRow("dBase III with memo, python-dbf") << "write3" << 0x83;
-    QTest::newRow("dBase IV with memo") << "write4" << 0x8B;
+    QTest::addColumn<bool>("endMarkInAMemo"); // the first row's memo holds 0x1A
+    QTest::newRow("dBase III with memo, python-dbf") << "write3" << 0x83 << false;
+    QTest::newRow("dBase IV with memo") << "write4" << 0x8B << false;
+    // dBase III cannot store that text: the table keeps its dBase IV layout.
+    QTest::newRow("dBase IV with memo, 0x1A in a memo") << "write4" << 0x8B << true;
 }
 
 void TestDbaseInterop::weReadAndChangeWhatPeerWrites()
 {
     QFETCH(QString, command);
     QFETCH(int, version);
+    QFETCH(bool, endMarkInAMemo);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("peer.dbf"));
     runPeer(command, path);
     QCOMPARE(quint8(readBytes(path).left(1).toHex().toUInt(nullptr, 16)), quint8(version));
+    if (endMarkInAMemo) {
+        const QString memoPath = DbfFile::memoPathFor(path);
+        QByteArray memo = readBytes(memoPath);
+        const qsizetype at = memo.indexOf("Premi");
+        QVERIFY(at > 0);
+        writeBytes(memoPath, memo.replace(at, 1, "\x1a"));
+    }
     const QJsonObject written = peerRead(path);
     const QJsonArray records = written.value(QStringLiteral("records")).toArray();
     QCOMPARE(records.size(), 3);
@@ -193,6 +204,7 @@ void TestDbaseInterop::weReadAndChangeWhatPeerWrites()
         expected.append(record);
     }
     QCOMPARE(changed.value(QStringLiteral("records")).toArray(), expected);
+    QCOMPARE(quint8(readBytes(path).at(0)), quint8(version));
     table.open();
     compareRows(table, expected);
 }

@@ -241,7 +241,8 @@ private slots:
     void anyDamagedByteLoadsOrFailsCleanly();
     void killDuringSaveLeavesRowsWithTheirOwnMemos_data();
     void killDuringSaveLeavesRowsWithTheirOwnMemos();
-    void memoEndMarkInsideADbase4MemoIsRefused();
+    void dbase4MemoHoldingAnEndMarkKeepsItsBlock_data();
+    void dbase4MemoHoldingAnEndMarkKeepsItsBlock();
     void tablesSavedTogetherChangeAllOrNone();
     void journalReachesOnlyItsOwnFolder_data();
     void journalReachesOnlyItsOwnFolder();
@@ -860,34 +861,61 @@ void TestDbfFile::killDuringSaveLeavesRowsWithTheirOwnMemos()
     QCOMPARE(notesState(path, rows), QStringLiteral("new"));
 }
 
-// dBase III ends a memo at 0x1A: a dBase IV text holding one is refused
-// whole rather than cut when the table is rewritten.
-void TestDbfFile::memoEndMarkInsideADbase4MemoIsRefused()
+void TestDbfFile::dbase4MemoHoldingAnEndMarkKeepsItsBlock_data()
 {
+    QTest::addColumn<int>("blockSize");
+    QTest::newRow("blocks of 512 bytes") << 512;
+    QTest::newRow("blocks of 64 bytes") << 64;
+}
+
+// A dBase IV text may hold 0x1A, which ends a dBase III one: the table keeps
+// its dBase IV layout, so that a save of the other rows keeps that text's
+// block and bytes, and their new texts take blocks of that layout. Only a
+// dBase III table refuses such a text, whole rather than cut.
+void TestDbfFile::dbase4MemoHoldingAnEndMarkKeepsItsBlock()
+{
+    QFETCH(int, blockSize);
     QTemporaryDir dir;
-    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3);
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3, blockSize);
     const QString memoPath = DbfFile::memoPathFor(path);
     QByteArray memo = readBytes(memoPath);
     const qsizetype at = memo.indexOf("note 2");
     QVERIFY(at > 0);
     memo[at + 4] = '\x1a';
     writeBytes(memoPath, memo);
-    const QByteArray tableBefore = readBytes(path);
+    const QString endMarked = QStringLiteral("note\x1a" "2");
 
     DbfFile file = DbfFile::load(path);
-    QCOMPARE(file.text(1, 1), QStringLiteral("note\x1a"
-                                             "2"));
+    QCOMPARE(file.text(1, 1), endMarked);
+    const QByteArray secondRow = file.record(1).raw;
     file.setText(0, 0, QStringLiteral("9"));
+    file.setText(2, 1, QStringLiteral("troisième note, plus longue que son bloc ") + QString(blockSize, u'x'));
+    file.setRecord(1, file.record(1));
+    file.save(path);
+
+    QCOMPARE(readBytes(path).at(0), char(0x8B));
+    const QByteArray saved = readBytes(memoPath);
+    QCOMPARE(saved.left(memo.size()).mid(4), memo.mid(4));
+    QCOMPARE(qFromLittleEndian<quint16>(saved.constData() + 20), quint16(blockSize));
+    const DbfFile reread = DbfFile::load(path);
+    QCOMPARE(reread.text(0, 0), QStringLiteral("9"));
+    QCOMPARE(reread.text(0, 1), memoText(0));
+    QCOMPARE(reread.record(1).raw, secondRow);
+    QCOMPARE(reread.text(1, 1), endMarked);
+    QCOMPARE(reread.text(2, 1), file.text(2, 1));
+
+    // Copied into a dBase III table, the text cannot be stored.
+    DbfFile copy(file.fields());
+    copy.appendRecord(file.record(1));
+    const QString copyPath = dir.filePath(QStringLiteral("COPY.DBF"));
     try {
-        file.save(path);
-        QFAIL("a memo holding 0x1A was saved");
+        copy.save(copyPath);
+        QFAIL("a memo holding 0x1A was saved in a dBase III table");
     } catch (const DbError &error) {
         QCOMPARE(error.kind(), DbError::Kind::BadCharacter);
-        QVERIFY2(error.message().contains(QStringLiteral("NOTE")) && error.message().contains(u'2'),
-                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("NOTE")), qPrintable(error.message()));
     }
-    QCOMPARE(readBytes(path), tableBefore);
-    QCOMPARE(readBytes(memoPath), memo);
+    QVERIFY(!QFileInfo::exists(copyPath));
 }
 
 // Tables saved together, the last one refused when it is written: the
