@@ -10,10 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +96,10 @@ QString findNoCase(const QString &dir, const QString &name)
     const QDir folder(dir);
     if (folder.exists(name))
         return folder.filePath(name);
-    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // In the order the tables are looked up in, so that of names differing
+    // only by case, the program's file is always the same one.
+    const QStringList entries =
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return folder.filePath(entry);
@@ -260,63 +261,36 @@ void copyMissing(const QString &fromDir, const QString &toDir, const QStringList
 
 namespace {
 
-bool isFolder(const QFileInfo &entry)
+// A folder itself, not a link to one.
+bool isFolder(const QString &path)
 {
-    return entry.isDir() && !entry.isSymLink();
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The names in a folder, refused as an unreadable file is when the folder
-// cannot be listed or its entries cannot be reached: a folder read as empty
-// would pass for one that holds nothing.
-QStringList readFolder(const QString &folder)
+bool entryExists(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (fd >= 0 && !dir) {
-        error = errno;
-        ::close(fd);
-    }
-    QStringList names;
-    while (dir) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            error = errno;
-            break;
-        }
-        names << QFile::decodeName(entry->d_name);
-    }
-    if (dir)
-        ::closedir(dir);
-    if (error != 0)
-        throw SiteFileError(QStringLiteral("Lecture impossible : %1 (%2) : %3 n'est pas copié.")
-                                .arg(QFileInfo(folder).fileName(), dbase::ErrorCause(error, false), folder));
-    return names;
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace
 
-void copyAbsentEntries(const QString &fromDir, const QString &toDir)
+void moveAbsentEntries(const QString &fromDir, const QString &toDir)
 {
-    for (const QString &name : readFolder(fromDir)) {
-        const QFileInfo entry(dbase::PathInFolder(fromDir, name));
-        const QString present = findNoCase(toDir, name);
-        if (isFolder(entry) && present.isEmpty()) {
-            const QString target = dbase::PathInFolder(toDir, name);
-            makePrivateFolder(target);
-            copyAbsentEntries(entry.filePath(), target);
-        } else if (isFolder(entry) && isFolder(QFileInfo(present))) {
-            copyAbsentEntries(entry.filePath(), present);
-        } else if (!isFolder(entry) && present.isEmpty()) {
-            copyFile(entry.filePath(), dbase::PathInFolder(toDir, name), false); // refuses a link, a FIFO or a device
+    // A folder that cannot be listed lists nothing: it stays, all it holds with it.
+    const QStringList names =
+        QDir(fromDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const QString from = dbase::PathInFolder(fromDir, name);
+        const QString to = dbase::PathInFolder(toDir, name);
+        if (!entryExists(to)) {
+            if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+                reachStep(to);
+        } else if (isFolder(from) && isFolder(to)) {
+            moveAbsentEntries(from, to);
+            if (QDir().rmdir(from))
+                reachStep(from);
         }
     }
 }

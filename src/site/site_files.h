@@ -74,13 +74,12 @@ void reachStep(const QString &path);
 // overwritten. SiteFileError on the first copy that fails.
 void copyMissing(const QString &fromDir, const QString &toDir, const QStringList &names);
 
-// Copies every entry of fromDir that toDir lacks, at any depth: a folder
-// with all it holds (made for the owner only), and into a folder both have,
-// what toDir's lacks. SiteFileError on a folder that cannot be read ("Lecture
-// impossible : NAME (accès refusé) : PATH n'est pas copié.", as for a file),
-// on an entry that is not a regular file or a folder, or on a copy that
-// fails; what was copied before stays.
-void copyAbsentEntries(const QString &fromDir, const QString &toDir);
+// Moves by renames every entry of fromDir whose name toDir lacks (names
+// compared as they are), at any depth: into a folder both have, what
+// toDir's lacks, and the folder of fromDir goes once it is left empty. An
+// entry keeps its bytes, mode, owner and date; one that cannot be moved or
+// listed stays where it is.
+void moveAbsentEntries(const QString &fromDir, const QString &toDir);
 
 // The first counter value above counter whose code is not taken, as a code.
 QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString &)> &taken);

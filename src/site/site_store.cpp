@@ -47,11 +47,13 @@ constexpr int CentralEventsSecondRelease = 16;
 
 const QString IncompleteBackup = QStringLiteral("Fichiers de sauvegarde incomplets.");
 
-// A site folder being made or replaced: its files are copied under the first
-// name, which becomes the second once the folder is whole; a replaced folder
-// waits under the third until the new one has its row, and a deleted one
-// under the fourth until its files are gone. Each name carries the program's
-// mark: a folder of the installer's is never taken for one of them.
+// A site folder being made: its files are copied under the first name,
+// which becomes the second once the folder is whole; an import over a site
+// stages the files it brings under the first name too. An older release's
+// import set the replaced folder aside under the third name; a deleted
+// folder waits under the fourth until its files are gone. Each name carries
+// the program's mark: a folder of the installer's is never taken for one of
+// them.
 const QString StagingSuffix = QString(dbase::TemporaryMark) + QStringLiteral("staging");
 const QString StagedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("new");
 const QString ReplacedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("old");
@@ -60,6 +62,8 @@ const QStringList SetAsideSuffixes{StagingSuffix, StagedSuffix, ReplacedSuffix, 
 // The row a staged site folder is to get, held in the folder until stored.
 const QString PendingRowTable = QStringLiteral("PENDING.DBF");
 const QString PendingRowMemo = QStringLiteral("PENDING.DBT");
+// The row a site has before an import over it, staged under this name.
+const QString FormerRowTable = QStringLiteral("FORMER.DBF");
 
 void removeFolder(const QString &folder)
 {
@@ -132,6 +136,19 @@ void openSiteRow(dbase::Table &table, const QString &sitesDir, const QString &co
     openTable(table, sitesDir, SiteIndexFile);
     if (!findRow(table, QStringLiteral("SITE"), code))
         throw SiteFileError(QStringLiteral("Le site %1 n'est pas dans la liste des sites.").arg(code));
+}
+
+// Whether the current row holds every value of the record, the code it is
+// given in place of the record's.
+bool holdsRecord(dbase::Dataset &dataset, const SiteRecord &record, const QString &code)
+{
+    const SiteRecord stored = SiteRecord::read(dataset);
+    for (const QString &column : record.columns()) {
+        const QString expected = column == u"SITE" ? code : record.value(column);
+        if (!stored.has(column) || stored.value(column) != expected)
+            return false;
+    }
+    return true;
 }
 
 // Stores the record into the row being edited or added; the row keeps the
@@ -266,8 +283,23 @@ QString SiteStore::nextFreeCode() const
 QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &record)
 {
     const QString code = nextFreeCode();
+    placeNewFolder(code, fromDir, record);
+    return code;
+}
+
+void SiteStore::placeNewFolder(const QString &code, const QString &fromDir, const SiteRecord &record)
+{
     const QString folder = siteFolder(code);
-    const QString staged = stageSite(fromDir, code, record);
+    const QString staging = stageFiles(code, {fromDir, templateDir()}, SiteFileNames(), record);
+    // Whole, the folder takes its name in two renames: the start-up puts a
+    // folder under the second name in place, and removes one under the first.
+    const QString staged = folder + StagedSuffix;
+    try {
+        SiteFiles::renameEntry(staging, staged);
+    } catch (...) {
+        removeFolder(staging);
+        throw;
+    }
     try {
         SiteFiles::renameEntry(staged, folder);
     } catch (...) {
@@ -281,7 +313,6 @@ QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &rec
         throw;
     }
     forgetPendingRow(code);
-    return code;
 }
 
 void SiteStore::writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const
@@ -300,38 +331,26 @@ void SiteStore::writeRecordTable(const QString &tableFile, const QString &memoFi
     table.post();
 }
 
-QString SiteStore::stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
-                             const QString &keepFrom) const
+QString SiteStore::stageFiles(const QString &code, const QStringList &fromDirs, const QStringList &names,
+                             const SiteRecord &record) const
 {
-    const QString folder = siteFolder(code);
-    const QString staging = folder + StagingSuffix;
-    const QString staged = folder + StagedSuffix;
+    const QString staging = siteFolder(code) + StagingSuffix;
     QDir(staging).removeRecursively();
-    QDir(staged).removeRecursively();
-    // A backup of an older release lacks the later tables: the site being
-    // replaced keeps its own, anything else comes from the template.
-    QStringList sources{fromDir};
-    if (!keepFrom.isEmpty())
-        sources << keepFrom;
-    sources << templateDir();
-    SiteFiles::createFolderFrom(sources, staging, SiteFileNames());
+    SiteFiles::createFolderFrom(fromDirs, staging, names);
     try {
-        if (!keepFrom.isEmpty())
-            SiteFiles::copyAbsentEntries(keepFrom, staging);
         // A table that does not load stops the import before the site changes.
-        for (const QString &name : SiteFileNames()) {
+        for (const QString &name : names) {
             if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
                 dbase::DbfFile::load(QDir(staging).filePath(name));
         }
         SiteRecord row = record;
         row.setValue(QStringLiteral("SITE"), code);
         writeRecordTable(QDir(staging).filePath(PendingRowTable), QDir(staging).filePath(PendingRowMemo), row);
-        SiteFiles::renameEntry(staging, staged);
     } catch (...) {
         removeFolder(staging);
         throw;
     }
-    return staged;
+    return staging;
 }
 
 void SiteStore::storePendingRow(const QString &code)
@@ -345,11 +364,16 @@ void SiteStore::storePendingRow(const QString &code)
 
     dbase::Table table;
     openTable(table, m_sitesDir, SiteIndexFile);
-    if (findRow(table, QStringLiteral("SITE"), code))
-        table.edit();
-    else
-        table.append();
-    postSiteRow(table, record, code);
+    const bool found = findRow(table, QStringLiteral("SITE"), code);
+    // A row that holds the record already is not written again: a memo it
+    // cannot read keeps its bytes.
+    if (!found || !holdsRecord(table, record, code)) {
+        if (found)
+            table.edit();
+        else
+            table.append();
+        postSiteRow(table, record, code);
+    }
     table.close();
     if (siteCounter() < code.toLongLong())
         storeSiteCounter(code);
@@ -419,6 +443,9 @@ void SiteStore::finishInterruptedImports()
             continue;
         const QDir folder(siteFolder(entry));
         try {
+            // An import over the site cut short before its journal went is
+            // undone first, the row it was to store with it.
+            finishInterruptedSaves(entry);
             if (QFileInfo::exists(folder.filePath(PendingRowTable))) {
                 storePendingRow(entry);
                 forgetPendingRow(entry);
@@ -426,7 +453,6 @@ void SiteStore::finishInterruptedImports()
             // The row's table goes first: its memo file alone is what a crash
             // between the two removals left.
             QFile::remove(folder.filePath(PendingRowMemo));
-            finishInterruptedSaves(entry);
         } catch (const UserError &error) {
             failures << error.message();
         }
@@ -517,11 +543,31 @@ void SiteStore::removeDeletedFolder(const QString &code)
 
 void SiteStore::settleReplacedFolder(const QString &code)
 {
-    const QString replaced = siteFolder(code) + ReplacedSuffix;
-    if (!entryExists(replaced))
+    const QString folder = siteFolder(code);
+    const QString replaced = folder + ReplacedSuffix;
+    if (QFileInfo(replaced).isSymLink()) {
+        SiteFiles::removeEntry(replaced);
         return;
-    SiteFiles::copyAbsentEntries(replaced, siteFolder(code));
-    removeFolder(replaced);
+    }
+    // The site's files of before the import go, with what a save or an
+    // import left beside them.
+    dbase::DbfFile::discardInterruptedSaves(replaced, SiteFileNames());
+    SiteFiles::removeEntry(QDir(replaced).filePath(PendingRowTable));
+    SiteFiles::removeEntry(QDir(replaced).filePath(PendingRowMemo));
+    if (SiteFiles::deleteFolderFiles(replaced, SiteFileNames()))
+        return;
+    // That import copied the installer's entries into the new folder, but
+    // not always all of them nor as they were: the originals whose names the
+    // site lacks go back into it as they are, by renames. An entry whose
+    // name the site has keeps the set-aside folder, and is told.
+    SiteFiles::moveAbsentEntries(replaced, folder);
+    if (QDir().rmdir(replaced)) {
+        SiteFiles::reachStep(replaced);
+        return;
+    }
+    const QStringList kept =
+        QDir(replaced).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    throw SiteFileError(QStringLiteral("le site a déjà des entrées de ces noms : %1.").arg(kept.join(QStringLiteral(", "))));
 }
 
 QString SiteStore::unreadableMemos() const
@@ -667,29 +713,52 @@ QString SiteStore::importAsNewSite(const QString &tableFile)
 void SiteStore::importOverSite(const QString &tableFile, const QString &code)
 {
     const QString folder = siteFolder(code);
-    siteRecord(code); // a code outside the site index is refused before anything is made
+    // A code outside the site index is refused before anything is made.
+    const SiteRecord former = siteRecord(code);
     const SiteRecord record = readBackup(tableFile);
-    settleReplacedFolder(code);
-    const QString staged = stageSite(backupPaths(tableFile).folder, code, record, folder);
-    const QString replaced = folder + ReplacedSuffix;
-    try {
-        SiteFiles::renameEntry(folder, replaced);
-    } catch (...) {
-        removeFolder(staged);
-        throw;
+    const QString backupFolder = backupPaths(tableFile).folder;
+    if (!entryExists(folder)) {
+        placeNewFolder(code, backupFolder, record);
+        return;
     }
+    // A save cut short in the site is undone before the import's own journal.
+    finishInterruptedSaves(code);
+
+    // Only the site's own files are replaced, in its folder: the backup's,
+    // and the template's that neither the backup nor the site has (a backup
+    // of an older release lacks the later tables, and the site keeps its
+    // own). Nothing else of the folder is read or changed.
+    QStringList brought;
+    QList<std::pair<QString, QString>> replacements;
+    const QString staging = folder + StagingSuffix;
+    for (const QString &name : SiteFileNames()) {
+        const QString present = SiteFiles::findNoCase(folder, name);
+        if (SiteFiles::findNoCase(backupFolder, name).isEmpty() && !present.isEmpty())
+            continue;
+        brought << name;
+        replacements.append({present.isEmpty() ? dbase::PathInFolder(folder, name) : present,
+                             QDir(staging).filePath(name)});
+    }
+    stageFiles(code, {backupFolder, templateDir()}, brought, record);
+    replacements.append({QDir(folder).filePath(PendingRowMemo), QDir(staging).filePath(PendingRowMemo)});
+    replacements.append({QDir(folder).filePath(PendingRowTable), QDir(staging).filePath(PendingRowTable)});
     try {
-        SiteFiles::renameEntry(staged, folder);
-        storePendingRow(code);
+        // The site's row as it stands waits in its folder first: the journal
+        // puts it back with the files, and the start-up that undoes an
+        // import cut short stores it again.
+        const QString formerTable = QDir(staging).filePath(FormerRowTable);
+        const QString formerMemo = dbase::DbfFile::memoPathFor(formerTable);
+        SiteRecord formerRow = former;
+        formerRow.setValue(QStringLiteral("SITE"), code);
+        writeRecordTable(formerTable, formerMemo, formerRow);
+        SiteFiles::renameEntry(formerMemo, QDir(folder).filePath(PendingRowMemo));
+        SiteFiles::renameEntry(formerTable, QDir(folder).filePath(PendingRowTable));
+        dbase::DbfFile::replaceTogether(replacements, [&] { storePendingRow(code); });
     } catch (...) {
-        // Back to the old folder: the row is unchanged when it failed.
-        if (QFileInfo::exists(staged))
-            removeFolder(staged);
-        else
-            removeFolder(folder);
-        SiteFiles::renameEntry(replaced, folder);
+        forgetPendingRow(code);
+        removeFolder(staging);
         throw;
     }
     forgetPendingRow(code);
-    removeFolder(replaced);
+    removeFolder(staging);
 }

@@ -93,15 +93,20 @@ public:
     // Adds the backup as a new site; returns its code. Site files the backup
     // lacks (one of an older release) come from the template.
     QString importAsNewSite(const QString &tableFile);
-    // Replaces the site's row (its code kept) and its 32 files by the backup;
-    // the site keeps its own copy of a file the backup lacks, and other files
-    // of the site folder stay.
+    // Replaces the site's row (its code kept) and its 32 files by the backup,
+    // in the site's folder (made anew when the site has none): the site
+    // keeps its own copy of a file the backup lacks, and every other entry
+    // of its folder is left as it is, never read. The files brought are
+    // written beside the site first (every table loaded), then renamed over
+    // the site's under the journal of a save of several tables, which puts
+    // the files and the row back when a crash cuts the import short.
     void importOverSite(const QString &tableFile, const QString &code);
 
-    // A new or imported site is made whole beside the sites (every table
-    // loaded, the row it is to get stored in it) before it takes its place
-    // by renames, and its row is stored last. After a crash, this finishes
-    // what took its place and removes what did not, and finishes the
+    // A new site, or an imported one that had no folder, is made whole
+    // beside the sites (every table loaded, the row it is to get stored in
+    // it) before it takes its place by renames, and its row is stored last.
+    // After a crash, this finishes what took its place and removes what did
+    // not, undoes an import over a site cut short, and finishes the
     // deletions cut short; run at start-up. A site
     // that cannot be repaired does not stop the others, nor the sites
     // folder's own tables: the failures are thrown together, each naming its
@@ -132,15 +137,19 @@ private:
     SiteFiles::BackupPaths backupPaths(const QString &tableFile) const;
     // A one-row table with the columns of SITE.DBF holding record.
     void writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const;
-    // Makes the complete folder of the site `code` under a staged name from
-    // the files of fromDir, then those of keepFrom when it is given (with its
-    // other files), then the template's; returns the staged name.
-    QString stageSite(const QString &fromDir, const QString &code, const SiteRecord &record,
-                      const QString &keepFrom = {}) const;
+    // Makes the folder `code` + the staging mark beside the sites, holding
+    // names, each copied from the first of fromDirs that has it, and the row
+    // the site is to get; returns it. A table that does not load is refused.
+    QString stageFiles(const QString &code, const QStringList &fromDirs, const QStringList &names,
+                       const SiteRecord &record) const;
+    // The site's folder made whole from fromDir, then the template, beside
+    // the sites, put in place, and then its row stored.
+    void placeNewFolder(const QString &code, const QString &fromDir, const SiteRecord &record);
     void deleteSiteRow(const QString &code);
-    // A site folder set aside by an import, when the site folder is back:
-    // what it holds that the site lacks is copied into the site, and then
-    // it is removed. SiteFileError (it stays) when that copy fails.
+    // A site folder an older release's import set aside, once the site
+    // folder is in place: the site's former files go, the installer's
+    // entries whose names the site lacks go back into it by renames, and the
+    // folder goes when nothing else is left. SiteFileError naming what stays.
     void settleReplacedFolder(const QString &code);
     // Removes what the program made in the folder set aside by a deletion;
     // the installer's own files are put back under the site's folder name.

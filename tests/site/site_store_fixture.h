@@ -13,6 +13,7 @@
 #include "support/file_helpers.h"
 #include "tools/site_template.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using SiteFiles::SiteFileError;
 
@@ -151,6 +154,96 @@ inline bool entryExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// The entry's kind, mode, owner, date of change and bytes (a link's
+// target), as lstat gives them, without following a link or opening a FIFO.
+inline QString entryState(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("missing");
+    QString content;
+    if (S_ISLNK(info.st_mode))
+        content = QFile::symLinkTarget(path);
+    else if (S_ISREG(info.st_mode))
+        content = QString::fromLatin1(readFile(path).toHex());
+    return QStringLiteral("%1 %2 %3:%4 %5.%6 %7")
+        .arg(info.st_mode & S_IFMT, 0, 8)
+        .arg(info.st_mode & 07777, 0, 8)
+        .arg(info.st_uid)
+        .arg(info.st_gid)
+        .arg(info.st_mtim.tv_sec)
+        .arg(info.st_mtim.tv_nsec)
+        .arg(content);
+}
+
+// Every entry under a site folder but the program's files at its top (the
+// catalogued names as they are spelled), by its path inside the folder,
+// with its state: what the installer keeps there.
+inline QMap<QString, QString> installersEntries(const QString &folder, const QString &inside = {})
+{
+    QMap<QString, QString> entries;
+    const QDir dir(QDir(folder).filePath(inside));
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString path = inside.isEmpty() ? name : inside + u'/' + name;
+        if (inside.isEmpty() && SiteFileNames().contains(name))
+            continue;
+        const QString full = dir.filePath(name);
+        entries.insert(path, entryState(full));
+        if (QFileInfo(full).isDir() && !QFileInfo(full).isSymLink())
+            entries.insert(installersEntries(folder, path));
+    }
+    return entries;
+}
+
+// A date an installer's entry may have had for years.
+inline const QDateTime LongAgo(QDate(2001, 5, 4), QTime(10, 30), Qt::UTC);
+
+inline void setDate(const QString &path, const QDateTime &date)
+{
+    const timespec when{date.toSecsSinceEpoch(), 0};
+    const timespec times[2]{when, when};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// The user, other than the program's, who owns a folder of the site.
+constexpr uid_t OtherUser = 1234;
+
+// Beside its 32 files, what an installer may keep in a site folder: names
+// differing only by case from each other (files and folders) and from site
+// files, a file of mode 644 in a folder of 755 dated long ago, another
+// user's readable folder, a folder of mode 000 at depth 2, a FIFO, a link
+// and a dangling one.
+inline void addInstallersEntries(const QString &folder)
+{
+    const QDir site(folder);
+    const auto file = [&](const QString &path, const QByteArray &bytes) {
+        writeFile(site.filePath(path), bytes);
+        QCOMPARE(::chmod(QFile::encodeName(site.filePath(path)).constData(), 0644), 0);
+    };
+    for (const QString &path : QStringList{"photos", "Docs", "docs", "plans", "autre", "archives/fermee"}) {
+        QVERIFY(site.mkpath(path));
+        QCOMPARE(::chmod(QFile::encodeName(site.filePath(path)).constData(), 0755), 0);
+    }
+    file(QStringLiteral("photos/Photo.jpg"), "grande photo");
+    file(QStringLiteral("photos/photo.JPG"), "petite photo");
+    file(QStringLiteral("Docs/a.txt"), "Docs");
+    file(QStringLiteral("docs/a.txt"), "docs");
+    file(QStringLiteral("entree.dbf"), "the installer's copy of the inputs");
+    file(QStringLiteral("Cei.txt"), "notes on the recorder");
+    file(QStringLiteral("plans/rdc.txt"), "plan du rez-de-chaussée");
+    file(QStringLiteral("autre/releve.txt"), "relevé d'un autre");
+    file(QStringLiteral("archives/fermee/2019.txt"), "archives");
+    QCOMPARE(::mkfifo(QFile::encodeName(site.filePath(QStringLiteral("tube"))).constData(), 0644), 0);
+    QVERIFY(QFile::link(QStringLiteral("plans/rdc.txt"), site.filePath(QStringLiteral("lien"))));
+    QVERIFY(QFile::link(QStringLiteral("nulle/part"), site.filePath(QStringLiteral("perdu"))));
+    for (const QString &path : QStringList{"plans/rdc.txt", "plans", "photos/Photo.jpg", "archives/fermee"})
+        setDate(site.filePath(path), LongAgo);
+    const QString other = site.filePath(QStringLiteral("autre"));
+    for (const QString &path : {other, QDir(other).filePath(QStringLiteral("releve.txt"))})
+        QCOMPARE(::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser), 0);
+    QCOMPARE(::chmod(QFile::encodeName(site.filePath(QStringLiteral("archives/fermee"))).constData(), 0), 0);
+}
+
 // The tables that backups of older releases lack.
 inline const QStringList LaterSiteFiles{"GENER1.DBF",  "SARBONEL.DBF", "ADR_IP.DBF",  "RESEAU.DBF", "CANAL_IP.DBF",
                                         "DEST_IP.DBF", "AUTOMATE.DBF", "HORLOGE.DBF", "PROX.DBF",   "BADG_20.DBF",
@@ -220,7 +313,7 @@ protected:
 
     // The sites folder as a restart must leave it: no staged or replaced
     // folder, a folder for every row and a row for every folder, every table
-    // of every site loading.
+    // of every site loading, and no file of the program's beside the site's.
     void checkSitesFolderIsWhole()
     {
         QStringList folders;
@@ -235,17 +328,26 @@ protected:
         rows.sort();
         QCOMPARE(rows, folders);
         for (const QString &code : folders) {
-            const QString folder = QDir(m_sites).filePath(code);
-            QCOMPARE(folderBytes(folder).size(), 32);
-            for (const QString &name : QDir(folder).entryList({QStringLiteral("*.DBF")}, QDir::Files))
-                dbase::DbfFile::load(QDir(folder).filePath(name));
+            const QDir folder(QDir(m_sites).filePath(code));
+            for (const QString &name : SiteFileNames()) {
+                QVERIFY2(QFileInfo(folder.filePath(name)).isFile(), qPrintable(name));
+                if (name.endsWith(QStringLiteral(".DBF")))
+                    dbase::DbfFile::load(folder.filePath(name));
+            }
+            for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                         QDir::System)) {
+                QVERIFY2(!entry.contains(QStringLiteral(".~varnelis-")) && !entry.startsWith(QStringLiteral("PENDING.")) &&
+                             entry != u"SAUVEGARDE.JNL",
+                         qPrintable(entry));
+            }
         }
     }
 
     // The import (over the site, else as a new site) killed at each of its
     // steps (every file copied, every rename and removal, every table
     // written), then the program started again: the site is wholly old or
-    // wholly new, row and files alike. `older`: a backup lacking the later tables.
+    // wholly new, row and files alike, and every entry of the installer's
+    // in the site folder is as it was. `older`: a backup lacking the later tables.
     void checkImportKilledAtEachStep(bool over, bool older)
     {
         setSiteCounter(m_sites, 4);
@@ -254,6 +356,8 @@ protected:
         const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
         if (older)
             removeLaterTables(backupFolder);
+        addInstallersEntries(QDir(m_sites).filePath(code));
+        const QMap<QString, QString> installers = installersEntries(QDir(m_sites).filePath(code));
         const QMap<QString, QByteArray> oldFiles = folderBytes(QDir(m_sites).filePath(code));
         const QMap<QString, QByteArray> newFiles =
             importedFiles(backupFolder, over ? oldFiles : QMap<QString, QByteArray>());
@@ -292,6 +396,7 @@ protected:
                 QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFiles, qPrintable(where));
                 QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
             }
+            QVERIFY2(installersEntries(QDir(m_sites).filePath(code)) == installers, qPrintable(where));
             if (!over) {
                 QCOMPARE(store().sites().size(), imported ? 2 : 1);
                 QCOMPARE(siteCounter(m_sites), imported ? 6 : 5);

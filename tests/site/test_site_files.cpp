@@ -265,30 +265,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
-    // The entries of a folder copied into another stay inside it, whatever
-    // their names: one starting with ':' is no path of Qt's resources.
-    void copiedEntriesStayInTheirFolder()
+    // The entries of a folder moved into another stay inside it, whatever
+    // their names: one starting with ':' is no path of Qt's resources. Into
+    // a folder both have goes what the target's lacks; an entry the target
+    // has, under its very name (another case is another name), stays.
+    void movedEntriesStayInTheirFolder()
     {
         const QString source = root.filePath(QStringLiteral("site"));
         QVERIFY(QDir().mkpath(source + QStringLiteral("/:SOUS")));
         writeFile(source + QStringLiteral("/:RELEVE.DOC"), "notes");
         writeFile(source + QStringLiteral("/:SOUS/:PLAN.TXT"), "plan");
+        writeFile(source + QStringLiteral("/:SOUS/Photo.jpg"), "the original");
+        writeFile(source + QStringLiteral("/:SOUS/photo.JPG"), "its twin");
         const QString target = root.filePath(QStringLiteral("copy"));
-        QDir().mkpath(target);
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/:SOUS")));
+        writeFile(target + QStringLiteral("/:SOUS/Photo.jpg"), "a copy");
         const QString current = QDir::currentPath();
         QVERIFY(QDir::setCurrent(root.path()));
-        const QString failure = [&] {
-            try {
-                copyAbsentEntries(source, target);
-            } catch (const SiteFileError &error) {
-                return error.message();
-            }
-            return QString();
-        }();
+        moveAbsentEntries(source, target);
         QDir::setCurrent(current);
-        QCOMPARE(failure, QString());
         QCOMPARE(readFile(target + QStringLiteral("/:RELEVE.DOC")), QByteArray("notes"));
         QCOMPARE(readFile(target + QStringLiteral("/:SOUS/:PLAN.TXT")), QByteArray("plan"));
+        QCOMPARE(readFile(target + QStringLiteral("/:SOUS/photo.JPG")), QByteArray("its twin"));
+        QCOMPARE(readFile(target + QStringLiteral("/:SOUS/Photo.jpg")), QByteArray("a copy"));
+        QCOMPARE(readFile(source + QStringLiteral("/:SOUS/Photo.jpg")), QByteArray("the original"));
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                  (QStringList{"copy", "modele", "site"}));
     }

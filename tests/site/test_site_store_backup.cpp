@@ -65,6 +65,7 @@ private slots:
         writeFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT")), "notes");
         QDir(folder).mkpath(QStringLiteral("plans/anciens"));
         writeFile(QDir(folder).filePath(QStringLiteral("plans/anciens/rdc.txt")), "plan");
+        const int plansMode = modeOf(QDir(folder).filePath(QStringLiteral("plans/anciens")));
 
         QCOMPARE(store().findSiteByName(QStringLiteral("Mairie")), std::optional<QString>(code));
         store().importOverSite(backup, code);
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(folderBytes(folder).size(), 33);
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT"))), QByteArray("notes"));
         QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("plans/anciens/rdc.txt"))), QByteArray("plan"));
-        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("plans/anciens"))), 0700);
+        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("plans/anciens"))), plansMode);
     }
 
     // An incomplete backup is refused before anything changes: a replace
@@ -168,13 +169,33 @@ private slots:
     void hostileBackupChangesNothing_data();
     void hostileBackupChangesNothing();
     void importOverUnknownCodeChangesNothing();
-    void importOverAFolderItCannotReadChangesNothing_data();
-    void importOverAFolderItCannotReadChangesNothing();
-    void setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles_data();
-    void setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles();
+    void importOverAFolderItCannotReadLeavesItAsItWas_data();
+    void importOverAFolderItCannotReadLeavesItAsItWas();
+    void importLeavesEveryEntryOfTheInstallersAsItWas();
+    void importOverASiteWithoutItsFolderMakesIt();
+    void importThatCannotStoreTheRowLeavesTheSiteAsItWas();
+    void siteFileThatIsNoFileStopsTheImport_data();
+    void siteFileThatIsNoFileStopsTheImport();
+    void setAsideFolderGivesTheInstallersEntriesBack_data();
+    void setAsideFolderGivesTheInstallersEntriesBack();
 };
 
-void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing_data()
+namespace {
+
+// Gives the data root to the user without privileges, as whom the imports
+// below run: the user who runs the program owns it.
+void giveRootToPlainUser(const QString &root)
+{
+    if (::geteuid() != 0)
+        return;
+    QProcess owner;
+    owner.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), root});
+    QVERIFY(owner.waitForFinished() && owner.exitCode() == 0);
+}
+
+} // namespace
+
+void TestSiteStoreBackup::importOverAFolderItCannotReadLeavesItAsItWas_data()
 {
     QTest::addColumn<QString>("unreadable"); // a folder of the installer's in the site folder
     QTest::newRow("folder") << "photos";
@@ -182,10 +203,9 @@ void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing_data()
 }
 
 // A folder of the installer's that the program may not read (mode 000, as a
-// user without privileges: root reads it) is not taken for an empty one: the
-// import is refused naming it, before the site changes, and once it can be
-// read again a start leaves every file where it was.
-void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing()
+// user without privileges: root reads it) is none of the program's
+// business: the import takes the backup and leaves the folder as it was.
+void TestSiteStoreBackup::importOverAFolderItCannotReadLeavesItAsItWas()
 {
     QFETCH(QString, unreadable);
     const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
@@ -195,58 +215,180 @@ void TestSiteStoreBackup::importOverAFolderItCannotReadChangesNothing()
     QVERIFY(QDir().mkpath(photos));
     for (const QString &name : {QStringLiteral("entree.jpg"), QStringLiteral("cour.jpg"), QStringLiteral("toit.jpg")})
         writeFile(QDir(photos).filePath(name), name.toUtf8());
-    // The user who runs the program owns the data root; root acts as nobody.
-    if (::geteuid() == 0) {
-        QProcess owner;
-        owner.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), m_root.path()});
-        QVERIFY(owner.waitForFinished() && owner.exitCode() == 0);
-    }
-    const QMap<QString, QByteArray> siteBefore = treeBytes(folder);
-    const QMap<QString, QByteArray> indexBefore = folderBytes(m_sites);
+    giveRootToPlainUser(m_root.path());
     QVERIFY(QFile::setPermissions(photos, {}));
+    const QMap<QString, QString> before = installersEntries(folder);
 
     const std::optional<QString> told = AsPlainUser([&] {
         const QString message = failureOf([&] { store().importOverSite(backup, code); });
         return message.isEmpty() ? QStringLiteral("imported") : message;
     });
-    QVERIFY(QFile::setPermissions(photos, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     if (!told)
         QSKIP("no user without privileges here");
-    QCOMPARE(*told, QStringLiteral("Lecture impossible : photos (accès refusé) : %1 n'est pas copié.").arg(photos));
-    QCOMPARE(treeBytes(folder), siteBefore);
-    QCOMPARE(folderBytes(m_sites), indexBefore);
-    QCOMPARE(QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{code, QStringLiteral("modele")}));
-
-    store().finishInterruptedImports();
-    QCOMPARE(treeBytes(folder), siteBefore);
-    // Readable again, the import takes the backup and keeps the photos.
-    store().importOverSite(backup, code);
+    QCOMPARE(*told, QStringLiteral("imported"));
+    QCOMPARE(installersEntries(folder), before);
+    QCOMPARE(modeOf(photos), 0);
     QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("version exportée"));
-    QCOMPARE(readFile(QDir(photos).filePath(QStringLiteral("toit.jpg"))), QByteArray("toit.jpg"));
-    QCOMPARE(QDir(photos).entryList(QDir::Files).size(), 3);
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QString());
+    checkSitesFolderIsWhole();
 }
 
-void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles_data()
+// Beside its 32 files the site folder holds the installer's entries, of
+// every kind, owner, mode and date, names differing only by case included:
+// imports over the site, as a user without privileges who cannot delete
+// another user's file, replace the site's files and leave every one of
+// them as it was.
+void TestSiteStoreBackup::importLeavesEveryEntryOfTheInstallersAsItWas()
 {
-    QTest::addColumn<bool>("start");    // met by a start, else by another import over the site
-    QTest::addColumn<bool>("withFifo"); // the set-aside folder also holds a FIFO, which is not copied
-    QTest::newRow("start") << true << false;
-    QTest::newRow("another import") << false << false;
-    QTest::newRow("start, an entry it cannot copy") << true << true;
-    QTest::newRow("another import, an entry it cannot copy") << false << true;
-}
-
-// An import of an older release left the site with an empty folder and the
-// installer's files in the folder set aside beside it: a start, or the next
-// import over the site, brings them back into the site before removing it,
-// and keeps it when one of them cannot be copied.
-void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles()
-{
-    QFETCH(bool, start);
-    QFETCH(bool, withFifo);
     const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
     const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    addInstallersEntries(folder);
+    // What the test writes as root goes to the program's user, but the
+    // folder of the other user.
+    const auto handOver = [&] {
+        giveRootToPlainUser(m_root.path());
+        const QString other = QDir(folder).filePath(QStringLiteral("autre"));
+        for (const QString &path : {other, QDir(other).filePath(QStringLiteral("releve.txt"))})
+            QCOMPARE(::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser), 0);
+    };
+    handOver();
+    const QMap<QString, QString> before = installersEntries(folder);
+    QVERIFY(before.contains(QStringLiteral("archives/fermee/2019.txt")));
+
+    for (int import = 1; import <= 2; ++import) {
+        const std::optional<QString> told = AsPlainUser([&] {
+            const QString message = failureOf([&] { store().importOverSite(backup, code); });
+            return message.isEmpty() ? QStringLiteral("imported") : message;
+        });
+        if (!told)
+            QSKIP("no user without privileges here");
+        const QString which = QStringLiteral("import %1").arg(import);
+        QVERIFY2(*told == u"imported", qPrintable(which + QStringLiteral(": ") + *told));
+        QVERIFY2(installersEntries(folder) == before, qPrintable(which));
+        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("version exportée"));
+        QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QString());
+        QCOMPARE(store().siteRecord(code).value(QStringLiteral("MEMO")), MultiLineMemo);
+        checkSitesFolderIsWhole();
+        // Changed again, for the second import to replace.
+        SiteRecord changed = store().siteRecord(code);
+        changed.setValue(QStringLiteral("VILLE"), QStringLiteral("Ailleurs"));
+        store().updateSite(code, changed);
+        writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "changée depuis");
+        handOver();
+    }
+}
+
+// A site whose folder is gone gets one, made from the backup.
+void TestSiteStoreBackup::importOverASiteWithoutItsFolderMakesIt()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    QVERIFY(QDir(folder).removeRecursively());
+    store().importOverSite(backup, code);
+    QCOMPARE(folderBytes(folder), folderBytes(QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"))));
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QString());
+    QCOMPARE(modeOf(folder), 0700);
+    checkSitesFolderIsWhole();
+}
+
+// The files are in place when the row is stored: a site index the program
+// may not write (another user's, read only) stops the import there, and the
+// site's files, row and the installer's entries are as they were, also for
+// the next start.
+void TestSiteStoreBackup::importThatCannotStoreTheRowLeavesTheSiteAsItWas()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    addInstallersEntries(folder);
+    giveRootToPlainUser(m_root.path());
+    const QString index = QDir(m_sites).filePath(QStringLiteral("SITE.DBF"));
+    QCOMPARE(::chown(QFile::encodeName(index).constData(), OtherUser, OtherUser), 0);
+    QCOMPARE(::chmod(QFile::encodeName(index).constData(), 0644), 0);
+    const QMap<QString, QString> installers = installersEntries(folder);
+    const QMap<QString, QByteArray> siteFiles = folderBytes(folder);
+
+    const std::optional<QString> told = AsPlainUser([&] { return failureOf([&] { store().importOverSite(backup, code); }); });
+    if (!told)
+        QSKIP("no user without privileges here");
+    QCOMPARE(*told, QStringLiteral("Écriture impossible : SITE.DBF (fichier en lecture seule)"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(installersEntries(folder), installers);
+        QCOMPARE(folderBytes(folder), siteFiles);
+        QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
+        checkSitesFolderIsWhole();
+        store().finishInterruptedImports();
+    }
+}
+
+void TestSiteStoreBackup::siteFileThatIsNoFileStopsTheImport_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("folder") << "folder" << "ENTREE.DBF" << "Lecture impossible : ENTREE.DBF (un dossier porte ce nom)";
+    QTest::newRow("link") << "link" << "CEI.TXT" << "Lecture impossible : CEI.TXT (ce n'est pas un fichier ordinaire)";
+    QTest::newRow("FIFO") << "fifo" << "HISTO.TXT" << "Lecture impossible : HISTO.TXT (ce n'est pas un fichier ordinaire)";
+}
+
+// A site file's name that holds what the program did not write there, and
+// whose bytes it could not put back, stops the import before anything
+// changes, naming it.
+void TestSiteStoreBackup::siteFileThatIsNoFileStopsTheImport()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, told);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString path = QDir(QDir(m_sites).filePath(code)).filePath(name);
+    QVERIFY(QFile::remove(path));
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+        writeFile(QDir(path).filePath(QStringLiteral("notes.txt")), "notes");
+    } else if (kind == u"link") {
+        writeFile(QDir(m_root.path()).filePath(QStringLiteral("outside.txt")), "outside");
+        QVERIFY(QFile::link(QDir(m_root.path()).filePath(QStringLiteral("outside.txt")), path));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QMap<QString, QByteArray> site = folderBytes(QDir(m_sites).filePath(code));
+    const QMap<QString, QByteArray> index = folderBytes(m_sites);
+    const QString state = entryState(path);
+
+    QCOMPARE(failureOf([&] { store().importOverSite(backup, code); }), told);
+    QCOMPARE(folderBytes(QDir(m_sites).filePath(code)), site);
+    QCOMPARE(folderBytes(m_sites), index);
+    QCOMPARE(entryState(path), state);
+    QCOMPARE(QDir(m_sites).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{code, QStringLiteral("modele")}));
+    QCOMPARE(readFile(QDir(m_root.path()).filePath(QStringLiteral("outside.txt"))), kind == u"link" ? QByteArray("outside") : QByteArray());
+}
+
+void TestSiteStoreBackup::setAsideFolderGivesTheInstallersEntriesBack_data()
+{
+    QTest::addColumn<QStringList>("inSite"); // what the site already holds of them ("name/" a folder)
+    QTest::addColumn<QString>("kept");       // what the set-aside folder keeps, and the start says
+    QTest::newRow("none of them") << QStringList() << QString();
+    QTest::newRow("a folder of the same name") << QStringList{"photos/"} << QString();
+    QTest::newRow("a copy of a file in a folder") << QStringList{"photos/", "photos/entree.jpg"} << "photos";
+    QTest::newRow("a copy of a file") << QStringList{"NOTES.TXT"} << "NOTES.TXT";
+    QTest::newRow("a name differing by case") << QStringList{"notes.txt"} << QString();
+}
+
+// An import of an older release set the site's folder aside and copied the
+// installer's entries into the new one: the start-up removes the site's
+// former files from it and renames back into the site the installer's
+// entries whose names the site lacks, as they are, at any depth. An entry
+// whose name the site has (a copy of it) keeps the folder, and the start
+// says so; the site's files stay as they are.
+void TestSiteStoreBackup::setAsideFolderGivesTheInstallersEntriesBack()
+{
+    QFETCH(QStringList, inSite);
+    QFETCH(QString, kept);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
     const QString folder = QDir(m_sites).filePath(code);
     const QString setAside = folder + QStringLiteral(".~varnelis-old");
     copyTree(folder, setAside);
@@ -254,38 +396,43 @@ void TestSiteStoreBackup::setAsideFolderIsRemovedOnlyOnceTheSiteHoldsItsFiles()
     writeFile(QDir(setAside).filePath(QStringLiteral("photos/entree.jpg")), "entree");
     writeFile(QDir(setAside).filePath(QStringLiteral("photos/2024/cour.jpg")), "cour");
     writeFile(QDir(setAside).filePath(QStringLiteral("NOTES.TXT")), "notes");
-    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("photos"))));
-    writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "the site's own");
-    const QString fifo = QDir(setAside).filePath(QStringLiteral("photos/tube"));
-    if (withFifo)
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-
-    const QString message = failureOf([&] {
-        if (start)
-            store().finishInterruptedImports();
+    QCOMPARE(::mkfifo(QFile::encodeName(QDir(setAside).filePath(QStringLiteral("photos/tube"))).constData(), 0644), 0);
+    for (const QString &path : QStringList{"photos/2024/cour.jpg", "photos/2024", "NOTES.TXT"})
+        setDate(QDir(setAside).filePath(path), LongAgo);
+    // The installer's entries, but a folder the site has too, which is merged.
+    QMap<QString, QString> installers = installersEntries(setAside);
+    writeFile(QDir(setAside).filePath(QStringLiteral("PENDING.DBF")), "the former row");
+    for (const QString &path : inSite) {
+        if (path.endsWith(u'/'))
+            QVERIFY(QDir(folder).mkpath(path));
         else
-            store().importOverSite(backup, code);
-    });
-    if (withFifo) {
-        // Kept with all it holds, and said so; the site is as it was.
-        const QString refused = QStringLiteral("Lecture impossible : tube (ce n'est pas un fichier ordinaire) : %1 "
-                                               "n'est pas copié.")
-                                    .arg(fifo);
-        QCOMPARE(message, start ? QStringLiteral("Le dossier %1, mis de côté par une importation, est gardé : %2")
-                                      .arg(QDir::toNativeSeparators(setAside), refused)
-                                : refused);
-        QVERIFY(entryExists(fifo));
-        QCOMPARE(readFile(QDir(setAside).filePath(QStringLiteral("photos/2024/cour.jpg"))), QByteArray("cour"));
-        QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))), QByteArray("the site's own"));
-        return;
+            writeFile(QDir(folder).filePath(path), "the program's copy");
+        if (path.endsWith(u'/'))
+            installers.remove(path.chopped(1));
     }
-    QCOMPARE(message, QString());
-    QVERIFY(!entryExists(setAside));
-    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/entree.jpg"))), QByteArray("entree"));
-    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("photos/2024/cour.jpg"))), QByteArray("cour"));
-    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("NOTES.TXT"))), QByteArray("notes"));
-    QCOMPARE(readFile(QDir(folder).filePath(QStringLiteral("CEI.TXT"))),
-             start ? QByteArray("the site's own") : QByteArray("version exportée"));
+    writeFile(QDir(folder).filePath(QStringLiteral("CEI.TXT")), "the site's own");
+    const QMap<QString, QByteArray> siteFiles = folderBytes(folder);
+
+    const QString message = failureOf([&] { store().finishInterruptedImports(); });
+    // The entry whose name the site has stays where it was.
+    const QString clash = kept == u"photos" ? QStringLiteral("photos/entree.jpg") : kept;
+    if (kept.isEmpty()) {
+        QCOMPARE(message, QString());
+        QVERIFY(!entryExists(setAside));
+    } else {
+        QCOMPARE(message, QStringLiteral("Le dossier %1, mis de côté par une importation, est gardé : le site a "
+                                         "déjà des entrées de ces noms : %2.")
+                              .arg(QDir::toNativeSeparators(setAside), kept));
+        QCOMPARE(QDir(setAside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{kept});
+        QCOMPARE(entryState(QDir(setAside).filePath(clash)), installers.take(clash));
+    }
+    const QMap<QString, QString> site = installersEntries(folder);
+    for (auto entry = installers.cbegin(); entry != installers.cend(); ++entry)
+        QCOMPARE(site.value(entry.key()), entry.value());
+    QVERIFY(!entryExists(QDir(folder).filePath(QStringLiteral("PENDING.DBF"))));
+    for (auto file = siteFiles.cbegin(); file != siteFiles.cend(); ++file)
+        QCOMPARE(readFile(QDir(folder).filePath(file.key())), file.value());
 }
 
 void TestSiteStoreBackup::hostileBackupChangesNothing_data()

@@ -1,6 +1,7 @@
 #include "dbffile.h"
 
 #include "dberror.h"
+#include "file_failure.h"
 #include "staged_file.h"
 #include "windows1252.h"
 
@@ -13,9 +14,13 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dbase {
 
@@ -920,6 +925,107 @@ bool DbfFile::isTemporaryName(const QString &entry, const QStringList &fileNames
     return IsStagingNameOf(entry, SaveJournal) || std::any_of(fileNames.cbegin(), fileNames.cend(), isOf);
 }
 
+namespace {
+
+// A file of a change of several files as it was before it: its bytes, or
+// none when it did not exist.
+using FileBefore = std::pair<QString, std::optional<QByteArray>>;
+
+// The copy of a file that a journal names: a second name of the file itself
+// where the file system allows it (every change renames a new file over the
+// file, never writes into it), else its bytes written anew.
+void keepCopy(const QString &file, const QByteArray &bytes, const QString &shownName)
+{
+    const QString copy = file + UndoSuffix;
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(copy).constData()) != 0)
+        WriteFileWhole(copy, bytes, shownName);
+}
+
+// Keeps a copy of every file that exists and writes the journal naming them
+// all, before the first of them changes. A failure (a full disk, a folder
+// that cannot be written) is told under shownName, and what was written for
+// the change goes at once: no file has changed yet.
+void writeJournal(const QString &journalPath, const QList<FileBefore> &before, const QString &shownName)
+{
+    QStringList written;
+    try {
+        QStringList journal;
+        for (const auto &[file, bytes] : before) {
+            const QString name = QFileInfo(file).fileName();
+            if (bytes) {
+                keepCopy(file, *bytes, name);
+                written.prepend(file + UndoSuffix);
+                reachStep(file, DbfFile::SaveStep::UndoKept);
+                journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
+            } else {
+                journal << name + u'\t' + AbsentFile;
+            }
+        }
+        WriteFileWhole(journalPath, journal.join(u'\n').toUtf8(), shownName);
+        written.prepend(journalPath);
+        reachStep(journalPath, DbfFile::SaveStep::JournalWritten);
+    } catch (const DbError &) {
+        // The journal first: what stays when a removal fails is left
+        // whole for the next start.
+        try {
+            for (const QString &file : std::as_const(written))
+                removeFile(file);
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+}
+
+// Without its journal the change is done (or undone); the copies go after it.
+void dropJournal(const QString &journalPath, const QList<FileBefore> &before)
+{
+    removeFile(journalPath);
+    reachStep(journalPath, DbfFile::SaveStep::JournalRemoved);
+    for (const auto &[file, bytes] : before) {
+        if (bytes) {
+            removeFile(file + UndoSuffix);
+            reachStep(file, DbfFile::SaveStep::UndoRemoved);
+        }
+    }
+}
+
+// After a failure, the files that changed get their bytes back; one the
+// change could not write (read only) is as it was and needs nothing. The
+// journal goes once every file is back, and stays otherwise, for the next
+// start. Gives the names of the files not put back.
+QStringList undoChange(const QString &journalPath, bool journaled, const QList<FileBefore> &before)
+{
+    QStringList unrestored;
+    for (const auto &[path, bytes] : before) {
+        if (holds(path, bytes))
+            continue;
+        try {
+            if (bytes)
+                WriteFileWhole(path, *bytes);
+            else
+                removeFile(path);
+        } catch (const DbError &) {
+            unrestored << fileLabel(path);
+        }
+    }
+    if (journaled && unrestored.isEmpty()) {
+        try {
+            dropJournal(journalPath, before);
+        } catch (const DbError &) {
+            // Left for the next start, which finds every file as it was.
+        }
+    }
+    return unrestored;
+}
+
+DbError notUndone(DbError::Kind kind, const QString &message, const QStringList &unrestored)
+{
+    return DbError(kind, QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
+                             .arg(message, unrestored.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
 void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
 {
     if (tables.isEmpty())
@@ -930,7 +1036,7 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     // A save points the rows at the memo blocks it wrote: tables whose files
     // are put back must forget them too.
     QList<DbfFile> objects;
-    QList<std::pair<QString, std::optional<QByteArray>>> before; // every file, as it was
+    QList<FileBefore> before; // every file, as it was
     for (const auto &[table, path] : tables) {
         objects << *table;
         const QString memoPath = memoPathFor(path);
@@ -944,52 +1050,9 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     const bool journaled = std::all_of(before.cbegin(), before.cend(), [&](const auto &file) {
         return QFileInfo(file.first).dir() == folder;
     });
-    if (journaled) {
-        // A failure here (a full disk, a folder that cannot be written) is
-        // told under the name of the file being saved, and what was written
-        // for the save goes at once: no table has changed yet.
-        QStringList written;
-        try {
-            QStringList journal;
-            for (const auto &[file, bytes] : std::as_const(before)) {
-                const QString name = QFileInfo(file).fileName();
-                if (bytes) {
-                    WriteFileWhole(file + UndoSuffix, *bytes, name);
-                    written.prepend(file + UndoSuffix);
-                    reachStep(file, SaveStep::UndoKept);
-                    journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
-                } else {
-                    journal << name + u'\t' + AbsentFile;
-                }
-            }
-            WriteFileWhole(journalPath, journal.join(u'\n').toUtf8(), fileLabel(tables.first().second));
-            written.prepend(journalPath);
-            reachStep(journalPath, SaveStep::JournalWritten);
-        } catch (const DbError &) {
-            // The journal first: what stays when a removal fails is left
-            // whole for the next start.
-            try {
-                for (const QString &file : std::as_const(written))
-                    removeFile(file);
-            } catch (const DbError &) {
-            }
-            throw;
-        }
-    }
+    if (journaled)
+        writeJournal(journalPath, before, fileLabel(tables.first().second));
 
-    // Without its journal the change is done (or undone); the copies go after it.
-    const auto dropJournal = [&] {
-        if (!journaled)
-            return;
-        removeFile(journalPath);
-        reachStep(journalPath, SaveStep::JournalRemoved);
-        for (const auto &[file, bytes] : std::as_const(before)) {
-            if (bytes) {
-                removeFile(file + UndoSuffix);
-                reachStep(file, SaveStep::UndoRemoved);
-            }
-        }
-    };
     int attempted = 0;
     try {
         for (const auto &[table, path] : tables) {
@@ -999,34 +1062,52 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     } catch (const DbError &error) {
         for (int i = 0; i < attempted; ++i)
             *tables.at(i).first = objects.at(i);
-        // Only the files the save replaced are put back: one it could not
-        // write (read only) is as it was and needs nothing.
-        QStringList unrestored;
-        for (const auto &[path, bytes] : std::as_const(before)) {
-            if (holds(path, bytes))
-                continue;
-            try {
-                if (bytes)
-                    WriteFileWhole(path, *bytes);
-                else
-                    removeFile(path);
-            } catch (const DbError &) {
-                unrestored << fileLabel(path);
-            }
-        }
-        // With a file not put back, the journal stays: the next start puts it back.
-        if (unrestored.isEmpty()) {
-            try {
-                dropJournal();
-            } catch (const DbError &) {
-                // Left for the next start, which finds every file as it was.
-            }
+        const QStringList unrestored = undoChange(journalPath, journaled, before);
+        if (unrestored.isEmpty())
             throw;
-        }
-        throw DbError(error.kind(), QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
-                                        .arg(error.message(), unrestored.join(QStringLiteral(", "))));
+        throw notUndone(error.kind(), error.message(), unrestored);
     }
-    dropJournal();
+    if (journaled)
+        dropJournal(journalPath, before);
+}
+
+void DbfFile::replaceTogether(const QList<std::pair<QString, QString>> &targetsAndReadyFiles,
+                              const std::function<void()> &beforeCommit)
+{
+    if (targetsAndReadyFiles.isEmpty())
+        return;
+    const QString firstTarget = targetsAndReadyFiles.first().first;
+    const QString journalPath = QFileInfo(firstTarget).dir().filePath(SaveJournal);
+    QList<FileBefore> before;
+    for (const auto &[target, ready] : targetsAndReadyFiles) {
+        std::optional<QByteArray> bytes;
+        if (entryExists(target))
+            bytes = ReadRegularFile(target, QStringLiteral("Fichier introuvable : %1"), Links::Refused,
+                                    LargestSiteFile, QStringLiteral("Lecture impossible : %1 (fichier trop grand pour "
+                                                                    "un fichier de site)"));
+        before.append({target, bytes});
+    }
+    writeJournal(journalPath, before, fileLabel(firstTarget));
+
+    try {
+        for (const auto &[target, ready] : targetsAndReadyFiles) {
+            if (std::rename(QFile::encodeName(ready).constData(), QFile::encodeName(target).constData()) != 0) {
+                const int error = errno;
+                throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
+                                                                 .arg(fileLabel(target), FileFailure(target, error, true)));
+            }
+            reachStep(target, SaveStep::FileReplaced);
+        }
+        if (beforeCommit)
+            beforeCommit();
+    } catch (const UserError &error) {
+        const QStringList unrestored = undoChange(journalPath, true, before);
+        if (unrestored.isEmpty())
+            throw;
+        const auto *dbError = dynamic_cast<const DbError *>(&error);
+        throw notUndone(dbError ? dbError->kind() : DbError::Kind::FileUnreadable, error.message(), unrestored);
+    }
+    dropJournal(journalPath, before);
 }
 
 void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringList &fileNames)

@@ -98,6 +98,18 @@ public:
     // when the journal is still there.
     static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
 
+    // Puts files of one folder in place together under the same journal:
+    // each pair is a target of the folder and a ready file of the program's
+    // on the same file system, renamed over it. A copy of every target that
+    // exists (each must be a regular file) and the journal are written
+    // first; `beforeCommit`, a change elsewhere that goes with the files,
+    // runs once they are all in place, and the journal goes last. Until
+    // then a crash is undone by finishInterruptedSaves, and a failure puts
+    // every target back before it is thrown. Nothing else of the folder is
+    // read or changed.
+    static void replaceTogether(const QList<std::pair<QString, QString>> &targetsAndReadyFiles,
+                                const std::function<void()> &beforeCommit = {});
+
     // What a crash left in a folder of tables: a journaled save of several
     // tables is undone (each table as it was before; a journal that names a
     // copy missing, incomplete or not a regular file is refused whole, before
@@ -122,6 +134,8 @@ public:
     // A save of several tables first keeps a copy of each file (UndoKept)
     // and writes its journal (JournalWritten); it removes the journal
     // (JournalRemoved), then each copy (UndoRemoved), once every table is saved.
+    // replaceTogether renames each ready file over its target (FileReplaced)
+    // between JournalWritten and JournalRemoved.
     enum class SaveStep {
         MemoStaged,
         TableStaged,
@@ -131,6 +145,7 @@ public:
         JournalWritten,
         JournalRemoved,
         UndoRemoved,
+        FileReplaced,
     };
     using SaveObserver = std::function<void(const QString &tablePath, SaveStep step)>;
     // Called at every step of every save; tests count rewrites with it and

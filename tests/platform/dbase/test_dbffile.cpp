@@ -567,10 +567,11 @@ void TestDbfFile::killAtEveryStepOfAMemoSaveLeavesOldOrNew_data()
     QTest::addColumn<int>("steps");
     // Each file written: created, written, synced, renamed; and the save's
     // own steps (staged and committed for each file; with the journal, a
-    // copy of each file, the journal, and their removal).
+    // copy of each file, which is a second name of it, the journal, and
+    // their removal).
     QTest::newRow("texts appended") << qint64(0) << qint64(7) << 12;
     QTest::newRow("texts into dead blocks") << qint64(3) << qint64(7) << 12;
-    QTest::newRow("memo file written anew") << DbfFile::MemoRewriteFloor / 512 << qint64(4) << 30;
+    QTest::newRow("memo file written anew") << DbfFile::MemoRewriteFloor / 512 << qint64(4) << 22;
 }
 
 // A save of every row's memo killed at each of its steps, then the clean-up
