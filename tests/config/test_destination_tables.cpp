@@ -193,10 +193,10 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
         if (!killed)
             break;
     }
-    // Three copies kept and the journal, each made, written, synced and
-    // renamed; three tables staged and committed (with their memo files where
-    // they have one); the journal and copies removed.
-    QVERIFY2(killedAt >= 40, qPrintable(QString::number(killedAt)));
+    // Three copies kept (second names of the tables) and the journal, made,
+    // written, synced and renamed; three tables staged and committed (with
+    // their memo files where they have one); the journal and copies removed.
+    QVERIFY2(killedAt >= 28, qPrintable(QString::number(killedAt)));
     QVERIFY2(recoveryKills > 0, qPrintable(QString::number(recoveryKills)));
     qInfo("%d kill points of the command, %d of its recovery", killedAt, recoveryKills);
 }

@@ -212,7 +212,7 @@ private slots:
         QTest::addColumn<int>("memoAfter");
         QTest::addColumn<int>("steps"); // of the save (files and tables), as test_dbffile counts them
         QTest::newRow("text into free blocks") << 1000 << 4000 << 12;
-        QTest::newRow("memo file written anew") << 100000 << 1000 << 30;
+        QTest::newRow("memo file written anew") << 100000 << 1000 << 22;
     }
 
     // The site's row saved with a changed memo, killed at each step; the
