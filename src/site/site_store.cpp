@@ -290,10 +290,11 @@ QString SiteStore::registerNewSite(const QString &fromDir, const SiteRecord &rec
 void SiteStore::placeNewFolder(const QString &code, const QString &fromDir, const SiteRecord &record)
 {
     const QString folder = siteFolder(code);
-    const QString staging = stageFiles(code, {fromDir, templateDir()}, SiteFileNames(), record);
     // Whole, the folder takes its name in two renames: the start-up puts a
     // folder under the second name in place, and removes one under the first.
     const QString staged = folder + StagedSuffix;
+    QDir(staged).removeRecursively();
+    const QString staging = stageFiles(code, {fromDir, templateDir()}, SiteFileNames(), record);
     try {
         SiteFiles::renameEntry(staging, staged);
     } catch (...) {
@@ -545,6 +546,8 @@ void SiteStore::settleReplacedFolder(const QString &code)
 {
     const QString folder = siteFolder(code);
     const QString replaced = folder + ReplacedSuffix;
+    if (!entryExists(replaced))
+        return;
     if (QFileInfo(replaced).isSymLink()) {
         SiteFiles::removeEntry(replaced);
         return;
