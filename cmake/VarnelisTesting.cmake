@@ -33,6 +33,12 @@ target_compile_definitions(varnelis_test_program_defaults PRIVATE VARNELIS_TEST_
 function(varnelis_add_test name)
   cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # A test's own code drives the program, whose libraries keep the build's
+  # optimisation: unoptimised, it compiles in a third of the time. The
+  # sanitizers slow unoptimised code most, so their tests keep it.
+  if(NOT VARNELIS_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   target_link_libraries(${name} PRIVATE Qt6::Test varnelis_test_program_defaults ${ARG_LIBS} varnelis_test_support)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
@@ -45,23 +51,25 @@ endfunction()
 
 # varnelis_add_fuzz_target(<name> SOURCES <files...> CORPUS <folder> [LIBS <targets...>])
 # A libFuzzer target over the sources, whose entry point is
-# LLVMFuzzerTestOneInput, built with clang only (HACKING.md, Fuzzing), and
-# part of the target fuzz_targets. The CORPUS folder holds its seeds. Every
-# build gets the test <name>_corpus: the same entry point run once on each
-# file of the corpus, so that an input a long fuzz run found and kept in the
-# corpus is checked by the normal suite ever after. A clang build runs the
-# fuzz target itself over the corpus for it (-runs=0), other compilers a
-# program of the entry point and a plain main that takes the program's
-# sources from the libraries that build them, so that each build compiles
-# them once. A clang build also gets the test <name>_fuzz (label fuzz): the
-# target fuzzed from its seeds for VARNELIS_FUZZ_SECONDS, its new inputs
-# kept in the build tree.
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+# LLVMFuzzerTestOneInput, built by a clang build with the sanitizers only
+# (HACKING.md, Fuzzing), and part of the target fuzz_targets. The CORPUS
+# folder holds its seeds. Every build gets the test <name>_corpus: the same
+# entry point run once on each file of the corpus, so that an input a long
+# fuzz run found and kept in the corpus is checked by the normal suite ever
+# after. A fuzzing build runs the fuzz target itself over the corpus for it
+# (-runs=0), other builds a program of the entry point and a plain main. The
+# program's sources named among SOURCES come from the libraries that build
+# them, so that each build compiles them once: a fuzzing build compiles the
+# whole program with libFuzzer's coverage (VARNELIS_FUZZING), which the
+# sanitizer tests linking the same libraries do without. A fuzzing build
+# also gets the test <name>_fuzz (label fuzz): the target fuzzed from its
+# seeds for VARNELIS_FUZZ_SECONDS, its new inputs kept in the build tree.
+if(NOT VARNELIS_FUZZING)
   add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
   target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
 endif()
 add_custom_target(fuzz_targets)
-set(VARNELIS_FUZZ_SECONDS 10 CACHE STRING "How long each test <name>_fuzz of a clang build fuzzes its target")
+set(VARNELIS_FUZZ_SECONDS 10 CACHE STRING "How long each test <name>_fuzz of a fuzzing build fuzzes its target")
 
 # The library of the program that compiles <source> (an absolute path) in
 # <out>, or nothing for a file outside src/.
@@ -99,44 +107,44 @@ function(varnelis_add_fuzz_target name)
     message(FATAL_ERROR "fuzz target ${name} has no seed CORPUS")
   endif()
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_executable(${name} ${ARG_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LIBS})
-    add_dependencies(fuzz_targets ${name})
+  set(own_sources "")
+  set(libraries "")
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH source OUTPUT_VARIABLE path)
+    varnelis_library_building(${path} library)
+    if(library)
+      list(APPEND libraries ${library})
+    else()
+      list(APPEND own_sources ${source})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  if(VARNELIS_FUZZING)
+    set(program ${name})
+    add_executable(${program} ${own_sources})
+    target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${program})
     # libFuzzer writes what it finds into the first folder it is given, so
     # the seeds stay as they are.
     set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
     file(MAKE_DIRECTORY ${found})
-    add_test(NAME ${name}_fuzz COMMAND ${name} ${found} ${corpus}
+    add_test(NAME ${name}_fuzz COMMAND ${program} ${found} ${corpus}
       -max_total_time=${VARNELIS_FUZZ_SECONDS} -print_final_stats=1)
     set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT 600
       ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
     # An empty folder first: the seeds are run, nothing is written.
     set(replayed ${CMAKE_CURRENT_BINARY_DIR}/${name}_replayed)
     file(MAKE_DIRECTORY ${replayed})
-    add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${replayed} ${corpus})
-    add_dependencies(parser_tests ${name})
+    add_test(NAME ${name}_corpus COMMAND ${program} -runs=0 ${replayed} ${corpus})
   else()
-    set(own_sources "")
-    set(libraries "")
-    foreach(source IN LISTS ARG_SOURCES)
-      cmake_path(ABSOLUTE_PATH source OUTPUT_VARIABLE path)
-      varnelis_library_building(${path} library)
-      if(library)
-        list(APPEND libraries ${library})
-      else()
-        list(APPEND own_sources ${source})
-      endif()
-    endforeach()
-    list(REMOVE_DUPLICATES libraries)
-    add_executable(${name}_corpus ${own_sources})
-    target_include_directories(${name}_corpus PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_corpus PRIVATE varnelis_fuzz_replay_main Qt6::Core ${libraries} ${ARG_LIBS})
-    add_test(NAME ${name}_corpus COMMAND ${name}_corpus ${corpus})
-    add_dependencies(parser_tests ${name}_corpus)
+    set(program ${name}_corpus)
+    add_executable(${program} ${own_sources})
+    target_link_libraries(${program} PRIVATE varnelis_fuzz_replay_main)
+    add_test(NAME ${name}_corpus COMMAND ${program} ${corpus})
   endif()
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${program} PRIVATE Qt6::Core ${libraries} ${ARG_LIBS})
+  add_dependencies(parser_tests ${program})
   set_tests_properties(${name}_corpus PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT} LABELS parser)
 endfunction()

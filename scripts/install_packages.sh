@@ -8,6 +8,8 @@ packages=(
   # The compiler cache, which the build uses when present: a build reuses
   # what any clone on the machine compiled.
   ccache
+  # LLVM's linker, which the build uses when present.
+  lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   # Qt's own dialogs and buttons in French.
   qt6-translations-l10n

@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install_packages.sh clang-14 libclang-rt-14-dev
 
 build_dir=${SANITIZE_BUILD_DIR:-build-sanitize}
+# The sanitizers' reports name the lines of their stacks, which is all the
+# debug information the build keeps: it compiles in less time.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DVARNELIS_SANITIZE=ON -DVARNELIS_BENCHMARKS=OFF -DVARNELIS_FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}" --target parser_tests fuzz_targets
 cd "$build_dir"
