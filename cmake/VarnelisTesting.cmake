@@ -2,17 +2,18 @@
 # Builds one Qt Test executable and registers it with CTest. A test program
 # runs as well on its own as under CTest: it picks Qt's offscreen platform
 # unless QT_QPA_PLATFORM names another, gives each test function the limit
-# of the whole run (VARNELIS_TEST_TIMEOUT), knows the source and build trees as
-# VARNELIS_SOURCE_DIR and VARNELIS_BUILD_DIR from support/build_trees.h, and
-# may use the shared helpers of tests/support. PARSER marks a test of the code
-# that reads outside input (dBase tables, frames, replies, whole reads): label
-# "parser" and target parser_tests, which CI builds again with sanitizers.
+# of the whole run (VARNELIS_TEST_TIMEOUT), knows the source and build trees
+# through support/build_trees.h, and may use the shared helpers of
+# tests/support. PARSER marks a test of the code that reads outside input
+# (dBase tables, frames, replies, whole reads): label "parser" and target
+# parser_tests, which CI builds again with sanitizers.
 #
-# The trees' paths are in that header alone, not on every test's command line,
-# and Qt's test library does not build each test's folders into it (they serve
-# QFINDTESTDATA, which the tests do not use): the other tests compile the same
-# wherever the tree stands, and a compiler cache serves them to any clone.
-configure_file(${PROJECT_SOURCE_DIR}/tests/support/build_trees.h.in ${CMAKE_BINARY_DIR}/tests/support/build_trees.h)
+# The trees' paths are in one small generated source alone, not in a test's
+# own source nor on its command line, and Qt's test library does not build
+# each test's folders into it (they serve QFINDTESTDATA, which the tests do
+# not use): every test compiles the same wherever the tree stands, and a
+# compiler cache serves it to any clone.
+configure_file(${PROJECT_SOURCE_DIR}/tests/support/build_trees.cpp.in ${CMAKE_BINARY_DIR}/tests/support/build_trees.cpp)
 get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
 list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
@@ -26,7 +27,9 @@ else()
 endif()
 # Each test function may take that long too (Qt's test library would stop
 # it after 300 s), whether CTest runs the program or not.
-add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp)
+add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp
+  ${CMAKE_BINARY_DIR}/tests/support/build_trees.cpp)
+target_include_directories(varnelis_test_program_defaults PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(varnelis_test_program_defaults PRIVATE Qt6::Core)
 target_compile_definitions(varnelis_test_program_defaults PRIVATE VARNELIS_TEST_TIMEOUT=${VARNELIS_TEST_TIMEOUT})
 
@@ -40,7 +43,7 @@ function(varnelis_add_test name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   target_link_libraries(${name} PRIVATE Qt6::Test varnelis_test_program_defaults ${ARG_LIBS} varnelis_test_support)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
   if(ARG_PARSER)

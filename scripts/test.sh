@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --build "${BUILD_DIR:-build}" --parallel "${JOBS:-$(nproc)}"
+jobs=${JOBS:-$(nproc)}
+cmake --build "${BUILD_DIR:-build}" --parallel "$jobs"
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "${JOBS:-$(nproc)}"
+# Most tests wait on a peer or a timer most of the time: twice as many as
+# the jobs run at once.
+ctest --output-on-failure --parallel "$((2 * jobs))"

@@ -23,7 +23,7 @@ QHash<QString, QString> LoadedLibraries(const QString &folder)
     environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
     loader.setProcessEnvironment(environment);
     loader.setWorkingDirectory(folder);
-    loader.start(QStringLiteral(VARNELIS_BUILD_DIR) + QStringLiteral("/parametrage"), {});
+    loader.start(BuildTree() + QStringLiteral("/parametrage"), {});
     if (!loader.waitForFinished(Patience) || loader.exitCode() != 0)
         return {};
     // "\tlibQt6Core.so.6 => /lib/.../libQt6Core.so.6 (0x...)", or without

@@ -43,7 +43,7 @@ void TestSingleInstance::initTestCase()
     QVERIFY(root.isValid());
     WriteFixtureDataRoot(root.path(), {});
     program = root.filePath(QStringLiteral("parametrage"));
-    QVERIFY(QFile::copy(QStringLiteral(VARNELIS_BUILD_DIR) + QStringLiteral("/parametrage"), program));
+    QVERIFY(QFile::copy(BuildTree() + QStringLiteral("/parametrage"), program));
     lockFile = root.filePath(QStringLiteral("parametrage.lock"));
 }
 

@@ -102,7 +102,7 @@ class TestIncludeOrder : public QObject {
 private slots:
     void treeIncludesOnlyDownwards()
     {
-        const QStringList upward = UpwardIncludes(VARNELIS_SOURCE_DIR);
+        const QStringList upward = UpwardIncludes(SourceTree());
         QVERIFY2(upward.isEmpty(), qPrintable(upward.join('\n')));
     }
 
@@ -138,7 +138,7 @@ private slots:
         QTemporaryDir copy;
         QVERIFY(copy.isValid());
         for (const QString top : {"src", "tools"})
-            CopyTree(QDir(VARNELIS_SOURCE_DIR).filePath(top), copy.filePath(top));
+            CopyTree(QDir(SourceTree()).filePath(top), copy.filePath(top));
         QVERIFY(UpwardIncludes(copy.path()).isEmpty());
 
         QFile target(copy.filePath(file));

@@ -214,7 +214,7 @@ void TestDataRoot::installedProgramFindsItsTemplate()
 {
     QTemporaryDir prefix, user;
     QProcess install;
-    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(VARNELIS_BUILD_DIR),
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), BuildTree(),
                                             QStringLiteral("--prefix"), prefix.path()});
     QVERIFY(install.waitForFinished(120000));
     QCOMPARE(install.exitCode(), 0);

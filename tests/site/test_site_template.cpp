@@ -20,7 +20,7 @@ QJsonObject readWithDbfread(const QStringList &paths)
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral(VARNELIS_SOURCE_DIR) + "/tests/site/dbf_dump.py"} + paths);
+                 QStringList{SourceTree() + "/tests/site/dbf_dump.py"} + paths);
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         qWarning().noquote() << python.readAllStandardError();
         return {};
@@ -95,7 +95,7 @@ void TestSiteTemplate::independentReaderSeesTheCatalogue_data()
 {
     QTest::addColumn<QString>("sitesFolder");
     QTest::newRow("written here") << QString();
-    const QString build = QStringLiteral(VARNELIS_BUILD_DIR);
+    const QString build = BuildTree();
     QTest::newRow("build tree") << build + "/sites";
     QTest::newRow("template to install") << build + "/site-template/sites";
 }
@@ -184,7 +184,7 @@ void TestSiteTemplate::buildTreeIndexIsOwnerOnly()
 {
     // SITE.DBF holds every site password.
     const QFile::Permissions othersAccess = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    const QDir sites(QStringLiteral(VARNELIS_BUILD_DIR) + QStringLiteral("/sites"));
+    const QDir sites(BuildTree() + QStringLiteral("/sites"));
     for (const QString name : {"SITE.DBF", "SITE.DBT", "INI.DBF"})
         QCOMPARE(QFile::permissions(sites.filePath(name)) & othersAccess, QFile::Permissions());
 

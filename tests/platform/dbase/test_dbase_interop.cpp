@@ -4,6 +4,7 @@
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/query.h"
 #include "platform/dbase/table.h"
+#include "support/build_trees.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ QString python()
 QByteArray runPeer(const QString &command, const QString &path)
 {
     QProcess peer;
-    peer.start(python(), {QStringLiteral(DBF_PEER_SCRIPT), command, path});
+    peer.start(python(), {SourceTree() + QStringLiteral("/tests/platform/dbase/dbf_peer.py"), command, path});
     if (!peer.waitForFinished(60000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
         qWarning().noquote() << peer.readAllStandardError();
         return {};

@@ -275,7 +275,7 @@ void TestReplyRoundTrip::randomTransmitterCodes()
 // Every input of the record decoders' fuzz corpus that the read takes.
 void TestReplyRoundTrip::decoderCorpus()
 {
-    const QDir corpus(QStringLiteral(VARNELIS_SOURCE_DIR "/tests/transfer/read/fuzz_decoder_corpus"));
+    const QDir corpus(SourceTree() + QStringLiteral("/tests/transfer/read/fuzz_decoder_corpus"));
     int taken = 0;
     const QStringList files = corpus.entryList(QDir::Files);
     QVERIFY(!files.isEmpty());
