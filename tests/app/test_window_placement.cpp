@@ -33,6 +33,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -247,6 +248,106 @@ private:
     }
 };
 
+// The end of a read that names `count` values, spread over every heading of
+// its box in turn, each named as the read names it; the values shown grow
+// with `count`, so that the lines are of every width, some wrapped where the
+// box wraps them and not at any width near it.
+ReadResult EndOfReadNaming(int count)
+{
+    ReadResult result;
+    result.written = {"Secteurs", "Entrées", "Lecteur Prox.", "Réseaux LAN/WAN"};
+    for (int n = 0; n < count; ++n) {
+        const QString record = QString(count % 37, u'M') + QStringLiteral("%1").arg(n % 99 + 1, 3, 10, QLatin1Char('0'));
+        switch (n % 6) {
+        case 0:
+            result.values << ReadValue{ReadValue::Kind::Kept, "ENTREE.DBF", "ZS", record, "\x4d", "61", {}, "Entrées"};
+            break;
+        case 1:
+            result.values << ReadValue{ReadValue::Kind::Changed, "SECTEUR.DBF", "TEMPO_ENT", record, "\x04", "-11",
+                                       {}, "Secteurs"};
+            break;
+        case 2:
+            result.values << ReadValue{ReadValue::Kind::NotKept, "ENTREE.DBF", "ZV", record, "\x74", {}, {}, "Entrées"};
+            break;
+        case 3:
+            result.values << ReadValue{ReadValue::Kind::Refused, "PROX.DBF", "LIBRE", record, "\x31",
+                                       {}, {}, "Lecteur Prox."};
+            break;
+        case 4:
+            result.cut << QStringLiteral("Entrées, Descriptif (%1)").arg(record);
+            break;
+        case 5:
+            result.refusedForSend << SendRefusal{SendRefusal::Kind::BadValue, "Secteurs", record, "NOM",
+                                                 "AB\x05", 0, false, "SECTEUR.DBF"};
+            break;
+        }
+    }
+    return result;
+}
+
+// The top-level window of the X server that holds a point of the screen:
+// the frame of the window shown there, over the others.
+xcb_window_t WindowAt(QPoint point)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    const xcb_window_t root = Root(c);
+    xcb_warp_pointer(c, XCB_WINDOW_NONE, root, 0, 0, 0, 0, int16_t(point.x()), int16_t(point.y()));
+    const Owned<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr),
+                                                   &std::free);
+    return pointer ? pointer->child : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The window manager's frame of a window: its ancestor that the root holds.
+xcb_window_t FrameWindowOf(const QWidget *window)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_window_t top = xcb_window_t(window->winId());
+    for (;;) {
+        const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root)
+            return top;
+        top = tree->parent;
+    }
+}
+
+// Where a widget stands on the screen: as the X server has its window on a
+// display, which Qt learns of late; as Qt has it offscreen.
+QRect PlaceOnScreen(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    QPoint origin = window->geometry().topLeft();
+    if (OnX11()) {
+        using namespace desktop_frame_detail;
+        xcb_connection_t *c = Connection();
+        const Owned<xcb_translate_coordinates_reply_t> place(
+            xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), Root(c), 0, 0), nullptr),
+            &std::free);
+        if (place)
+            origin = QPoint(place->dst_x, place->dst_y);
+    }
+    return QRect(origin + widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// What keeps a box's button from a click: out of the work area, or under
+// another window (on a desktop, the window there is the box's frame).
+QStringList ButtonFaults(const QMessageBox *box)
+{
+    const QAbstractButton *button = box->buttons().value(0);
+    if (!button || !button->isVisible())
+        return {Describe(box) + QStringLiteral(" shows no button")};
+    const QRect place = PlaceOnScreen(button);
+    const QRect area = DesktopWorkArea();
+    QStringList faults;
+    if (!area.contains(place))
+        faults << QStringLiteral("%1: its button at %2, outside %3").arg(Describe(box), Describe(place), Describe(area));
+    else if (OnX11() && WindowAt(place.center()) != FrameWindowOf(box))
+        faults << QStringLiteral("%1: its button at %2 under another window").arg(Describe(box), Describe(place));
+    return faults;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Walk)
@@ -265,6 +366,7 @@ private slots:
     void findDialogStaysBesideTheHistory();
     void startUpBoxOpensCentred();
     void windowMovedByHandKeepsItsCentre();
+    void endBoxesOfEveryLength();
 
 private:
     // The main window over the open site, shown.
@@ -534,6 +636,53 @@ void TestWindowPlacement::windowMovedByHandKeepsItsCentre()
     // Its centre kept: 50 and 30 pixels up and left.
     QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&dialog).frame, QRect(QPoint(50, 50), frame + QSize(100, 60)),
                               SettleTimeoutMs);
+}
+
+// The end box of a read, on the reading form, from a few lines to several
+// hundred values: each line more around where the box starts to scroll,
+// every few lines elsewhere. Each box stands whole inside the work area,
+// frame included, centred, its button where a click reaches it.
+void TestWindowPlacement::endBoxesOfEveryLength()
+{
+    QList<int> counts;
+    for (int count = 0; count <= 80; count += count < 12 || count >= 56 ? 4 : 1)
+        counts << count;
+    counts << 100 << 300 << 600;
+    openMainWindow();
+    QStringList faults;
+    int boxes = 0;
+    bool scrolled = false;
+    QTimer::singleShot(0, &*m_mainWindow, [&] {
+        TForm_Cent_PC *form = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((form = qobject_cast<TForm_Cent_PC *>(QApplication::activeModalWidget())),
+                                 SettleTimeoutMs);
+        // The box stands over the form the installer has before him.
+        QVERIFY(QTest::qWaitForWindowActive(form, SettleTimeoutMs));
+        for (const int count : counts) {
+            QTimer watch;
+            watch.setInterval(10);
+            QObject::connect(&watch, &QTimer::timeout, &watch, [&, count] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                watch.stop();
+                ++boxes;
+                // A window manager raises a window in its own time.
+                QTest::qWaitFor([box] { return ButtonFaults(box).isEmpty(); }, SettleTimeoutMs);
+                for (const QString &fault : PlacementFaults(box, Centre::Screen) + ButtonFaults(box))
+                    faults << QStringLiteral("%1 values: %2").arg(count).arg(fault);
+                scrolled = scrolled || box->findChild<QWidget *>(QStringLiteral("ScrollBox_texte"));
+                QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            });
+            watch.start();
+            emit form->sequencer().finished(EndOfReadNaming(count));
+        }
+        CloseWindow(form);
+    });
+    m_mainWindow->findChild<QAction *>(QStringLiteral("Menu_Transfert_CentralePC"))->trigger();
+    QCOMPARE(boxes, counts.size());
+    QVERIFY(scrolled);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

@@ -103,6 +103,14 @@ int main(int argc, char *argv[])
     SetValues(connection, panel, Atom(connection, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL,
               {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(width - 1)});
     SetValues(connection, panel, Atom(connection, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, {0, 0, 0, uint32_t(height)});
+    // Its place and size are the panel's own (user-given), so that a manager
+    // that places new windows keeps it along the bottom, not in the middle
+    // of the screen over the windows the tests check (openbox does so).
+    // WM_SIZE_HINTS: flags (USPosition, USSize, PPosition, PSize), x, y,
+    // width, height, then the fields the flags leave unset.
+    SetValues(connection, panel, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+              {1 | 2 | 4 | 8, 0, uint32_t(bottom - height), uint32_t(width), uint32_t(height), 0, 0, 0, 0, 0, 0, 0, 0,
+               0, 0, 0, 0, 0});
 
     // _NET_WORKAREA: x, y, width and height of the first desktop's area. A
     // manager names itself before it takes the windows already there, and

@@ -10,51 +10,179 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ui {
 namespace {
 
-// Room that a box's title bar, margins and buttons take beside its text.
-constexpr int BoxRoom = 200;
+// A message box whose text may be taller than the screen (the list of a
+// long read): measured as the box lays it out, at the width it wraps it
+// to, it is shown in a part that scrolls when the box, the window manager's
+// frame included, would pass the available area's height, so that the box
+// and its buttons stand inside the area at any length. The frame is known
+// only once a window manager has framed the box, after it is shown: until
+// then the owner's frame stands in for it, and the box fits again when its
+// own comes or changes. A manager may change the frame later (its title bar
+// added) without a word the program hears of, so the box looks again while
+// it is shown.
+// How often a shown box looks at its frame.
+constexpr int FrameWatchMs = 200;
 
-// A text too tall for the screen (the list of a long read) scrolls, so that
-// the box and its buttons stand inside the screen's available area. The box
-// shows it in a label of its own, the one it owns hidden with the same text.
-void FitTextToScreen(QMessageBox &box, const QString &text)
-{
-    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    if (!label || !grid || !screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    auto *shown = new QLabel(text);
-    shown->setObjectName(QStringLiteral("Label_texte"));
-    shown->setTextFormat(Qt::PlainText);
-    shown->setTextInteractionFlags(label->textInteractionFlags());
-    shown->setWordWrap(true);
-    const int width = std::min(shown->sizeHint().width(), std::min(area.width() / 2, 500));
-    const int height = shown->heightForWidth(width);
-    if (height <= area.height() - BoxRoom) {
-        delete shown;
-        return;
+class FittedMessageBox final : public QMessageBox {
+public:
+    explicit FittedMessageBox(QWidget *owner)
+        : QMessageBox(owner)
+    {
+        m_frameWatch.setInterval(FrameWatchMs);
+        connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+            if (frameMargins() != m_fittedMargins)
+                fit();
+            layOutAtSize();
+        });
     }
-    auto *scroll = new QScrollArea(&box);
-    scroll->setObjectName(QStringLiteral("ScrollBox_texte"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(shown);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedSize(width + scroll->verticalScrollBar()->sizeHint().width(), area.height() - BoxRoom);
-    int row = 0;
-    int column = 0;
-    int rows = 0;
-    int columns = 0;
-    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-    label->hide();
-    grid->addWidget(scroll, row, column, rows, columns);
-}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // the box takes the size its text asks
+        if (QWindow *window = windowHandle(); window && !m_followed) {
+            window->installEventFilter(this);
+            m_followed = true;
+        }
+        fit();
+        m_frameWatch.start();
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        m_frameWatch.stop();
+        QMessageBox::hideEvent(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // Over its owner, whose answer it waits for, even where the window
+        // manager has heard of no click of the installer's yet and maps it
+        // lower.
+        if (watched == windowHandle() && type == QEvent::Expose && !m_raised && windowHandle()->isExposed()) {
+            m_raised = true;
+            QTimer::singleShot(0, this, [this] { raise(); });
+        }
+        if (watched == windowHandle() && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize))
+            // Once the window system has told the rest of the program.
+            QTimer::singleShot(0, this, [this] {
+                if (frameMargins() != m_fittedMargins)
+                    fit();
+                layOutAtSize();
+            });
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    // The box's frame; before it has one, that of its owner or of another
+    // window of the program, which the same manager frames.
+    QMargins frameMargins() const
+    {
+        const QWindow *window = windowHandle();
+        if (window && !window->frameMargins().isNull())
+            return window->frameMargins();
+        QWidgetList others = QApplication::topLevelWidgets();
+        if (parentWidget())
+            others.prepend(parentWidget()->window());
+        for (const QWidget *other : std::as_const(others))
+            if (other != this && other->isVisible() && other->windowHandle() &&
+                !other->windowHandle()->frameMargins().isNull())
+                return other->windowHandle()->frameMargins();
+        return {};
+    }
+
+    void fit()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!label || !shownOn || !isVisible())
+            return;
+        m_fittedMargins = frameMargins();
+        const int room =
+            shownOn->availableGeometry().height() - m_fittedMargins.top() - m_fittedMargins.bottom();
+        // A few rounds: the box lays itself out anew after each change.
+        for (int round = 0; round < 4; ++round) {
+            const int excess = height() - room;
+            if (!m_scroll) {
+                if (excess <= 0)
+                    return;
+                scrollText(*label);
+                continue;
+            }
+            const int whole = m_shown->heightForWidth(m_scroll->viewport()->width());
+            const int fewest = 3 * m_shown->fontMetrics().lineSpacing();
+            const int height = std::max(fewest, std::min(whole, m_scroll->height() - excess));
+            if (height == m_scroll->height())
+                return;
+            m_scroll->setFixedHeight(height);
+            relayOut();
+        }
+    }
+
+    // The text moves into a part that scrolls, at the width the box wraps
+    // it to; the box's own label stays, hidden, with the same text.
+    void scrollText(QLabel &label)
+    {
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        if (!grid)
+            return;
+        relayOut();
+        const int width = label.width();
+        m_shown = new QLabel(label.text());
+        m_shown->setObjectName(QStringLiteral("Label_texte"));
+        m_shown->setTextFormat(Qt::PlainText);
+        m_shown->setTextInteractionFlags(label.textInteractionFlags());
+        m_shown->setWordWrap(true);
+        m_scroll = new QScrollArea(this);
+        m_scroll->setObjectName(QStringLiteral("ScrollBox_texte"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_scroll->setWidget(m_shown);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setFixedSize(width + m_scroll->verticalScrollBar()->sizeHint().width(), label.height());
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        grid->getItemPosition(grid->indexOf(&label), &row, &column, &rows, &columns);
+        label.hide();
+        grid->addWidget(m_scroll, row, column, rows, columns);
+        m_scroll->show(); // a child added to a shown box shows only later
+        relayOut();
+    }
+
+    // The box sizes itself to its layout when asked, here at once.
+    void relayOut()
+    {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+
+    // The window system confirms a size late, and may confirm one the box
+    // has already: the buttons are laid out for the size the box has now,
+    // never for one it had on the way.
+    void layOutAtSize()
+    {
+        if (layout() && layout()->geometry() != contentsRect())
+            layout()->setGeometry(contentsRect());
+    }
+
+    QLabel *m_shown = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QMargins m_fittedMargins;
+    QTimer m_frameWatch;
+    bool m_followed = false;
+    bool m_raised = false;
+};
 
 class MessageBoxSink final : public MessageSink {
 public:
@@ -62,13 +190,12 @@ public:
 
     Answer show(const Message &message) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        FittedMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(message.title.isEmpty() ? MessageTitle(message.kind) : message.title);
         // Messages carry stored values and what the central or a service sent.
         box.setTextFormat(Qt::PlainText);
         box.setText(message.text);
         box.setIcon(icon(message.kind));
-        FitTextToScreen(box, message.text);
         QPushButton *yes = box.addButton(
             message.buttons == Buttons::Ok ? QStringLiteral("OK") : ButtonCaption(Answer::Yes), QMessageBox::YesRole);
         QPushButton *last = yes;
