@@ -15,6 +15,7 @@
 #include "support/fake_link_environment.h"
 #include "support/fixture_data_root.h"
 #include "support/gui_test_main.h"
+#include "support/icon_button_names.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/modem_call.h"
@@ -25,7 +26,6 @@
 #include "transfer/read/form_historique.h"
 #include "transfer/send/form_pc_cent.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -343,15 +343,7 @@ void TestMainWindow::speedButtonsAreNamed()
         {QStringLiteral("SpeedButton_opensite"), QStringLiteral("Ouvrir")},
         {QStringLiteral("SpeedButton_appellesite"), QStringLiteral("Appeler à distance")},
     };
-    QMap<QString, QString> named;
-    for (QToolButton *button : w.findChildren<QToolButton *>()) {
-        if (button->icon().isNull() || button->objectName().startsWith(QLatin1String("qt_"))) // Qt's own
-            continue;
-        const QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(spoken);
-        named.insert(button->objectName(), spoken->text(QAccessible::Name));
-    }
-    QCOMPARE(named, expected);
+    QCOMPARE(IconButtonNames(w), expected);
 }
 
 void TestMainWindow::passwordUnlocksOnlyWithTheRightText_data()

@@ -10,6 +10,7 @@
 #include "support/central_settings.h"
 #include "support/detection_site.h"
 #include "support/gui_test_main.h"
+#include "support/icon_button_names.h"
 #include "support/message_recorder.h"
 #include "support/modal_driver.h"
 #include "support/modem_call.h"
@@ -21,7 +22,6 @@
 #include "transfer/read/form_historique.h"
 #include "transfer/read/readout_file.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -257,15 +257,7 @@ void TestFormHistorique::iconButtonsAreNamed()
         {QStringLiteral("SpeedButton_recherche"), QStringLiteral("Chercher")},
         {QStringLiteral("SpeedButton_IP"), QStringLiteral("TCP/IP")},
     };
-    QMap<QString, QString> named;
-    for (QToolButton *button : bench.form->findChildren<QToolButton *>()) {
-        if (button->icon().isNull() || button->objectName().startsWith(QLatin1String("qt_"))) // Qt's own
-            continue;
-        const QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
-        QVERIFY(spoken);
-        named.insert(button->objectName(), spoken->text(QAccessible::Name));
-    }
-    QCOMPARE(named, expected);
+    QCOMPARE(IconButtonNames(*bench.form), expected);
 }
 
 void TestFormHistorique::readOut_data()
