@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -453,8 +454,12 @@ struct MemoFormat {
         } else {
             bytes = text + QByteArray(2, kFileEnd);
         }
-        bytes.resize(blocksOf(bytes.size()) * blockSize, '\0');
+        bytes.resize(blocksFor(text.size()) * blockSize, '\0');
         return bytes;
+    }
+    qint64 blocksFor(qsizetype textSize) const
+    {
+        return blocksOf(dbase4 ? kDbase4MemoHeader + textSize + 1 : textSize + 2);
     }
 };
 
@@ -467,6 +472,10 @@ struct TextSpan {
     qint64 first = 0;
     qint64 end = 0;
     bool closed = true;
+    // Where the used part of a dBase IV block ends whose length claims bytes
+    // past the file's end (0 for any other block): it reads once the file
+    // reaches that far.
+    qint64 claimEnd = 0;
 };
 TextSpan textSpan(const QByteArray &memo, qint64 block, const MemoFormat &format, qsizetype fileSize)
 {
@@ -476,53 +485,81 @@ TextSpan textSpan(const QByteArray &memo, qint64 block, const MemoFormat &format
     const StoredText stored = storedText(memo, start, fileSize, format.dbase4);
     if (stored.readable && stored.marked)
         return {block, format.blocksOf(qMin<qint64>(stored.end + 1, fileSize))};
-    // A dBase IV block whose length runs past the file keeps texts added
-    // clear of what it claims, so that none reads as its own once the file
-    // grows over it (none grows past the bound).
-    if (stored.marked)
-        return {block, format.blocksOf(stored.end <= LargestSiteFile ? stored.end : fileSize)};
+    // An unreadable dBase IV block keeps its bytes in the file, and its
+    // header whole, so that no text added gives it a length; what its length
+    // claims past the file's end is the caller's to keep clear.
+    if (stored.marked) {
+        const qint64 header = start + kDbase4MemoHeader;
+        const qint64 length = stored.end - start;
+        return {block, format.blocksOf(qMin(stored.end, qMax<qint64>(fileSize, header))), true,
+                length > kDbase4MemoHeader && stored.end > fileSize ? stored.end : 0};
+    }
     const qsizetype mark = QByteArrayView(memo).first(fileSize).indexOf(kFileEnd, start);
     const qint64 stop = mark < 0 ? fileSize : qMin<qint64>(mark + 2, fileSize);
     return {block, format.blocksOf(stop), mark >= 0};
 }
 
-// Which blocks of a memo file a save may not write over.
+// Which blocks of a memo file a save may not write over, as runs of blocks
+// in use: the work follows the texts, not the blocks, which a dBase IV file
+// may make a few bytes small.
 class MemoBlocks {
 public:
-    explicit MemoBlocks(qint64 blocks) : m_used(blocks, false) {}
-
     void use(qint64 first, qint64 end)
     {
-        if (end > qint64(m_used.size()))
-            m_used.resize(end, false);
-        std::fill(m_used.begin() + first, m_used.begin() + end, true);
+        if (first >= end)
+            return;
+        // Runs that touch or overlap the new one join it.
+        auto run = m_runs.upper_bound(first);
+        if (run != m_runs.begin() && std::prev(run)->second >= first)
+            --run;
+        while (run != m_runs.end() && run->first <= end) {
+            first = qMin(first, run->first);
+            end = qMax(end, run->second);
+            run = m_runs.erase(run);
+        }
+        m_runs.emplace_hint(run, first, end);
     }
     void use(const TextSpan &text) { use(text.first, text.end); }
-    void useAll() { use(0, qint64(m_used.size())); }
-    // The first of `count` blocks free in a row, after the header; past the
-    // last block in use when the file has no such run.
+    // The first of `count` blocks free in a row, after the header; behind
+    // the last block in use when the file has no such run.
     qint64 findFree(qint64 count) const
     {
-        qint64 run = 0;
-        for (qint64 block = 1; block < qint64(m_used.size()); ++block) {
-            run = m_used[block] ? 0 : run + 1;
-            if (run == count)
-                return block - count + 1;
+        qint64 from = 1;
+        for (const auto &[first, end] : m_runs) {
+            if (first - from >= count)
+                return from;
+            from = qMax(from, end);
         }
-        return qMax<qint64>(1, qint64(m_used.size()) - run);
+        return from;
     }
-    qint64 end() const // behind the last block in use
+    qint64 end() const { return m_runs.empty() ? 0 : m_runs.crbegin()->second; } // behind the last block in use
+    qint64 count() const
     {
-        qint64 last = qint64(m_used.size());
-        while (last > 0 && !m_used[last - 1])
-            --last;
-        return last;
+        qint64 blocks = 0;
+        for (const auto &[first, end] : m_runs)
+            blocks += end - first;
+        return blocks;
     }
-    qint64 count() const { return std::count(m_used.cbegin(), m_used.cend(), true); }
-    bool isUsed(qint64 block) const { return block < qint64(m_used.size()) && m_used[block]; }
+    // Whether any block of [first, end) is in use.
+    bool usesAny(qint64 first, qint64 end) const
+    {
+        const auto after = m_runs.lower_bound(end);
+        return after != m_runs.begin() && std::prev(after)->second > first;
+    }
+    // The runs of free blocks from `from` to the last block in use.
+    std::vector<std::pair<qint64, qint64>> freeRuns(qint64 from) const
+    {
+        std::vector<std::pair<qint64, qint64>> free;
+        for (const auto &[first, end] : m_runs) {
+            if (first > from)
+                free.emplace_back(from, first);
+            from = qMax(from, end);
+        }
+        return free;
+    }
 
 private:
-    std::vector<bool> m_used;
+    std::map<qint64, qint64> m_runs; // first block, behind the last
 };
 
 } // namespace
@@ -544,8 +581,8 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     if (format.dbase4)
         qToLittleEndian<quint16>(quint16(format.blockSize), placed.memo.data() + 20);
     const qint64 fileBlocks = placed.memo.size() / format.blockSize;
-    MemoBlocks kept(fileBlocks); // blocks whose bytes stay as they are
-    MemoBlocks live(1);          // blocks the rows saved point at
+    MemoBlocks kept; // blocks whose bytes stay as they are
+    MemoBlocks live; // blocks the rows saved point at
     kept.use(0, format.headerBlocks());
     live.use(0, format.headerBlocks());
 
@@ -563,7 +600,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
             const DbfFile onDisk = load(path);
             // Blocks of another layout are not this one's to tell.
             if (onDisk.hasMemo() && onDisk.m_dbase4BlockSize != m_dbase4BlockSize)
-                kept.useAll();
+                kept.use(0, fileBlocks);
             for (int row = 0; row < onDisk.m_recordCount; ++row) {
                 for (const int f : onDisk.m_memoFields) {
                     const qint64 block = blockOf(onDisk.rowBytes(row).sliced(onDisk.m_offsets[f], kMemoFieldWidth));
@@ -577,7 +614,7 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
                 }
             }
         } catch (const DbError &) {
-            kept.useAll();
+            kept.use(0, fileBlocks);
         }
     }
     placed.refs.resize(m_memos.size());
@@ -672,24 +709,71 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
         headerFree <= LargestSiteFile / format.blockSize ? qMax(fileBlocks, headerFree) : fileBlocks;
     // An end mark put in a block that an unreadable memo names takes this many.
     const qint64 markBlocks = format.blocksOf(2);
-    bool appendFromReached = appendFrom == fileBlocks;
-    for (const auto &[row, f] : std::as_const(toWrite)) {
-        const QByteArray block = format.block(m_memos[memoCell(row, f)]);
-        const qint64 count = block.size() / format.blockSize;
-        qint64 first = kept.findFree(count);
-        for (;;) {
-            if (!appendFromReached && first + count > fileBlocks) {
-                kept.use(fileBlocks, appendFrom);
-                appendFromReached = true;
-            } else if (const auto named = std::lower_bound(unread.cbegin(), unread.cend(), first);
-                       named != unread.cend() && *named < first + count) {
-                kept.use(*named, *named + markBlocks);
-            } else {
-                break;
-            }
-            first = kept.findFree(count);
+    // A dBase IV block whose length claims bytes past the file's end reads
+    // once the file reaches them: a save that takes the file that far puts
+    // no text of its own into what the block claims (its texts go behind
+    // it), and one that stays short of it may use those bytes, which the
+    // block never reads. So a claim costs no growth but where the file must
+    // grow past it anyway.
+    struct Claim {
+        qint64 first = 0;
+        qint64 end = 0; // behind its last block
+        qint64 endByte = 0;
+        bool keptClear = false;
+    };
+    std::vector<Claim> claims;
+    for (const TextSpan &span : std::as_const(inPlace)) {
+        if (span.claimEnd > 0)
+            claims.push_back({span.first, format.blocksOf(span.claimEnd), span.claimEnd});
+    }
+    std::vector<qint64> firstBlocks; // of each text of toWrite
+    MemoBlocks taken;
+    for (;;) {
+        taken = kept;
+        for (const Claim &claim : claims) {
+            if (claim.keptClear)
+                taken.use(claim.first, claim.end);
         }
-        kept.use(first, first + count);
+        MemoBlocks written;
+        firstBlocks.clear();
+        bool appendFromReached = appendFrom == fileBlocks;
+        for (const auto &[row, f] : std::as_const(toWrite)) {
+            const qint64 count = format.blocksFor(m_memos[memoCell(row, f)].size());
+            qint64 first = taken.findFree(count);
+            for (;;) {
+                if (!appendFromReached && first + count > fileBlocks) {
+                    taken.use(fileBlocks, appendFrom);
+                    appendFromReached = true;
+                } else if (const auto named = std::lower_bound(unread.cbegin(), unread.cend(), first);
+                           named != unread.cend() && *named < first + count) {
+                    taken.use(*named, *named + markBlocks);
+                } else {
+                    break;
+                }
+                first = taken.findFree(count);
+            }
+            taken.use(first, first + count);
+            written.use(first, first + count);
+            firstBlocks.push_back(first);
+        }
+        // A claim the file now reaches, with a text written into it, is kept
+        // clear and the texts are placed again.
+        bool reached = false;
+        for (Claim &claim : claims) {
+            if (claim.endByte <= taken.end() * format.blockSize && written.usesAny(claim.first, claim.end)) {
+                claim.keptClear = true;
+                reached = true;
+            }
+        }
+        if (!reached)
+            break;
+    }
+    kept = taken;
+    for (qsizetype text = 0; text < toWrite.size(); ++text) {
+        const auto &[row, f] = toWrite[text];
+        const QByteArray block = format.block(m_memos[memoCell(row, f)]);
+        const qint64 first = firstBlocks[text];
+        const qint64 count = block.size() / format.blockSize;
         live.use(first, first + count);
         if (placed.memo.size() < (first + count) * format.blockSize)
             placed.memo.resize((first + count) * format.blockSize, '\0');
@@ -700,9 +784,9 @@ DbfFile::MemoPlacement DbfFile::placeMemos(const QString &path, bool whole) cons
     // rest of the header stays (a dBase IV table still reads its block size).
     // A file written anew holds nothing of the old one's dead texts.
     placed.memo.resize(kept.end() * format.blockSize, '\0');
-    for (qint64 block = format.headerBlocks(); whole && block < kept.end(); ++block) {
-        if (!kept.isUsed(block))
-            placed.memo.replace(block * format.blockSize, format.blockSize, QByteArray(format.blockSize, '\0'));
+    if (whole) {
+        for (const auto &[first, end] : kept.freeRuns(format.headerBlocks()))
+            std::fill(placed.memo.begin() + first * format.blockSize, placed.memo.begin() + end * format.blockSize, '\0');
     }
     // A block past the old end that an unreadable memo names, now inside the
     // file, gets an end mark: its row reads as empty, never as the bytes of

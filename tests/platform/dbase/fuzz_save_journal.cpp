@@ -1,11 +1,15 @@
 // libFuzzer entry for the repair of an interrupted save of several tables
-// (built only with clang; see CMakeLists.txt). The input is the journal found
-// in a folder that holds tables, their copies, another file and a subfolder,
-// beside a file outside it. The repair must do what a plain reading of the
-// journal's rules says (save_journal_oracle.h): put back or remove the files
-// it names, drop the journal and the copies it named for their files, or
-// refuse it whole with the folder as it was; leave every other file but the
-// program's temporary names, and never touch anything outside the folder.
+// or of files put in place together (built only with clang; see
+// CMakeLists.txt). The input is the journal found in a folder that holds
+// tables, their copies, a site file that is no table, the installer's files
+// and a subfolder, beside a file outside it. Some copies are second names of
+// their files, as a save keeps them until it renames a new file over one,
+// and an installer's file is a second name of a table. The repair must do
+// what a plain reading of the journal's rules says (save_journal_oracle.h):
+// put back or remove the files it names, drop the journal and the copies it
+// named for their files, or refuse it whole with the folder as it was; leave
+// every other file but the program's temporary names as it was, the same
+// file under the same name, and never touch anything outside the folder.
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -17,6 +21,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +62,20 @@ journaloracle::Folder folderAsFound(const QString &folder)
     return found;
 }
 
+// The file behind each name of the folder, to tell a file left alone from
+// one written anew with the same bytes.
+QMap<QString, ino_t> inodes(const QString &folder)
+{
+    QMap<QString, ino_t> found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(folder + u'/' + name).constData(), &info) != 0) // a name may start with ':'
+            std::abort();
+        found.insert(name, info.st_ino);
+    }
+    return found;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
@@ -67,43 +88,61 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                                                    {QStringLiteral("A.DBT"), "a memo"},
                                                    {QStringLiteral("B.DBF"), "b now"},
                                                    {QStringLiteral("B.DBF.~varnelis-undo"), ""},
+                                                   {QStringLiteral("C.MDX"), "c index"},
+                                                   {QStringLiteral("C.MDX.~varnelis-Q7x2Lm"), "c staged"},
                                                    {QStringLiteral("NOTES.TXT"), "notes"}};
+    // Second names (a hard link) of a file of the fixture: the copies of the
+    // files a save has not replaced yet, and an installer's file.
+    static const QMap<QString, QString> secondNames{{QStringLiteral("A.DBT.~varnelis-undo"), QStringLiteral("A.DBT")},
+                                                    {QStringLiteral("C.MDX.~varnelis-undo"), QStringLiteral("C.MDX")},
+                                                    {QStringLiteral("PLAN.PDF"), QStringLiteral("B.DBF")}};
+    // The site's files that are no table, which the start-up names.
+    static const QStringList siteFiles{QStringLiteral("C.MDX"), QStringLiteral("PENDING.DBF"),
+                                       QStringLiteral("PENDING.DBT")};
     static const bool made = [&] {
         writeBytes(outside, "outside");
         return QDir().mkpath(QDir(folder).filePath(QStringLiteral("SOUS")));
     }();
     if (!made)
         std::abort();
-    // The folder as the last run left it is brought back to the fixture.
-    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!fixture.contains(entry))
-            QFile::remove(folder + u'/' + entry); // a name may start with ':'
-    }
+    // The folder as the last run left it is made anew: a file written into
+    // would change its second names too.
+    for (const QString &entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder + u'/' + entry); // a name may start with ':'
     for (auto file = fixture.cbegin(); file != fixture.cend(); ++file)
         writeBytes(QDir(folder).filePath(file.key()), file.value());
+    for (auto name = secondNames.cbegin(); name != secondNames.cend(); ++name) {
+        if (::link(QFile::encodeName(QDir(folder).filePath(name.value())).constData(),
+                   QFile::encodeName(QDir(folder).filePath(name.key())).constData()) != 0)
+            std::abort();
+    }
     const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
     writeBytes(QDir(folder).filePath(Journal), journal);
 
     journaloracle::Folder before{fixture, {QStringLiteral("SOUS")}};
+    for (auto name = secondNames.cbegin(); name != secondNames.cend(); ++name)
+        before.files.insert(name.key(), fixture[name.value()]);
     before.files.insert(Journal, journal);
+    const QMap<QString, ino_t> inodesBefore = inodes(folder);
     const journaloracle::Outcome expected = journaloracle::repair(journal, before);
     bool refused = false;
     try {
-        dbase::DbfFile::finishInterruptedSaves(folder);
+        dbase::DbfFile::finishInterruptedSaves(folder, siteFiles);
     } catch (const dbase::DbError &) {
         refused = true;
     }
     if (refused != !expected)
         std::abort();
     const journaloracle::Folder after = folderAsFound(folder);
-    if (refused && (after.files != before.files || after.folders != before.folders))
+    if (refused && (after.files != before.files || after.folders != before.folders || inodes(folder) != inodesBefore))
         std::abort();
     if (!refused) {
         if (after.files.contains(Journal) || after.folders != before.folders)
             std::abort();
         // The files that the clean-up keeps (it removes the temporary names
-        // of the tables left in the folder) hold what the journal says.
-        QStringList tables;
+        // of the site's files and of the tables left in the folder) hold what
+        // the journal says.
+        QStringList tables = siteFiles;
         for (const QString &name : after.files.keys()) {
             if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
                 tables << name << name.chopped(1) + (name.back().isLower() ? QLatin1Char('t') : QLatin1Char('T'));
@@ -116,12 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
             if (now != named.value())
                 std::abort();
         }
-        // Any other file that is no temporary name of a table stays as it was.
+        // Any other file that is no temporary name of a table stays as it
+        // was, the same file.
+        const QMap<QString, ino_t> inodesAfter = inodes(folder);
         for (auto file = before.files.cbegin(); file != before.files.cend(); ++file) {
             if (file.key() == Journal || expected->contains(file.key()) ||
                 dbase::DbfFile::isTemporaryName(file.key(), tables))
                 continue;
-            if (after.files.value(file.key()) != file.value() || !after.files.contains(file.key()))
+            if (after.files.value(file.key()) != file.value() || !after.files.contains(file.key()) ||
+                inodesAfter.value(file.key()) != inodesBefore.value(file.key()))
                 std::abort();
         }
     }

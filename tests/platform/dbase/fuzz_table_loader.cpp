@@ -9,14 +9,18 @@
 // and the table as it was, read with the new memo file (what a crash between
 // the save's two renames leaves), must read as it did, unless the memo file
 // was written anew under the journal of a joint save, or the table is a
-// dBase IV one (see below).
+// dBase IV one (see below). The memo file grows by the texts the save
+// writes, never by what a damaged block's length claims past its end.
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/staged_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdlib>
 
@@ -35,6 +39,37 @@ const QTemporaryDir &folder()
     static const QTemporaryDir dir(QDir(QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath())
                                        .filePath(QStringLiteral("fuzz_table_loader-XXXXXX")));
     return dir;
+}
+
+// The largest memo file a save of `table` over `onDisk` and its memo file
+// may write: the file as it was (or as far as the next free block its header
+// names, within the bound), plus the blocks of every text once for the save
+// and once more for each unreadable memo of either table, whose block or
+// claimed length a text may have to go behind, with its end mark and block
+// header.
+qint64 largestMemoAfterSave(const dbase::DbfFile &table, const dbase::DbfFile &onDisk, QByteArrayView memo, bool dbase4)
+{
+    qint64 blockSize = 512;
+    if (dbase4 && memo.size() >= 22 && qFromLittleEndian<quint16>(memo.data() + 20) > 0)
+        blockSize = qFromLittleEndian<quint16>(memo.data() + 20);
+    const auto blocks = [&](qint64 bytes) { return (bytes + blockSize - 1) / blockSize * blockSize; };
+    qint64 largest = blocks(std::max<qint64>(memo.size(), 512));
+    if (memo.size() >= 4) {
+        const qint64 headerFree = qFromLittleEndian<quint32>(memo.data()) * blockSize;
+        if (headerFree <= dbase::LargestSiteFile)
+            largest = std::max(largest, headerFree);
+    }
+    qint64 texts = 0;
+    qint64 unreadable = 0;
+    for (int row = 0; row < table.recordCount(); ++row) {
+        for (int field = 0; field < table.fields().size(); ++field) {
+            if (table.fields().at(field).type != dbase::FieldType::Memo)
+                continue;
+            texts += blocks(table.text(row, field).size() + 9);
+            unreadable += table.isMemoUnreadable(row, field) + onDisk.isMemoUnreadable(row, field);
+        }
+    }
+    return largest + (unreadable + 1) * texts + unreadable * (blocks(8) + blocks(2)) + blocks(2);
 }
 
 } // namespace
@@ -106,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     dbase::DbfFile::setSaveObserver({});
     const dbase::DbfFile saved = dbase::DbfFile::load(table);
     const bool dbase4 = tableLength > 0 && (bytes[0] & 0x08);
+    const QByteArrayView memoBefore(bytes + tableLength, qsizetype(size - 2 - tableLength));
+    if (QFileInfo(folder().filePath(QStringLiteral("FUZZ.DBT"))).size() > largestMemoAfterSave(changed, loaded, memoBefore, dbase4))
+        std::abort();
     const auto heldBefore = [&](const QString &text) {
         for (int row = 0; row < loaded.recordCount(); ++row) {
             for (int field = 0; field < loaded.fields().size(); ++field) {
@@ -132,9 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 std::abort();
         }
     }
-    // A dBase IV block whose length claims bytes past the file's end is kept
-    // clear of new texts, but once the file grows over what it claims, it
-    // reads, and the texts of the table on disk inside it with it.
+    // A dBase IV block whose length claims bytes past the file's end reads
+    // once a save takes the file past its claim (new texts then go behind
+    // it), and the texts of the table on disk inside it with it.
     if (rewritten || dbase4)
         return 0;
     QFile::remove(folder().filePath(QStringLiteral("BEFORE.DBT")));

@@ -243,6 +243,8 @@ private slots:
     void killDuringSaveLeavesRowsWithTheirOwnMemos();
     void dbase4MemoHoldingAnEndMarkKeepsItsBlock_data();
     void dbase4MemoHoldingAnEndMarkKeepsItsBlock();
+    void dbase4LengthPastTheEndCostsNoGrowth_data();
+    void dbase4LengthPastTheEndCostsNoGrowth();
     void tablesSavedTogetherChangeAllOrNone();
     void journalReachesOnlyItsOwnFolder_data();
     void journalReachesOnlyItsOwnFolder();
@@ -917,6 +919,75 @@ void TestDbfFile::dbase4MemoHoldingAnEndMarkKeepsItsBlock()
         QVERIFY2(error.message().contains(QStringLiteral("NOTE")), qPrintable(error.message()));
     }
     QVERIFY(!QFileInfo::exists(copyPath));
+}
+
+void TestDbfFile::dbase4LengthPastTheEndCostsNoGrowth_data()
+{
+    QTest::addColumn<int>("blockSize");
+    QTest::addColumn<qint64>("claimedPastTheEnd"); // bytes the last row's length claims past the file's end
+    QTest::addColumn<int>("textSize");            // of the text typed into the first row
+    QTest::addColumn<bool>("reached");            // whether the file grows over the claim
+    QTest::newRow("blocks of 512, 60 MB claimed") << 512 << qint64(60'000'000) << 100 << false;
+    QTest::newRow("blocks of 8, 60 MB claimed") << 8 << qint64(60'000'000) << 100 << false;
+    QTest::newRow("blocks of 8, 60 MB claimed, a long text") << 8 << qint64(60'000'000) << 20'000 << false;
+    QTest::newRow("blocks of 512, a text longer than the claim") << 512 << qint64(300) << 2'000 << true;
+    QTest::newRow("blocks of 8, a text longer than the claim") << 8 << qint64(40) << 1'000 << true;
+}
+
+// A dBase IV block whose length claims bytes past the file's end reads as no
+// text, and the file is not grown to what it claims: a text added goes
+// behind the file's end, where the block does not read it while the file
+// stays short of its claim. Only a text that takes the file past the claim
+// goes behind the claim instead, so that the row then reads its own bytes,
+// never the new text. Its cell and bytes stay, through a Valider too.
+void TestDbfFile::dbase4LengthPastTheEndCostsNoGrowth()
+{
+    QFETCH(int, blockSize);
+    QFETCH(qint64, claimedPastTheEnd);
+    QFETCH(int, textSize);
+    QFETCH(bool, reached);
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), MemoLayout::Dbase4, 3, blockSize);
+    const QString memoPath = DbfFile::memoPathFor(path);
+    QByteArray memo = readBytes(memoPath);
+    const qsizetype start = memo.lastIndexOf("\xff\xff\x08\x00");
+    QCOMPARE(memo.mid(start + 8, 6), memoText(2).toLatin1());
+    const qint64 claimEnd = memo.size() + claimedPastTheEnd;
+    qToLittleEndian<quint32>(quint32(claimEnd - start), memo.data() + start + 4);
+    writeBytes(memoPath, memo);
+    DbfFile file = DbfFile::load(path);
+    QVERIFY(file.isMemoUnreadable(2, 1));
+    const QByteArray badRow = file.record(2).raw;
+
+    const QString typed(textSize, u'x');
+    file.setText(0, 1, typed);
+    file.save(path);
+    const auto blocks = [&](qint64 bytes) { return (bytes + blockSize - 1) / blockSize * blockSize; };
+    const qint64 textAt = reached ? blocks(claimEnd) : memo.size();
+    const QByteArray saved = readBytes(memoPath);
+    QCOMPARE(saved.size(), textAt + blocks(8 + textSize + 1));
+    QCOMPARE(saved.mid(4, memo.size() - 4), memo.mid(4));
+    QCOMPARE(saved.mid(memo.size(), textAt - memo.size()), QByteArray(textAt - memo.size(), '\0'));
+    QCOMPARE(saved.mid(textAt + 8, textSize), typed.toLatin1());
+
+    // A Valider that types nothing keeps the row as it is.
+    DbfFile reread = DbfFile::load(path);
+    reread.setRecord(2, reread.record(2));
+    reread.save(path);
+    for (const DbfFile &table : {DbfFile::load(path), reread}) {
+        QCOMPARE(table.text(0, 1), typed);
+        QCOMPARE(table.text(1, 1), memoText(1));
+        QCOMPARE(table.record(2).raw, badRow);
+        QCOMPARE(table.isMemoUnreadable(2, 1), !reached);
+        if (reached) {
+            const QString own = table.text(2, 1);
+            QVERIFY2(own.startsWith(memoText(2) + QChar(0x1F)) && own.mid(7).count(QChar(0)) == own.size() - 7,
+                     qPrintable(own.left(40)));
+        } else {
+            QCOMPARE(table.text(2, 1), QString());
+        }
+    }
+    QCOMPARE(readBytes(memoPath).mid(4, saved.size() - 4), saved.mid(4));
 }
 
 // Tables saved together, the last one refused when it is written: the
