@@ -20,8 +20,10 @@ packages=(
   # Independent peers and oracles used by the tests only.
   libssl-dev python3 python3-dbf python3-dbfread poppler-utils
   # A desktop for the windows' placement under a window manager: a virtual
-  # display, a window manager, and X11's C binding for its panel.
-  xvfb openbox libxcb1-dev
+  # display, two window managers (xfwm4 reads its settings over a session
+  # bus), and X11's C binding for its panel and its test extension, which
+  # moves the mouse as the installer does.
+  xvfb openbox xfwm4 dbus libxcb1-dev libxcb-xtest0-dev
   # Faces that printing and office packages bring along and that would take
   # the place of the program's own if it left the choice to the machine: the
   # tests run among them, as on a crowded desktop.

@@ -12,6 +12,7 @@
 #include "app/site_commands.h"
 #include "app/user_password.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window_placement.h"
 #include "site/data_root.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,32 @@ QStringList FaultsNow(const QWidget *window, Centre centre)
     return faults;
 }
 
+// What the X server told of the frames since the test began.
+FrameMapRecorder &FrameMaps()
+{
+    static FrameMapRecorder recorder;
+    return recorder;
+}
+
+// A settled window that was drawn elsewhere first: mapped at another size,
+// outside the work area, or further from its place than a frame's title
+// (a manager frames a window after it is mapped, which may move it by that).
+QStringList MapFaults(const QWidget *window)
+{
+    const DesktopFrame settled = FrameOnDesktop(window);
+    const QList<QRect> sinceMapped = FrameMaps().sinceMapped(settled.window);
+    if (sinceMapped.isEmpty())
+        return {};
+    const QRect mapped = sinceMapped.first();
+    const int titleRoom = settled.frame.height() - window->height();
+    const QPoint moved = settled.frame.topLeft() - mapped.topLeft();
+    if (mapped.size() == settled.frame.size() && settled.area.contains(mapped) &&
+        moved.manhattanLength() <= titleRoom)
+        return {};
+    return {QStringLiteral("%1 drawn first at %2, then at %3")
+                .arg(Describe(window), Describe(mapped), Describe(settled.frame))};
+}
+
 // What keeps a shown window from standing whole and centred once it has
 // settled as the installer sees it: painted, the size changes its first
 // paint asked for made, and framed by the window manager.
@@ -181,7 +209,7 @@ QStringList PlacementFaults(QWidget *window, Centre centre)
         QCoreApplication::processEvents();
     }
     if (QTest::qWaitFor([&] { return FaultsNow(window, centre).isEmpty(); }, SettleTimeoutMs))
-        return {};
+        return MapFaults(window);
     return FaultsNow(window, centre);
 }
 
@@ -367,6 +395,8 @@ private slots:
     void startUpBoxOpensCentred();
     void windowMovedByHandKeepsItsCentre();
     void endBoxesOfEveryLength();
+    void windowMovedByHandKeepsItsPlaceWhenRestored();
+    void windowGrownWhileDraggedComesInside();
 
 private:
     // The main window over the open site, shown.
@@ -381,6 +411,7 @@ private:
 void TestWindowPlacement::initTestCase()
 {
     QVERIFY(m_settings.isValid());
+    FrameMaps(); // from the first window on
     if (OnX11()) {
         // The desktop as the installer's: a panel keeps room for itself.
         const QRect area = DesktopWorkArea();
@@ -683,6 +714,79 @@ void TestWindowPlacement::endBoxesOfEveryLength()
     QCOMPARE(boxes, counts.size());
     QVERIFY(scrolled);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// A window the installer has moved and then minimised shows again where it
+// was, and the program's next resize keeps its centre there.
+void TestWindowPlacement::windowMovedByHandKeepsItsPlaceWhenRestored()
+{
+    if (!OnX11())
+        QSKIP("minimised under a window manager only");
+    QWidget window;
+    window.setFixedSize(300, 200);
+    window.show();
+    QCOMPARE(PlacementFaults(&window, Centre::Screen), QStringList());
+    const QPoint corner(100, 80);
+    MoveByHand(&window, corner);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&window).frame.topLeft(), corner, SettleTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), corner, SettleTimeoutMs);
+    MinimiseByHand(&window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isMinimized(), SettleTimeoutMs);
+    RestoreByHand(&window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMinimized() && window.windowHandle()->isExposed(), SettleTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&window).frame.topLeft(), corner, SettleTimeoutMs);
+    // What the restoring made the program do has reached the window manager
+    // before the resize that follows: the centre kept is the installer's.
+    const QSize frame = FrameOnDesktop(&window).frame.size();
+    window.setFixedSize(400, 260);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&window).frame, QRect(QPoint(50, 50), frame + QSize(100, 60)),
+                              SettleTimeoutMs);
+}
+
+// A display that the program enlarges while the installer drags it (the
+// modules' display grows as modules report) comes whole inside the work
+// area once the drag ends, though the window manager kept it under the
+// mouse meanwhile.
+void TestWindowPlacement::windowGrownWhileDraggedComesInside()
+{
+    if (!OnX11())
+        QSKIP("dragged under a window manager only");
+    QDialog display;
+    display.setFixedSize(400, 200);
+    display.show();
+    QCOMPARE(PlacementFaults(&display, Centre::Screen), QStringList());
+    const DesktopFrame before = FrameOnDesktop(&display);
+    // The middle of the title bar, pressed, then dragged down in steps as a
+    // hand does, the frame's bottom ending near the area's.
+    const QPoint grip(before.frame.center().x(), before.frame.top() + display.windowHandle()->frameMargins().top() / 2);
+    const int down = before.area.bottom() - before.frame.bottom() - 20;
+    FakePointer(grip);
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), grip, SettleTimeoutMs);
+    FakeLeftButton(true);
+    // A manager may take the motions queued before it began the drag as
+    // one: the hand goes on moving until the frame follows it.
+    const auto dragTo = [&](int frameTop) {
+        int nudge = 0;
+        return QTest::qWaitFor(
+            [&] {
+                nudge = 1 - nudge;
+                FakePointer(grip + QPoint(0, frameTop - before.frame.top() + nudge));
+                return std::abs(FrameOnDesktop(&display).frame.top() - frameTop - nudge) <= 1;
+            },
+            SettleTimeoutMs);
+    };
+    QVERIFY2(dragTo(before.frame.top() + down), "the window manager began no drag");
+    // Modules report: the display grows and asks to be centred again, as it
+    // does, which the manager does not do while the drag lasts.
+    const QSize grown(400, 500);
+    display.setFixedSize(grown);
+    ui::CentreWindow(&display);
+    const QSize grownFrame = grown + before.frame.size() - QSize(400, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&display).frame.size(), grownFrame, SettleTimeoutMs);
+    QVERIFY(dragTo(before.frame.top() + down + 2));
+    FakeLeftButton(false);
+    QTRY_VERIFY2_WITH_TIMEOUT(before.area.contains(FrameOnDesktop(&display).frame),
+                              qPrintable(Describe(FrameOnDesktop(&display).frame)), SettleTimeoutMs);
 }
 
 int main(int argc, char *argv[])

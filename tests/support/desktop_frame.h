@@ -13,15 +13,20 @@
 #include <QWidget>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QList>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 struct DesktopFrame {
     QRect frame;
     QRect area;
     bool framed = false; // within a window manager's frame (always, offscreen)
+    xcb_window_t window = XCB_WINDOW_NONE; // the frame's own, on X11
 };
 
 inline bool OnX11()
@@ -96,6 +101,58 @@ inline void MoveByHand(const QWidget *window, QPoint corner)
     xcb_flush(c);
 }
 
+// Asks the window manager to minimise a window, as its frame's button does,
+// or to show it again, as a task bar does (X11 only).
+inline void MinimiseByHand(const QWidget *window)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = Atom(c, "WM_CHANGE_STATE");
+    message.data.data32[0] = 3; // IconicState
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
+inline void RestoreByHand(const QWidget *window)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager or task bar, the user's doing
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
+// The mouse as the installer moves it, through the X server's test
+// extension: the pointer to `to`, then the left button pressed or released
+// there (X11 only).
+inline void FakePointer(QPoint to)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root(c), int16_t(to.x()), int16_t(to.y()), 0);
+    xcb_flush(c);
+}
+
+inline void FakeLeftButton(bool pressed)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    xcb_test_fake_input(c, pressed ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
+                        0);
+    xcb_flush(c);
+}
+
 inline DesktopFrame FrameOnDesktop(const QWidget *window)
 {
     if (!OnX11())
@@ -117,6 +174,7 @@ inline DesktopFrame FrameOnDesktop(const QWidget *window)
     }
     const Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr),
                                                    &std::free);
+    found.window = top;
     if (geometry) {
         const int border = geometry->border_width;
         found.frame = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
@@ -124,3 +182,86 @@ inline DesktopFrame FrameOnDesktop(const QWidget *window)
     found.area = WorkArea(c, root);
     return found;
 }
+
+// What the X server told of the frames on the desktop since the recorder
+// began: where each frame stood when it was mapped, and where it went after
+// (X11 only; empty elsewhere). A window drawn at one place and moved soon
+// after shows twice to the installer.
+class FrameMapRecorder {
+public:
+    FrameMapRecorder()
+    {
+        if (!OnX11())
+            return;
+        using namespace desktop_frame_detail;
+        xcb_connection_t *c = Connection();
+        const uint32_t events[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_change_window_attributes(c, Root(c), XCB_CW_EVENT_MASK, events);
+        xcb_flush(c);
+    }
+
+    // The geometries `frame` had from its last mapping on, the first as it
+    // was mapped; none when it was not mapped since the recorder began.
+    QList<QRect> sinceMapped(xcb_window_t frame)
+    {
+        take();
+        QList<QRect> seen;
+        std::optional<QRect> current;
+        for (const Change &change : m_changes) {
+            if (change.window != frame)
+                continue;
+            if (change.kind == Change::Mapped) {
+                seen.clear();
+                if (current)
+                    seen << *current;
+            } else {
+                current = change.geometry;
+                if (!seen.isEmpty() && seen.last() != *current)
+                    seen << *current;
+            }
+        }
+        return seen;
+    }
+
+private:
+    struct Change {
+        enum Kind { Geometry, Mapped } kind;
+        xcb_window_t window;
+        QRect geometry;
+    };
+
+    // The events come on the connection that queries the frames.
+    void take()
+    {
+        if (!OnX11())
+            return;
+        using namespace desktop_frame_detail;
+        xcb_connection_t *c = Connection();
+        xcb_flush(c);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            const Owned<xcb_generic_event_t> owned(event, &std::free);
+            switch (event->response_type & 0x7F) {
+            case XCB_CREATE_NOTIFY: {
+                const auto *e = reinterpret_cast<const xcb_create_notify_event_t *>(event);
+                m_changes.push_back({Change::Geometry, e->window,
+                                     QRect(e->x, e->y, e->width + 2 * e->border_width, e->height + 2 * e->border_width)});
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto *e = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+                m_changes.push_back({Change::Geometry, e->window,
+                                     QRect(e->x, e->y, e->width + 2 * e->border_width, e->height + 2 * e->border_width)});
+                break;
+            }
+            case XCB_MAP_NOTIFY:
+                m_changes.push_back(
+                    {Change::Mapped, reinterpret_cast<const xcb_map_notify_event_t *>(event)->window, QRect()});
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    QList<Change> m_changes;
+};

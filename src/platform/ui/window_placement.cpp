@@ -1,5 +1,6 @@
 #include "platform/ui/window_placement.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QResizeEvent>
@@ -38,6 +39,13 @@ public:
     bool followed = true;
     // Centred, rather than kept where the program put it.
     bool centred = true;
+    // Resized by the program since it was last seen whole inside the area:
+    // a window manager ignores the program's moves while the installer
+    // drags the window, so the window is brought inside once the manager
+    // tells where the drag left it.
+    bool owedInside = false;
+    // Minimised since it was shown.
+    bool minimised = false;
     // The frame's margins it was last placed with.
     QMargins margins;
     QList<QPoint> positions; // of the frame
@@ -166,12 +174,15 @@ void PlaceShown(QWidget *window, const QRect &area)
 {
     Placement &placement = PlacementOf(window);
     placement.followed = true;
+    placement.owedInside = false;
     // Put somewhere by the program: kept there, inside the area.
     placement.centred = !window->testAttribute(Qt::WA_Moved);
     placement.positions.clear();
     placement.sizes.clear();
     // A form that sets itself up when it is shown has changed its contents:
-    // its size follows them before it is measured.
+    // its size follows them before it is measured, the layouts of its parts
+    // included, so that it is shown at the size it settles at.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *layout = window->layout())
         layout->activate();
     Place(window, placement, area);
@@ -187,6 +198,7 @@ void FollowResize(QWidget *window, const QResizeEvent &event, const QRect &area)
     if (!window->isVisible() || !event.oldSize().isValid())
         return;
     Placement &placement = PlacementOf(window);
+    placement.owedInside = true;
     if (!placement.followed) {
         const QSize change = event.oldSize() - window->size();
         MoveFrame(window, Frame(window).topLeft() + QPoint(change.width() / 2, change.height() / 2), area);
@@ -208,6 +220,12 @@ void FollowWindowSystem(QWidget *window, const QRect &area)
         // Before the window is mapped, only reports of what the program
         // asked come, late.
         placement.followed = false;
+        if (area.contains(Frame(window))) {
+            placement.owedInside = false;
+        } else if (placement.owedInside) {
+            MoveFrame(window, Frame(window).topLeft(), area);
+            placement.see(Frame(window), window->size());
+        }
     }
 }
 
@@ -227,6 +245,7 @@ void CentreWindow(QWidget *window)
         Placement &placement = PlacementOf(window);
         placement.followed = true;
         placement.centred = true;
+        placement.owedInside = true;
         Place(window, placement, area);
     }
 }
@@ -243,6 +262,11 @@ bool FollowWindowEvent(QObject *receiver, const QEvent *event, const std::functi
     {
         const QScopedValueRollback reporting(reportDepth, reportDepth + (reported ? 1 : 0));
         handled = deliver();
+    }
+    if (type == QEvent::WindowStateChange && receiver->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(receiver);
+        if (widget->isWindow() && widget->isMinimized())
+            PlacementOf(widget).minimised = true;
     }
     if (placing || (type != QEvent::Show && type != QEvent::Expose && !geometry))
         return handled;
@@ -264,7 +288,12 @@ bool FollowWindowEvent(QObject *receiver, const QEvent *event, const std::functi
     if (receiver->isWindowType()) {
         FollowWindowSystem(window, area);
     } else if (type == QEvent::Show) {
-        PlaceShown(window, area);
+        // A window the window system shows again after it was minimised
+        // keeps its place; only the program's showing places it afresh.
+        Placement &placement = PlacementOf(window);
+        if (!placement.minimised)
+            PlaceShown(window, area);
+        placement.minimised = false;
     } else if (type == QEvent::Resize) {
         FollowResize(window, static_cast<const QResizeEvent &>(*event), area);
     } else if (window->isVisible()) {
