@@ -3,10 +3,15 @@
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTextDocument>
+#include <QWindow>
+
+#include <algorithm>
 
 StateDot::StateDot(QWidget *parent)
     : QWidget(parent)
@@ -64,4 +69,15 @@ QLabel *PlainLabel(const QString &name, QWidget *parent)
 void ReportCommandsNotSent(const QStringList &commands, const QString &why)
 {
     ui::ErrorBox(why + QStringLiteral(", commandes non envoyées à la centrale :\n") + commands.join(u'\n'));
+}
+
+int HeightOnScreen(const QWidget *form, int natural, int bottomMargin)
+{
+    constexpr int SmallestBottomMargin = 6;
+    const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return natural;
+    const QMargins frame = form->windowHandle() ? form->windowHandle()->frameMargins() : QMargins();
+    const int room = screen->availableGeometry().height() - frame.top() - frame.bottom();
+    return std::clamp(room, natural - bottomMargin + SmallestBottomMargin, natural);
 }

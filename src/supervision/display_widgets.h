@@ -44,5 +44,11 @@ void SetPlainHint(QWidget *widget, const QString &text);
 // Text from the central on a label, as it is, never as markup.
 QLabel *PlainLabel(const QString &name, QWidget *parent);
 
+// The height a display of `natural` pixels, of which the last `bottomMargin`
+// are an empty margin, takes on its screen: the margin given up, down to a
+// few pixels, where the work area cannot hold the window with its window
+// manager's frame.
+int HeightOnScreen(const QWidget *form, int natural, int bottomMargin);
+
 // The confirmed commands that never reached the central, one a line, and why.
 void ReportCommandsNotSent(const QStringList &commands, const QString &why);

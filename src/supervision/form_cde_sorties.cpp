@@ -113,7 +113,9 @@ void TForm_Cde_Sorties::LayoutOutputPanels()
         }
         panel->show();
     }
-    const int height = (int(panels.size()) - 1) / 4 * 160 + 234;
+    // Rows of panels 160 pixels apart under the top panel, then an empty margin.
+    constexpr int BottomMargin = 34;
+    const int height = HeightOnScreen(this, (int(panels.size()) - 1) / 4 * 160 + 200 + BottomMargin, BottomMargin);
     if (height != this->height()) {
         setFixedSize(FormWidth, height);
         ui::CentreWindow(this);

@@ -25,6 +25,8 @@ constexpr int PanelsPerRow = 4;
 constexpr int PanelGap = 7;
 constexpr int FirstPanelLeft = 8;
 constexpr int FirstPanelTop = 40;
+// Empty, below the last row of panels.
+constexpr int BottomMargin = 34;
 constexpr int LabelLeft = 22;
 constexpr int LabelTop = 22;
 constexpr int DotLeft = 8;
@@ -154,7 +156,7 @@ void TForm_EXM::ShowDisplay()
                     FirstPanelTop + m_panelSlot.height() * int(n / PanelsPerRow));
         panel->show();
     }
-    const int height = formHeight(int(std::max<qsizetype>(panels.size(), 1)));
+    const int height = HeightOnScreen(this, formHeight(int(std::max<qsizetype>(panels.size(), 1))), BottomMargin);
     if (height != this->height()) {
         setFixedSize(m_formWidth, height);
         ui::CentreWindow(this);
@@ -179,7 +181,7 @@ void TForm_EXM::ShowDisplay()
 int TForm_EXM::formHeight(int panels) const
 {
     const int rows = (panels - 1) / PanelsPerRow + 1;
-    return FirstPanelTop + rows * m_panelSlot.height() + 34;
+    return FirstPanelTop + rows * m_panelSlot.height() + BottomMargin;
 }
 
 void TForm_EXM::formClose()

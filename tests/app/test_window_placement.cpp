@@ -16,7 +16,10 @@
 #include "site/data_root.h"
 #include "site/site_bd.h"
 #include "site/site_state.h"
+#include "supervision/form_cde_sorties.h"
+#include "supervision/form_exm.h"
 #include "supervision/form_monitoring.h"
+#include "supervision/monitoring_message.h"
 #include "support/desktop_frame.h"
 #include "support/fixture_data_root.h"
 #include "support/largest_site.h"
@@ -65,6 +68,9 @@ struct Opening {
     std::function<void(QWidget *)> open;
     Centre centre = Centre::Screen;
     int times = 1; // opened, checked and closed again, in a row
+    // What happens to the window once it has settled (the central reports),
+    // after which it is checked again.
+    std::function<void(QWidget *)> then;
 };
 
 using Walk = QList<Opening>;
@@ -157,6 +163,13 @@ QStringList FaultsNow(const QWidget *window, Centre centre)
     const DesktopFrame shown = FrameOnDesktop(window);
     if (!shown.framed)
         return {Describe(window) + QStringLiteral(" never framed by the window manager")};
+    if (shown.client != window->size())
+        return {QStringLiteral("%1 at %2 x %3, the program's %4 x %5 not yet on the display")
+                    .arg(Describe(window))
+                    .arg(shown.client.width())
+                    .arg(shown.client.height())
+                    .arg(window->width())
+                    .arg(window->height())};
     QStringList faults;
     if (!shown.area.contains(shown.frame))
         faults << QStringLiteral("%1 at %2, outside %3")
@@ -209,7 +222,7 @@ QStringList PlacementFaults(QWidget *window, Centre centre)
         QCoreApplication::processEvents();
     }
     if (QTest::qWaitFor([&] { return FaultsNow(window, centre).isEmpty(); }, SettleTimeoutMs))
-        return MapFaults(window);
+        return {};
     return FaultsNow(window, centre);
 }
 
@@ -261,7 +274,11 @@ private:
             caught = true;
             const QPointer<QWidget> shown = modal;
             opened << opening.name + QStringLiteral(": ") + Describe(modal);
-            faults << PlacementFaults(modal, opening.centre);
+            faults << PlacementFaults(modal, opening.centre) << MapFaults(modal);
+            if (opening.then && shown) {
+                opening.then(modal);
+                faults << PlacementFaults(modal, opening.centre);
+            }
             run(modal, walk);
             if (shown)
                 CloseWindow(shown);
@@ -575,6 +592,21 @@ void TestWindowPlacement::everyWindowOpensWholeAndCentred_data()
     row("monitoring", {monitoring});
     row("monitoring, inputs", {monitoring, Call("Entrées", &TForm_Monitoring::SpeedButton_EntreesClick)});
     row("monitoring, modules", {monitoring, Call("Modules", &TForm_Monitoring::SpeedButton_ModulesClick)});
+    // The inputs and outputs displays at their largest: every module there.
+    Opening everyInputModule = Call("Entrées", &TForm_Monitoring::SpeedButton_EntreesClick);
+    everyInputModule.then = [](QWidget *shown) {
+        InputDisplay &display = qobject_cast<TForm_EXM *>(shown)->display();
+        display.OnReply("0\xd0" + QByteArray(1, char(0x12)) + "307xxx");
+        display.OnReply("0\xcc" "p" + QByteArray(BusPositions, 'O'));
+    };
+    row("monitoring, inputs, every module", {monitoring, everyInputModule});
+    Opening everyOutputModule = Call("Sorties", &TForm_Monitoring::SpeedButton_SortiesClick);
+    everyOutputModule.then = [](QWidget *shown) {
+        // Each with its relay card.
+        qobject_cast<TForm_Cde_Sorties *>(shown)->display().OnReply("0\xcd" "a" +
+                                                                      QByteArray(BusPositions, char(0x12)));
+    };
+    row("monitoring, outputs, every module", {monitoring, everyOutputModule});
     row("monitoring, sectors", {monitoring, Call("Secteurs", &TForm_Monitoring::SpeedButton_Cde_SecteurClick)});
     row("monitoring, outputs", {monitoring, Call("Sorties", &TForm_Monitoring::SpeedButton_SortiesClick)});
     row("monitoring, network settings", {monitoring, Click("SpeedButton_IP")});

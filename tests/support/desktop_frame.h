@@ -27,6 +27,7 @@ struct DesktopFrame {
     QRect area;
     bool framed = false; // within a window manager's frame (always, offscreen)
     xcb_window_t window = XCB_WINDOW_NONE; // the frame's own, on X11
+    QSize client; // the window's own size inside the frame
 };
 
 inline bool OnX11()
@@ -156,7 +157,7 @@ inline void FakeLeftButton(bool pressed)
 inline DesktopFrame FrameOnDesktop(const QWidget *window)
 {
     if (!OnX11())
-        return {window->frameGeometry(), window->screen()->availableGeometry(), true};
+        return {window->frameGeometry(), window->screen()->availableGeometry(), true, XCB_WINDOW_NONE, window->size()};
     using namespace desktop_frame_detail;
     xcb_connection_t *c = Connection();
     DesktopFrame found;
@@ -175,6 +176,10 @@ inline DesktopFrame FrameOnDesktop(const QWidget *window)
     const Owned<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr),
                                                    &std::free);
     found.window = top;
+    const Owned<xcb_get_geometry_reply_t> own(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window->winId())), nullptr), &std::free);
+    if (own)
+        found.client = QSize(own->width, own->height);
     if (geometry) {
         const int border = geometry->border_width;
         found.frame = QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
