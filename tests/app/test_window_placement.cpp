@@ -163,7 +163,11 @@ QStringList FaultsNow(const QWidget *window, Centre centre)
     const DesktopFrame shown = FrameOnDesktop(window);
     if (!shown.framed)
         return {Describe(window) + QStringLiteral(" never framed by the window manager")};
-    if (shown.client != window->size())
+    // A manager may round a size the window's hints allow (openbox gives
+    // the dynamic address form 2 pixels more): a resize of the program's is
+    // told by more.
+    const QSize unlike = shown.client - window->size();
+    if (std::abs(unlike.width()) > 2 || std::abs(unlike.height()) > 2)
         return {QStringLiteral("%1 at %2 x %3, the program's %4 x %5 not yet on the display")
                     .arg(Describe(window))
                     .arg(shown.client.width())
@@ -436,6 +440,9 @@ void TestWindowPlacement::initTestCase()
                  "no panel on the display");
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    // A user password, which the main window asks for: stored once, as its
+    // digest costs a tenth of a second and no window changes it.
+    StoreUserPassword(QStringLiteral("SECRET"));
     Site_Bd = new TSite_Bd(this);
 }
 
@@ -451,7 +458,6 @@ void TestWindowPlacement::init()
     // Local network as the PC's link and the site's connection: the
     // monitoring and the network buttons of the session forms need it.
     SetColumn(SitesFolder(), QStringLiteral("INI.DBF"), QStringLiteral("COM"), QStringLiteral("LAN"));
-    StoreUserPassword(QStringLiteral("SECRET"));
 }
 
 void TestWindowPlacement::cleanup()
