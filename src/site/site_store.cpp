@@ -664,7 +664,17 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
         throw SiteFileError(QStringLiteral("Impossible d'exporter le site vers %1.").arg(tableFile));
     const QString madeTable = made.filePath(BackupTableTemplate);
     const QString madeMemo = made.filePath(BackupMemoTemplate);
-    writeRecordTable(madeTable, madeMemo, siteRecord(code));
+    const SiteRecord record = siteRecord(code);
+    // A text that a dBase IV SITE.DBT holds may contain 0x1A, which ends a
+    // memo of the backup's dBase III memo file: the site is named as the
+    // site list shows it.
+    for (const CatalogueColumn &column : FindCatalogueTable(BackupTableTemplate)->columns) {
+        if (column.type == ColumnType::Memo && record.value(column.name).contains(QChar(0x1A)))
+            throw SiteFileError(QStringLiteral("Le mémo %1 du site « %2 » (%3) contient le caractère 0x1A, qu'une "
+                                               "sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")
+                                    .arg(column.name, record.value(QStringLiteral("NOM")), code));
+    }
+    writeRecordTable(madeTable, madeMemo, record);
 
     // The backup is written in place, with no name of its own beside it:
     // its table goes first and comes back last, so that until the export is

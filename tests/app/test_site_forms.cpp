@@ -12,6 +12,7 @@
 #include "app/site_record_pages.h"
 #include "app/user_password.h"
 #include "link/link_globals.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "site/site_state.h"
 #include "site/site_store.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 #include <memory>
 #include <optional>
@@ -90,6 +92,34 @@ SiteFixture site(const QString &code, const QString &name, const QString &refCen
     return fixture;
 }
 
+// SITE.DBF made a dBase IV table, as another writer leaves it, whose row of
+// `code` alone holds a text, `memo`, in its memo file.
+void giveDbase4Memo(const QString &sitesFolder, const QString &code, const QByteArray &memo)
+{
+    const QString path = QDir(sitesFolder).filePath(QStringLiteral("SITE.DBF"));
+    const dbase::DbfFile index = dbase::DbfFile::load(path);
+    int memoOffset = 1;
+    for (int field = 0; field < index.fieldIndex(QStringLiteral("MEMO")); ++field)
+        memoOffset += index.fields().at(field).width;
+    QByteArray table = readFile(path);
+    const int headerLength = qFromLittleEndian<quint16>(table.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(table.constData() + 10);
+    table[0] = char(0x8B);
+    for (int row = 0; row < index.recordCount(); ++row) {
+        const bool holds = index.text(row, index.fieldIndex(QStringLiteral("SITE"))) == code;
+        table.replace(headerLength + row * recordLength + memoOffset, 10,
+                      holds ? QByteArray("         1") : QByteArray(10, ' '));
+    }
+    QByteArray blocks(512, '\0');
+    qToLittleEndian<quint32>(2, blocks.data());
+    qToLittleEndian<quint16>(512, blocks.data() + 20);
+    blocks += QByteArray("\xff\xff\x08\x00", 4) + QByteArray(4, '\0') + memo + '\x1f';
+    qToLittleEndian<quint32>(quint32(8 + memo.size()), blocks.data() + 512 + 4);
+    blocks.resize(1024, '\0');
+    writeFile(path, table);
+    writeFile(dbase::DbfFile::memoPathFor(path), blocks);
+}
+
 } // namespace
 
 class TestSiteForms : public QObject {
@@ -112,6 +142,19 @@ private:
         CopyFixtureDataRoot(m_root.path(), fixtures);
         WriteSettings(sites(), counter);
         AppDir = m_root.path() + QLatin1Char('/');
+    }
+
+    void openSite(const QString &name)
+    {
+        WhenModalShown([name](QWidget *modal) {
+            auto *form = qobject_cast<TForm_OpenSite *>(modal);
+            QVERIFY(form);
+            const QList<QTableWidgetItem *> found = form->DBGrid_nom_site->findItems(name, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            form->DBGrid_nom_site->setCurrentItem(found[0]);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_OuvrirClick();
     }
 
     void openFirstSite()
@@ -621,6 +664,64 @@ private slots:
         });
         m_window->Menu_Site_OuvrirClick();
         QVERIFY(SiteDir.isEmpty());
+    }
+
+    // A site whose memo holds 0x1A, kept from a dBase IV SITE.DBT, cannot go
+    // into a backup's dBase III memo file: Site > Exporter says which site
+    // and which field, and writes nothing. Another site's backup imported
+    // beside it leaves its memo as it was.
+    void exportOfAMemoThatABackupCannotHold()
+    {
+        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"),
+                       QStringLiteral("307/xxx")),
+                  site(QStringLiteral("00000005"), QStringLiteral("Gare"), QStringLiteral("7440"),
+                       QStringLiteral("206/xxx"))},
+                 5);
+        const QByteArray memo("ligne 1\x1aligne 2");
+        giveDbase4Memo(sites(), QStringLiteral("00000004"), memo);
+        const QByteArray memoFile = readFile(QDir(sites()).filePath(QStringLiteral("SITE.DBT")));
+        const QString backup = QDir(m_media.path()).filePath(QStringLiteral("Mairie.dbf"));
+        openSite(QStringLiteral("Mairie"));
+        QCOMPARE(SiteCode, QStringLiteral("00000004"));
+        {
+            MessageRecorder messages;
+            ui::RunCommand([&] { ExportOpenSite(backup); });
+            QCOMPARE(messages.texts(),
+                     QStringList{QStringLiteral("Le mémo MEMO du site « Mairie » (00000004) contient le caractère 0x1A, "
+                                                "qu'une sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")});
+        }
+        QVERIFY(!QFileInfo::exists(backup));
+        m_window->Menu_Site_FermerClick();
+
+        // Another site's backup, imported beside it.
+        openSite(QStringLiteral("Gare"));
+        QCOMPARE(SiteCode, QStringLiteral("00000005"));
+        const QString other = QDir(m_media.path()).filePath(QStringLiteral("Gare.dbf"));
+        {
+            MessageRecorder messages;
+            ui::RunCommand([&] { ExportOpenSite(other); });
+            QCOMPARE(messages.texts(), QStringList());
+        }
+        QVERIFY(QFileInfo::exists(other));
+        m_window->Menu_Site_FermerClick();
+        MessageRecorder messages;
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
+            QVERIFY(form);
+            QTest::mouseClick(form->addItem, Qt::LeftButton);
+            QTest::mouseClick(form->BitBtn_OUI, Qt::LeftButton);
+        });
+        ui::RunCommand([&] { ImportSite(other); });
+        QCOMPARE(messages.texts(), QStringList());
+        const QString indexPath = QDir(sites()).filePath(QStringLiteral("SITE.DBF"));
+        const dbase::DbfFile index = dbase::DbfFile::load(indexPath);
+        QStringList names;
+        for (int row = 0; row < index.recordCount(); ++row)
+            names << index.text(row, index.fieldIndex(QStringLiteral("SITE"))) + u' ' +
+                         index.text(row, index.fieldIndex(QStringLiteral("NOM")));
+        QCOMPARE(names, (QStringList{"00000004 Mairie", "00000005 Gare", "00000006 Gare"}));
+        QCOMPARE(index.text(0, index.fieldIndex(QStringLiteral("MEMO"))), QString::fromLatin1(memo));
+        QCOMPARE(readFile(dbase::DbfFile::memoPathFor(indexPath)).left(1024).mid(4), memoFile.mid(4));
     }
 
     // A backup named as an existing site asks first: Fermer changes nothing,
