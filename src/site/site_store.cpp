@@ -138,17 +138,16 @@ void openSiteRow(dbase::Table &table, const QString &sitesDir, const QString &co
         throw SiteFileError(QStringLiteral("Le site %1 n'est pas dans la liste des sites.").arg(code));
 }
 
-// Whether the current row holds every value of the record, the code it is
-// given in place of the record's.
-bool holdsRecord(dbase::Dataset &dataset, const SiteRecord &record, const QString &code)
+// The row of the site index that holds the site, deleted rows aside; -1
+// when there is none.
+int siteIndexRow(const dbase::DbfFile &index, const QString &code)
 {
-    const SiteRecord stored = SiteRecord::read(dataset);
-    for (const QString &column : record.columns()) {
-        const QString expected = column == u"SITE" ? code : record.value(column);
-        if (!stored.has(column) || stored.value(column) != expected)
-            return false;
+    const int column = index.fieldIndex(QStringLiteral("SITE"));
+    for (int row = 0; column >= 0 && row < index.recordCount(); ++row) {
+        if (!index.isDeleted(row) && index.text(row, column) == code)
+            return row;
     }
-    return true;
+    return -1;
 }
 
 // Stores the record into the row being edited or added; the row keeps the
@@ -332,6 +331,18 @@ void SiteStore::writeRecordTable(const QString &tableFile, const QString &memoFi
     table.post();
 }
 
+void SiteStore::writeFormerRow(const QString &tableFile, const QString &code) const
+{
+    QString indexPath;
+    const dbase::DbfFile index = dbase::DbfFile::loadFromFolder(m_sitesDir, SiteIndexFile, indexPath);
+    const int row = siteIndexRow(index, code);
+    if (row < 0)
+        throw SiteFileError(QStringLiteral("Le site %1 n'est pas dans la liste des sites.").arg(code));
+    dbase::DbfFile former = index.emptyCopy();
+    former.appendRecord(index.record(row));
+    former.save(tableFile);
+}
+
 QString SiteStore::stageFiles(const QString &code, const QStringList &fromDirs, const QStringList &names,
                              const SiteRecord &record) const
 {
@@ -356,26 +367,37 @@ QString SiteStore::stageFiles(const QString &code, const QStringList &fromDirs, 
 
 void SiteStore::storePendingRow(const QString &code)
 {
-    const QString folder = siteFolder(code);
-    dbase::Table pending;
-    openTable(pending, folder, PendingRowTable);
-    pending.first();
-    const SiteRecord record = SiteRecord::read(pending);
-    pending.close();
-
-    dbase::Table table;
-    openTable(table, m_sitesDir, SiteIndexFile);
-    const bool found = findRow(table, QStringLiteral("SITE"), code);
+    QString pendingPath;
+    const dbase::DbfFile pending = dbase::DbfFile::loadFromFolder(siteFolder(code), PendingRowTable, pendingPath);
+    if (pending.recordCount() == 0)
+        throw SiteFileError(QStringLiteral("La fiche du site %1 attendue dans %2 est vide.")
+                                .arg(code, QDir::toNativeSeparators(pendingPath)));
+    QString indexPath;
+    dbase::DbfFile index = dbase::DbfFile::loadFromFolder(m_sitesDir, SiteIndexFile, indexPath);
+    const int row = siteIndexRow(index, code);
+    // The values go as the pending row stores them: the site's own row, put
+    // back after an import cut short, keeps a memo the installer did not
+    // change as it was, even one holding 0x1A.
+    const dbase::DbfRecord source = pending.record(0);
+    dbase::DbfRecord stored = row >= 0 ? index.record(row) : index.blankRecord();
+    for (int field = 0; field < pending.fields().size(); ++field) {
+        const QString &name = pending.fields()[field].name;
+        const int column = index.fieldIndex(name);
+        if (column < 0)
+            throw dbase::DbError(dbase::DbError::Kind::NoSuchField, QStringLiteral("Champ introuvable : %1").arg(name));
+        index.copyValue(stored, column, pending, source, field);
+    }
+    index.setText(stored, index.fieldIndex(QStringLiteral("SITE")), code);
     // A row that holds the record already is not written again: a memo it
     // cannot read keeps its bytes.
-    if (!found || !holdsRecord(table, record, code)) {
-        if (found)
-            table.edit();
-        else
-            table.append();
-        postSiteRow(table, record, code);
+    if (row < 0) {
+        index.appendRecord(stored);
+        index.save(indexPath);
+    } else if (const dbase::DbfRecord before = index.record(row);
+               stored.raw != before.raw || stored.memos != before.memos) {
+        index.setRecord(row, stored);
+        index.save(indexPath);
     }
-    table.close();
     if (siteCounter() < code.toLongLong())
         storeSiteCounter(code);
 }
@@ -727,7 +749,7 @@ void SiteStore::importOverSite(const QString &tableFile, const QString &code)
 {
     const QString folder = siteFolder(code);
     // A code outside the site index is refused before anything is made.
-    const SiteRecord former = siteRecord(code);
+    siteRecord(code);
     const SiteRecord record = readBackup(tableFile);
     const QString backupFolder = backupPaths(tableFile).folder;
     if (!entryExists(folder)) {
@@ -760,10 +782,8 @@ void SiteStore::importOverSite(const QString &tableFile, const QString &code)
         // puts it back with the files, and the start-up that undoes an
         // import cut short stores it again.
         const QString formerTable = QDir(staging).filePath(FormerRowTable);
+        writeFormerRow(formerTable, code);
         const QString formerMemo = dbase::DbfFile::memoPathFor(formerTable);
-        SiteRecord formerRow = former;
-        formerRow.setValue(QStringLiteral("SITE"), code);
-        writeRecordTable(formerTable, formerMemo, formerRow);
         SiteFiles::renameEntry(formerMemo, QDir(folder).filePath(PendingRowMemo));
         SiteFiles::renameEntry(formerTable, QDir(folder).filePath(PendingRowTable));
         dbase::DbfFile::replaceTogether(replacements, [&] { storePendingRow(code); });

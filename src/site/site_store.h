@@ -137,6 +137,9 @@ private:
     SiteFiles::BackupPaths backupPaths(const QString &tableFile) const;
     // A one-row table with the columns of SITE.DBF holding record.
     void writeRecordTable(const QString &tableFile, const QString &memoFile, const SiteRecord &record) const;
+    // A one-row table holding the site's row of the site index as stored,
+    // in that table's layout: its memo keeps every byte, 0x1A included.
+    void writeFormerRow(const QString &tableFile, const QString &code) const;
     // Makes the folder `code` + the staging mark beside the sites, holding
     // names, each copied from the first of fromDirs that has it, and the row
     // the site is to get; returns it. A table that does not load is refused.

@@ -16,6 +16,7 @@
 #include "platform/dbase/table.h"
 #include "site/site_state.h"
 #include "site/site_store.h"
+#include "support/dbase4_memo.h"
 #include "support/file_helpers.h"
 #include "support/fixture_data_root.h"
 #include "support/gui_test_main.h"
@@ -43,7 +44,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QtEndian>
 
 #include <memory>
 #include <optional>
@@ -90,34 +90,6 @@ SiteFixture site(const QString &code, const QString &name, const QString &refCen
     fixture.refCent = refCent;
     fixture.version = version;
     return fixture;
-}
-
-// SITE.DBF made a dBase IV table, as another writer leaves it, whose row of
-// `code` alone holds a text, `memo`, in its memo file.
-void giveDbase4Memo(const QString &sitesFolder, const QString &code, const QByteArray &memo)
-{
-    const QString path = QDir(sitesFolder).filePath(QStringLiteral("SITE.DBF"));
-    const dbase::DbfFile index = dbase::DbfFile::load(path);
-    int memoOffset = 1;
-    for (int field = 0; field < index.fieldIndex(QStringLiteral("MEMO")); ++field)
-        memoOffset += index.fields().at(field).width;
-    QByteArray table = readFile(path);
-    const int headerLength = qFromLittleEndian<quint16>(table.constData() + 8);
-    const int recordLength = qFromLittleEndian<quint16>(table.constData() + 10);
-    table[0] = char(0x8B);
-    for (int row = 0; row < index.recordCount(); ++row) {
-        const bool holds = index.text(row, index.fieldIndex(QStringLiteral("SITE"))) == code;
-        table.replace(headerLength + row * recordLength + memoOffset, 10,
-                      holds ? QByteArray("         1") : QByteArray(10, ' '));
-    }
-    QByteArray blocks(512, '\0');
-    qToLittleEndian<quint32>(2, blocks.data());
-    qToLittleEndian<quint16>(512, blocks.data() + 20);
-    blocks += QByteArray("\xff\xff\x08\x00", 4) + QByteArray(4, '\0') + memo + '\x1f';
-    qToLittleEndian<quint32>(quint32(8 + memo.size()), blocks.data() + 512 + 4);
-    blocks.resize(1024, '\0');
-    writeFile(path, table);
-    writeFile(dbase::DbfFile::memoPathFor(path), blocks);
 }
 
 } // namespace
@@ -722,6 +694,88 @@ private slots:
         QCOMPARE(names, (QStringList{"00000004 Mairie", "00000005 Gare", "00000006 Gare"}));
         QCOMPARE(index.text(0, index.fieldIndex(QStringLiteral("MEMO"))), QString::fromLatin1(memo));
         QCOMPARE(readFile(dbase::DbfFile::memoPathFor(indexPath)).left(1024).mid(4), memoFile.mid(4));
+    }
+
+    // Site > Importer, "Remplacer le site existant.", over a site whose memo
+    // a dBase IV SITE.DBT holds with a 0x1A, or over another site beside it:
+    // the import goes through, and every row it does not replace keeps its
+    // values and its memo as stored, as another reader and a restart see them.
+    void importOverASiteIndexWhoseMemoHolds0x1A_data()
+    {
+        QTest::addColumn<QString>("imported");
+        QTest::newRow("over the site of that memo") << QStringLiteral("Mairie");
+        QTest::newRow("over another site") << QStringLiteral("Gare");
+    }
+    void importOverASiteIndexWhoseMemoHolds0x1A()
+    {
+        QFETCH(QString, imported);
+        SiteFixture mairie =
+            site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"), QStringLiteral("307/xxx"));
+        mairie.values.insert(QStringLiteral("VILLE"), QStringLiteral("Lyon"));
+        const QString exportedMemo = QStringLiteral("Clé chez le gardien.\r\nAlarme testée.");
+        mairie.values.insert(QStringLiteral("MEMO"), exportedMemo);
+        makeRoot({mairie, site(QStringLiteral("00000005"), QStringLiteral("Gare"), QStringLiteral("7440"),
+                               QStringLiteral("206/xxx"))},
+                 5);
+        const QTemporaryDir media;
+        const QString backup = media.filePath(imported + QStringLiteral(".dbf"));
+        openSite(imported);
+        {
+            MessageRecorder messages;
+            ui::RunCommand([&] { ExportOpenSite(backup); });
+            QCOMPARE(messages.texts(), QStringList());
+        }
+        m_window->Menu_Site_FermerClick();
+        // Once exported, the site changes; then a dBase IV writer leaves
+        // Mairie's memo holding 0x1A.
+        const QString code = store().findSiteByName(imported).value();
+        SiteRecord changed = store().siteRecord(code);
+        changed.setValue(QStringLiteral("VILLE"), QStringLiteral("Ailleurs"));
+        store().updateSite(code, changed);
+        const QByteArray memo("ligne 1\x1aligne 2\r\n");
+        giveDbase4Memo(sites(), QStringLiteral("00000004"), memo);
+        const QString indexPath = QDir(sites()).filePath(QStringLiteral("SITE.DBF"));
+        const QByteArray memoBlock = readFile(dbase::DbfFile::memoPathFor(indexPath)).mid(512, 8 + memo.size() + 1);
+
+        MessageRecorder messages;
+        WhenModalShown([](QWidget *modal) {
+            auto *form = qobject_cast<TForm_Confirm_Import *>(modal);
+            QVERIFY(form);
+            QVERIFY(form->replaceItem->isChecked());
+            QTest::mouseClick(form->BitBtn_OUI, Qt::LeftButton);
+        });
+        ui::RunCommand([&] { ImportSite(backup); });
+        QCOMPARE(messages.texts(), QStringList());
+
+        const auto checkRows = [&] {
+            const QString mairieMemo = imported == u"Mairie" ? exportedMemo : QString::fromLatin1(memo);
+            QProcess reader;
+            reader.start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys, dbfread\n"
+                                         "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
+                                         "    sys.stdout.buffer.write(('|'.join([r['SITE'], r['NOM'], r['VILLE'], "
+                                         "r['MEMO'] or '']) + '\\n').encode('utf-8'))"),
+                          indexPath});
+            QVERIFY(reader.waitForFinished(60000));
+            QCOMPARE(reader.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()),
+                     QStringLiteral("00000004|Mairie|Lyon|%1\n00000005|Gare||\n").arg(mairieMemo));
+            QCOMPARE(readFile(indexPath).at(0), char(0x8B));
+            // The memo not replaced keeps its block, byte for byte.
+            if (imported == u"Gare")
+                QCOMPARE(readFile(dbase::DbfFile::memoPathFor(indexPath)).mid(512, memoBlock.size()), memoBlock);
+        };
+        checkRows();
+
+        // A restart finds nothing to finish or tell, and the site opens.
+        m_window.reset();
+        store().finishInterruptedImports();
+        QCOMPARE(store().unreadableMemos(), QString());
+        checkRows();
+        m_window = std::make_unique<TSDIAppForm>();
+        openSite(imported);
+        QCOMPARE(SiteCode, code);
     }
 
     // A backup named as an existing site asks first: Fermer changes nothing,

@@ -10,6 +10,7 @@
 #include "site/site_store.h"
 #include "site/table_catalogue.h"
 #include "support/crash_child.h"
+#include "support/dbase4_memo.h"
 #include "support/file_helpers.h"
 #include "tools/site_template.h"
 
@@ -347,12 +348,17 @@ protected:
     // steps (every file copied, every rename and removal, every table
     // written), then the program started again: the site is wholly old or
     // wholly new, row and files alike, and every entry of the installer's
-    // in the site folder is as it was. `older`: a backup lacking the later tables.
-    void checkImportKilledAtEachStep(bool over, bool older)
+    // in the site folder is as it was. `older`: a backup lacking the later
+    // tables; `memoWith0x1A`: the site's memo, in a dBase IV SITE.DBT, holds
+    // a 0x1A, which a site put back keeps.
+    void checkImportKilledAtEachStep(bool over, bool older, bool memoWith0x1A = false)
     {
         setSiteCounter(m_sites, 4);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
         const QString backup = siteWithNewerBackup(code);
+        const QByteArray oldMemo = memoWith0x1A ? QByteArray("ligne 1\x1aligne 2") : QByteArray();
+        if (memoWith0x1A)
+            giveDbase4Memo(m_sites, code, oldMemo);
         const QString backupFolder = QDir(m_root.path()).filePath(QStringLiteral("cle/Copie"));
         if (older)
             removeLaterTables(backupFolder);
@@ -395,7 +401,10 @@ protected:
             if (over && !imported) {
                 QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFiles, qPrintable(where));
                 QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
+                QCOMPARE(store().siteRecord(code).value(QStringLiteral("MEMO")), QString::fromLatin1(oldMemo));
             }
+            if (memoWith0x1A)
+                QCOMPARE(readFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF"))).at(0), char(0x8B));
             QVERIFY2(installersEntries(QDir(m_sites).filePath(code)) == installers, qPrintable(where));
             if (!over) {
                 QCOMPARE(store().sites().size(), imported ? 2 : 1);

@@ -9,13 +9,16 @@ private slots:
     void killedImportIsFinishedOrUndone_data()
     {
         QTest::addColumn<bool>("older"); // a backup lacking the later tables
-        QTest::newRow("over the site") << false;
-        QTest::newRow("older backup over the site") << true;
+        QTest::addColumn<bool>("memoWith0x1A");
+        QTest::newRow("over the site") << false << false;
+        QTest::newRow("older backup over the site") << true << false;
+        QTest::newRow("over a site whose memo holds 0x1A") << false << true;
     }
     void killedImportIsFinishedOrUndone()
     {
         QFETCH(bool, older);
-        checkImportKilledAtEachStep(true, older);
+        QFETCH(bool, memoWith0x1A);
+        checkImportKilledAtEachStep(true, older, memoWith0x1A);
     }
 };
 

@@ -1381,6 +1381,27 @@ void DbfFile::setMemo(int row, int field, const QByteArray &text)
         m_unreadMemos.remove(memoKey(row, field));
 }
 
+DbfFile DbfFile::emptyCopy() const
+{
+    DbfFile copy(m_fields);
+    copy.m_dbase4BlockSize = m_dbase4BlockSize;
+    return copy;
+}
+
+void DbfFile::copyValue(DbfRecord &record, int field, const DbfFile &from, const DbfRecord &source,
+                        int fromField) const
+{
+    const FieldDef &def = m_fields.at(field);
+    if (def != from.m_fields.at(fromField)) {
+        setText(record, field, from.text(source, fromField));
+        return;
+    }
+    if (def.type == FieldType::Memo)
+        record.memos[field] = source.memos.at(fromField);
+    else
+        record.raw.replace(m_offsets[field], def.width, source.raw.sliced(from.m_offsets[fromField], def.width));
+}
+
 DbfRecord DbfFile::blankRecord() const
 {
     DbfRecord record;

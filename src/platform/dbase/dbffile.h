@@ -165,6 +165,8 @@ public:
 
     // Adds a column at the end; every row gets a blank value.
     void addField(const FieldDef &field);
+    // A table of the same columns and memo layout, without rows.
+    DbfFile emptyCopy() const;
 
     int recordCount() const { return m_recordCount; } // deleted rows included
     // Whether the memo of that row and column could not be read (it reads
@@ -186,6 +188,12 @@ public:
     // Validates and stores; throws DbError (ValueTooWide, NotANumber, BadDate,
     // BadCharacter) and leaves the record unchanged when the value is refused.
     void setText(DbfRecord &record, int field, const QString &value) const;
+    // Copies a value of a row read from another table into a record of this
+    // one. A column of the same definition takes the bytes as stored, a memo
+    // its text as it was, 0x1A included (a save still refuses what the
+    // layout cannot hold); another one takes the stored text through
+    // setText.
+    void copyValue(DbfRecord &record, int field, const DbfFile &from, const DbfRecord &source, int fromField) const;
 
 private:
     static void removeTemporaryFiles(const QString &folder, const QStringList &fileNames);
