@@ -157,17 +157,22 @@ QString Describe(const QRect &r)
 // so on a busy machine.
 constexpr int SettleTimeoutMs = 20000;
 
+// A manager may round a size the window's hints allow (openbox gives the
+// dynamic address form 2 pixels more, at times only when it first maps it):
+// a resize of the program's is told by more.
+bool SameSizeOnDisplay(const QSize &one, const QSize &other)
+{
+    const QSize unlike = one - other;
+    return std::abs(unlike.width()) <= 2 && std::abs(unlike.height()) <= 2;
+}
+
 // What keeps a window from standing whole and centred now, one line a fault.
 QStringList FaultsNow(const QWidget *window, Centre centre)
 {
     const DesktopFrame shown = FrameOnDesktop(window);
     if (!shown.framed)
         return {Describe(window) + QStringLiteral(" never framed by the window manager")};
-    // A manager may round a size the window's hints allow (openbox gives
-    // the dynamic address form 2 pixels more): a resize of the program's is
-    // told by more.
-    const QSize unlike = shown.client - window->size();
-    if (std::abs(unlike.width()) > 2 || std::abs(unlike.height()) > 2)
+    if (!SameSizeOnDisplay(shown.client, window->size()))
         return {QStringLiteral("%1 at %2 x %3, the program's %4 x %5 not yet on the display")
                     .arg(Describe(window))
                     .arg(shown.client.width())
@@ -207,7 +212,7 @@ QStringList MapFaults(const QWidget *window)
     const QRect mapped = sinceMapped.first();
     const int titleRoom = settled.frame.height() - window->height();
     const QPoint moved = settled.frame.topLeft() - mapped.topLeft();
-    if (mapped.size() == settled.frame.size() && settled.area.contains(mapped) &&
+    if (SameSizeOnDisplay(mapped.size(), settled.frame.size()) && settled.area.contains(mapped) &&
         moved.manhattanLength() <= titleRoom)
         return {};
     return {QStringLiteral("%1 drawn first at %2, then at %3")
