@@ -17,8 +17,10 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -82,9 +84,9 @@ inline QRect DesktopWorkArea()
     return WorkArea(c, Root(c));
 }
 
-// Asks the window manager to move a window's frame to `corner`, as the user
-// does with the mouse (X11 only).
-inline void MoveByHand(const QWidget *window, QPoint corner)
+// A request to the window manager about a window, as a pager, a task bar
+// or the window's frame sends it (X11 only).
+inline void AskWindowManager(const QWidget *window, const char *request, std::initializer_list<uint32_t> data)
 {
     using namespace desktop_frame_detail;
     xcb_connection_t *c = Connection();
@@ -92,46 +94,32 @@ inline void MoveByHand(const QWidget *window, QPoint corner)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(window->winId());
-    message.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
-    // North-west gravity (the frame's top left), x and y given, from the user.
-    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
-    message.data.data32[1] = uint32_t(corner.x());
-    message.data.data32[2] = uint32_t(corner.y());
+    message.type = Atom(c, request);
+    std::copy(data.begin(), data.end(), message.data.data32);
     xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
+}
+
+// Asks the window manager to move a window's frame to `corner`, as the user
+// does with the mouse (X11 only).
+inline void MoveByHand(const QWidget *window, QPoint corner)
+{
+    // North-west gravity (the frame's top left), x and y given, from the user.
+    AskWindowManager(window, "_NET_MOVERESIZE_WINDOW",
+                     {1 | (1 << 8) | (1 << 9) | (2 << 12), uint32_t(corner.x()), uint32_t(corner.y())});
 }
 
 // Asks the window manager to minimise a window, as its frame's button does,
 // or to show it again, as a task bar does (X11 only).
 inline void MinimiseByHand(const QWidget *window)
 {
-    using namespace desktop_frame_detail;
-    xcb_connection_t *c = Connection();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = Atom(c, "WM_CHANGE_STATE");
-    message.data.data32[0] = 3; // IconicState
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
+    AskWindowManager(window, "WM_CHANGE_STATE", {3}); // IconicState
 }
 
 inline void RestoreByHand(const QWidget *window)
 {
-    using namespace desktop_frame_detail;
-    xcb_connection_t *c = Connection();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = Atom(c, "_NET_ACTIVE_WINDOW");
-    message.data.data32[0] = 2; // from a pager or task bar, the user's doing
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
+    AskWindowManager(window, "_NET_ACTIVE_WINDOW", {2}); // from a pager or task bar, the user's doing
 }
 
 // The mouse as the installer moves it, through the X server's test
