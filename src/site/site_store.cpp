@@ -159,6 +159,23 @@ void postSiteRow(dbase::Table &table, const SiteRecord &record, const QString &c
     table.post();
 }
 
+// Removes the site's files from a folder set aside, with what a save or an
+// import staged beside them (a save cut short there needs no undoing,
+// whatever its journal holds); a link in the folder's place goes as a link,
+// as what it points at is not the program's to delete. True once nothing is
+// left of the folder.
+bool RemoveProgramFiles(const QString &setAside)
+{
+    if (QFileInfo(setAside).isSymLink()) {
+        SiteFiles::removeEntry(setAside);
+        return true;
+    }
+    dbase::DbfFile::discardInterruptedSaves(setAside, SiteFileNames());
+    SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowTable));
+    SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowMemo));
+    return SiteFiles::deleteFolderFiles(setAside, SiteFileNames());
+}
+
 } // namespace
 
 SiteRecord SiteRecord::read(dbase::Dataset &dataset)
@@ -537,21 +554,10 @@ void SiteStore::removeDeletedFolder(const QString &code)
 {
     const QString folder = siteFolder(code);
     const QString deleted = folder + DeletedSuffix;
-    // A link in the folder's place goes as a link: what it points at is not
-    // the program's to delete.
-    if (QFileInfo(deleted).isSymLink()) {
-        SiteFiles::removeEntry(deleted);
-        return;
-    }
-    // What a save or an import staged in the folder goes with the site's
-    // files: a save cut short needs no undoing, whatever its journal holds.
-    dbase::DbfFile::discardInterruptedSaves(deleted, SiteFileNames());
-    SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowTable));
-    SiteFiles::removeEntry(QDir(deleted).filePath(PendingRowMemo));
     // Files of the installer's own stay where they were, in the site's folder;
     // when a folder has been put back there meanwhile, the installer is told
     // where they are.
-    if (SiteFiles::deleteFolderFiles(deleted, SiteFileNames()))
+    if (RemoveProgramFiles(deleted))
         return;
     if (!entryExists(folder)) {
         SiteFiles::renameEntry(deleted, folder);
@@ -570,16 +576,8 @@ void SiteStore::settleReplacedFolder(const QString &code)
     const QString replaced = folder + ReplacedSuffix;
     if (!entryExists(replaced))
         return;
-    if (QFileInfo(replaced).isSymLink()) {
-        SiteFiles::removeEntry(replaced);
-        return;
-    }
-    // The site's files of before the import go, with what a save or an
-    // import left beside them.
-    dbase::DbfFile::discardInterruptedSaves(replaced, SiteFileNames());
-    SiteFiles::removeEntry(QDir(replaced).filePath(PendingRowTable));
-    SiteFiles::removeEntry(QDir(replaced).filePath(PendingRowMemo));
-    if (SiteFiles::deleteFolderFiles(replaced, SiteFileNames()))
+    // The site's files of before the import go.
+    if (RemoveProgramFiles(replaced))
         return;
     // That import copied the installer's entries into the new folder, but
     // not always all of them nor as they were: the originals whose names the
