@@ -3,6 +3,7 @@
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/file_failure.h"
 #include "platform/dbase/query.h"
+#include "platform/dbase/save_journal.h"
 #include "platform/dbase/staged_file.h"
 #include "platform/dbase/table.h"
 #include "site/table_catalogue.h"
@@ -170,7 +171,7 @@ bool RemoveProgramFiles(const QString &setAside)
         SiteFiles::removeEntry(setAside);
         return true;
     }
-    dbase::DbfFile::discardInterruptedSaves(setAside, SiteFileNames());
+    dbase::SaveJournal::discardInterrupted(setAside, SiteFileNames());
     SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowTable));
     SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowMemo));
     return SiteFiles::deleteFolderFiles(setAside, SiteFileNames());
@@ -432,7 +433,7 @@ void SiteStore::finishInterruptedSaves(const QString &code)
 {
     const QString folder = siteFolder(code);
     try {
-        dbase::DbfFile::finishInterruptedSaves(folder, SiteFileNames());
+        dbase::SaveJournal::finishInterrupted(folder, SiteFileNames());
     } catch (const dbase::DbError &error) {
         throw SiteFileError(QStringLiteral("Le site %1 (dossier %2) n'a pas pu être remis dans son état d'avant "
                                            "une sauvegarde interrompue : %3")
@@ -446,7 +447,7 @@ void SiteStore::finishInterruptedImports()
     // The sites folder's own save cut short is undone first: undone later,
     // it would put back a site index without the rows written below.
     try {
-        dbase::DbfFile::finishInterruptedSaves(m_sitesDir);
+        dbase::SaveJournal::finishInterrupted(m_sitesDir);
     } catch (const dbase::DbError &error) {
         failures << QStringLiteral("Le dossier des sites %1 n'a pas pu être remis dans son état d'avant une "
                                    "sauvegarde interrompue : %2")
@@ -784,7 +785,7 @@ void SiteStore::importOverSite(const QString &tableFile, const QString &code)
         const QString formerMemo = dbase::DbfFile::memoPathFor(formerTable);
         SiteFiles::renameEntry(formerMemo, QDir(folder).filePath(PendingRowMemo));
         SiteFiles::renameEntry(formerTable, QDir(folder).filePath(PendingRowTable));
-        dbase::DbfFile::replaceTogether(replacements, [&] { storePendingRow(code); });
+        dbase::SaveJournal::replaceTogether(replacements, [&] { storePendingRow(code); });
     } catch (...) {
         forgetPendingRow(code);
         removeFolder(staging);

@@ -7,6 +7,7 @@
 
 #include "config/transmission/destination_tables.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/save_journal.h"
 #include "platform/dbase/staged_file.h"
 #include "support/crash_child.h"
 #include "tools/site_template.h"
@@ -164,7 +165,7 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
             work();
         });
     };
-    const auto recover = [&] { dbase::DbfFile::finishInterruptedSaves(site); };
+    const auto recover = [&] { dbase::SaveJournal::finishInterrupted(site); };
     int killedAt = 0;
     int recoveryKills = 0;
     for (;; ++killedAt) {

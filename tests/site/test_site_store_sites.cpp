@@ -1,5 +1,7 @@
 #include "site_store_fixture.h"
 
+#include "platform/dbase/save_journal.h"
+
 #include <QtEndian>
 
 // Sites created and deleted: the codes they take, the files they hold.
@@ -105,7 +107,7 @@ private slots:
         if (planted == u"copy gone") {
             const QStringList copies = QDir(folder).entryList(QDir::Files).filter(QStringLiteral("IMPRIME.DBF"));
             for (const QString &copy : copies) {
-                if (dbase::DbfFile::isTemporaryName(copy, {QStringLiteral("IMPRIME.DBF")}))
+                if (dbase::SaveJournal::isTemporaryName(copy, {QStringLiteral("IMPRIME.DBF")}))
                     QVERIFY(QFile::remove(QDir(folder).filePath(copy)));
             }
         }

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "file_failure.h"
+#include "save_journal.h"
 #include "staged_file.h"
 #include "windows1252.h"
 
@@ -14,14 +15,9 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dbase {
 
@@ -60,8 +56,7 @@ DbfFile::SaveObserver &saveObserver()
 
 void reachStep(const QString &path, DbfFile::SaveStep step)
 {
-    if (saveObserver())
-        saveObserver()(path, step);
+    DbfFile::reachSaveStep(path, step);
 }
 
 QString fileLabel(const QString &path)
@@ -889,238 +884,16 @@ void DbfFile::save(const QString &path, bool journaled)
     setRefs(m_rows, 0);
 }
 
-namespace {
-
-// The journal of a save of several tables: one line a file, its name in the
-// folder, a tab, and either "-" when the file did not exist before the save,
-// or the name of the copy of its former bytes, a tab and the copy's size.
-const QString SaveJournal = QStringLiteral("SAUVEGARDE.JNL");
-const QString UndoSuffix = QString(TemporaryMark) + QStringLiteral("undo");
-// The name an older release gave the copy, without the mark: only a journal
-// that names it for its own file tells it from an installer's file.
-const QString OlderUndoSuffix = QStringLiteral(".undo~");
-const QString AbsentFile = QStringLiteral("-");
-// Bytes of a name the journal may give: a file name of at most 255 bytes,
-// less the suffixes of a copy and of a staged file (32 bytes).
-constexpr qsizetype kLongestJournalName = 200;
-// A journal names each file of one save once, on a line of at most two names
-// and a size (421 bytes): this is over two thousand files, more than any
-// folder of tables holds.
-constexpr qint64 kLargestJournal = 1024 * 1024;
-
-bool entryExists(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-// A folder itself, not a link to one.
-bool isFolder(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Removes the entry itself, a link included (never what it points at).
-void removeFile(const QString &path)
-{
-    if (entryExists(path) && ::unlink(QFile::encodeName(path).constData()) != 0)
-        throw DbError(DbError::Kind::FileUnreadable,
-                      QStringLiteral("Suppression impossible : %1").arg(fileLabel(path)));
-}
-
-// Whether the file holds bytes (a regular file, not a link), or is absent
-// when bytes is empty.
-bool holds(const QString &path, const std::optional<QByteArray> &bytes)
-{
-    if (!bytes)
-        return !entryExists(path);
-    try {
-        RegularFile file(path, QStringLiteral("%1"), Links::Refused);
-        return file.size() == bytes->size() && file.readRest() == *bytes;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
-// One line of the journal: the file, the bytes to put back (none when the
-// file is to be removed) and the name of the copy that held them.
-struct JournalEntry {
-    QString file;
-    std::optional<QByteArray> bytes;
-    QString copy;
-};
-
-// Reads the journal and every copy it names before anything is changed: a
-// line outside the folder, a copy missing, of another size, or no regular
-// file refuses the journal whole.
-QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
-{
-    // A plain name of this folder, short enough to take the suffixes of a
-    // staged file, and no folder.
-    const auto inFolder = [&](const QString &name) {
-        const bool plain = !name.isEmpty() && name != u"." && name != u".." &&
-                           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; });
-        return plain && QFile::encodeName(name).size() <= kLongestJournalName &&
-               !isFolder(PathInFolder(folder.path(), name));
-    };
-    const auto isSize = [](const QString &text) {
-        return !text.isEmpty() && text.size() <= 18 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-                   return c >= u'0' && c <= u'9';
-               });
-    };
-    const auto damagedJournal = [&] {
-        return DbError(DbError::Kind::Damaged,
-                       QStringLiteral("Journal de sauvegarde endommagé : %1").arg(fileLabel(journalPath)));
-    };
-    const QByteArray journal = ReadRegularFile(journalPath, QStringLiteral("Journal introuvable : %1"), Links::Refused,
-                                               kLargestJournal, QStringLiteral("Journal de sauvegarde endommagé : %1"));
-    QList<JournalEntry> entries;
-    for (const QString &line : QString::fromUtf8(journal).split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(u'\t');
-        if (parts.size() < 2 || !inFolder(parts[0]))
-            throw damagedJournal();
-        if (parts.size() == 2 && parts[1] == AbsentFile) {
-            entries.append({PathInFolder(folder.path(), parts[0]), std::nullopt, {}});
-            continue;
-        }
-        if (parts.size() != 3 || !inFolder(parts[1]) || !isSize(parts[2]))
-            throw damagedJournal();
-        const qint64 size = parts[2].toLongLong();
-        const QString copy = PathInFolder(folder.path(), parts[1]);
-        RegularFile file(copy, QStringLiteral("Copie introuvable : %1"), Links::Refused);
-        if (file.size() != size)
-            throw DbError(DbError::Kind::Damaged, QStringLiteral("Copie incomplète : %1").arg(fileLabel(copy)));
-        RefuseHugeSiteFile(file);
-        entries.append({PathInFolder(folder.path(), parts[0]), file.readRest(), parts[1]});
-    }
-    return entries;
-}
-
-} // namespace
-
-bool DbfFile::isTemporaryName(const QString &entry, const QStringList &fileNames)
-{
-    const auto isOf = [&](const QString &name) {
-        const QString undo = name + UndoSuffix;
-        return IsStagingNameOf(entry, name) || entry.compare(undo, Qt::CaseInsensitive) == 0 ||
-               IsStagingNameOf(entry, undo);
-    };
-    return IsStagingNameOf(entry, SaveJournal) || std::any_of(fileNames.cbegin(), fileNames.cend(), isOf);
-}
-
-namespace {
-
-// A file of a change of several files as it was before it: its bytes, or
-// none when it did not exist.
-using FileBefore = std::pair<QString, std::optional<QByteArray>>;
-
-// The copy of a file that a journal names: a second name of the file itself
-// where the file system allows it (every change renames a new file over the
-// file, never writes into it), else its bytes written anew.
-void keepCopy(const QString &file, const QByteArray &bytes, const QString &shownName)
-{
-    const QString copy = file + UndoSuffix;
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(copy).constData()) != 0)
-        WriteFileWhole(copy, bytes, shownName);
-}
-
-// Keeps a copy of every file that exists and writes the journal naming them
-// all, before the first of them changes. A failure (a full disk, a folder
-// that cannot be written) is told under shownName, and what was written for
-// the change goes at once: no file has changed yet.
-void writeJournal(const QString &journalPath, const QList<FileBefore> &before, const QString &shownName)
-{
-    QStringList written;
-    try {
-        QStringList journal;
-        for (const auto &[file, bytes] : before) {
-            const QString name = QFileInfo(file).fileName();
-            if (bytes) {
-                keepCopy(file, *bytes, name);
-                written.prepend(file + UndoSuffix);
-                reachStep(file, DbfFile::SaveStep::UndoKept);
-                journal << QStringLiteral("%1\t%2\t%3").arg(name, name + UndoSuffix).arg(bytes->size());
-            } else {
-                journal << name + u'\t' + AbsentFile;
-            }
-        }
-        WriteFileWhole(journalPath, journal.join(u'\n').toUtf8(), shownName);
-        written.prepend(journalPath);
-        reachStep(journalPath, DbfFile::SaveStep::JournalWritten);
-    } catch (const DbError &) {
-        // The journal first: what stays when a removal fails is left
-        // whole for the next start.
-        try {
-            for (const QString &file : std::as_const(written))
-                removeFile(file);
-        } catch (const DbError &) {
-        }
-        throw;
-    }
-}
-
-// Without its journal the change is done (or undone); the copies go after it.
-void dropJournal(const QString &journalPath, const QList<FileBefore> &before)
-{
-    removeFile(journalPath);
-    reachStep(journalPath, DbfFile::SaveStep::JournalRemoved);
-    for (const auto &[file, bytes] : before) {
-        if (bytes) {
-            removeFile(file + UndoSuffix);
-            reachStep(file, DbfFile::SaveStep::UndoRemoved);
-        }
-    }
-}
-
-// After a failure, the files that changed get their bytes back; one the
-// change could not write (read only) is as it was and needs nothing. The
-// journal goes once every file is back, and stays otherwise, for the next
-// start. Gives the names of the files not put back.
-QStringList undoChange(const QString &journalPath, bool journaled, const QList<FileBefore> &before)
-{
-    QStringList unrestored;
-    for (const auto &[path, bytes] : before) {
-        if (holds(path, bytes))
-            continue;
-        try {
-            if (bytes)
-                WriteFileWhole(path, *bytes);
-            else
-                removeFile(path);
-        } catch (const DbError &) {
-            unrestored << fileLabel(path);
-        }
-    }
-    if (journaled && unrestored.isEmpty()) {
-        try {
-            dropJournal(journalPath, before);
-        } catch (const DbError &) {
-            // Left for the next start, which finds every file as it was.
-        }
-    }
-    return unrestored;
-}
-
-DbError notUndone(DbError::Kind kind, const QString &message, const QStringList &unrestored)
-{
-    return DbError(kind, QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
-                             .arg(message, unrestored.join(QStringLiteral(", "))));
-}
-
-} // namespace
-
 void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
 {
     if (tables.isEmpty())
         return;
     const QDir folder = QFileInfo(tables.first().second).dir();
-    const QString journalPath = folder.filePath(SaveJournal);
 
     // A save points the rows at the memo blocks it wrote: tables whose files
     // are put back must forget them too.
     QList<DbfFile> objects;
-    QList<FileBefore> before; // every file, as it was
+    QList<SaveJournal::FileBefore> before; // every file, as it was
     for (const auto &[table, path] : tables) {
         objects << *table;
         const QString memoPath = memoPathFor(path);
@@ -1134,8 +907,7 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     const bool journaled = std::all_of(before.cbegin(), before.cend(), [&](const auto &file) {
         return QFileInfo(file.first).dir() == folder;
     });
-    if (journaled)
-        writeJournal(journalPath, before, fileLabel(tables.first().second));
+    const SaveJournal journal(folder.path(), before, journaled, fileLabel(tables.first().second));
 
     int attempted = 0;
     try {
@@ -1146,128 +918,12 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     } catch (const DbError &error) {
         for (int i = 0; i < attempted; ++i)
             *tables.at(i).first = objects.at(i);
-        const QStringList unrestored = undoChange(journalPath, journaled, before);
+        const QStringList unrestored = journal.undo();
         if (unrestored.isEmpty())
             throw;
-        throw notUndone(error.kind(), error.message(), unrestored);
+        throw SaveJournal::notUndone(error.kind(), error.message(), unrestored);
     }
-    if (journaled)
-        dropJournal(journalPath, before);
-}
-
-void DbfFile::replaceTogether(const QList<std::pair<QString, QString>> &targetsAndReadyFiles,
-                              const std::function<void()> &beforeCommit)
-{
-    if (targetsAndReadyFiles.isEmpty())
-        return;
-    const QString firstTarget = targetsAndReadyFiles.first().first;
-    const QString journalPath = QFileInfo(firstTarget).dir().filePath(SaveJournal);
-    QList<FileBefore> before;
-    for (const auto &[target, ready] : targetsAndReadyFiles) {
-        std::optional<QByteArray> bytes;
-        if (entryExists(target))
-            bytes = ReadRegularFile(target, QStringLiteral("Fichier introuvable : %1"), Links::Refused,
-                                    LargestSiteFile, QStringLiteral("Lecture impossible : %1 (fichier trop grand pour "
-                                                                    "un fichier de site)"));
-        before.append({target, bytes});
-    }
-    writeJournal(journalPath, before, fileLabel(firstTarget));
-
-    try {
-        for (const auto &[target, ready] : targetsAndReadyFiles) {
-            if (std::rename(QFile::encodeName(ready).constData(), QFile::encodeName(target).constData()) != 0) {
-                const int error = errno;
-                throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : %1 (%2)")
-                                                                 .arg(fileLabel(target), FileFailure(target, error, true)));
-            }
-            reachStep(target, SaveStep::FileReplaced);
-        }
-        if (beforeCommit)
-            beforeCommit();
-    } catch (const UserError &error) {
-        const QStringList unrestored = undoChange(journalPath, true, before);
-        if (unrestored.isEmpty())
-            throw;
-        const auto *dbError = dynamic_cast<const DbError *>(&error);
-        throw notUndone(dbError ? dbError->kind() : DbError::Kind::FileUnreadable, error.message(), unrestored);
-    }
-    dropJournal(journalPath, before);
-}
-
-void DbfFile::finishInterruptedSaves(const QString &folderPath, const QStringList &fileNames)
-{
-    const QDir folder(folderPath);
-    const QString journalPath = folder.filePath(SaveJournal);
-    // A folder at the journal's name is no save of the program's: it writes
-    // its journal as a file, and cannot while a folder is there.
-    if (entryExists(journalPath) && !isFolder(journalPath)) {
-        // The copies are written before the journal, which is renamed into
-        // place whole before any table changes, and removed after it.
-        const QList<JournalEntry> entries = readJournal(folder, journalPath);
-        for (const JournalEntry &entry : entries) {
-            if (holds(entry.file, entry.bytes))
-                continue;
-            if (entry.bytes)
-                WriteFileWhole(entry.file, *entry.bytes);
-            else
-                removeFile(entry.file);
-        }
-        removeFile(journalPath);
-        // The copies the journal named for their files are the program's,
-        // marked or (from an older release) not, unless a line put one back.
-        const auto isFileOfJournal = [&](const QString &name) {
-            return std::any_of(entries.cbegin(), entries.cend(), [&](const JournalEntry &entry) {
-                return fileLabel(entry.file).compare(name, Qt::CaseInsensitive) == 0;
-            });
-        };
-        for (const JournalEntry &entry : entries) {
-            const QString name = fileLabel(entry.file);
-            const bool ownCopy = entry.copy.compare(name + UndoSuffix, Qt::CaseInsensitive) == 0 ||
-                                 entry.copy.compare(name + OlderUndoSuffix, Qt::CaseInsensitive) == 0;
-            if (ownCopy && !isFileOfJournal(entry.copy))
-                removeFile(PathInFolder(folderPath, entry.copy));
-        }
-    }
-    removeTemporaryFiles(folderPath, fileNames);
-}
-
-void DbfFile::discardInterruptedSaves(const QString &folderPath, const QStringList &fileNames)
-{
-    // The journal first: copies left by a removal that fails are then mere
-    // leftovers to the next start, not a save to undo. A journal that cannot
-    // go (a folder at its name) keeps no leftover.
-    try {
-        removeFile(QDir(folderPath).filePath(SaveJournal));
-    } catch (const DbError &) {
-    }
-    try {
-        removeTemporaryFiles(folderPath, fileNames);
-    } catch (const DbError &) {
-    }
-}
-
-void DbfFile::removeTemporaryFiles(const QString &folderPath, const QStringList &fileNames)
-{
-    // The tables found in the folder are written there too.
-    QStringList written = fileNames;
-    const QStringList names = QDir(folderPath).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (name.endsWith(QStringLiteral(".DBF"), Qt::CaseInsensitive))
-            written << name << name.chopped(1) + (name.back().isLower() ? u't' : u'T');
-    }
-    // Each one that can go goes; the first failure is told once all are tried.
-    std::optional<DbError> failure;
-    for (const QString &name : names) {
-        try {
-            if (isTemporaryName(name, written))
-                removeFile(PathInFolder(folderPath, name));
-        } catch (const DbError &error) {
-            if (!failure)
-                failure = error;
-        }
-    }
-    if (failure)
-        throw *failure;
+    journal.commit();
 }
 
 DbfFile DbfFile::loadFromFolder(const QString &folder, const QString &fileName, QString &path)
@@ -1288,6 +944,12 @@ DbfFile DbfFile::loadFromFolder(const QString &folder, const QString &fileName, 
 void DbfFile::setSaveObserver(SaveObserver observer)
 {
     saveObserver() = std::move(observer);
+}
+
+void DbfFile::reachSaveStep(const QString &path, SaveStep step)
+{
+    if (saveObserver())
+        saveObserver()(path, step);
 }
 
 QString DbfFile::findFile(const QString &folder, const QString &fileName)

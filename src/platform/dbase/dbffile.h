@@ -91,51 +91,17 @@ public:
     // Saves tables of one folder that change together, in order: when one
     // cannot be written, the files that the save replaced get their bytes
     // back, every table is as it was before the call and the error is thrown,
-    // so that the files hold every change or none. Against a crash, a copy of
-    // every file and a journal naming them are written beside the tables
-    // before the first of them is replaced (and removed again when they
-    // cannot all be written); finishInterruptedSaves puts the copies back
-    // when the journal is still there.
+    // so that the files hold every change or none. Against a crash, the
+    // save runs under a SaveJournal (save_journal.h) of the folder.
     static void saveTogether(const QList<std::pair<DbfFile *, QString>> &tables);
-
-    // Puts files of one folder in place together under the same journal:
-    // each pair is a target of the folder and a ready file of the program's
-    // on the same file system, renamed over it. A copy of every target that
-    // exists (each must be a regular file) and the journal are written
-    // first; `beforeCommit`, a change elsewhere that goes with the files,
-    // runs once they are all in place, and the journal goes last. Until
-    // then a crash is undone by finishInterruptedSaves, and a failure puts
-    // every target back before it is thrown. Nothing else of the folder is
-    // read or changed.
-    static void replaceTogether(const QList<std::pair<QString, QString>> &targetsAndReadyFiles,
-                                const std::function<void()> &beforeCommit = {});
-
-    // What a crash left in a folder of tables: a journaled save of several
-    // tables is undone (each table as it was before; a journal that names a
-    // copy missing, incomplete or not a regular file is refused whole, before
-    // anything changes), and the temporary files of the program's writes are
-    // removed. fileNames are the files written in the folder besides its
-    // tables. Run when the program starts and when it opens a site.
-    static void finishInterruptedSaves(const QString &folder, const QStringList &fileNames = {});
-    // What saves left in a folder whose files are being deleted: the
-    // journal, unread (nothing needs putting back), and the temporary files
-    // of the program's writes, fileNames as above. What cannot be removed
-    // stays, as the folder's other files do.
-    static void discardInterruptedSaves(const QString &folder, const QStringList &fileNames = {});
-
-    // Whether entry is a name that only a write in progress gives a file of
-    // fileNames, or of the journal: the temporary file of a StagedFile, the
-    // copy a save of several tables keeps, and that copy's temporary file,
-    // each with the temporary mark (staged_file.h) after the file's name.
-    static bool isTemporaryName(const QString &entry, const QStringList &fileNames);
 
     // The steps of a save, in their order: each file is written under a
     // temporary name (staged), then renamed over its target (committed).
     // A save of several tables first keeps a copy of each file (UndoKept)
     // and writes its journal (JournalWritten); it removes the journal
     // (JournalRemoved), then each copy (UndoRemoved), once every table is saved.
-    // replaceTogether renames each ready file over its target (FileReplaced)
-    // between JournalWritten and JournalRemoved.
+    // SaveJournal::replaceTogether renames each ready file over its target
+    // (FileReplaced) between JournalWritten and JournalRemoved.
     enum class SaveStep {
         MemoStaged,
         TableStaged,
@@ -151,6 +117,8 @@ public:
     // Called at every step of every save; tests count rewrites with it and
     // stop the program between two steps. An empty observer removes it.
     static void setSaveObserver(SaveObserver observer);
+    // Tells the observer of a step; the save journal's steps go through it.
+    static void reachSaveStep(const QString &tablePath, SaveStep step);
 
     // The existing file named `fileName` in `folder`, found without regard to
     // case; empty when there is none.
@@ -196,8 +164,6 @@ public:
     void copyValue(DbfRecord &record, int field, const DbfFile &from, const DbfRecord &source, int fromField) const;
 
 private:
-    static void removeTemporaryFiles(const QString &folder, const QStringList &fileNames);
-
     // The memo file a save writes and the block reference of each memo
     // cell (indexed as m_memos).
     struct MemoPlacement {

@@ -13,6 +13,7 @@
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/save_journal.h"
 #include "save_journal_oracle.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
     const journaloracle::Outcome expected = journaloracle::repair(journal, before);
     bool refused = false;
     try {
-        dbase::DbfFile::finishInterruptedSaves(folder, siteFiles);
+        dbase::SaveJournal::finishInterrupted(folder, siteFiles);
     } catch (const dbase::DbError &) {
         refused = true;
     }
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 tables << name << name.chopped(1) + (name.back().isLower() ? QLatin1Char('t') : QLatin1Char('T'));
         }
         for (auto named = expected->cbegin(); named != expected->cend(); ++named) {
-            if (named.key() == Journal || dbase::DbfFile::isTemporaryName(named.key(), tables))
+            if (named.key() == Journal || dbase::SaveJournal::isTemporaryName(named.key(), tables))
                 continue;
             const std::optional<QByteArray> now =
                 after.files.contains(named.key()) ? std::optional(after.files[named.key()]) : std::nullopt;
@@ -160,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
         const QMap<QString, ino_t> inodesAfter = inodes(folder);
         for (auto file = before.files.cbegin(); file != before.files.cend(); ++file) {
             if (file.key() == Journal || expected->contains(file.key()) ||
-                dbase::DbfFile::isTemporaryName(file.key(), tables))
+                dbase::SaveJournal::isTemporaryName(file.key(), tables))
                 continue;
             if (after.files.value(file.key()) != file.value() || !after.files.contains(file.key()) ||
                 inodesAfter.value(file.key()) != inodesBefore.value(file.key()))

@@ -1,6 +1,7 @@
 #include "dbase_fixture.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/save_journal.h"
 #include "platform/dbase/staged_file.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/windows1252.h"
@@ -608,7 +609,7 @@ void TestDbfFile::killAtEveryStepOfAMemoSaveLeavesOldOrNew()
             rewriteNotes(path);
         });
         QVERIFY(end != ChildEnd::Failed);
-        DbfFile::finishInterruptedSaves(dir.path());
+        SaveJournal::finishInterrupted(dir.path());
         const QString state = notesState(path, 3);
         QVERIFY2(state == u"old" || state == u"new", qPrintable(QStringLiteral("step %1: %2").arg(killedAt).arg(state)));
         QCOMPARE(entryNames(dir.path()), (QStringList{"NOTES.DBF", "NOTES.DBT"}));
@@ -1041,7 +1042,7 @@ void TestDbfFile::journalReachesOnlyItsOwnFolder()
     const QString outside = QDir(root.path()).filePath(QStringLiteral("OUTSIDE.DBF"));
     writeBytes(outside, "keep");
     writeBytes(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), journal);
-    QVERIFY_THROWS_EXCEPTION(DbError, DbfFile::finishInterruptedSaves(folder));
+    QVERIFY_THROWS_EXCEPTION(DbError, SaveJournal::finishInterrupted(folder));
     QCOMPARE(readBytes(outside), QByteArray("keep"));
 }
 
@@ -1078,7 +1079,7 @@ void TestDbfFile::jointSaveThatCannotWriteATablePutsBackOnlyWhatItReplaced()
     SetFileStepObserver({});
     QCOMPARE(failure, refused);
     QCOMPARE(folderState(dir.path()), before);
-    DbfFile::finishInterruptedSaves(dir.path());
+    SaveJournal::finishInterrupted(dir.path());
     QCOMPARE(folderState(dir.path()), before);
 }
 
@@ -1203,7 +1204,7 @@ void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges()
     QCOMPARE(notesState(paths[0], 3), QStringLiteral("new"));
 
     try {
-        DbfFile::finishInterruptedSaves(dir.path());
+        SaveJournal::finishInterrupted(dir.path());
         QFAIL("repaired");
     } catch (const DbError &error) {
         QTEST(error.message(), "message");
@@ -1240,7 +1241,7 @@ void TestDbfFile::repairReplacesALinkAtATableName()
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::link(outside, path));
 
-    DbfFile::finishInterruptedSaves(folder);
+    SaveJournal::finishInterrupted(folder);
     QVERIFY(!QFileInfo(path).isSymLink());
     QCOMPARE(readBytes(path), tableBefore);
     for (const QString &table : paths)
@@ -1346,7 +1347,7 @@ void TestDbfFile::oversizedFilesAreRefusedAtOnce()
     clock.start();
     try {
         if (repair)
-            DbfFile::finishInterruptedSaves(dir.path());
+            SaveJournal::finishInterrupted(dir.path());
         else
             DbfFile::load(paths[1]);
         QFAIL("an oversized file was taken");
@@ -1420,7 +1421,7 @@ void TestDbfFile::hugeFilesAreRefusedByTheirSizeAlone()
     const qint64 growth = PeakMemoryGrowth([&] {
         try {
             if (kind == u"copy")
-                DbfFile::finishInterruptedSaves(dir.path());
+                SaveJournal::finishInterrupted(dir.path());
             else
                 DbfFile::load(table);
         } catch (const DbError &error) {
@@ -1515,7 +1516,7 @@ void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles()
     writeBytes(QDir(dir.path()).filePath(QStringLiteral("A.DBF.backup")), "the installer's");
     writeBytes(QDir(dir.path()).filePath(QStringLiteral("NOTES.undo~")), "the installer's");
 
-    DbfFile::finishInterruptedSaves(dir.path());
+    SaveJournal::finishInterrupted(dir.path());
     for (const QString &table : paths)
         QCOMPARE(notesState(table, 3), QStringLiteral("old"));
     QStringList expected{"A.DBF", "A.DBF.backup", "A.DBT", "B.DBF", "B.DBT", "NOTES.undo~"};
@@ -1550,9 +1551,9 @@ void TestDbfFile::folderAtTheJournalsNameIsNoSave()
     QVERIFY(entryNames(dir.path()).size() > 5);
 
     if (deleting)
-        DbfFile::discardInterruptedSaves(dir.path());
+        SaveJournal::discardInterrupted(dir.path());
     else
-        DbfFile::finishInterruptedSaves(dir.path());
+        SaveJournal::finishInterrupted(dir.path());
     QCOMPARE(entryNames(dir.path()), (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT", "SAUVEGARDE.JNL"}));
     QCOMPARE(readBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT"))), QByteArray("the installer's"));
 }
