@@ -1,6 +1,7 @@
 #include "app/site_record_form.h"
 
 #include "app/form_ext_sorties.h"
+#include "platform/dbase/dberror.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
@@ -36,7 +37,20 @@ SiteRecordForm::SiteRecordForm(QWidget *owner, SiteRecordPages::Mode mode)
         Form_ext_sorties->refresh();
         Form_ext_sorties->exec();
     });
-    connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        ui::RunCommand([this] {
+            try {
+                OKBtnClick();
+            } catch (const dbase::BadCharacterError &error) {
+                // The field as the installer sees it, on its page.
+                QWidget *control = pages->typedIn(error.field());
+                if (!control)
+                    throw;
+                pages->showPageOf(control);
+                ui::ErrorBox(error.messageFor(ui::CaptionOf(control)), control);
+            }
+        });
+    });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     QHBoxLayout *buttons = ui::ButtonRow({OKBtn, CancelBtn});

@@ -180,6 +180,7 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     DBMemo_Memo = new QPlainTextEdit(memoPage);
     DBMemo_Memo->setObjectName(QStringLiteral("DBMemo_Memo"));
     connect(DBMemo_Memo, &QPlainTextEdit::textChanged, this, &SiteRecordPages::memoEdited);
+    m_typedIn.insert(QStringLiteral("MEMO"), DBMemo_Memo);
     m_refreshers.push_back([this] { showMemo(); });
     (new QVBoxLayout(memoPage))->addWidget(DBMemo_Memo);
     addTab(memoPage, QStringLiteral("Mémo"));
@@ -195,6 +196,7 @@ QLineEdit *SiteRecordPages::addEdit(QFormLayout *form, const QString &label, con
         new ui::KeyFilter(ui::KeySet::Digits, edit); // telephone numbers, codes and post codes
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString &text) { write(field, text); });
     m_refreshers.push_back([this, edit, field] { edit->setText(m_row->value(field)); });
+    m_typedIn.insert(field, edit);
     QLabel *caption = ui::Caption(label, form->parentWidget());
     caption->setBuddy(edit);
     form->addRow(caption, edit);
@@ -293,6 +295,14 @@ void SiteRecordPages::refresh()
     for (const auto &refresh : m_refreshers)
         refresh();
     DBComboBox_Version->setCurrentIndex(DBComboBox_Version->findText(m_row->value(QStringLiteral("VERSION"))));
+}
+
+void SiteRecordPages::showPageOf(const QWidget *control)
+{
+    for (int page = 0; page < count(); ++page) {
+        if (widget(page)->isAncestorOf(control))
+            setCurrentIndex(page);
+    }
 }
 
 void SiteRecordPages::setVersions(const QStringList &versions)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTabWidget>
 
@@ -34,6 +35,11 @@ public:
     // Replaces the version list; selects the row's VERSION, or nothing when
     // the list does not hold it.
     void setVersions(const QStringList &versions);
+    // The control in which the user types a column's text; nullptr for a
+    // column typed nowhere.
+    QWidget *typedIn(const QString &field) const { return m_typedIn.value(field); }
+    // Shows the page that holds the control.
+    void showPageOf(const QWidget *control);
 
     QLineEdit *DBEdit_Nom = nullptr;
     QLineEdit *DBEdit_client = nullptr;
@@ -68,6 +74,7 @@ signals:
 private:
     SiteRecord *m_row = nullptr;
     std::vector<std::function<void()>> m_refreshers;
+    QHash<QString, QWidget *> m_typedIn;
     // The memo as the row stores it and as the editor last showed it.
     QString m_memoStored;
     QString m_memoShown;

@@ -688,13 +688,11 @@ void SiteStore::exportSite(const QString &code, const QString &tableFile)
     const SiteRecord record = siteRecord(code);
     // A text that a dBase IV SITE.DBT holds may contain 0x1A, which ends a
     // memo of the backup's dBase III memo file: the site is named as the
-    // site list shows it.
-    for (const CatalogueColumn &column : FindCatalogueTable(BackupTableTemplate)->columns) {
-        if (column.type == ColumnType::Memo && record.value(column.name).contains(QChar(0x1A)))
-            throw SiteFileError(QStringLiteral("Le mémo %1 du site « %2 » (%3) contient le caractère 0x1A, qu'une "
-                                               "sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")
-                                    .arg(column.name, record.value(QStringLiteral("NOM")), code));
-    }
+    // site list shows it, the memo as its page in the site's record.
+    if (record.value(QStringLiteral("MEMO")).contains(QChar(0x1A)))
+        throw SiteFileError(QStringLiteral("Le mémo du site « %1 » (%2) contient le caractère 0x1A, qu'une "
+                                           "sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")
+                                .arg(record.value(QStringLiteral("NOM")), code));
     writeRecordTable(madeTable, madeMemo, record);
 
     // The backup is written in place, with no name of its own beside it:

@@ -28,11 +28,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -429,6 +432,131 @@ private slots:
         QCOMPARE(QString(peer).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), shown);
     }
 
+    // Site > Modifier over a site whose dBase IV SITE.DBT memo holds 0x1A:
+    // Valider stores what the installer changed, and the memo keeps its
+    // bytes, or takes what was typed around them, as another reader sees it.
+    void modifyASiteWhoseDbase4MemoHolds0x1A_data()
+    {
+        QTest::addColumn<QString>("name");  // typed over the name
+        QTest::addColumn<QString>("typed"); // at the memo's end
+        QTest::newRow("the name changed") << "Mairie annexe" << QString();
+        QTest::newRow("the memo changed") << "Mairie" << " Portail.";
+        QTest::newRow("both") << "Mairie annexe" << " Clé chez le gardien.";
+    }
+    void modifyASiteWhoseDbase4MemoHolds0x1A()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"),
+                       QStringLiteral("307/xxx")),
+                  site(QStringLiteral("00000005"), QStringLiteral("Gare"), QStringLiteral("7440"),
+                       QStringLiteral("206/xxx"))},
+                 5);
+        const QByteArray memo("ligne 1\x1aligne 2");
+        giveDbase4Memo(sites(), QStringLiteral("00000004"), memo);
+        openSite(QStringLiteral("Mairie"));
+        MessageRecorder messages;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            QCOMPARE(form->pages->DBMemo_Memo->toPlainText(), QString::fromLatin1(memo));
+            form->pages->DBEdit_Nom->selectAll();
+            QTest::keyClicks(form->pages->DBEdit_Nom, name);
+            if (!typed.isEmpty()) {
+                form->pages->setCurrentWidget(form->pages->DBMemo_Memo->parentWidget());
+                QPlainTextEdit *memoEdit = form->pages->DBMemo_Memo;
+                memoEdit->setFocus();
+                QTest::keyClick(memoEdit, Qt::Key_End);
+                for (const QChar c : typed) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(memoEdit, &press);
+                }
+            }
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        QCOMPARE(messages.texts(), QStringList());
+
+        const QString indexPath = QDir(sites()).filePath(QStringLiteral("SITE.DBF"));
+        QCOMPARE(readFile(indexPath).at(0), char(0x8B));
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys, dbfread\n"
+                                     "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
+                                     "    sys.stdout.buffer.write(('|'.join([r['SITE'], r['NOM'], "
+                                     "r['MEMO'] or '']) + '\\n').encode('utf-8'))"),
+                      indexPath});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()),
+                 QStringLiteral("00000004|%1|ligne 1\x1aligne 2%2\n00000005|Gare|\n").arg(name, typed));
+        QCOMPARE(store().siteRecord(QStringLiteral("00000004")).value(QStringLiteral("MEMO")),
+                 QStringLiteral("ligne 1\x1aligne 2") + typed);
+    }
+
+    // A character that SITE.DBF cannot store, typed or pasted: Valider says
+    // which, naming the field as the form shows it, on its page and with the
+    // focus in it; nothing is stored and the form stays open.
+    void refusedCharacterIsNamedWithItsField_data()
+    {
+        QTest::addColumn<bool>("dbase4");
+        QTest::addColumn<QString>("field"); // the control's designer name
+        QTest::addColumn<QString>("text");  // pasted at its end
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("dBase III memo, 0x1A") << false << "DBMemo_Memo" << "fin\x1a"
+                                              << "Caractère non permis dans le champ Mémo : « <0x1A> »";
+        QTest::newRow("dBase IV memo, outside the code page")
+            << true << "DBMemo_Memo" << "Code Ω" << "Caractère non permis dans le champ Mémo : « Ω »";
+        QTest::newRow("name, outside the code page")
+            << false << "DBEdit_Nom" << "Ő" << "Caractère non permis dans le champ Nom du site : « Ő »";
+        QTest::newRow("town, past U+FFFF") << true << "DBEdit_Ville" << "Lyon \U0001F3E0"
+                                           << "Caractère non permis dans le champ Ville : « \U0001F3E0 »";
+    }
+    void refusedCharacterIsNamedWithItsField()
+    {
+        QFETCH(bool, dbase4);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        makeRoot({site(QStringLiteral("00000004"), QStringLiteral("Mairie"), QStringLiteral("7441"),
+                       QStringLiteral("307/xxx"))},
+                 4);
+        if (dbase4)
+            giveDbase4Memo(sites(), QStringLiteral("00000004"), "ligne 1\x1aligne 2");
+        const QString indexPath = QDir(sites()).filePath(QStringLiteral("SITE.DBF"));
+        const QByteArray index = readFile(indexPath);
+        const QByteArray memoFile = readFile(dbase::DbfFile::memoPathFor(indexPath));
+        openFirstSite();
+        MessageRecorder messages;
+        bool refused = false;
+        WhenModalShown([&](QWidget *modal) {
+            auto *form = qobject_cast<TForm_modif_site *>(modal);
+            QVERIFY(form);
+            auto *control = form->findChild<QWidget *>(field);
+            QVERIFY(control);
+            QVERIFY(QTest::qWaitForWindowActive(form)); // where the focus can go back
+            form->pages->setCurrentWidget(control->parentWidget());
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_End);
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+            form->pages->setCurrentIndex(field == u"DBMemo_Memo" ? 0 : 3);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+            QCOMPARE(messages.texts(), QStringList{refusal});
+            QCOMPARE(messages.messages.first().kind, ui::MessageKind::Error);
+            QVERIFY(form->isVisible());
+            QVERIFY(form->pages->currentWidget()->isAncestorOf(control));
+            QCOMPARE(QApplication::focusWidget(), control);
+            refused = true;
+            QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+        });
+        m_window->Menu_Site_ModifierClick();
+        QVERIFY(refused);
+        QCOMPARE(readFile(indexPath), index);
+        QCOMPARE(readFile(dbase::DbfFile::memoPathFor(indexPath)), memoFile);
+    }
+
     // A site of an older release is brought up to date by opening it.
     void openingUpgradesAnOlderSite()
     {
@@ -659,7 +787,7 @@ private slots:
             MessageRecorder messages;
             ui::RunCommand([&] { ExportOpenSite(backup); });
             QCOMPARE(messages.texts(),
-                     QStringList{QStringLiteral("Le mémo MEMO du site « Mairie » (00000004) contient le caractère 0x1A, "
+                     QStringList{QStringLiteral("Le mémo du site « Mairie » (00000004) contient le caractère 0x1A, "
                                                 "qu'une sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")});
         }
         QVERIFY(!QFileInfo::exists(backup));

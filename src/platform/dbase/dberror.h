@@ -33,4 +33,22 @@ private:
     Kind m_kind;
 };
 
+// A character that a column cannot store: one outside Windows-1252, or 0x1A
+// in a memo of the dBase III layout, which ends its text there. The message
+// names the column; a form names the field as the user sees it instead.
+class BadCharacterError : public DbError {
+public:
+    BadCharacterError(const QString &field, const QString &character);
+
+    QString field() const { return m_field; }
+    // The character refused (both halves of one past U+FFFF).
+    QString character() const { return m_character; }
+    // The refusal naming the field by its caption in the form.
+    QString messageFor(const QString &caption) const;
+
+private:
+    QString m_field;
+    QString m_character;
+};
+
 } // namespace dbase

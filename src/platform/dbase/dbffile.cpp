@@ -1172,9 +1172,11 @@ QByteArray DbfFile::storedBytes(int field, const QString &value) const
 {
     const FieldDef &def = m_fields.at(field);
     const auto encoded = toWindows1252(value);
-    if (!encoded || (def.type == FieldType::Memo && encoded->contains(kFileEnd)))
-        throw DbError(DbError::Kind::BadCharacter,
-                      QStringLiteral("Caractère non permis dans le champ %1 : « %2 »").arg(def.name, value));
+    if (!encoded)
+        throw BadCharacterError(def.name, firstUnstorableCharacter(value));
+    // dBase III ends a memo at its first 0x1A; a dBase IV block keeps it.
+    if (def.type == FieldType::Memo && m_dbase4BlockSize == 0 && encoded->contains(kFileEnd))
+        throw BadCharacterError(def.name, QString(QChar(kFileEnd)));
     const auto tooWide = [&] {
         return DbError(DbError::Kind::ValueTooWide,
                        QStringLiteral("Valeur trop longue pour le champ %1 (%2 caractères au plus) : « %3 »")

@@ -154,7 +154,9 @@ public:
     // The same on a detached record (the edit buffer of a dataset).
     QString text(const DbfRecord &record, int field) const;
     // Validates and stores; throws DbError (ValueTooWide, NotANumber, BadDate,
-    // BadCharacter) and leaves the record unchanged when the value is refused.
+    // BadCharacterError for a character outside Windows-1252, or a 0x1A in a
+    // memo of the dBase III layout) and leaves the record unchanged when the
+    // value is refused. A memo of the dBase IV layout takes 0x1A as any byte.
     void setText(DbfRecord &record, int field, const QString &value) const;
     // Copies a value of a row read from another table into a record of this
     // one. A column of the same definition takes the bytes as stored, a memo

@@ -49,6 +49,15 @@ std::optional<QByteArray> toWindows1252(const QString &text)
     return bytes;
 }
 
+QString firstUnstorableCharacter(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!encodeChar(text.at(i).unicode()))
+            return text.mid(i, text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+    }
+    return {};
+}
+
 QString ShownText(const QString &text)
 {
     QString shown;

@@ -14,6 +14,9 @@ QString fromWindows1252(QByteArrayView bytes);
 
 // Nothing when the text holds a character that Windows-1252 cannot store.
 std::optional<QByteArray> toWindows1252(const QString &text);
+// The first character of text that Windows-1252 cannot store (both halves
+// of one past U+FFFF); empty when there is none.
+QString firstUnstorableCharacter(const QString &text);
 
 // A stored text as a window or a page shows it: each control character,
 // which no face draws, by its code ("<0x05>"), the rest as it is.

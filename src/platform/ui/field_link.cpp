@@ -2,7 +2,10 @@
 
 #include "platform/dbase/dataset.h"
 #include "platform/dbase/dberror.h"
+#include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+
+#include <QWidget>
 
 namespace ui {
 
@@ -58,6 +61,11 @@ void FieldLink::write(const QString &value)
         if (m_dataset->state() == dbase::Dataset::State::Browse)
             m_dataset->edit();
         f->setAsString(value);
+    } catch (const dbase::BadCharacterError &error) {
+        // Named as the user sees the field, not by its column.
+        const auto *control = qobject_cast<const QWidget *>(parent());
+        const QString caption = control ? CaptionOf(control) : QString();
+        m_writeError = error.messageFor(caption.isEmpty() ? error.field() : caption);
     } catch (const dbase::DbError &error) {
         m_writeError = error.message();
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/ui/form_layout.h"
 
+#include <QTabWidget>
+
 namespace ui {
 
 namespace {
@@ -26,6 +28,39 @@ QLabel *Caption(const QString &text, QWidget *parent)
     font.setKerning(false);
     label->setFont(font);
     return label;
+}
+
+QString CaptionOf(const QWidget *control)
+{
+    QString caption;
+    for (const QLabel *label : control->window()->findChildren<QLabel *>()) {
+        if (label->buddy() == control) {
+            caption = label->text();
+            break;
+        }
+    }
+    for (const QWidget *frame = control->parentWidget(); caption.trimmed().isEmpty() && frame;
+         frame = frame->parentWidget()) {
+        if (const auto *group = qobject_cast<const QGroupBox *>(frame))
+            caption = group->title();
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(frame)) {
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (tabs->widget(page)->isAncestorOf(control))
+                    caption = tabs->tabText(page);
+            }
+        }
+    }
+    // "&&" is an ampersand; a lone one marks the shortcut letter.
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        plain += caption[i];
+    }
+    plain = plain.trimmed();
+    if (plain.endsWith(u':'))
+        plain.chop(1);
+    return plain.trimmed();
 }
 
 QLabel *OutsideText(const QString &text, QWidget *parent)

@@ -35,6 +35,11 @@ QLabel *Caption(const QString &text, QWidget *parent);
 // central, a web service): shown as it is, never read as markup.
 QLabel *OutsideText(const QString &text, QWidget *parent);
 
+// The caption the user reads for a control: the label whose buddy it is,
+// else the title of the group or tab page that holds it; without its
+// shortcut mark and closing colon. Empty when it has none.
+QString CaptionOf(const QWidget *control);
+
 // The record's name shown at the top of a record form.
 QLabel *AsTitle(QLabel *label);
 

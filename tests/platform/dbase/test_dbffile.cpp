@@ -225,6 +225,8 @@ private slots:
     void storesValuesAsDbaseDoes();
     void refusesValuesThatDoNotFit_data();
     void refusesValuesThatDoNotFit();
+    void memoTakesWhatItsLayoutStores_data();
+    void memoTakesWhatItsLayoutStores();
     void keepsDeletedRows();
     void memoFileOnlyGrowsByChangedMemos();
     void memoSetToItsOwnTextKeepsItsBlock();
@@ -397,6 +399,49 @@ void TestDbfFile::refusesValuesThatDoNotFit()
     }
     QCOMPARE(record.raw, before.raw);
     QCOMPARE(record.memos, before.memos);
+}
+
+// A memo takes every byte its layout stores, 0x1A included in a dBase IV
+// block, and keeps it through a save; a character the layout cannot store
+// is refused naming the column and that character, the row unchanged.
+void TestDbfFile::memoTakesWhatItsLayoutStores_data()
+{
+    QTest::addColumn<MemoLayout>("layout");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal"); // empty: stored
+    const QString endMark = QStringLiteral("ligne 1\x1aligne 2");
+    QTest::newRow("dBase IV, 0x1A") << MemoLayout::Dbase4 << endMark << QString();
+    QTest::newRow("dBase IV, 0x1A last but one") << MemoLayout::Dbase4 << QStringLiteral("fin\x1a.") << QString();
+    QTest::newRow("dBase III, 0x1A")
+        << MemoLayout::Dbase3 << endMark << QStringLiteral("Caractère non permis dans le champ NOTE : « <0x1A> »");
+    QTest::newRow("dBase IV, outside the code page")
+        << MemoLayout::Dbase4 << QStringLiteral("Clé Ő") << QStringLiteral("Caractère non permis dans le champ NOTE : « Ő »");
+    QTest::newRow("dBase III, past U+FFFF, after 0x1A")
+        << MemoLayout::Dbase3 << QStringLiteral("a\x1a\U0001F600b")
+        << QStringLiteral("Caractère non permis dans le champ NOTE : « \U0001F600 »");
+}
+
+void TestDbfFile::memoTakesWhatItsLayoutStores()
+{
+    QFETCH(MemoLayout, layout);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = writeNotesTable(dir.path(), layout, 2);
+    DbfFile file = DbfFile::load(path);
+    try {
+        file.setText(1, 1, value);
+        QVERIFY2(refusal.isEmpty(), "value accepted");
+    } catch (const BadCharacterError &error) {
+        QCOMPARE(error.message(), refusal);
+        QCOMPARE(error.field(), QStringLiteral("NOTE"));
+        QCOMPARE(file.text(1, 1), memoText(1));
+        return;
+    }
+    file.save(path);
+    const DbfFile reread = DbfFile::load(path);
+    QCOMPARE(reread.text(1, 1), value);
+    QCOMPARE(reread.text(0, 1), memoText(0));
 }
 
 void TestDbfFile::keepsDeletedRows()
