@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 
 Q_DECLARE_METATYPE(MonitoringSettings)
 
@@ -43,6 +44,8 @@ private slots:
     void failedPostIsReported_data();
     void failedPostIsReported();
     void refusedKeysAreSilent();
+    void refusedCharacterIsNamedWithItsField_data();
+    void refusedCharacterIsNamedWithItsField();
     void messageGridIgnoresKeys();
     void portalCannotBeChanged();
     void tabsKeepTheLayout();
@@ -435,6 +438,54 @@ void TestFormReseau::refusedKeysAreSilent()
     QCOMPARE(recorder.beeps, 0);
     Retype(form.findChild<QLineEdit *>("DBEdit_EV_Objet"), QStringLiteral("Alarme $"));
     QCOMPARE(recorder.beeps, 1);
+}
+
+// A character that its column cannot store, typed in a field of the form:
+// the close says which, naming the field as the form shows it (its label,
+// else its group), and nothing is saved.
+void TestFormReseau::refusedCharacterIsNamedWithItsField_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("bound edit with its label")
+        << "DBEdit_Reseau_Wifi" << "Maison Ő"
+        << QStringList{"Caractère non permis dans le champ Nom du réseau sans fil : « Ő »"};
+    QTest::newRow("bound edit in its group")
+        << "DBEdit_Encrypt" << "phrase ő"
+        << QStringList{"Caractère non permis dans le champ Encryptage des paramétres centrale en LAN/WAN : « ő »"};
+    QTest::newRow("edit stored at the close")
+        << "Edit_Test_LanIP" << "hôte Ω"
+        << QStringList{"Caractère non permis dans le champ Adresse IP : « Ω »",
+                       "Les modifications ne peuvent pas être enregistrées.\nFermer sans les enregistrer ?"};
+}
+
+void TestFormReseau::refusedCharacterIsNamedWithItsField()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QFETCH(QStringList, boxes);
+    DetectionSite site;
+    QWidget owner;
+    owner.show();
+    TForm_reseau form(&owner);
+    ShowForm(form);
+    auto *edit = form.findChild<QLineEdit *>(control);
+    QVERIFY(edit);
+    for (int page = 0; page < form.TabbedNotebook_Reseaux_Ip->count(); ++page) {
+        if (form.TabbedNotebook_Reseaux_Ip->widget(page)->isAncestorOf(edit))
+            form.TabbedNotebook_Reseaux_Ip->setCurrentIndex(page);
+    }
+    Retype(edit, text);
+    const QByteArray reseau = site.bytes("RESEAU.DBF");
+    const QByteArray destinations = site.bytes("DEST_IP.DBF");
+    MessageRecorder recorder;
+    form.closeButton()->click();
+    QCOMPARE(recorder.texts(), boxes);
+    QCOMPARE(recorder.messages.first().kind, ui::MessageKind::Error);
+    QVERIFY(form.isVisible());
+    QCOMPARE(site.bytes("RESEAU.DBF"), reseau);
+    QCOMPARE(site.bytes("DEST_IP.DBF"), destinations);
 }
 
 void TestFormReseau::messageGridIgnoresKeys()

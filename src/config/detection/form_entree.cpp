@@ -2,6 +2,7 @@
 
 #include "config/detection/input_labels.h"
 #include "config/detection/sector_checks.h"
+#include "platform/dbase/dataset.h"
 #include "platform/ui/choice_group.h"
 #include "platform/ui/dataset_grid_model.h"
 #include "platform/ui/db_grid.h"
@@ -174,14 +175,16 @@ void TForm_Entree::storeZone(dbase::Dataset &row)
     m_keySectors->store(row);
 }
 
-void TForm_Entree::formClose()
+void TForm_Entree::storeOnClose()
 {
     dbase::Query &inputs = m_bd.Table_entree;
     if (inputs.isActive()) {
         dbase::Query &codes = m_bd.Table_CodEnt;
         codes.open();
         const auto closeCodes = qScopeGuard([&] { codes.close(); });
+        // Every label in one write of the table.
+        dbase::PostBatch labels(codes);
         WriteInputLabels(inputs, codes);
+        labels.commit();
     }
-    GridEditForm::formClose();
 }

@@ -28,7 +28,7 @@ protected:
     void setUp() override;
     void loadZone(dbase::Dataset &row) override;
     void storeZone(dbase::Dataset &row) override;
-    void formClose() override;
+    void storeOnClose() override;
 
 private:
     TSite_Bd &m_bd;

@@ -2,6 +2,7 @@
 
 #include "config/transmission/network_values.h"
 #include "link/ip_address.h"
+#include "platform/dbase/dberror.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/form_layout.h"
 #include "platform/ui/key_filter.h"
@@ -542,7 +543,7 @@ void TForm_reseau::setUp()
     rememberShownTexts();
 }
 
-void TForm_reseau::formClose()
+void TForm_reseau::storeOnClose()
 {
     // What the user left as the form showed it keeps its stored text, a
     // value the central holds outside the form's choices included.
@@ -556,8 +557,13 @@ void TForm_reseau::formClose()
 
     dbase::Table &dest = m_bd.Table_dest_ip;
     const auto setChanged = [&](const QString &field, const QLineEdit *edit) {
-        if (edit->text() != m_loadedTexts.value(edit))
+        if (edit->text() == m_loadedTexts.value(edit))
+            return;
+        try {
             dest.fieldByName(field).setAsString(edit->text());
+        } catch (const dbase::BadCharacterError &error) {
+            throw UserError(error.messageFor(CaptionOf(edit)));
+        }
     };
     const auto saveTest = [&](QLineEdit *address, QLineEdit *port, QLineEdit *client, QCheckBox *commands) {
         dest.edit();
@@ -583,11 +589,6 @@ void TForm_reseau::formClose()
         dest.fieldByName(QStringLiteral("MONITORING")).setAsString(monitoring);
         dest.post();
     }
-
-    // The channels' pending pick, then every table closed: only once all
-    // three are saved, so that a save that fails (a table taken away) leaves
-    // the form open on tables it can save again.
-    EditorForm::formClose();
 }
 
 std::optional<AddressMode> TForm_reseau::shownAddressMode() const

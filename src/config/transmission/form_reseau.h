@@ -67,7 +67,7 @@ public:
 
 protected:
     void setUp() override;
-    void formClose() override;
+    void storeOnClose() override;
 
 private:
     QWidget *networksPage();

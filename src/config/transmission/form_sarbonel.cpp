@@ -104,7 +104,7 @@ void TForm_sarbonel::done(int result)
     EditorForm::done(result);
 }
 
-void TForm_sarbonel::formClose()
+void TForm_sarbonel::storeOnClose()
 {
     dbase::Table &table = m_bd.Table_sarbonel;
     if (table.isActive()) {
@@ -112,5 +112,4 @@ void TForm_sarbonel::formClose()
             table.edit();
         table.fieldByName(QStringLiteral("RET_GSM")).setAsString(SpinEdit_retard->committedText());
     }
-    EditorForm::formClose();
 }

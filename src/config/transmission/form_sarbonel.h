@@ -21,7 +21,7 @@ public:
 
 protected:
     void setUp() override;
-    void formClose() override;
+    void storeOnClose() override;
 
 private:
     TSite_Bd &m_bd;

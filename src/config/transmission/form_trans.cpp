@@ -553,9 +553,8 @@ void TForm_Trans::done(int result)
     EditorForm::done(result);
 }
 
-void TForm_Trans::formClose()
+void TForm_Trans::storeOnClose()
 {
     if (m_bd.Table_Gener.isActive())
         WriteField(m_bd.Table_Gener, QStringLiteral("RET_RTC"), SpinEdit_retard->committedText());
-    EditorForm::formClose();
 }

@@ -49,7 +49,7 @@ public:
 
 protected:
     void setUp() override;
-    void formClose() override;
+    void storeOnClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -345,7 +345,7 @@ void Dataset::post()
     if (m_state != State::Edit && m_state != State::Insert)
         invalidState(QStringLiteral("La table n'est pas en modification"));
 
-    DbfFile fresh = m_batchStart ? m_file : reloadForChange();
+    DbfFile fresh = inBatchSince() ? m_file : reloadForChange();
     DbfRecord record = m_state == State::Edit ? fresh.record(m_rows[m_current]) : fresh.blankRecord();
     for (int column = 0; column < m_touched.size(); ++column) {
         if (m_touched[column])
@@ -378,8 +378,18 @@ void Dataset::post()
 // Outside a batch every change is written at once.
 void Dataset::writeChange(DbfFile &changed)
 {
-    if (!m_batchStart)
+    if (m_batchStart)
+        m_batchStart->changed = true;
+    else
         changed.save(m_path);
+}
+
+// A batch reads the file again at its first change only, so that a dataset
+// it leaves unchanged costs nothing, and a missing table of one stops no
+// save of the others.
+bool Dataset::inBatchSince() const
+{
+    return m_batchStart && m_batchStart->changed;
 }
 
 void Dataset::beginBatch()
@@ -387,53 +397,85 @@ void Dataset::beginBatch()
     checkWritable("écriture groupée");
     if (m_batchStart)
         invalidState(QStringLiteral("Une écriture groupée est déjà en cours"));
-    postPending();
-    m_file = reloadForChange();
-    m_batchStart = BatchStart{m_file, m_rows, m_current};
-}
-
-void Dataset::commitBatch()
-{
-    if (!m_batchStart)
-        return;
-    try {
-        postPending();
-        m_file.save(m_path);
-    } catch (...) {
-        dropBatch();
-        throw;
-    }
-    m_batchStart.reset();
+    m_batchStart = BatchStart{m_file, m_rows, m_current, m_state, m_buffer, m_touched, m_insertAt};
 }
 
 void Dataset::dropBatch()
 {
     if (!m_batchStart)
         return;
-    cancel();
-    m_file = std::move(m_batchStart->file);
-    m_rows = std::move(m_batchStart->rows);
-    m_current = m_batchStart->current;
+    BatchStart start = std::move(*m_batchStart);
     m_batchStart.reset();
+    m_file = std::move(start.file);
+    m_rows = std::move(start.rows);
+    m_current = start.current;
+    m_buffer = std::move(start.buffer);
+    m_touched = std::move(start.touched);
+    m_insertAt = start.insertAt;
     m_bof = m_current <= 0;
     m_eof = m_rows.isEmpty();
+    setState(start.state);
     emit currentChanged();
 }
 
 PostBatch::PostBatch(Dataset &dataset)
-    : m_dataset(dataset)
+    : PostBatch(QList<Dataset *>{&dataset})
 {
-    m_dataset.beginBatch();
+}
+
+PostBatch::PostBatch(const QList<Dataset *> &datasets)
+{
+    try {
+        for (Dataset *dataset : datasets) {
+            dataset->beginBatch();
+            for (const Dataset *other : std::as_const(m_datasets)) {
+                if (other->m_path == dataset->m_path) {
+                    dataset->dropBatch();
+                    throw DbError(DbError::Kind::InvalidState,
+                                  QStringLiteral("Écriture groupée impossible : deux tables sur le fichier %1")
+                                      .arg(QFileInfo(dataset->m_path).fileName()));
+                }
+            }
+            m_datasets.append(dataset);
+        }
+    } catch (...) {
+        drop();
+        throw;
+    }
 }
 
 PostBatch::~PostBatch()
 {
-    m_dataset.dropBatch();
+    drop();
+}
+
+void PostBatch::drop()
+{
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->dropBatch();
 }
 
 void PostBatch::commit()
 {
-    m_dataset.commitBatch();
+    try {
+        QList<std::pair<DbfFile *, QString>> changed;
+        for (Dataset *dataset : std::as_const(m_datasets)) {
+            if (!dataset->m_batchStart)
+                continue; // closed meanwhile: its changes went with it
+            dataset->postPending();
+            if (dataset->m_batchStart->changed)
+                changed.append({&dataset->m_file, dataset->m_path});
+        }
+        if (changed.size() == 1)
+            changed.first().first->save(changed.first().second);
+        else
+            DbfFile::saveTogether(changed);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    for (Dataset *dataset : std::as_const(m_datasets))
+        dataset->m_batchStart.reset();
 }
 
 void Dataset::cancel()
@@ -456,7 +498,7 @@ void Dataset::deleteRecord()
     if (m_rows.isEmpty())
         invalidState(QStringLiteral("Suppression impossible : la table est vide"));
 
-    DbfFile fresh = m_batchStart ? m_file : reloadForChange();
+    DbfFile fresh = inBatchSince() ? m_file : reloadForChange();
     fresh.setDeleted(m_rows[m_current], true);
     writeChange(fresh);
 

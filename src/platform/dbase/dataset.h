@@ -20,7 +20,7 @@ namespace dbase {
 // the same file never undo each other's posts. Deleted rows are skipped but
 // kept in the file.
 //
-// A PostBatch gathers many posts into one rewrite of the file.
+// A PostBatch gathers many posts, on one dataset or several, into one save.
 //
 // Field references: persistent fields (setPersistentFields) live as long as
 // the dataset and are found by name even while it is closed; the fields of a
@@ -137,19 +137,24 @@ private:
 
     QString m_indexField;
 
-    // What a batch of posts undoes when it is dropped: the rows as they were
-    // read when the batch began.
+    // What a batch of posts undoes when it is dropped: the dataset as it was
+    // when the batch began, its pending edit included.
     struct BatchStart {
         DbfFile file;
         QList<int> rows;
         int current = -1;
+        State state = State::Browse;
+        DbfRecord buffer;
+        QList<bool> touched;
+        int insertAt = -1;
+        bool changed = false; // a post or deletion since; the file was read again then
     };
     std::optional<BatchStart> m_batchStart;
 
     void beginBatch();
-    void commitBatch();
     void dropBatch();
     void writeChange(DbfFile &changed);
+    bool inBatchSince() const;
     void checkActive() const;
     void setState(State state);
     DbfFile reloadForChange();
@@ -162,24 +167,32 @@ private:
     void setFieldText(Field &field, const QString &text);
 };
 
-// Posts and deletions on a dataset while a PostBatch lives change its rows in
-// memory only; commit() writes the table once (one rewrite, one sync), so that
-// a crash leaves the table either as it was or with every change of the batch.
-// A batch dropped without commit() undoes its changes. The dataset holds the
-// table for the batch: posts through other datasets meanwhile are lost.
+// Posts and deletions on the datasets of a PostBatch, while it lives, change
+// their rows in memory only; commit() writes each table they changed once,
+// those of several datasets as one save (DbfFile::saveTogether), so that a
+// crash leaves the tables all as they were or all with every change of the
+// batch. A pending edit when the batch begins is one of its changes. A batch
+// dropped without commit() gives every dataset back as it was when the batch
+// began, its pending edit included. A dataset holds its table from its first
+// change in the batch: posts through other datasets meanwhile are lost.
 class PostBatch {
 public:
-    explicit PostBatch(Dataset &dataset); // posts a pending edit first
+    explicit PostBatch(Dataset &dataset);
+    // Open, writable datasets of one folder, each over a file of its own.
+    explicit PostBatch(const QList<Dataset *> &datasets);
     ~PostBatch();
     PostBatch(const PostBatch &) = delete;
     PostBatch &operator=(const PostBatch &) = delete;
 
-    // Posts a pending edit, then writes the table; throws DbError and undoes
-    // the batch when the table cannot be written.
+    // Posts the pending edits, then writes the tables changed; throws
+    // DbError and drops the batch when an edit is refused or a table cannot
+    // be written, and then every file is as it was.
     void commit();
 
 private:
-    Dataset &m_dataset;
+    void drop();
+
+    QList<Dataset *> m_datasets;
 };
 
 } // namespace dbase

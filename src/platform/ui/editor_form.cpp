@@ -97,10 +97,16 @@ void EditorForm::done(int result)
 
 void EditorForm::formClose()
 {
+    // A kill leaves the form's tables all as they were or all as it left them.
+    QList<dbase::Dataset *> open;
     for (dbase::Dataset *dataset : std::as_const(m_datasets)) {
-        const auto state = dataset->state();
-        if (state == dbase::Dataset::State::Edit || state == dbase::Dataset::State::Insert)
-            dataset->post();
+        if (dataset->isActive() && !dataset->isReadOnly())
+            open.append(dataset);
+    }
+    {
+        dbase::PostBatch batch(open);
+        storeOnClose();
+        batch.commit();
     }
     for (dbase::Dataset *dataset : std::as_const(m_datasets))
         dataset->close();

@@ -23,9 +23,11 @@ class DbNavigator;
 // button is of the cancel kind). Its life cycle:
 // - set-up, once, when it is first shown (setUp());
 // - closing checks every guarded field first and stays open on the first
-//   fault; then posts the pending edits of its datasets and closes them. A
-//   save that fails is reported, then the user chooses: close without the
-//   changes ("&Oui") or stay to try again ("&Non").
+//   fault; then writes what the form stores as it closes (storeOnClose) and
+//   the pending edits of its datasets, every table they change as one save,
+//   and closes them. A save that fails changes no file and is reported, then
+//   the user chooses: close without the changes ("&Oui") or stay, the
+//   datasets as they were, to try again ("&Non").
 // Leaving a record runs the same field checks, so a value out of its range
 // can never be posted, whichever button or key asked for the move or close.
 class EditorForm : public ModalForm {
@@ -74,6 +76,10 @@ protected:
 
     // Record buttons that check the fields before every move.
     DbNavigator *addNavigator(dbase::Dataset *dataset, QWidget *parent);
+
+    // What the form writes into its open datasets as it closes, before they
+    // are saved together.
+    virtual void storeOnClose() {}
 
     void formClose() override;
     bool mayCloseUnsaved() override;

@@ -5,6 +5,7 @@
 #include "support/crash_child.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,8 @@ private slots:
     void alterAddsColumnKeepingRowsAndMemo();
     void batchOfPostsWritesTheTableOnce();
     void droppedBatchLeavesTheTableAsItWas();
+    void batchOverSeveralTablesIsOneSave_data();
+    void batchOverSeveralTablesIsOneSave();
     void killDuringBatchLeavesOldOrNewTable_data();
     void killDuringBatchLeavesOldOrNewTable();
     void openWhileAnotherProgramSavesFindsTheTable();
@@ -684,6 +687,86 @@ void TestDataset::droppedBatchLeavesTheTableAsItWas()
     QCOMPARE(table.fieldByName(QStringLiteral("ZS")).asString(), QStringLiteral("1"));
     table.last();
     QCOMPARE(table.fieldByName(QStringLiteral("ENT")).asString(), QStringLiteral("128"));
+}
+
+// A batch over several datasets writes the tables they changed as one save
+// (one journal), a pending edit made before it began included, and no other;
+// when a table cannot be written, no file changes and every dataset is back
+// as it was, its pending edit too, for the user to try again.
+void TestDataset::batchOverSeveralTablesIsOneSave_data()
+{
+    QTest::addColumn<bool>("refused"); // the second table's save
+    QTest::newRow("saved") << false;
+    QTest::newRow("second table refused") << true;
+}
+
+void TestDataset::batchOverSeveralTablesIsOneSave()
+{
+    QFETCH(bool, refused);
+    const QString numbered = writeNumberedTable(m_folder->path());
+    const QByteArray sampleBefore = readBytes(m_sample);
+    const QByteArray inputsBefore = readBytes(m_inputs);
+    const QByteArray numberedBefore = readBytes(numbered);
+    Table sample;
+    openSample(sample);
+    Table inputs;
+    inputs.setDatabaseName(m_folder->path());
+    inputs.setTableName(QStringLiteral("ENTREE.DBF"));
+    inputs.open();
+    Table untouched;
+    untouched.setDatabaseName(m_folder->path());
+    untouched.setTableName(QStringLiteral("NUMBERED.DBF"));
+    untouched.open();
+    sample.edit();
+    sample.fieldByName(QStringLiteral("NOM")).setAsString(QStringLiteral("en cours"));
+
+    QStringList steps;
+    DbfFile::setSaveObserver([&](const QString &path, DbfFile::SaveStep step) {
+        steps << QFileInfo(path).fileName() + u' ' + QString::number(int(step));
+        if (refused && path == m_inputs && step == DbfFile::SaveStep::TableStaged)
+            throw DbError(DbError::Kind::FileUnreadable, QStringLiteral("Écriture impossible : ENTREE.DBF"));
+    });
+    bool writtenBeforeCommit = true;
+    const QString failure = [&] {
+        try {
+            PostBatch batch({&sample, &inputs, &untouched});
+            inputs.moveTo(2);
+            inputs.edit();
+            inputs.fieldByName(QStringLiteral("FONCTION")).setAsString(QStringLiteral("RETARDEE"));
+            inputs.next();
+            writtenBeforeCommit = readBytes(m_inputs) != inputsBefore;
+            batch.commit();
+        } catch (const DbError &error) {
+            return error.message();
+        }
+        return QString();
+    }();
+    DbfFile::setSaveObserver({});
+
+    QVERIFY(!writtenBeforeCommit);
+    QCOMPARE(steps.count(QStringLiteral("SAUVEGARDE.JNL %1").arg(int(DbfFile::SaveStep::JournalWritten))), 1);
+    QVERIFY(steps.filter(QStringLiteral("NUMBERED")).isEmpty());
+    QCOMPARE(readBytes(numbered), numberedBefore);
+    if (!refused) {
+        QCOMPARE(failure, QString());
+        QCOMPARE(sample.state(), Dataset::State::Browse);
+        QCOMPARE(DbfFile::load(m_sample).text(0, 0), QStringLiteral("en cours"));
+        QCOMPARE(DbfFile::load(m_inputs).text(1, 1), QStringLiteral("RETARDEE"));
+        return;
+    }
+    QCOMPARE(failure, QStringLiteral("Écriture impossible : ENTREE.DBF"));
+    QCOMPARE(readBytes(m_sample), sampleBefore);
+    QCOMPARE(readBytes(m_inputs), inputsBefore);
+    QCOMPARE(sample.state(), Dataset::State::Edit);
+    QCOMPARE(sample.fieldByName(QStringLiteral("NOM")).asString(), QStringLiteral("en cours"));
+    QCOMPARE(inputs.state(), Dataset::State::Browse);
+    QCOMPARE(inputs.recNo(), 1);
+    inputs.moveTo(2);
+    QCOMPARE(inputs.fieldByName(QStringLiteral("FONCTION")).asString(), DbfFile::load(m_inputs).text(1, 1));
+
+    // Tried again, the pending edit is saved.
+    sample.post();
+    QCOMPARE(DbfFile::load(m_sample).text(0, 0), QStringLiteral("en cours"));
 }
 
 void TestDataset::killDuringBatchLeavesOldOrNewTable_data()
