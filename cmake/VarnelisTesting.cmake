@@ -25,25 +25,57 @@ if(VARNELIS_SANITIZE)
 else()
   set(VARNELIS_TEST_TIMEOUT 300)
 endif()
-# Each test function may take that long too (Qt's test library would stop
-# it after 300 s), whether CTest runs the program or not.
-add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp
-  ${CMAKE_BINARY_DIR}/tests/support/build_trees.cpp)
-target_include_directories(varnelis_test_program_defaults PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(varnelis_test_program_defaults PRIVATE Qt6::Core)
-target_compile_definitions(varnelis_test_program_defaults PRIVATE VARNELIS_TEST_TIMEOUT=${VARNELIS_TEST_TIMEOUT})
-
-function(varnelis_add_test name)
-  cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+# The compile settings every test program has, which the precompiled header
+# below is compiled with too.
+function(varnelis_test_compile_settings target)
   # A test's own code drives the program, whose libraries keep the build's
   # optimisation: unoptimised, it compiles in a third of the time. The
   # sanitizers slow unoptimised code most, so their tests keep it.
   if(NOT VARNELIS_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
-  target_link_libraries(${name} PRIVATE Qt6::Test varnelis_test_program_defaults ${ARG_LIBS} varnelis_test_support)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE Qt6::Test varnelis_test_support)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
+# Linked into every test program. Each test function may take as long as the
+# whole program (Qt's test library would stop it after 300 s), whether CTest
+# runs the program or not.
+add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp
+  ${CMAKE_BINARY_DIR}/tests/support/build_trees.cpp)
+set_target_properties(varnelis_test_program_defaults PROPERTIES AUTOMOC OFF)
+varnelis_test_compile_settings(varnelis_test_program_defaults)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp TARGET_DIRECTORY varnelis_test_program_defaults
+  PROPERTIES COMPILE_DEFINITIONS VARNELIS_TEST_TIMEOUT=${VARNELIS_TEST_TIMEOUT})
+# The Qt and standard headers that most tests read are compiled once, with
+# the small target above, and every test program reuses its precompiled
+# header (it is included ahead of each of their sources). A precompiled
+# header serves only a compile with its own options and macros: the target
+# has the tests' settings, and the macros of a test's further libraries (Qt's
+# print support) are ones these headers do not read. Clang leaves the
+# headers' times out of it, so that the compiler cache serves it, and the
+# tests over it, to another clone whose files are newer.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(varnelis_test_program_defaults PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endif()
+target_precompile_headers(varnelis_test_program_defaults PRIVATE
+  <algorithm> <functional> <memory> <optional> <vector>
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QObject> <QProcess> <QString> <QStringList>
+  <QTemporaryDir> <QTimer>
+  <QAbstractButton> <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialog> <QGroupBox>
+  <QLabel> <QLineEdit> <QPushButton> <QRadioButton> <QToolButton> <QWidget>
+  <QSignalSpy> <QTest>)
+
+function(varnelis_add_test name)
+  cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  varnelis_test_compile_settings(${name})
+  target_precompile_headers(${name} REUSE_FROM varnelis_test_program_defaults)
+  # The source of the classes moc reads in a test's headers is mostly empty:
+  # loading the header there would cost more than it saves.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${name} PRIVATE varnelis_test_program_defaults ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
   if(ARG_PARSER)
