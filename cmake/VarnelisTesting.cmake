@@ -1,8 +1,8 @@
-# varnelis_add_test(<name> [PARSER] SOURCES <files...> LIBS <targets...>)
+# varnelis_add_test(<name> [PARSER] [TIMEOUT <seconds>] SOURCES <files...> LIBS <targets...>)
 # Builds one Qt Test executable and registers it with CTest. A test program
 # runs as well on its own as under CTest: it picks Qt's offscreen platform
 # unless QT_QPA_PLATFORM names another, gives each test function the limit
-# of the whole run (VARNELIS_TEST_TIMEOUT), knows the source and build trees
+# of the whole run (TIMEOUT, below), knows the source and build trees
 # through support/build_trees.h, and may use the shared helpers of
 # tests/support. PARSER marks a test of the code that reads outside input
 # (dBase tables, frames, replies, whole reads): label "parser" and target
@@ -18,13 +18,27 @@ get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
 list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
 set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
 add_custom_target(parser_tests)
-# The limit of a test's run: the sanitizers make a test two to three times
-# slower, a busy machine more. A test registered apart takes the same.
+# The limit of a test's run, in seconds: a few times what the test needs on
+# two cores of a busy machine (HACKING.md, CI), so that a machine held to a
+# third of its time does not fail it, and a test that hangs is stopped within
+# minutes. A test that needs longer says so where it is declared (TIMEOUT).
+# The sanitizers make a test two to three times slower: their build gives
+# each test VARNELIS_TEST_TIME_FACTOR times its limit. Each test function may
+# take its program's whole limit, where Qt's test library would stop one
+# after 300 s: CTest gives the program its own, a program run by hand takes
+# the default.
+set(VARNELIS_TEST_TIMEOUT 120)
 if(VARNELIS_SANITIZE)
-  set(VARNELIS_TEST_TIMEOUT 900)
+  set(VARNELIS_TEST_TIME_FACTOR 2)
 else()
-  set(VARNELIS_TEST_TIMEOUT 300)
+  set(VARNELIS_TEST_TIME_FACTOR 1)
 endif()
+# Gives test <test> the limit of <seconds> in a build without sanitizers.
+function(varnelis_test_time_limit test seconds)
+  math(EXPR limit "${seconds} * ${VARNELIS_TEST_TIME_FACTOR}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${limit}
+    ENVIRONMENT_MODIFICATION "QTEST_FUNCTION_TIMEOUT=set:${limit}000")
+endfunction()
 # The compile settings every test program has, which the precompiled header
 # below is compiled with too.
 function(varnelis_test_compile_settings target)
@@ -38,15 +52,14 @@ function(varnelis_test_compile_settings target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
-# Linked into every test program. Each test function may take as long as the
-# whole program (Qt's test library would stop it after 300 s), whether CTest
-# runs the program or not.
+# Linked into every test program: the default limit of a program run by hand.
 add_library(varnelis_test_program_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp
   ${CMAKE_BINARY_DIR}/tests/support/build_trees.cpp)
 set_target_properties(varnelis_test_program_defaults PROPERTIES AUTOMOC OFF)
 varnelis_test_compile_settings(varnelis_test_program_defaults)
+math(EXPR default_limit "${VARNELIS_TEST_TIMEOUT} * ${VARNELIS_TEST_TIME_FACTOR}")
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/support/test_program_defaults.cpp TARGET_DIRECTORY varnelis_test_program_defaults
-  PROPERTIES COMPILE_DEFINITIONS VARNELIS_TEST_TIMEOUT=${VARNELIS_TEST_TIMEOUT})
+  PROPERTIES COMPILE_DEFINITIONS VARNELIS_TEST_TIMEOUT=${default_limit})
 # The Qt and standard headers that most tests read are compiled once, with
 # the small target above, and every test program reuses its precompiled
 # header (it is included ahead of each of their sources). A precompiled
@@ -67,7 +80,7 @@ target_precompile_headers(varnelis_test_program_defaults PRIVATE
   <QSignalSpy> <QTest>)
 
 function(varnelis_add_test name)
-  cmake_parse_arguments(ARG "PARSER" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PARSER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   varnelis_test_compile_settings(${name})
   target_precompile_headers(${name} REUSE_FROM varnelis_test_program_defaults)
@@ -77,7 +90,10 @@ function(varnelis_add_test name)
     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_link_libraries(${name} PRIVATE varnelis_test_program_defaults ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${VARNELIS_TEST_TIMEOUT})
+  endif()
+  varnelis_test_time_limit(${name} ${ARG_TIMEOUT})
   if(ARG_PARSER)
     set_tests_properties(${name} PROPERTIES LABELS parser)
     add_dependencies(parser_tests ${name})
@@ -164,14 +180,18 @@ function(varnelis_add_fuzz_target name)
     # the seeds stay as they are.
     set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
     file(MAKE_DIRECTORY ${found})
+    # An input runs in milliseconds: one that takes a minute hangs, and
+    # libFuzzer reports it and keeps it (timeout-<hash> in the build folder)
+    # before CTest's limit, which leaves the run two minutes beyond its time.
     add_test(NAME ${name}_fuzz COMMAND ${program} ${found} ${corpus}
-      -max_total_time=${VARNELIS_FUZZ_SECONDS} -print_final_stats=1)
-    set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT 600
+      -max_total_time=${VARNELIS_FUZZ_SECONDS} -timeout=60 -print_final_stats=1)
+    math(EXPR fuzz_limit "${VARNELIS_FUZZ_SECONDS} + 120")
+    set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT ${fuzz_limit}
       ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
     # An empty folder first: the seeds are run, nothing is written.
     set(replayed ${CMAKE_CURRENT_BINARY_DIR}/${name}_replayed)
     file(MAKE_DIRECTORY ${replayed})
-    add_test(NAME ${name}_corpus COMMAND ${program} -runs=0 ${replayed} ${corpus})
+    add_test(NAME ${name}_corpus COMMAND ${program} -runs=0 -timeout=60 ${replayed} ${corpus})
   else()
     set(program ${name}_corpus)
     add_executable(${program} ${own_sources})
@@ -181,5 +201,6 @@ function(varnelis_add_fuzz_target name)
   target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${program} PRIVATE Qt6::Core ${libraries} ${ARG_LIBS})
   add_dependencies(parser_tests ${program})
-  set_tests_properties(${name}_corpus PROPERTIES TIMEOUT ${VARNELIS_TEST_TIMEOUT} LABELS parser)
+  set_tests_properties(${name}_corpus PROPERTIES LABELS parser)
+  varnelis_test_time_limit(${name}_corpus ${VARNELIS_TEST_TIMEOUT})
 endfunction()
