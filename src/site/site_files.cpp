@@ -22,9 +22,6 @@ namespace {
 
 constexpr qint64 LargestSiteCounter = 99999999;
 
-const QFile::Permissions OwnerFile = QFile::ReadOwner | QFile::WriteOwner;
-const QFile::Permissions OwnerFolder = OwnerFile | QFile::ExeOwner;
-
 // The path an entry of dir named name has or would have: an existing entry
 // keeps its own spelling, a new one gets the catalogued name.
 QString targetPath(const QString &dir, const QString &name)
@@ -109,18 +106,36 @@ QString findNoCase(const QString &dir, const QString &name)
 
 void restrictToOwner(const QString &path)
 {
-    const bool isFolder = QFileInfo(path).isDir();
-    if (!QFile::setPermissions(path, isFolder ? OwnerFolder : OwnerFile))
-        throw SiteFileError(QStringLiteral("Impossible de protéger %1.").arg(path));
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    const mode_t mode = ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) ? 0700 : 0600;
+    if (::chmod(name.constData(), mode) == 0)
+        return;
+    const int error = errno;
+    // The owner may change the mode of their file: a refusal then comes from
+    // a file system that keeps no modes (FAT).
+    const QString cause = error == EPERM && info.st_uid == ::geteuid()
+                              ? QStringLiteral("le système de fichiers n'accepte pas de droits d'accès")
+                              : dbase::FileFailure(path, error, true);
+    throw SiteFileError(
+        QStringLiteral("Impossible de protéger %1 : %2.").arg(QDir::toNativeSeparators(path), cause));
 }
 
 void makePrivateFolder(const QString &folder)
 {
     if (QFileInfo::exists(folder))
         throw SiteFileError(QStringLiteral("Le dossier %1 existe déjà.").arg(folder));
-    if (!QDir().mkdir(folder))
-        throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1.").arg(folder));
-    restrictToOwner(folder);
+    if (!QDir().mkdir(folder)) {
+        const int error = errno;
+        throw SiteFileError(
+            QStringLiteral("Impossible de créer le dossier %1 : %2.").arg(folder, dbase::FileFailure(folder, error, true)));
+    }
+    try {
+        restrictToOwner(folder);
+    } catch (const SiteFileError &) {
+        QDir().rmdir(folder);
+        throw;
+    }
 }
 
 StepObserver &stepObserver()
@@ -320,10 +335,9 @@ bool deleteFolderFiles(const QString &folder, const QStringList &names)
 {
     QStringList failures;
     for (const QString &name : names) {
-        const QString path = findNoCase(folder, name);
-        const QFileInfo entry(path);
+        const QString path = dbase::PathInFolder(folder, name);
         // A folder at a file's name is not one the program made.
-        if (path.isEmpty() || (entry.isDir() && !entry.isSymLink()))
+        if (!entryExists(path) || isFolder(path))
             continue;
         try {
             removeEntry(path);

@@ -89,8 +89,9 @@ QString nextFreeSiteCode(qint64 counter, const std::function<bool(const QString 
 // removed and SiteFileError thrown.
 void createFolderFrom(const QStringList &fromDirs, const QString &folder, const QStringList &names);
 
-// Deletes names from folder (missing ones skipped) and then the folder when it
-// is left empty; false when other entries keep it. SiteFileError naming every
+// Deletes the entries of exactly these names from folder (missing ones and
+// folders skipped) and then the folder when it is left empty; false when
+// other entries keep it. SiteFileError naming every
 // file that could not be deleted, once the others are.
 bool deleteFolderFiles(const QString &folder, const QStringList &names);
 

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 using SiteFiles::SiteFileError;
 
 namespace {
@@ -60,9 +62,13 @@ const QString StagedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("new
 const QString ReplacedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("old");
 const QString DeletedSuffix = QString(dbase::TemporaryMark) + QStringLiteral("deleted");
 const QStringList SetAsideSuffixes{StagingSuffix, StagedSuffix, ReplacedSuffix, DeletedSuffix};
-// The row a staged site folder is to get, held in the folder until stored.
-const QString PendingRowTable = QStringLiteral("PENDING.DBF");
-const QString PendingRowMemo = QStringLiteral("PENDING.DBT");
+// The row a staged site folder is to get, held in the folder until stored,
+// under the program's mark: a file of any other name is the installer's (an
+// older release's PENDING.DBF included, which nothing of the program's names).
+const QString PendingRowTable = QString(QStringLiteral("PENDING")) + dbase::TemporaryMark + QStringLiteral("row.DBF");
+const QString PendingRowMemo = QString(QStringLiteral("PENDING")) + dbase::TemporaryMark + QStringLiteral("row.DBT");
+// Beside a folder set aside, the record of the site files it is to lose.
+const QString RemovalRecordSuffix = QStringLiteral("-journal");
 // The row a site has before an import over it, staged under this name.
 const QString FormerRowTable = QStringLiteral("FORMER.DBF");
 
@@ -87,6 +93,39 @@ QStringList codesWithSuffix(const QString &sitesDir, const QString &suffix)
 bool entryExists(const QString &path)
 {
     return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// A folder itself, not a link to one.
+bool isFolder(const QString &path)
+{
+    return QFileInfo(path).isDir() && !QFileInfo(path).isSymLink();
+}
+
+QString removalRecordOf(const QString &setAside)
+{
+    return setAside + RemovalRecordSuffix;
+}
+
+// The site's files in a folder set aside, by the exact names recorded beside
+// it before the first of them went, so that a removal cut short is finished
+// by those names alone and never takes an installer's file of a like name
+// (entree.dbf beside ENTREE.DBF) once the site's own is gone. A folder
+// without a record has lost none of them yet: they are found and recorded
+// first, each catalogued name looked up without regard to case, its
+// catalogued spelling first, as the site's tables are.
+QStringList recordedSiteFiles(const QString &setAside)
+{
+    const QString record = removalRecordOf(setAside);
+    if (const std::optional<QStringList> names = dbase::SaveJournal::recordedRemoval(record))
+        return *names;
+    QStringList names;
+    for (const QString &name : SiteFileNames()) {
+        const QString found = SiteFiles::findNoCase(setAside, name);
+        if (!found.isEmpty() && !isFolder(found))
+            names << QFileInfo(found).fileName();
+    }
+    dbase::SaveJournal::recordRemoval(record, names);
+    return names;
 }
 
 void openTable(dbase::Table &table, const QString &folder, const QString &fileName)
@@ -160,21 +199,51 @@ void postSiteRow(dbase::Table &table, const SiteRecord &record, const QString &c
     table.post();
 }
 
-// Removes the site's files from a folder set aside, with what a save or an
-// import staged beside them (a save cut short there needs no undoing,
-// whatever its journal holds); a link in the folder's place goes as a link,
-// as what it points at is not the program's to delete. True once nothing is
-// left of the folder.
+// Removes the site's files from a folder set aside by their recorded names,
+// with what a save or an import staged beside them (a save cut short there
+// needs no undoing, whatever its journal holds); a link in the folder's
+// place goes as a link, as what it points at is not the program's to
+// delete. True once nothing is left of the folder. The record stays until
+// the folder has left its set-aside name (dropRemovalRecord).
 bool RemoveProgramFiles(const QString &setAside)
 {
     if (QFileInfo(setAside).isSymLink()) {
         SiteFiles::removeEntry(setAside);
         return true;
     }
+    const QStringList siteFiles = recordedSiteFiles(setAside);
     dbase::SaveJournal::discardInterrupted(setAside, SiteFileNames());
-    SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowTable));
-    SiteFiles::removeEntry(QDir(setAside).filePath(PendingRowMemo));
-    return SiteFiles::deleteFolderFiles(setAside, SiteFileNames());
+    SiteFiles::removeEntry(dbase::PathInFolder(setAside, PendingRowTable));
+    SiteFiles::removeEntry(dbase::PathInFolder(setAside, PendingRowMemo));
+    return SiteFiles::deleteFolderFiles(setAside, siteFiles);
+}
+
+void dropRemovalRecord(const QString &setAside)
+{
+    SiteFiles::removeEntry(removalRecordOf(setAside));
+}
+
+// Runs an operation on a site that undoes what it did when it fails: its
+// failure then names the site and says that nothing was changed, before the
+// cause; one whose undoing failed too names the files not put back instead.
+template <typename Work>
+auto refusedWhole(const QString &refusal, Work work)
+{
+    try {
+        return work();
+    } catch (const dbase::SaveJournal::NotUndone &error) {
+        throw SiteFileError(QStringLiteral("%1 : %2").arg(refusal, error.message()));
+    } catch (const UserError &error) {
+        throw SiteFileError(QStringLiteral("%1, rien n'a été modifié : %2").arg(refusal, error.message()));
+    }
+}
+
+// A site as the site list shows it.
+QString siteLabel(const QString &name, const QString &code = {})
+{
+    if (name.isEmpty())
+        return code;
+    return code.isEmpty() ? QStringLiteral("« %1 »").arg(name) : QStringLiteral("« %1 » (%2)").arg(name, code);
 }
 
 } // namespace
@@ -385,8 +454,8 @@ QString SiteStore::stageFiles(const QString &code, const QStringList &fromDirs, 
 
 void SiteStore::storePendingRow(const QString &code)
 {
-    QString pendingPath;
-    const dbase::DbfFile pending = dbase::DbfFile::loadFromFolder(siteFolder(code), PendingRowTable, pendingPath);
+    const QString pendingPath = dbase::PathInFolder(siteFolder(code), PendingRowTable);
+    const dbase::DbfFile pending = dbase::DbfFile::load(pendingPath);
     if (pending.recordCount() == 0)
         throw SiteFileError(QStringLiteral("La fiche du site %1 attendue dans %2 est vide.")
                                 .arg(code, QDir::toNativeSeparators(pendingPath)));
@@ -423,9 +492,9 @@ void SiteStore::storePendingRow(const QString &code)
 void SiteStore::forgetPendingRow(const QString &code)
 {
     const QString folder = siteFolder(code);
-    QFile::remove(QDir(folder).filePath(PendingRowTable));
+    QFile::remove(dbase::PathInFolder(folder, PendingRowTable));
     SiteFiles::reachStep(folder);
-    QFile::remove(QDir(folder).filePath(PendingRowMemo));
+    QFile::remove(dbase::PathInFolder(folder, PendingRowMemo));
     SiteFiles::reachStep(folder);
 }
 
@@ -487,13 +556,13 @@ void SiteStore::finishInterruptedImports()
             // An import over the site cut short before its journal went is
             // undone first, the row it was to store with it.
             finishInterruptedSaves(entry);
-            if (QFileInfo::exists(folder.filePath(PendingRowTable))) {
+            if (QFileInfo(dbase::PathInFolder(folder.path(), PendingRowTable)).isFile()) {
                 storePendingRow(entry);
                 forgetPendingRow(entry);
             }
             // The row's table goes first: its memo file alone is what a crash
             // between the two removals left.
-            QFile::remove(folder.filePath(PendingRowMemo));
+            QFile::remove(dbase::PathInFolder(folder.path(), PendingRowMemo));
         } catch (const UserError &error) {
             failures << error.message();
         }
@@ -506,13 +575,37 @@ void SiteStore::finishInterruptedImports()
                             .arg(QDir::toNativeSeparators(siteFolder(code) + ReplacedSuffix), error.message());
         }
     }
+    // A record whose folder is gone (a kill as its work ended) names nothing
+    // left to remove; one being written when a kill came is no record yet.
+    for (const QString &suffix : {DeletedSuffix, ReplacedSuffix}) {
+        const QStringList entries =
+            QDir(m_sitesDir).entryList({QStringLiteral("*") + suffix + RemovalRecordSuffix + u'*'},
+                                       QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+        for (const QString &entry : entries) {
+            const QString code = entry.left(entry.indexOf(suffix));
+            if (!SiteFiles::isSiteCode(code))
+                continue;
+            const QString setAside = siteFolder(code) + suffix;
+            const QString record = QFileInfo(removalRecordOf(setAside)).fileName();
+            const bool orphan = entry == record && !entryExists(setAside);
+            if (!orphan && !dbase::IsStagingNameOf(entry, record))
+                continue;
+            try {
+                SiteFiles::removeEntry(dbase::PathInFolder(m_sitesDir, entry));
+            } catch (const UserError &error) {
+                failures << error.message();
+            }
+        }
+    }
     if (!failures.isEmpty())
         throw SiteFileError(failures.join(u'\n'));
 }
 
 QString SiteStore::createSite(const SiteRecord &record)
 {
-    return registerNewSite(templateDir(), record);
+    return refusedWhole(
+        QStringLiteral("Le site %1 n'est pas créé").arg(siteLabel(record.value(QStringLiteral("NOM")))),
+        [&] { return registerNewSite(templateDir(), record); });
 }
 
 void SiteStore::updateSite(const QString &code, const SiteRecord &record)
@@ -530,15 +623,23 @@ void SiteStore::deleteSite(const QString &code)
     // so that a deletion cut short is finished by the next start-up rather
     // than leaving a folder that no row names, pass phrase and all.
     const bool hasFolder = entryExists(folder);
-    if (hasFolder)
-        SiteFiles::renameEntry(folder, folder + DeletedSuffix);
+    QString name;
     try {
-        deleteSiteRow(code);
-    } catch (...) {
-        if (hasFolder)
-            SiteFiles::renameEntry(folder + DeletedSuffix, folder);
-        throw;
+        name = siteRecord(code).value(QStringLiteral("NOM"));
+    } catch (const UserError &) {
+        // A folder that no row names is deleted all the same.
     }
+    refusedWhole(QStringLiteral("Le site %1 n'est pas supprimé").arg(siteLabel(name, code)), [&] {
+        if (hasFolder)
+            SiteFiles::renameEntry(folder, folder + DeletedSuffix);
+        try {
+            deleteSiteRow(code);
+        } catch (...) {
+            if (hasFolder)
+                SiteFiles::renameEntry(folder + DeletedSuffix, folder);
+            throw;
+        }
+    });
     if (hasFolder)
         removeDeletedFolder(code);
 }
@@ -558,10 +659,13 @@ void SiteStore::removeDeletedFolder(const QString &code)
     // Files of the installer's own stay where they were, in the site's folder;
     // when a folder has been put back there meanwhile, the installer is told
     // where they are.
-    if (RemoveProgramFiles(deleted))
+    if (RemoveProgramFiles(deleted)) {
+        dropRemovalRecord(deleted);
         return;
+    }
     if (!entryExists(folder)) {
         SiteFiles::renameEntry(deleted, folder);
+        dropRemovalRecord(deleted);
         return;
     }
     const QStringList kept =
@@ -575,11 +679,15 @@ void SiteStore::settleReplacedFolder(const QString &code)
 {
     const QString folder = siteFolder(code);
     const QString replaced = folder + ReplacedSuffix;
-    if (!entryExists(replaced))
+    if (!entryExists(replaced)) {
+        dropRemovalRecord(replaced);
         return;
+    }
     // The site's files of before the import go.
-    if (RemoveProgramFiles(replaced))
+    if (RemoveProgramFiles(replaced)) {
+        dropRemovalRecord(replaced);
         return;
+    }
     // That import copied the installer's entries into the new folder, but
     // not always all of them nor as they were: the originals whose names the
     // site lacks go back into it as they are, by renames. An entry whose
@@ -587,11 +695,26 @@ void SiteStore::settleReplacedFolder(const QString &code)
     SiteFiles::moveAbsentEntries(replaced, folder);
     if (QDir().rmdir(replaced)) {
         SiteFiles::reachStep(replaced);
+        dropRemovalRecord(replaced);
         return;
     }
-    const QStringList kept =
-        QDir(replaced).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    throw SiteFileError(QStringLiteral("le site a déjà des entrées de ces noms : %1.").arg(kept.join(QStringLiteral(", "))));
+    // A folder the program cannot list keeps what it holds: it is told as
+    // such, not as an entry the site already has.
+    QStringList kept;
+    QStringList unreadable;
+    for (const QString &name : QDir(replaced).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                            QDir::System,
+                                                        QDir::Name)) {
+        const QString path = dbase::PathInFolder(replaced, name);
+        const bool listed = !isFolder(path) || ::access(QFile::encodeName(path).constData(), R_OK | X_OK) == 0;
+        (listed ? kept : unreadable) << name;
+    }
+    QStringList told;
+    if (!kept.isEmpty())
+        told << QStringLiteral("le site a déjà des entrées de ces noms : %1").arg(kept.join(QStringLiteral(", ")));
+    if (!unreadable.isEmpty())
+        told << QStringLiteral("ces dossiers ne peuvent pas être lus : %1").arg(unreadable.join(QStringLiteral(", ")));
+    throw SiteFileError(told.join(QStringLiteral(" ; ")) + u'.');
 }
 
 QString SiteStore::unreadableMemos() const
@@ -657,43 +780,55 @@ SiteFiles::BackupPaths SiteStore::backupPaths(const QString &tableFile) const
 void SiteStore::exportSite(const QString &code, const QString &tableFile)
 {
     const QString folder = siteFolder(code);
-    const SiteFiles::BackupPaths backup = backupPaths(tableFile);
-    const QStringList missing = SiteFiles::missingFiles(folder, SiteFileNames());
-    if (!missing.isEmpty())
-        throw SiteFileError(QStringLiteral("Le site ne peut pas être exporté : il lui manque %1.")
-                                .arg(missing.join(QStringLiteral(", "))));
-
-    if (!QFileInfo::exists(backup.folder)) {
-        if (!QDir().mkpath(backup.folder))
-            throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1 : %2.")
-                                    .arg(backup.folder, dbase::FileFailure(backup.folder, errno, true)));
-        SiteFiles::restrictToOwner(backup.folder);
-    }
-    // Where the backup's files are to go, a folder at one of their names or
-    // a protected folder stops the export before the older backup is touched.
+    const SiteRecord record = siteRecord(code);
+    SiteFiles::BackupPaths backup;
     QStringList copies;
-    for (const QString &name : SiteFileNames()) {
-        const QString existing = SiteFiles::findNoCase(backup.folder, name);
-        copies << (existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing);
-    }
-    for (const QString &target : QStringList{backup.table, backup.memo} + copies)
-        SiteFiles::checkReplaceable(target);
-    // The row's table is made apart, so that a failure to make it leaves an
-    // older backup as it was.
     QTemporaryDir made;
-    if (!made.isValid())
-        throw SiteFileError(QStringLiteral("Impossible d'exporter le site vers %1.").arg(tableFile));
     const QString madeTable = made.filePath(BackupTableTemplate);
     const QString madeMemo = made.filePath(BackupMemoTemplate);
-    const SiteRecord record = siteRecord(code);
-    // A text that a dBase IV SITE.DBT holds may contain 0x1A, which ends a
-    // memo of the backup's dBase III memo file: the site is named as the
-    // site list shows it, the memo as its page in the site's record.
-    if (record.value(QStringLiteral("MEMO")).contains(QChar(0x1A)))
-        throw SiteFileError(QStringLiteral("Le mémo du site « %1 » (%2) contient le caractère 0x1A, qu'une "
-                                           "sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")
-                                .arg(record.value(QStringLiteral("NOM")), code));
-    writeRecordTable(madeTable, madeMemo, record);
+    // Folders this export makes, the deepest first: a refusal removes them.
+    QStringList madeFolders;
+    try {
+        backup = backupPaths(tableFile);
+        const QStringList missing = SiteFiles::missingFiles(folder, SiteFileNames());
+        if (!missing.isEmpty())
+            throw SiteFileError(QStringLiteral("il lui manque %1.").arg(missing.join(QStringLiteral(", "))));
+        // A text that a dBase IV SITE.DBT holds may contain 0x1A, which ends
+        // a memo of the backup's dBase III memo file; the memo is named as
+        // its page in the site's record.
+        if (record.value(QStringLiteral("MEMO")).contains(QChar(0x1A)))
+            throw SiteFileError(
+                QStringLiteral("le mémo contient le caractère 0x1A, qu'une sauvegarde ne peut pas enregistrer."));
+        // The row's table is made apart, so that a failure to make it leaves
+        // an older backup as it was.
+        if (!made.isValid())
+            throw SiteFileError(QStringLiteral("Impossible de créer un dossier temporaire : %1.").arg(made.errorString()));
+        writeRecordTable(madeTable, madeMemo, record);
+
+        for (QString dir = backup.folder; !entryExists(dir); dir = QFileInfo(dir).path())
+            madeFolders << dir;
+        if (!madeFolders.isEmpty()) {
+            if (!QDir().mkpath(backup.folder))
+                throw SiteFileError(QStringLiteral("Impossible de créer le dossier %1 : %2.")
+                                        .arg(backup.folder, dbase::FileFailure(backup.folder, errno, true)));
+            SiteFiles::restrictToOwner(backup.folder);
+        }
+        // Where the backup's files are to go, a folder at one of their names
+        // or a protected folder stops the export before the older backup is
+        // touched.
+        for (const QString &name : SiteFileNames()) {
+            const QString existing = SiteFiles::findNoCase(backup.folder, name);
+            copies << (existing.isEmpty() ? QDir(backup.folder).filePath(name) : existing);
+        }
+        for (const QString &target : QStringList{backup.table, backup.memo} + copies)
+            SiteFiles::checkReplaceable(target);
+    } catch (const UserError &error) {
+        for (const QString &dir : std::as_const(madeFolders))
+            QDir().rmdir(dir);
+        // The site is named as the site list shows it.
+        throw SiteFileError(QStringLiteral("Le site « %1 » (%2) n'est pas exporté, rien n'a été modifié : %3")
+                                .arg(record.value(QStringLiteral("NOM")), code, error.message()));
+    }
 
     // The backup is written in place, with no name of its own beside it:
     // its table goes first and comes back last, so that until the export is
@@ -739,15 +874,23 @@ SiteRecord SiteStore::readBackup(const QString &tableFile) const
 QString SiteStore::importAsNewSite(const QString &tableFile)
 {
     const SiteRecord record = readBackup(tableFile);
-    return registerNewSite(backupPaths(tableFile).folder, record);
+    return refusedWhole(
+        QStringLiteral("Le site %1 n'est pas importé").arg(siteLabel(record.value(QStringLiteral("NOM")))),
+        [&] { return registerNewSite(backupPaths(tableFile).folder, record); });
 }
 
 void SiteStore::importOverSite(const QString &tableFile, const QString &code)
 {
-    const QString folder = siteFolder(code);
     // A code outside the site index is refused before anything is made.
-    siteRecord(code);
+    const QString name = siteRecord(code).value(QStringLiteral("NOM"));
     const SiteRecord record = readBackup(tableFile);
+    refusedWhole(QStringLiteral("Le site %1 n'est pas importé").arg(siteLabel(name, code)),
+                 [&] { replaceSite(code, tableFile, record); });
+}
+
+void SiteStore::replaceSite(const QString &code, const QString &tableFile, const SiteRecord &record)
+{
+    const QString folder = siteFolder(code);
     const QString backupFolder = backupPaths(tableFile).folder;
     if (!entryExists(folder)) {
         placeNewFolder(code, backupFolder, record);

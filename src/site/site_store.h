@@ -69,9 +69,12 @@ public:
     // Deletes the site's row, then its 32 files and what a save or an import
     // staged in its folder (whatever a save's journal holds), and the folder
     // when nothing else is left in it. Entries are removed themselves, links
-    // included, never what they point at. The folder is set aside first: a
-    // deletion cut short is finished at the next start-up. SiteFileError
-    // naming the files that could not be removed, once the others are.
+    // included, never what they point at. The folder is set aside first, and
+    // the exact names of the site's files are recorded beside it before the
+    // first goes: a deletion cut short is finished at the next start-up by
+    // those names alone. SiteFileError naming the site and that nothing was
+    // changed when the row cannot go; naming the files that could not be
+    // removed, once the others are.
     void deleteSite(const QString &code);
 
     // SITE.DBF of 67 columns gains GSM, "N" on every row.
@@ -149,6 +152,8 @@ private:
     // the sites, put in place, and then its row stored.
     void placeNewFolder(const QString &code, const QString &fromDir, const SiteRecord &record);
     void deleteSiteRow(const QString &code);
+    // The import over a site, its backup read.
+    void replaceSite(const QString &code, const QString &tableFile, const SiteRecord &record);
     // A site folder an older release's import set aside, once the site
     // folder is in place: the site's former files go, the installer's
     // entries whose names the site lacks go back into it by renames, and the

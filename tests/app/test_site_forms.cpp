@@ -787,8 +787,9 @@ private slots:
             MessageRecorder messages;
             ui::RunCommand([&] { ExportOpenSite(backup); });
             QCOMPARE(messages.texts(),
-                     QStringList{QStringLiteral("Le mémo du site « Mairie » (00000004) contient le caractère 0x1A, "
-                                                "qu'une sauvegarde ne peut pas enregistrer : le site n'est pas exporté.")});
+                     QStringList{QStringLiteral("Le site « Mairie » (00000004) n'est pas exporté, rien n'a été modifié : "
+                                                "le mémo contient le caractère 0x1A, qu'une sauvegarde ne peut pas "
+                                                "enregistrer.")});
         }
         QVERIFY(!QFileInfo::exists(backup));
         m_window->Menu_Site_FermerClick();

@@ -337,9 +337,7 @@ protected:
             }
             for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                                          QDir::System)) {
-                QVERIFY2(!entry.contains(QStringLiteral(".~varnelis-")) && !entry.startsWith(QStringLiteral("PENDING.")) &&
-                             entry != u"SAUVEGARDE.JNL",
-                         qPrintable(entry));
+                QVERIFY2(!entry.contains(QStringLiteral(".~varnelis-")), qPrintable(entry));
             }
         }
     }
@@ -350,8 +348,11 @@ protected:
     // wholly new, row and files alike, and every entry of the installer's
     // in the site folder is as it was. `older`: a backup lacking the later
     // tables; `memoWith0x1A`: the site's memo, in a dBase IV SITE.DBT, holds
-    // a 0x1A, which a site put back keeps.
-    void checkImportKilledAtEachStep(bool over, bool older, bool memoWith0x1A = false)
+    // a 0x1A, which a site put back keeps; `linkedTable`: the installer has
+    // a name of their own for SECTEUR.DBF (a hard link, SECTEUR.BAK), and
+    // writes into it before the start once the import has put a new
+    // SECTEUR.DBF in place: their bytes never reach the site, nor stop it.
+    void checkImportKilledAtEachStep(bool over, bool older, bool memoWith0x1A = false, bool linkedTable = false)
     {
         setSiteCounter(m_sites, 4);
         const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
@@ -363,6 +364,10 @@ protected:
         if (older)
             removeLaterTables(backupFolder);
         addInstallersEntries(QDir(m_sites).filePath(code));
+        const QString table = QDir(m_sites).filePath(code + QStringLiteral("/SECTEUR.DBF"));
+        const QString theirs = QDir(m_sites).filePath(code + QStringLiteral("/SECTEUR.BAK"));
+        if (linkedTable)
+            QCOMPARE(::link(QFile::encodeName(table).constData(), QFile::encodeName(theirs).constData()), 0);
         const QMap<QString, QString> installers = installersEntries(QDir(m_sites).filePath(code));
         const QMap<QString, QByteArray> oldFiles = folderBytes(QDir(m_sites).filePath(code));
         const QMap<QString, QByteArray> newFiles =
@@ -387,25 +392,42 @@ protected:
                     store().importAsNewSite(backup);
             });
             QVERIFY(end != ChildEnd::Failed);
-            store().finishInterruptedImports();
+            const QString where = QStringLiteral("killed at step %1").arg(killedAt);
+            QMap<QString, QString> installersNow = installers;
+            QMap<QString, QByteArray> oldFilesNow = oldFiles;
+            QMap<QString, QByteArray> newFilesNow = newFiles;
+            const auto inode = [](const QString &path) {
+                struct stat info {};
+                return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+            };
+            if (linkedTable && over && inode(table) != inode(theirs)) {
+                QFile file(theirs);
+                QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+                QVERIFY(file.write("changed by the installer") > 0);
+                file.close();
+                installersNow.insert(QStringLiteral("SECTEUR.BAK"), entryState(theirs));
+                oldFilesNow.insert(QStringLiteral("SECTEUR.BAK"), readFile(theirs));
+                newFilesNow.insert(QStringLiteral("SECTEUR.BAK"), readFile(theirs));
+            }
+            QVERIFY2(failureOf([&] { store().finishInterruptedImports(); }).isEmpty(), qPrintable(where));
             checkSitesFolderIsWhole();
 
-            const QString where = QStringLiteral("killed at step %1").arg(killedAt);
             const QString target = over ? code : QStringLiteral("00000006");
             const bool imported = QFileInfo::exists(QDir(m_sites).filePath(target)) &&
                                   store().siteRecord(target).value(QStringLiteral("VILLE")).isEmpty();
             if (imported) {
-                QVERIFY2(folderBytes(QDir(m_sites).filePath(target)) == newFiles, qPrintable(where));
+                QVERIFY2(folderBytes(QDir(m_sites).filePath(target)) == (over ? newFilesNow : newFiles),
+                         qPrintable(where));
                 QCOMPARE(store().siteRecord(target).value(QStringLiteral("MEMO")), MultiLineMemo);
             }
             if (over && !imported) {
-                QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFiles, qPrintable(where));
+                QVERIFY2(folderBytes(QDir(m_sites).filePath(code)) == oldFilesNow, qPrintable(where));
                 QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
                 QCOMPARE(store().siteRecord(code).value(QStringLiteral("MEMO")), QString::fromLatin1(oldMemo));
             }
             if (memoWith0x1A)
                 QCOMPARE(readFile(QDir(m_sites).filePath(QStringLiteral("SITE.DBF"))).at(0), char(0x8B));
-            QVERIFY2(installersEntries(QDir(m_sites).filePath(code)) == installers, qPrintable(where));
+            QVERIFY2(installersEntries(QDir(m_sites).filePath(code)) == installersNow, qPrintable(where));
             if (!over) {
                 QCOMPARE(store().sites().size(), imported ? 2 : 1);
                 QCOMPARE(siteCounter(m_sites), imported ? 6 : 5);

@@ -1,4 +1,5 @@
 #include "site/site_store.h"
+#include "support/dbase4_memo.h"
 #include "support/file_helpers.h"
 #include "support/read_only_folder.h"
 #include "tools/site_template.h"
@@ -111,9 +112,39 @@ private slots:
             message = FailureInReadOnlyFolder(path(protectedFolder), [&] { store().exportSite(m_code, m_backup); });
         }
         QCOMPARE(treeBytes(path(QStringLiteral("cle"))), older);
-        QCOMPARE(message, told.arg(m_root.path()));
+        QCOMPARE(message, QStringLiteral("Le site « Mairie » (%1) n'est pas exporté, rien n'a été modifié : ").arg(m_code) +
+                              told.arg(m_root.path()));
         if (folderAt.isEmpty())
             QCOMPARE(store().readBackup(m_backup).value(QStringLiteral("NOM")), QStringLiteral("Mairie"));
+    }
+
+    void refusedExportLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("told"); // after the site's name
+        QTest::newRow("memo a backup cannot hold")
+            << "memo" << "le mémo contient le caractère 0x1A, qu'une sauvegarde ne peut pas enregistrer.";
+        QTest::newRow("folder at the memo's name")
+            << "folder" << "Impossible d'écrire %1/neuf/dossier/Copie.dbt : un dossier porte ce nom.";
+    }
+
+    // An export refused to a place that has no backup yet leaves no folder
+    // of its own there, empty or not, and names the site and the cause.
+    void refusedExportLeavesNothingBehind()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, told);
+        const QString table = path(QStringLiteral("neuf/dossier/Copie.dbf"));
+        if (refusal == u"memo")
+            giveDbase4Memo(m_sites, m_code, "ligne 1\x1aligne 2");
+        else
+            QVERIFY(QDir().mkpath(path(QStringLiteral("neuf/dossier/Copie.dbt"))));
+        const QMap<QString, QByteArray> before = treeBytes(m_root.path());
+
+        QCOMPARE(failureOf([&] { store().exportSite(m_code, table); }),
+                 QStringLiteral("Le site « Mairie » (%1) n'est pas exporté, rien n'a été modifié : ").arg(m_code) +
+                     told.arg(m_root.path()));
+        QCOMPARE(treeBytes(m_root.path()), before);
     }
 
     // An export killed while it wrote the table leaves it short: the import

@@ -93,13 +93,16 @@ private slots:
         QTest::newRow("site of the template's files") << "plain";
         QTest::newRow("site holding a file of the installer's") << "installer's file";
         QTest::newRow("site with a save cut short") << "save cut short";
+        QTest::newRow("site beside the installer's files of like names") << "case twins";
     }
 
     // The deletion killed at each of its steps (the row's table written,
     // each file removed, each rename), then the program started again: the
     // site is still whole and listed, or gone whole, its row and its files,
-    // and only the installer's own file is left, in the site's folder. The
-    // other site is untouched.
+    // and only the installer's own files are left, in the site's folder,
+    // those whose names differ from a site file's only by case included
+    // (never taken for the site's once its own is gone). The other site is
+    // untouched.
     void killedDeletionIsFinishedAtStartUp()
     {
         QFETCH(QString, site);
@@ -109,6 +112,12 @@ private slots:
             writeFile(QDir(folderOf(code)).filePath(QStringLiteral("RELEVE.DOC")), "the installer's notes");
         if (site == u"save cut short")
             leaveSaveCutShort(folderOf(code));
+        const QMap<QString, QByteArray> twins{{QStringLiteral("entree.dbf"), "the installer's inputs"},
+                                              {QStringLiteral("Cei.Txt"), "the installer's notes"}};
+        if (site == u"case twins") {
+            for (auto twin = twins.cbegin(); twin != twins.cend(); ++twin)
+                writeFile(QDir(folderOf(code)).filePath(twin.key()), twin.value());
+        }
         const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
         copyTree(m_sites, pristine);
         // A site left whole is the site as the start-up repairs it.
@@ -118,7 +127,7 @@ private slots:
         const QMap<QString, QByteArray> installersOwn =
             site == u"installer's file"
                 ? QMap<QString, QByteArray>{{QStringLiteral("RELEVE.DOC"), "the installer's notes"}}
-                : QMap<QString, QByteArray>();
+                : site == u"case twins" ? twins : QMap<QString, QByteArray>();
 
         int killedAt = 0;
         int gone = 0;

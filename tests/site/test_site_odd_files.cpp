@@ -31,14 +31,14 @@ private slots:
         const QString kept = store().createSite(newSiteRecord(QStringLiteral("B")));
         const QString folder = QDir(m_sites).filePath(code);
         killSaveOfTwoTables(folder);
-        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
         QVERIFY(QFile::remove(journal));
         QVERIFY(QDir().mkdir(journal));
         writeFile(QDir(journal).filePath(QStringLiteral("NOTE.TXT")), "the installer's");
         QVERIFY(entryNames(folder).contains(QStringLiteral("IMPRIME.DBF.~varnelis-undo")));
 
         store().deleteSite(code);
-        QCOMPARE(entryNames(folder), QStringList{"SAUVEGARDE.JNL"});
+        QCOMPARE(entryNames(folder), QStringList{"SAUVEGARDE.~varnelis-journal"});
         QCOMPARE(readFile(QDir(journal).filePath(QStringLiteral("NOTE.TXT"))), QByteArray("the installer's"));
         QCOMPARE(store().sites().size(), 1);
         QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
@@ -80,7 +80,7 @@ private slots:
             size = headerLength + rows * recordLength + 1;
         } else {
             killSaveOfTwoTables(folder);
-            const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+            const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
             QList<QByteArray> lines = readFile(journal).split('\n');
             for (QByteArray &line : lines) {
                 if (line.split('\t').value(1) == name.toUtf8())

@@ -178,6 +178,11 @@ private slots:
     void siteFileThatIsNoFileStopsTheImport();
     void setAsideFolderGivesTheInstallersEntriesBack_data();
     void setAsideFolderGivesTheInstallersEntriesBack();
+    void settlingCutShortNeverTakesTheInstallersFile();
+    void installersFilesAtTheProgramsFormerNamesAreLeftAlone_data();
+    void installersFilesAtTheProgramsFormerNamesAreLeftAlone();
+    void settlingNamesAFolderItCannotRead();
+    void importIntoASiteFolderOfAnotherFileSystemSaysSo();
 };
 
 namespace {
@@ -313,7 +318,9 @@ void TestSiteStoreBackup::importThatCannotStoreTheRowLeavesTheSiteAsItWas()
     const std::optional<QString> told = AsPlainUser([&] { return failureOf([&] { store().importOverSite(backup, code); }); });
     if (!told)
         QSKIP("no user without privileges here");
-    QCOMPARE(*told, QStringLiteral("Écriture impossible : SITE.DBF (fichier en lecture seule)"));
+    QCOMPARE(*told, QStringLiteral("Le site « Mairie » (%1) n'est pas importé, rien n'a été modifié : Écriture "
+                                   "impossible : SITE.DBF (fichier en lecture seule)")
+                        .arg(code));
     for (int pass = 0; pass < 2; ++pass) {
         QCOMPARE(installersEntries(folder), installers);
         QCOMPARE(folderBytes(folder), siteFiles);
@@ -358,7 +365,8 @@ void TestSiteStoreBackup::siteFileThatIsNoFileStopsTheImport()
     const QMap<QString, QByteArray> index = folderBytes(m_sites);
     const QString state = entryState(path);
 
-    QCOMPARE(failureOf([&] { store().importOverSite(backup, code); }), told);
+    QCOMPARE(failureOf([&] { store().importOverSite(backup, code); }),
+             QStringLiteral("Le site « Mairie » (%1) n'est pas importé, rien n'a été modifié : ").arg(code) + told);
     QCOMPARE(folderBytes(QDir(m_sites).filePath(code)), site);
     QCOMPARE(folderBytes(m_sites), index);
     QCOMPARE(entryState(path), state);
@@ -399,9 +407,11 @@ void TestSiteStoreBackup::setAsideFolderGivesTheInstallersEntriesBack()
     QCOMPARE(::mkfifo(QFile::encodeName(QDir(setAside).filePath(QStringLiteral("photos/tube"))).constData(), 0644), 0);
     for (const QString &path : QStringList{"photos/2024/cour.jpg", "photos/2024", "NOTES.TXT"})
         setDate(QDir(setAside).filePath(path), LongAgo);
+    // An older release's name for its pending row carries no mark: nothing
+    // of the program's names the file, which is the installer's.
+    writeFile(QDir(setAside).filePath(QStringLiteral("PENDING.DBF")), "the former row");
     // The installer's entries, but a folder the site has too, which is merged.
     QMap<QString, QString> installers = installersEntries(setAside);
-    writeFile(QDir(setAside).filePath(QStringLiteral("PENDING.DBF")), "the former row");
     for (const QString &path : inSite) {
         if (path.endsWith(u'/'))
             QVERIFY(QDir(folder).mkpath(path));
@@ -430,7 +440,6 @@ void TestSiteStoreBackup::setAsideFolderGivesTheInstallersEntriesBack()
     const QMap<QString, QString> site = installersEntries(folder);
     for (auto entry = installers.cbegin(); entry != installers.cend(); ++entry)
         QCOMPARE(site.value(entry.key()), entry.value());
-    QVERIFY(!entryExists(QDir(folder).filePath(QStringLiteral("PENDING.DBF"))));
     for (auto file = siteFiles.cbegin(); file != siteFiles.cend(); ++file)
         QCOMPARE(readFile(QDir(folder).filePath(file.key())), file.value());
 }
@@ -516,6 +525,165 @@ void TestSiteStoreBackup::importOverUnknownCodeChangesNothing()
     QVERIFY(!failureOf([&] { store().importOverSite(backup, QStringLiteral("00000099")); }).isEmpty());
     QCOMPARE(treeBytes(m_sites), before);
     QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("00000099"))));
+}
+
+
+// The start-up settling an older release's set-aside folder, killed at each
+// of its steps, then started again: beside the site's own files (ENTREE.DBF,
+// CEI.TXT) the folder holds the installer's files whose names differ only by
+// case. Once the site's spelling is gone, none of them is taken for the
+// site's: they come back into the site as they were, whatever step the kill
+// fell on, and the site's files are never touched.
+void TestSiteStoreBackup::settlingCutShortNeverTakesTheInstallersFile()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString folder = QDir(m_sites).filePath(code);
+    const QString setAside = folder + QStringLiteral(".~varnelis-old");
+    copyTree(folder, setAside);
+    const QMap<QString, QByteArray> twins{{QStringLiteral("entree.dbf"), "the installer's inputs"},
+                                          {QStringLiteral("Cei.Txt"), "the installer's notes"}};
+    for (auto twin = twins.cbegin(); twin != twins.cend(); ++twin)
+        writeFile(QDir(setAside).filePath(twin.key()), twin.value());
+    const QMap<QString, QByteArray> siteFiles = folderBytes(folder);
+    const QString pristine = QDir(m_root.path()).filePath(QStringLiteral("pristine"));
+    copyTree(m_sites, pristine);
+
+    int killedAt = 0;
+    for (;; ++killedAt) {
+        copyTree(pristine, m_sites);
+        const ChildEnd end = runInChild([&] {
+            int steps = 0;
+            const auto step = [&] {
+                if (steps++ == killedAt)
+                    killSelf();
+            };
+            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
+            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
+            SiteFiles::setStepObserver([&](const QString &) { step(); });
+            store().finishInterruptedImports();
+        });
+        QVERIFY(end != ChildEnd::Failed);
+        const QString where = QStringLiteral("killed at step %1").arg(killedAt);
+        QVERIFY2(failureOf([&] { store().finishInterruptedImports(); }).isEmpty(), qPrintable(where));
+        QVERIFY2(!entryExists(setAside), qPrintable(where));
+        QMap<QString, QByteArray> expected = siteFiles;
+        expected.insert(twins);
+        QVERIFY2(folderBytes(folder) == expected, qPrintable(where));
+        checkSitesFolderIsWhole();
+        if (end == ChildEnd::Finished)
+            break;
+    }
+    QVERIFY2(killedAt > 32, qPrintable(QString::number(killedAt)));
+}
+
+void TestSiteStoreBackup::installersFilesAtTheProgramsFormerNamesAreLeftAlone_data()
+{
+    QTest::addColumn<QStringList>("entries"); // "name/" a folder
+    QTest::newRow("row table with the site index's columns") << QStringList{"PENDING.DBT", "PENDING.DBF"};
+    QTest::newRow("memo file") << QStringList{"PENDING.DBT"};
+    QTest::newRow("journal") << QStringList{"SAUVEGARDE.JNL"};
+    QTest::newRow("folder at the row table's name") << QStringList{"PENDING.DBF/"};
+}
+
+// Names that older releases gave their working files carry no mark: the
+// installer's files there are theirs, through a start, a site's opening
+// and an import over the site. None is read, removed or stored as the
+// site's row, and none stops the site.
+void TestSiteStoreBackup::installersFilesAtTheProgramsFormerNamesAreLeftAlone()
+{
+    QFETCH(QStringList, entries);
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    for (const QString &entry : entries) {
+        const QString path = QDir(folder).filePath(entry);
+        if (entry.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("plans"))));
+            writeFile(QDir(path).filePath(QStringLiteral("plans/rdc.txt")), "the installer's plan");
+        } else if (entry == u"PENDING.DBF") {
+            // A row of the site index's layout, another name in it.
+            QFile::copy(backup, path);
+            setColumn(folder, entry, QStringLiteral("NOM"), QStringLiteral("Pas ce site"));
+        } else if (entry == u"PENDING.DBT" && entries.contains(QStringLiteral("PENDING.DBF"))) {
+            QFile::copy(QString(backup).replace(QStringLiteral(".dbf"), QStringLiteral(".dbt")), path);
+        } else if (entry == u"SAUVEGARDE.JNL") {
+            writeFile(path, "ENTREE.DBF\t-\nCEI.TXT\tCEI.TXT.undo~\t3\n");
+        } else {
+            writeFile(path, "the installer's notes");
+        }
+    }
+    const QMap<QString, QString> installers = installersEntries(folder);
+    QVERIFY(installers.size() >= entries.size());
+
+    QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
+    QCOMPARE(installersEntries(folder), installers);
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("NOM")), QStringLiteral("Mairie"));
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QStringLiteral("Ailleurs"));
+    QCOMPARE(failureOf([&] { store().finishInterruptedSaves(code); }), QString());
+    QCOMPARE(installersEntries(folder), installers);
+
+    QCOMPARE(failureOf([&] { store().importOverSite(backup, code); }), QString());
+    QCOMPARE(installersEntries(folder), installers);
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("NOM")), QStringLiteral("Mairie"));
+    QCOMPARE(store().siteRecord(code).value(QStringLiteral("VILLE")), QString());
+    QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }), QString());
+    QCOMPARE(installersEntries(folder), installers);
+    QCOMPARE(store().sites().size(), 1);
+}
+
+// A folder of an older release's set-aside folder that the program may not
+// list (mode 000, as a user without privileges: root lists it), whose name
+// the site has too: it keeps the set-aside folder, and the start says that
+// it cannot be read, not that the site already has such an entry.
+void TestSiteStoreBackup::settlingNamesAFolderItCannotRead()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString folder = QDir(m_sites).filePath(code);
+    const QString setAside = folder + QStringLiteral(".~varnelis-old");
+    copyTree(folder, setAside);
+    QVERIFY(QDir().mkpath(QDir(setAside).filePath(QStringLiteral("photos"))));
+    writeFile(QDir(setAside).filePath(QStringLiteral("photos/cour.jpg")), "cour");
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("photos"))));
+    giveRootToPlainUser(m_root.path());
+    QVERIFY(QFile::setPermissions(QDir(setAside).filePath(QStringLiteral("photos")), {}));
+
+    const std::optional<QString> told =
+        AsPlainUser([&] { return failureOf([&] { store().finishInterruptedImports(); }); });
+    if (!told)
+        QSKIP("no user without privileges here");
+    QCOMPARE(*told, QStringLiteral("Le dossier %1, mis de côté par une importation, est gardé : ces dossiers ne "
+                                   "peuvent pas être lus : photos.")
+                        .arg(setAside));
+}
+
+// A site folder on a file system of its own (another disk mounted there):
+// no file can be renamed into it from beside the sites, and the import says
+// so, naming the site, with nothing changed.
+void TestSiteStoreBackup::importIntoASiteFolderOfAnotherFileSystemSaysSo()
+{
+    const QString code = store().createSite(newSiteRecord(QStringLiteral("Mairie")));
+    const QString backup = siteWithNewerBackup(code);
+    const QString folder = QDir(m_sites).filePath(code);
+    const QString files = QDir(m_root.path()).filePath(QStringLiteral("files"));
+    copyTree(folder, files);
+    const std::optional<QString> told = InSmallFileSystem(folder, 16 * 1024 * 1024, [&] {
+        for (const QString &name : QDir(files).entryList(QDir::Files)) {
+            if (!QFile::copy(QDir(files).filePath(name), QDir(folder).filePath(name)))
+                return QStringLiteral("not copied");
+        }
+        const QMap<QString, QByteArray> before = folderBytes(folder);
+        const QString failure = failureOf([&] { store().importOverSite(backup, code); });
+        const bool unchanged = folderBytes(folder) == before &&
+                               store().siteRecord(code).value(QStringLiteral("VILLE")) == u"Ailleurs" &&
+                               !entryExists(folder + QStringLiteral(".~varnelis-staging"));
+        return unchanged ? failure : QStringLiteral("changed");
+    });
+    if (!told)
+        QSKIP("this machine cannot mount a file system here");
+    QCOMPARE(*told, QStringLiteral("Le site « Mairie » (%1) n'est pas importé, rien n'a été modifié : Impossible de "
+                                   "renommer %2.~varnelis-staging/FORMER.DBT en %2/PENDING.~varnelis-row.DBT : le "
+                                   "dossier est sur un autre système de fichiers.")
+                        .arg(code, folder));
 }
 
 QTEST_GUILESS_MAIN(TestSiteStoreBackup)

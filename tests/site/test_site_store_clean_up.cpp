@@ -19,7 +19,7 @@ private slots:
         const QString code = store().createSite(newSiteRecord(QStringLiteral("A")));
         const QString folder = QDir(m_sites).filePath(code);
         const QMap<QString, QByteArray> whole = folderBytes(folder);
-        const QStringList leftovers{QStringLiteral("PENDING.DBT"), QStringLiteral("ENTREE.DBT.~varnelis-a1B2c3"),
+        const QStringList leftovers{QStringLiteral("PENDING.~varnelis-row.DBT"), QStringLiteral("ENTREE.DBT.~varnelis-a1B2c3"),
                                     QStringLiteral("DEST.DBF.~varnelis-Zx9Yq0"),
                                     QStringLiteral("GENER.DBF.~varnelis-undo")};
         for (const QString &name : leftovers)
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.~varnelis-k3J8w2"))));
         QVERIFY(QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SITE.DBF.backup"))));
 
-        for (const QString &name : leftovers + QStringList{QStringLiteral("PENDING.DBF")})
+        for (const QString &name : leftovers + QStringList{QStringLiteral("PENDING.~varnelis-row.DBF")})
             writeFile(QDir(folder).filePath(name), "left by a crash");
         store().deleteSite(code);
         QVERIFY(!QFileInfo::exists(folder));
@@ -43,7 +43,7 @@ private slots:
         QTest::addColumn<bool>("removed");
         QTest::newRow("table being written") << "ENTREE.DBF.~varnelis-a1B2c3" << true;
         QTest::newRow("memo being written") << "ENTREE.DBT.~varnelis-Zx9Yq0" << true;
-        QTest::newRow("journal being written") << "SAUVEGARDE.JNL.~varnelis-Q2w3E4" << true;
+        QTest::newRow("journal being written") << "SAUVEGARDE.~varnelis-journal.~varnelis-Q2w3E4" << true;
         QTest::newRow("copy kept by a save") << "GENER.DBF.~varnelis-undo" << true;
         QTest::newRow("copy being written") << "GENER.DBF.~varnelis-undo.~varnelis-x9Y8z7" << true;
         QTest::newRow("history log being written") << "HISTO.TXT.~varnelis-k3J8w2" << true;
@@ -94,7 +94,7 @@ private slots:
         const QString index = QDir(m_sites).filePath(QStringLiteral("SITE.DBF"));
         const QByteArray indexBefore = readFile(index);
         writeFile(index + ".~varnelis-undo", indexBefore);
-        writeFile(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.JNL")),
+        writeFile(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal")),
                   "SITE.DBF\tSITE.DBF.~varnelis-undo\t" + QByteArray::number(indexBefore.size()));
         const ChildEnd end = runInChild([&] {
             dbase::DbfFile::setSaveObserver([&](const QString &path, dbase::DbfFile::SaveStep) {
@@ -105,14 +105,14 @@ private slots:
         });
         QCOMPARE(end, ChildEnd::Killed);
         const QString second = SiteFiles::formatSiteCode(2);
-        QVERIFY(QFileInfo::exists(QDir(QDir(m_sites).filePath(second)).filePath(QStringLiteral("PENDING.DBF"))));
+        QVERIFY(QFileInfo::exists(QDir(QDir(m_sites).filePath(second)).filePath(QStringLiteral("PENDING.~varnelis-row.DBF"))));
 
         store().finishInterruptedImports();
         QStringList listed;
         for (const SiteListEntry &site : store().sites())
             listed << site.code + u' ' + site.name;
         QCOMPARE(listed, (QStringList{first + " A", second + " B"}));
-        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.JNL"))));
+        QVERIFY(!QFileInfo::exists(QDir(m_sites).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"))));
         checkSitesFolderIsWhole();
     }
 
@@ -156,13 +156,13 @@ private slots:
         const QMap<QString, QByteArray> before = folderBytes(repaired);
         killSaveOfTwoTables(repaired);
         for (const QString &folder : {m_sites, refused})
-            writeFile(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), "../INI.DBF\t-");
+            writeFile(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal")), "../INI.DBF\t-");
 
         QCOMPARE(failureOf([&] { store().finishInterruptedImports(); }),
                  QStringLiteral("Le dossier des sites %2 n'a pas pu être remis dans son état d'avant une "
-                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL\n"
+                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.~varnelis-journal\n"
                                 "Le site 00000001 (dossier %1) n'a pas pu être remis dans son état d'avant une "
-                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.JNL")
+                                "sauvegarde interrompue : Journal de sauvegarde endommagé : SAUVEGARDE.~varnelis-journal")
                      .arg(refused, m_sites));
         QCOMPARE(folderBytes(repaired), before);
     }

@@ -103,7 +103,7 @@ private slots:
         const QString outsideFile = QDir(outside).filePath(QStringLiteral("INI.DBF"));
         writeFile(outsideFile, "the installer's");
         killSaveOfTwoTables(folder);
-        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+        const QString journal = QDir(folder).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
         if (planted == u"copy gone") {
             const QStringList copies = QDir(folder).entryList(QDir::Files).filter(QStringLiteral("IMPRIME.DBF"));
             for (const QString &copy : copies) {

@@ -907,7 +907,7 @@ void DbfFile::saveTogether(const QList<std::pair<DbfFile *, QString>> &tables)
     const bool journaled = std::all_of(before.cbegin(), before.cend(), [&](const auto &file) {
         return QFileInfo(file.first).dir() == folder;
     });
-    const SaveJournal journal(folder.path(), before, journaled, fileLabel(tables.first().second));
+    const SaveJournal journal(folder.path(), before, journaled);
 
     int attempted = 0;
     try {

@@ -70,6 +70,9 @@ QString ErrorCause(int error, bool writing)
         return QStringLiteral("accès refusé");
     case ENOENT:
         return QStringLiteral("fichier introuvable");
+    case EXDEV:
+        // A rename cannot move a file from one file system to another.
+        return QStringLiteral("le dossier est sur un autre système de fichiers");
     default:
         return DiskError(writing);
     }

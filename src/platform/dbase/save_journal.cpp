@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +29,11 @@ QString fileLabel(const QString &path)
 // The journal of a save of several tables: one line a file, its name in the
 // folder, a tab, and either "-" when the file did not exist before the save,
 // or the name of the copy of its former bytes, a tab and the copy's size.
-const QString JournalName = QStringLiteral("SAUVEGARDE.JNL");
+// Its name, as every name the program gives its own files, carries the mark:
+// a file of any other name is the installer's (an older release's
+// SAUVEGARDE.JNL included, which nothing of the program's names).
+const QString JournalName = QString(QStringLiteral("SAUVEGARDE")) + TemporaryMark + QStringLiteral("journal");
 const QString UndoSuffix = QString(TemporaryMark) + QStringLiteral("undo");
-// The name an older release gave the copy, without the mark: only a journal
-// that names it for its own file tells it from an installer's file.
-const QString OlderUndoSuffix = QStringLiteral(".undo~");
 const QString AbsentFile = QStringLiteral("-");
 // Bytes of a name the journal may give: a file name of at most 255 bytes,
 // less the suffixes of a copy and of a staged file (32 bytes).
@@ -85,18 +86,23 @@ struct JournalEntry {
     QString copy;
 };
 
+// A plain name of a folder's entry, short enough to take the suffixes of a
+// staged file.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." &&
+           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; }) &&
+           QFile::encodeName(name).size() <= kLongestJournalName;
+}
+
 // Reads the journal and every copy it names before anything is changed: a
 // line outside the folder, a copy missing, of another size, or no regular
 // file refuses the journal whole.
 QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
 {
-    // A plain name of this folder, short enough to take the suffixes of a
-    // staged file, and no folder.
+    // No folder either: a journal's files are files.
     const auto inFolder = [&](const QString &name) {
-        const bool plain = !name.isEmpty() && name != u"." && name != u".." &&
-                           std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c == u'/' || c < u' '; });
-        return plain && QFile::encodeName(name).size() <= kLongestJournalName &&
-               !isFolder(PathInFolder(folder.path(), name));
+        return isPlainName(name) && !isFolder(PathInFolder(folder.path(), name));
     };
     const auto isSize = [](const QString &text) {
         return !text.isEmpty() && text.size() <= 18 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
@@ -131,13 +137,22 @@ QList<JournalEntry> readJournal(const QDir &folder, const QString &journalPath)
     return entries;
 }
 
+// Whether the file has no name but this one (a regular file, not a link).
+bool hasOneName(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 // The copy of a file that a journal names: a second name of the file itself
-// where the file system allows it (every change renames a new file over the
-// file, never writes into it), else its bytes written anew.
+// while the file has no other (every change of the program renames a new
+// file over it, never writes into it) and the file system allows it, else
+// its bytes written anew. A name the installer gave the file may be written
+// into: the copy never shares its bytes.
 void keepCopy(const QString &file, const QByteArray &bytes, const QString &shownName)
 {
     const QString copy = file + UndoSuffix;
-    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(copy).constData()) != 0)
+    if (!hasOneName(file) || ::link(QFile::encodeName(file).constData(), QFile::encodeName(copy).constData()) != 0)
         WriteFileWhole(copy, bytes, shownName);
 }
 
@@ -158,7 +173,7 @@ bool SaveJournal::isTemporaryName(const QString &entry, const QStringList &fileN
     return IsStagingNameOf(entry, JournalName) || std::any_of(fileNames.cbegin(), fileNames.cend(), isOf);
 }
 
-SaveJournal::SaveJournal(const QString &folder, QList<FileBefore> before, bool journaled, const QString &shownName)
+SaveJournal::SaveJournal(const QString &folder, QList<FileBefore> before, bool journaled)
     : m_journalPath(PathInFolder(folder, JournalName))
     , m_before(std::move(before))
     , m_journaled(journaled)
@@ -179,7 +194,8 @@ SaveJournal::SaveJournal(const QString &folder, QList<FileBefore> before, bool j
                 journal << name + u'\t' + AbsentFile;
             }
         }
-        WriteFileWhole(m_journalPath, journal.join(u'\n').toUtf8(), shownName);
+        // A failure names the journal's file, the one being written.
+        WriteFileWhole(m_journalPath, journal.join(u'\n').toUtf8());
         written.prepend(m_journalPath);
         reachStep(m_journalPath, DbfFile::SaveStep::JournalWritten);
     } catch (const DbError &) {
@@ -236,9 +252,10 @@ QStringList SaveJournal::undo() const
     return unrestored;
 }
 
-DbError SaveJournal::notUndone(DbError::Kind kind, const QString &message, const QStringList &unrestored)
+SaveJournal::NotUndone SaveJournal::notUndone(DbError::Kind kind, const QString &message,
+                                              const QStringList &unrestored)
 {
-    return DbError(kind, QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
+    return NotUndone(kind, QStringLiteral("%1 ; fichiers non remis dans leur état précédent : %2")
                              .arg(message, unrestored.join(QStringLiteral(", "))));
 }
 
@@ -257,7 +274,7 @@ void SaveJournal::replaceTogether(const QList<std::pair<QString, QString>> &targ
                                                                     "un fichier de site)"));
         before.append({target, bytes});
     }
-    const SaveJournal journal(QFileInfo(firstTarget).path(), before, true, fileLabel(firstTarget));
+    const SaveJournal journal(QFileInfo(firstTarget).path(), before, true);
 
     try {
         for (const auto &[target, ready] : targetsAndReadyFiles) {
@@ -299,18 +316,15 @@ void SaveJournal::finishInterrupted(const QString &folderPath, const QStringList
                 removeFile(entry.file);
         }
         removeFile(journalPath);
-        // The copies the journal named for their files are the program's,
-        // marked or (from an older release) not, unless a line put one back.
+        // The copies the journal named for their files, by the names the
+        // program gives them, are its own, unless a line put one back.
         const auto isFileOfJournal = [&](const QString &name) {
-            return std::any_of(entries.cbegin(), entries.cend(), [&](const JournalEntry &entry) {
-                return fileLabel(entry.file).compare(name, Qt::CaseInsensitive) == 0;
-            });
+            return std::any_of(entries.cbegin(), entries.cend(),
+                               [&](const JournalEntry &entry) { return fileLabel(entry.file) == name; });
         };
         for (const JournalEntry &entry : entries) {
-            const QString name = fileLabel(entry.file);
-            const bool ownCopy = entry.copy.compare(name + UndoSuffix, Qt::CaseInsensitive) == 0 ||
-                                 entry.copy.compare(name + OlderUndoSuffix, Qt::CaseInsensitive) == 0;
-            if (ownCopy && !isFileOfJournal(entry.copy))
+            if (!entry.copy.isEmpty() && entry.copy == fileLabel(entry.file) + UndoSuffix &&
+                !isFileOfJournal(entry.copy))
                 removeFile(PathInFolder(folderPath, entry.copy));
         }
     }
@@ -330,6 +344,32 @@ void SaveJournal::discardInterrupted(const QString &folderPath, const QStringLis
         removeTemporaryFiles(folderPath, fileNames);
     } catch (const DbError &) {
     }
+}
+
+void SaveJournal::recordRemoval(const QString &recordPath, const QStringList &names)
+{
+    QStringList record;
+    for (const QString &name : names)
+        record << name + u'\t' + AbsentFile;
+    WriteFileWhole(recordPath, record.join(u'\n').toUtf8());
+    reachStep(recordPath, DbfFile::SaveStep::JournalWritten);
+}
+
+std::optional<QStringList> SaveJournal::recordedRemoval(const QString &recordPath)
+{
+    if (!entryExists(recordPath))
+        return std::nullopt;
+    const QString damaged = QStringLiteral("Journal de suppression endommagé : %1");
+    const QByteArray record =
+        ReadRegularFile(recordPath, QStringLiteral("Journal introuvable : %1"), Links::Refused, kLargestJournal, damaged);
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(record).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() != 2 || parts[1] != AbsentFile || !isPlainName(parts[0]))
+            throw DbError(DbError::Kind::Damaged, damaged.arg(fileLabel(recordPath)));
+        names << parts[0];
+    }
+    return names;
 }
 
 void SaveJournal::removeTemporaryFiles(const QString &folderPath, const QStringList &fileNames)

@@ -29,10 +29,10 @@ public:
     // Begins the change of the files `before`: with `journaled`, their copies
     // and the journal are written in `folder`, which holds them all; without
     // (files of several folders), they are put back only while the program
-    // runs. A failure (a full disk, a folder that cannot be written) is told
-    // under shownName, and what was written for the change goes at once: no
-    // file has changed yet.
-    SaveJournal(const QString &folder, QList<FileBefore> before, bool journaled, const QString &shownName);
+    // runs. A failure (a full disk, a folder that cannot be written) names
+    // the file being written (a copy by its file's name), and what was
+    // written for the change goes at once: no file has changed yet.
+    SaveJournal(const QString &folder, QList<FileBefore> before, bool journaled);
 
     // Every file has changed: the journal goes, then the copies.
     void commit() const;
@@ -40,8 +40,13 @@ public:
     // journal goes once they all have. Gives the names of the files not put
     // back (the journal then stays, for the next start).
     QStringList undo() const;
-    // The error of a change that could not be undone whole.
-    static DbError notUndone(DbError::Kind kind, const QString &message, const QStringList &unrestored);
+    // The error of a change that could not be undone whole: the failure's
+    // message, and the files not put back.
+    class NotUndone : public DbError {
+    public:
+        using DbError::DbError;
+    };
+    static NotUndone notUndone(DbError::Kind kind, const QString &message, const QStringList &unrestored);
 
     // Puts files of one folder in place together under the same journal:
     // each pair is a target of the folder and a ready file of the program's
@@ -67,6 +72,18 @@ public:
     // of the program's writes, fileNames as above. What cannot be removed
     // stays, as the folder's other files do.
     static void discardInterrupted(const QString &folder, const QStringList &fileNames = {});
+
+    // A removal of files of a folder that a crash may cut short (a site's
+    // deletion) records the exact names it is to remove before the first
+    // goes, and is finished by those names alone, never by a lookup that
+    // could take an installer's file of a like name for the program's. The
+    // record, at a marked name the caller chooses, holds a journal's lines
+    // of files absent after it, written whole and synced.
+    static void recordRemoval(const QString &recordPath, const QStringList &names);
+    // The names a removal's record holds; nullopt when there is none.
+    // DbError when it does not hold together (a line that is no removal, a
+    // name of another folder): it is then refused whole.
+    static std::optional<QStringList> recordedRemoval(const QString &recordPath);
 
     // Whether entry is a name that only a write in progress gives a file of
     // fileNames, or of the journal: the temporary file of a StagedFile, the

@@ -9,7 +9,10 @@
 // put back or remove the files it names, drop the journal and the copies it
 // named for their files, or refuse it whole with the folder as it was; leave
 // every other file but the program's temporary names as it was, the same
-// file under the same name, and never touch anything outside the folder.
+// file under the same name (the installer's SAUVEGARDE.JNL and PENDING.DBT,
+// at names older releases used, included), and never touch anything
+// outside the folder. The same bytes read as a removal's record must give
+// the names a plain reading gives, or be refused.
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/dbffile.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-const QString Journal = QStringLiteral("SAUVEGARDE.JNL");
+const QString Journal = QStringLiteral("SAUVEGARDE.~varnelis-journal");
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -91,15 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                                                    {QStringLiteral("B.DBF.~varnelis-undo"), ""},
                                                    {QStringLiteral("C.MDX"), "c index"},
                                                    {QStringLiteral("C.MDX.~varnelis-Q7x2Lm"), "c staged"},
-                                                   {QStringLiteral("NOTES.TXT"), "notes"}};
+                                                   {QStringLiteral("NOTES.TXT"), "notes"},
+                                                   // The installer's files at the names of older releases.
+                                                   {QStringLiteral("SAUVEGARDE.JNL"), "A.DBF\t-"},
+                                                   {QStringLiteral("PENDING.DBT"), "a memo of theirs"}};
     // Second names (a hard link) of a file of the fixture: the copies of the
     // files a save has not replaced yet, and an installer's file.
     static const QMap<QString, QString> secondNames{{QStringLiteral("A.DBT.~varnelis-undo"), QStringLiteral("A.DBT")},
                                                     {QStringLiteral("C.MDX.~varnelis-undo"), QStringLiteral("C.MDX")},
                                                     {QStringLiteral("PLAN.PDF"), QStringLiteral("B.DBF")}};
     // The site's files that are no table, which the start-up names.
-    static const QStringList siteFiles{QStringLiteral("C.MDX"), QStringLiteral("PENDING.DBF"),
-                                       QStringLiteral("PENDING.DBT")};
+    static const QStringList siteFiles{QStringLiteral("C.MDX")};
     static const bool made = [&] {
         writeBytes(outside, "outside");
         return QDir().mkpath(QDir(folder).filePath(QStringLiteral("SOUS")));
@@ -168,6 +173,20 @@ extern "C" int LLVMFuzzerTestOneInput(const quint8 *data, size_t size)
                 std::abort();
         }
     }
+    // The same bytes as a removal's record give the names a plain reading
+    // gives, or are refused.
+    const QString record = root().filePath(QStringLiteral("record"));
+    writeBytes(record, journal);
+    std::optional<QStringList> recorded;
+    try {
+        recorded = dbase::SaveJournal::recordedRemoval(record);
+        if (!recorded)
+            std::abort();
+    } catch (const dbase::DbError &) {
+    }
+    QFile::remove(record);
+    if (recorded != journaloracle::removal(journal))
+        std::abort();
     // A path that slipped out of the folder as a relative one (a name taken
     // for another kind of path) lands in the current folder.
     static const QStringList current = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System);

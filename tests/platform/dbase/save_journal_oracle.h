@@ -2,7 +2,8 @@
 
 // A plain reading of the rules of the journal that a save of several tables
 // leaves in its folder, written apart from the table layer: which files a
-// repair must put back or remove, or that it must refuse the journal whole.
+// repair must put back or remove, or that it must refuse the journal whole;
+// and which names a removal's record gives.
 
 #include <QByteArray>
 #include <QMap>
@@ -48,12 +49,10 @@ inline bool decimal(const QString &text)
 }
 
 // Whether copy is the name the program gives the copy of file: the file's
-// name followed by ".~varnelis-undo", or by ".undo~" as an older release named
-// it; letters compared without regard to case.
+// name followed by ".~varnelis-undo", exactly.
 inline bool copyNameOf(const QString &copy, const QString &file)
 {
-    return copy.compare(file + QStringLiteral(".~varnelis-undo"), Qt::CaseInsensitive) == 0 ||
-           copy.compare(file + QStringLiteral(".undo~"), Qt::CaseInsensitive) == 0;
+    return copy == file + QStringLiteral(".~varnelis-undo");
 }
 
 // Lines "name<TAB>-" (remove) or "name<TAB>copy<TAB>size" (put the copy
@@ -84,10 +83,26 @@ inline Outcome repair(const QByteArray &journal, const Folder &folder)
     }
     for (const QString &copy : ownCopies) {
         const QStringList files = result.keys();
-        if (!files.contains(copy, Qt::CaseInsensitive))
+        if (!files.contains(copy))
             result.insert(copy, std::nullopt);
     }
     return result;
+}
+
+// A removal's record: lines "name<TAB>-", each a plain name; empty lines are
+// skipped. Gives the names, or nullopt when the record is refused.
+inline std::optional<QStringList> removal(const QByteArray &record)
+{
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(record).split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 2 || parts[1] != QStringLiteral("-") || !plainName(parts[0], Folder()))
+            return std::nullopt;
+        names << parts[0];
+    }
+    return names;
 }
 
 } // namespace journaloracle

@@ -744,7 +744,7 @@ void TestDataset::batchOverSeveralTablesIsOneSave()
     DbfFile::setSaveObserver({});
 
     QVERIFY(!writtenBeforeCommit);
-    QCOMPARE(steps.count(QStringLiteral("SAUVEGARDE.JNL %1").arg(int(DbfFile::SaveStep::JournalWritten))), 1);
+    QCOMPARE(steps.count(QStringLiteral("SAUVEGARDE.~varnelis-journal %1").arg(int(DbfFile::SaveStep::JournalWritten))), 1);
     QVERIFY(steps.filter(QStringLiteral("NUMBERED")).isEmpty());
     QCOMPARE(readBytes(numbered), numberedBefore);
     if (!refused) {

@@ -270,6 +270,9 @@ private slots:
     void unreadableMemoCostsOnlyItsRow();
     void replayedJournalRemovesTheCopiesItNamedForTheirFiles_data();
     void replayedJournalRemovesTheCopiesItNamedForTheirFiles();
+    void copyNeverSharesItsBytesWithAnInstallersName_data();
+    void copyNeverSharesItsBytesWithAnInstallersName();
+    void fullDiskWhileTheJournalIsWrittenNamesTheJournal();
     void folderAtTheJournalsNameIsNoSave_data();
     void folderAtTheJournalsNameIsNoSave();
     void jointSaveNamesTheFolderThatStandsInItsWay_data();
@@ -1086,7 +1089,7 @@ void TestDbfFile::journalReachesOnlyItsOwnFolder()
     QVERIFY(QDir().mkpath(folder));
     const QString outside = QDir(root.path()).filePath(QStringLiteral("OUTSIDE.DBF"));
     writeBytes(outside, "keep");
-    writeBytes(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.JNL")), journal);
+    writeBytes(QDir(folder).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal")), journal);
     QVERIFY_THROWS_EXCEPTION(DbError, SaveJournal::finishInterrupted(folder));
     QCOMPARE(readBytes(outside), QByteArray("keep"));
 }
@@ -1209,6 +1212,33 @@ void TestDbfFile::jointSaveThatFailsBeforeATableChangesLeavesNoCopy()
     QCOMPARE(folderState(dir.path()), before);
 }
 
+// A disk that is full when a save of several tables writes its journal (the
+// copies, second names of the tables, take no room): the failure names the
+// file being written, the journal, and the tables are as they were.
+void TestDbfFile::fullDiskWhileTheJournalIsWrittenNamesTheJournal()
+{
+    QTemporaryDir dir;
+    const std::optional<QString> told = InSmallFileSystem(dir.path(), 256 * 1024, [&] {
+        const QStringList paths = writeTwoNotesTables(dir.path());
+        QFile filler(QDir(dir.path()).filePath(QStringLiteral("FILLER")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return QStringLiteral("no filler");
+        while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+        }
+        QString failure = QStringLiteral("saved");
+        try {
+            saveBothNotes(paths);
+        } catch (const DbError &error) {
+            failure = error.message();
+        }
+        const bool old = notesState(paths[0], 3) == u"old" && notesState(paths[1], 3) == u"old";
+        return old ? failure : QStringLiteral("tables changed");
+    });
+    if (!told)
+        QSKIP("this machine cannot make a small file system");
+    QCOMPARE(*told, QStringLiteral("Écriture impossible : SAUVEGARDE.~varnelis-journal (disque plein)"));
+}
+
 void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()
 {
     QTest::addColumn<QString>("damaged"); // the entry of the folder that is spoilt
@@ -1222,8 +1252,8 @@ void TestDbfFile::journalWithABadCopyIsRefusedBeforeAnythingChanges_data()
                                  << "Lecture impossible : " + copy + " (ce n'est pas un fichier ordinaire)";
     QTest::newRow("copy a link to a device") << copy << "device"
                                              << "Lecture impossible : " + copy + " (ce n'est pas un fichier ordinaire)";
-    QTest::newRow("journal a FIFO") << "SAUVEGARDE.JNL" << "fifo"
-                                    << "Lecture impossible : SAUVEGARDE.JNL (ce n'est pas un fichier ordinaire)";
+    QTest::newRow("journal a FIFO") << "SAUVEGARDE.~varnelis-journal" << "fifo"
+                                    << "Lecture impossible : SAUVEGARDE.~varnelis-journal (ce n'est pas un fichier ordinaire)";
 }
 
 // The journal and every copy it names are checked before a file changes: a
@@ -1368,7 +1398,7 @@ void TestDbfFile::oversizedFilesAreRefusedAtOnce_data()
                            << "Table endommagée : B.DBF (nombre d'enregistrements plus petit que le fichier)";
     QTest::newRow("memo") << "B.DBT" << false
                           << "Lecture impossible : B.DBT (fichier trop grand pour un fichier de site)";
-    QTest::newRow("journal") << "SAUVEGARDE.JNL" << true << "Journal de sauvegarde endommagé : SAUVEGARDE.JNL";
+    QTest::newRow("journal") << "SAUVEGARDE.~varnelis-journal" << true << "Journal de sauvegarde endommagé : SAUVEGARDE.~varnelis-journal";
     QTest::newRow("copy") << copy << true << "Copie incomplète : " + copy;
 }
 
@@ -1451,7 +1481,7 @@ void TestDbfFile::hugeFilesAreRefusedByTheirSizeAlone()
         writeBytes(path, memo);
         QVERIFY(MakeSparseFile(path, size));
     }
-    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
     if (kind == u"copy") {
         table = writeInputsTable(dir.path(), QStringLiteral("DEST.DBF"));
         writeBytes(journal, "DEST.DBF\t" + name.toUtf8() + '\t' + QByteArray::number(size) + '\n');
@@ -1526,16 +1556,15 @@ void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles_data()
 {
     QTest::addColumn<QString>("copyName"); // %1: the file's name
     QTest::addColumn<bool>("removed");
-    QTest::newRow("older release's copies") << "%1.undo~" << true;
     QTest::newRow("marked copies") << "%1.~varnelis-undo" << true;
-    QTest::newRow("older copies, spelt in capitals") << "%1.UNDO~" << true;
+    QTest::newRow("an older release's unmarked names") << "%1.undo~" << false;
     QTest::newRow("copies under other names") << "%1.copie" << false;
 }
 
 // Once a journal has put its files back, the copies it named under the names
-// the program gives them (an older release's unmarked ones included) are
-// left for nobody: they go with it. A copy it named otherwise, and the
-// installer's own files, stay.
+// the program gives them, exactly, are left for nobody: they go with it. A
+// copy it named otherwise (an older release's unmarked name too: a file
+// without the mark is the installer's), and the installer's own files, stay.
 void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles()
 {
     QFETCH(QString, copyName);
@@ -1543,7 +1572,7 @@ void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles()
     QTemporaryDir dir;
     const QStringList paths = writeTwoNotesTables(dir.path());
     killJointSaveAfterFirstTable(paths);
-    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
     QStringList lines;
     QStringList copies;
     for (const QString &line : QString::fromUtf8(readBytes(journal)).split(u'\n', Qt::SkipEmptyParts)) {
@@ -1571,6 +1600,40 @@ void TestDbfFile::replayedJournalRemovesTheCopiesItNamedForTheirFiles()
     QCOMPARE(entryNames(dir.path()), expected);
 }
 
+void TestDbfFile::copyNeverSharesItsBytesWithAnInstallersName_data()
+{
+    QTest::addColumn<int>("grown"); // bytes the installer's change adds
+    QTest::newRow("changed in place") << 0;
+    QTest::newRow("grown in place") << 7;
+}
+
+// An installer's own name for a table (a hard link of theirs) may be written
+// into at any time: the copy a save keeps of the table never shares its
+// bytes. A save cut short, then the installer's change of their file, and
+// the repair puts the table back as it was before the save; the installer's
+// file stays theirs.
+void TestDbfFile::copyNeverSharesItsBytesWithAnInstallersName()
+{
+    QFETCH(int, grown);
+    QTemporaryDir dir;
+    const QStringList paths = writeTwoNotesTables(dir.path());
+    const QString theirs = QDir(dir.path()).filePath(QStringLiteral("A.BAK"));
+    QCOMPARE(::link(QFile::encodeName(paths[0]).constData(), QFile::encodeName(theirs).constData()), 0);
+    const QByteArray before = readBytes(paths[0]);
+    killJointSaveAfterFirstTable(paths);
+    QCOMPARE(notesState(paths[0], 3), QStringLiteral("new"));
+    const QByteArray changed(before.size() + grown, 'x');
+    QFile file(theirs);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(changed), changed.size());
+    file.close();
+
+    SaveJournal::finishInterrupted(dir.path());
+    QCOMPARE(readBytes(paths[0]), before);
+    QCOMPARE(notesState(paths[1], 3), QStringLiteral("old"));
+    QCOMPARE(readBytes(theirs), changed);
+}
+
 void TestDbfFile::folderAtTheJournalsNameIsNoSave_data()
 {
     QTest::addColumn<bool>("deleting"); // the clean-up of a folder being deleted, else the repair
@@ -1589,7 +1652,7 @@ void TestDbfFile::folderAtTheJournalsNameIsNoSave()
     QTemporaryDir dir;
     const QStringList paths = writeTwoNotesTables(dir.path());
     killJointSaveAfterFirstTable(paths);
-    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.JNL"));
+    const QString journal = QDir(dir.path()).filePath(QStringLiteral("SAUVEGARDE.~varnelis-journal"));
     QVERIFY(QFile::remove(journal));
     QVERIFY(QDir().mkdir(journal));
     writeBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT")), "the installer's");
@@ -1599,14 +1662,14 @@ void TestDbfFile::folderAtTheJournalsNameIsNoSave()
         SaveJournal::discardInterrupted(dir.path());
     else
         SaveJournal::finishInterrupted(dir.path());
-    QCOMPARE(entryNames(dir.path()), (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT", "SAUVEGARDE.JNL"}));
+    QCOMPARE(entryNames(dir.path()), (QStringList{"A.DBF", "A.DBT", "B.DBF", "B.DBT", "SAUVEGARDE.~varnelis-journal"}));
     QCOMPARE(readBytes(QDir(journal).filePath(QStringLiteral("NOTE.TXT"))), QByteArray("the installer's"));
 }
 
 void TestDbfFile::jointSaveNamesTheFolderThatStandsInItsWay_data()
 {
     QTest::addColumn<QString>("name"); // of the folder, beside the tables
-    QTest::newRow("journal") << "SAUVEGARDE.JNL";
+    QTest::newRow("journal") << "SAUVEGARDE.~varnelis-journal";
     QTest::newRow("copy of a table") << "B.DBF.~varnelis-undo";
 }
 
