@@ -4,6 +4,7 @@
 #include "sim/simulated_central.h"
 #include "support/fake_link_environment.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QSerialPort>
@@ -53,7 +54,8 @@ private slots:
     void portThatCannotOpen();
     void lanFailures();
     void offeredPorts();
-    void busyStoredPortIsNotSelected();
+    void storedPortNotFreeIsShownChosen_data();
+    void storedPortNotFreeIsShownChosen();
 };
 
 void TestLinkTest::answers_data()
@@ -226,22 +228,44 @@ void TestLinkTest::offeredPorts()
     QCOMPARE(environment.com, free.devicePath());
 }
 
-void TestLinkTest::busyStoredPortIsNotSelected()
+// A stored port that cannot be opened now (absent, or held by another
+// program) is shown as stored, chosen: the installer sees which port the
+// site uses, its test reports the port, and closing keeps it.
+void TestLinkTest::storedPortNotFreeIsShownChosen_data()
 {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("held"); // a pseudo-terminal that another program holds, else none
+    QTest::newRow("DOS name, no such port") << QStringLiteral("COM9") << false;
+    QTest::newRow("device, no such port") << QStringLiteral("/dev/varnelis-no-such-port") << false;
+    QTest::newRow("device held by another program") << QString() << true;
+}
+
+void TestLinkTest::storedPortNotFreeIsShownChosen()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, held);
     SimulatedCentral busy;
     QVERIFY(busy.listenPty());
     QSerialPort holder(busy.devicePath());
-    QVERIFY(holder.open(QIODevice::ReadWrite));
+    if (held) {
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+        stored = busy.devicePath();
+    }
     FakeLinkEnvironment environment;
-    environment.com = busy.devicePath();
+    environment.com = stored;
 
-    TForm_com form(nullptr, environment, nullptr, [&] { return QStringList{busy.devicePath()}; });
-    QCOMPARE(form.offeredChoices(), QStringList{"LAN"});
-    QCOMPARE(form.findChild<QButtonGroup *>()->checkedId(), -1);
+    TForm_com form(nullptr, environment, nullptr, [&] { return held ? QStringList{busy.devicePath()} : QStringList(); });
+    QCOMPARE(form.offeredChoices(), (QStringList{"LAN", stored}));
+    QAbstractButton *checked = form.findChild<QButtonGroup *>()->checkedButton();
+    QVERIFY(checked);
+    QCOMPARE(checked->text(), stored);
+    QCOMPARE(form.choice(), stored);
     QVERIFY(form.Button_Test_Dialogue->isEnabled());
     form.Button_Test_Dialogue->click();
     QTRY_VERIFY_WITH_TIMEOUT(form.Button_Test_Dialogue->isEnabled(), Patience);
     QCOMPARE(environment.messages, QStringList{"Erreur RS232|COM non valide ou utilisé"});
+    form.OKBtn->click();
+    QCOMPARE(environment.com, stored);
 }
 
 QTEST_MAIN(TestLinkTest)

@@ -95,7 +95,12 @@ void TForm_com::FormActivate(const PortLister &ports)
         }
     }
     const QString stored = m_environment.comPort().trimmed();
-    choose(stored == LanChoice ? stored : serialDeviceName(stored));
+    const QString storedChoice = stored == LanChoice ? stored : serialDeviceName(stored);
+    // A stored port that is absent or held by another program now is shown
+    // as stored all the same: the installer sees which port the site uses.
+    if (!stored.isEmpty() && !m_values.contains(storedChoice))
+        addChoice(stored, stored);
+    choose(m_values.contains(storedChoice) ? storedChoice : stored);
     m_choice = stored;
     Button_Test_Dialogue->setEnabled(!stored.isEmpty());
 }

@@ -17,8 +17,9 @@ class QToolButton;
 
 // "Choix d'un port de communication.": how the PC reaches a central for
 // local sessions, one of this machine's serial ports that can be opened now
-// or TCP/IP, stored in INI.DBF `COM` (the device's name, or "LAN"); with a
-// test of the chosen link.
+// or TCP/IP, stored in INI.DBF `COM` (the device's name, or "LAN"); the
+// stored port is offered too, as stored, when it cannot be opened now; with
+// a test of the chosen link.
 class TForm_com : public ui::ModalForm {
     Q_OBJECT
 public:
