@@ -11,6 +11,9 @@ packages=(
   # LLVM's linker, which the build uses when present.
   lld
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  # X11's C binding, through which the program asks the X server where its
+  # windows stand (the tests' desktop panel and mouse use it too).
+  libxcb1-dev
   # Qt's own dialogs and buttons in French.
   qt6-translations-l10n
   # The program's faces: metric twins of Arial and Courier New, which its
@@ -21,9 +24,9 @@ packages=(
   libssl-dev python3 python3-dbf python3-dbfread poppler-utils
   # A desktop for the windows' placement under a window manager: a virtual
   # display, two window managers (xfwm4 reads its settings over a session
-  # bus), and X11's C binding for its panel and its test extension, which
-  # moves the mouse as the installer does.
-  xvfb openbox xfwm4 dbus libxcb1-dev libxcb-xtest0-dev
+  # bus), and X11's test extension, which moves the mouse as the installer
+  # does.
+  xvfb openbox xfwm4 dbus libxcb-xtest0-dev
   # Faces that printing and office packages bring along and that would take
   # the place of the program's own if it left the choice to the machine: the
   # tests run among them, as on a crowded desktop.

@@ -48,6 +48,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -422,6 +423,7 @@ private slots:
     void windowMovedByHandKeepsItsCentre();
     void endBoxesOfEveryLength();
     void windowMovedByHandKeepsItsPlaceWhenRestored();
+    void windowGrownWhileDraggedComesInside_data();
     void windowGrownWhileDraggedComesInside();
 
 private:
@@ -786,26 +788,45 @@ void TestWindowPlacement::windowMovedByHandKeepsItsPlaceWhenRestored()
                               SettleTimeoutMs);
 }
 
-// A display that the program enlarges while the installer drags it (the
-// modules' display grows as modules report) comes whole inside the work
-// area once the drag ends, though the window manager kept it under the
-// mouse meanwhile.
-void TestWindowPlacement::windowGrownWhileDraggedComesInside()
+// The size a window was last painted at.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget *window)
+        : m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+    ~PaintRecorder() override { m_window->removeEventFilter(this); }
+
+    QSize size;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            size = m_window->size();
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Drags a shown window by the middle of its title bar as a hand does, in
+// steps, its frame's bottom ending near the work area's; then `grow` makes
+// the program enlarge it, the frame's new size is waited for on the display,
+// the hand moves on a little or not, and lets go. The window manager keeps
+// the window under the mouse until then, whatever the program asks.
+void DragWhileGrowing(QWidget *window, const std::function<void()> &grow, bool movedAfterGrowing)
 {
-    if (!OnX11())
-        QSKIP("dragged under a window manager only");
-    QDialog display;
-    display.setFixedSize(400, 200);
-    display.show();
-    QCOMPARE(PlacementFaults(&display, Centre::Screen), QStringList());
-    const DesktopFrame before = FrameOnDesktop(&display);
-    // The middle of the title bar, pressed, then dragged down in steps as a
-    // hand does, the frame's bottom ending near the area's.
-    const QPoint grip(before.frame.center().x(), before.frame.top() + display.windowHandle()->frameMargins().top() / 2);
+    const DesktopFrame before = FrameOnDesktop(window);
+    const QPoint grip(before.frame.center().x(), before.frame.top() + window->windowHandle()->frameMargins().top() / 2);
     const int down = before.area.bottom() - before.frame.bottom() - 20;
     FakePointer(grip);
     QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), grip, SettleTimeoutMs);
     FakeLeftButton(true);
+    // The hand lets go however the drag ends.
+    const std::unique_ptr<void, void (*)(void *)> letGo(window, [](void *) { FakeLeftButton(false); });
     // A manager may take the motions queued before it began the drag as
     // one: the hand goes on moving until the frame follows it.
     const auto dragTo = [&](int frameTop) {
@@ -814,22 +835,54 @@ void TestWindowPlacement::windowGrownWhileDraggedComesInside()
             [&] {
                 nudge = 1 - nudge;
                 FakePointer(grip + QPoint(0, frameTop - before.frame.top() + nudge));
-                return std::abs(FrameOnDesktop(&display).frame.top() - frameTop - nudge) <= 1;
+                return std::abs(FrameOnDesktop(window).frame.top() - frameTop - nudge) <= 1;
             },
             SettleTimeoutMs);
     };
     QVERIFY2(dragTo(before.frame.top() + down), "the window manager began no drag");
-    // Modules report: the display grows and asks to be centred again, as it
-    // does, which the manager does not do while the drag lasts.
-    const QSize grown(400, 500);
-    display.setFixedSize(grown);
-    ui::CentreWindow(&display);
-    const QSize grownFrame = grown + before.frame.size() - QSize(400, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(&display).frame.size(), grownFrame, SettleTimeoutMs);
-    QVERIFY(dragTo(before.frame.top() + down + 2));
-    FakeLeftButton(false);
-    QTRY_VERIFY2_WITH_TIMEOUT(before.area.contains(FrameOnDesktop(&display).frame),
-                              qPrintable(Describe(FrameOnDesktop(&display).frame)), SettleTimeoutMs);
+    const QSize clientBefore = window->size();
+    PaintRecorder painted(window);
+    grow();
+    QVERIFY(window->height() > clientBefore.height());
+    const QSize grownFrame = window->size() + before.frame.size() - clientBefore;
+    QTRY_COMPARE_WITH_TIMEOUT(FrameOnDesktop(window).frame.size(), grownFrame, SettleTimeoutMs);
+    // The hand holds on until the display has been drawn at its new size, as
+    // the installer sees it grow before dropping it.
+    QTRY_COMPARE_WITH_TIMEOUT(painted.size, window->size(), SettleTimeoutMs);
+    if (movedAfterGrowing)
+        QVERIFY(dragTo(before.frame.top() + down + 2));
+}
+
+// A window that the program enlarges while the installer drags it (the
+// modules' display grows and is centred again as modules report) comes
+// whole inside the work area once the drag ends, though the window manager
+// kept it under the mouse meanwhile, whether or not it tells where the drop
+// left it: dropped after a last motion, or where it grew.
+void TestWindowPlacement::windowGrownWhileDraggedComesInside_data()
+{
+    QTest::addColumn<bool>("movedAfterGrowing");
+    QTest::newRow("moved after it grew") << true;
+    QTest::newRow("dropped where it grew") << false;
+}
+
+void TestWindowPlacement::windowGrownWhileDraggedComesInside()
+{
+    if (!OnX11())
+        QSKIP("dragged under a window manager only");
+    QFETCH(bool, movedAfterGrowing);
+    QDialog display;
+    display.setFixedSize(400, 200);
+    display.show();
+    QCOMPARE(PlacementFaults(&display, Centre::Screen), QStringList());
+    DragWhileGrowing(
+        &display,
+        [&] {
+            display.setFixedSize(400, 500);
+            ui::CentreWindow(&display);
+        },
+        movedAfterGrowing);
+    if (!QTest::currentTestFailed())
+        QCOMPARE(PlacementFaults(&display, Centre::None), QStringList());
 }
 
 int main(int argc, char *argv[])

@@ -1,21 +1,32 @@
 #include "platform/ui/window_placement.h"
 
+#include "platform/ui/window_system.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 namespace {
 
 const char *const CentringProperty = "varnelisCentring";
+
+// How often a window owed a place inside the area is looked at: the window
+// is at rest when it stood at the same place two looks running.
+constexpr int WatchIntervalMs = 100;
+// Moves asked of a window manager that leaves the window where it is: it
+// keeps the window there for reasons of its own.
+constexpr int MostMovesAsked = 50;
 
 // Moving or resizing a window sends events of its own, which are the
 // placement's, not the program's.
@@ -32,18 +43,24 @@ int reportDepth = 0;
 class Placement : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit Placement(QWidget *window);
 
     // Placed by the rules whenever its size or frame changes, until the
     // installer moves or resizes it.
     bool followed = true;
     // Centred, rather than kept where the program put it.
     bool centred = true;
-    // Resized by the program since it was last seen whole inside the area:
-    // a window manager ignores the program's moves while the installer
-    // drags the window, so the window is brought inside once the manager
-    // tells where the drag left it.
+    // Resized by the program since the window system last showed it whole
+    // inside the area at rest: a window manager ignores the program's moves
+    // while the installer drags the window, and need not tell where the drag
+    // left it, so the watch asks the window system until the window stands
+    // at rest with no mouse button held, then brings it inside. Only the
+    // window system's present state settles it, never a report, which may
+    // tell of a place from before the program's resize.
     bool owedInside = false;
+    QTimer watch;
+    std::optional<QRect> lastSeen; // by the watch, the window's own rectangle
+    int movesAsked = 0; // by the watch
     // Minimised since it was shown.
     bool minimised = false;
     // The frame's margins it was last placed with.
@@ -69,6 +86,15 @@ private:
         seen << value;
     }
 };
+
+void BringInsideAtRest(QWidget *window);
+
+Placement::Placement(QWidget *window)
+    : QObject(window)
+{
+    watch.setInterval(WatchIntervalMs);
+    connect(&watch, &QTimer::timeout, this, [window] { BringInsideAtRest(window); });
+}
 
 Placement &PlacementOf(QWidget *window)
 {
@@ -124,24 +150,85 @@ void FitInto(QWidget *window, const QRect &area)
         window->resize(fitted);
 }
 
+// The top left a frame of `frame` size takes to stand at `corner`, or as
+// near as keeps it inside the area; a frame larger than the area keeps its
+// top left inside, where the title bar and the first controls are.
+QPoint InsideCorner(QPoint corner, QSize frame, const QRect &area)
+{
+    corner.setX(std::max(area.left(), std::min(corner.x(), area.x() + area.width() - frame.width())));
+    corner.setY(std::max(area.top(), std::min(corner.y(), area.y() + area.height() - frame.height())));
+    return corner;
+}
+
+// The window's own top left put at `position`: a move is placed by the
+// program, which the placement is not.
+void SetPosition(QWidget *window, QPoint position)
+{
+    const bool resized = window->testAttribute(Qt::WA_Resized);
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    window->setGeometry(QRect(position, window->size()));
+    window->setAttribute(Qt::WA_Resized, resized);
+    window->setAttribute(Qt::WA_Moved, moved);
+}
+
 // Moves the window's frame to `corner`, or as near as keeps it inside the
-// area; a frame larger than the area keeps its top left inside, where the
-// title bar and the first controls are.
+// area.
 void MoveFrame(QWidget *window, QPoint corner, const QRect &area)
 {
     const QMargins margins = FrameMargins(window);
-    const QSize frame = Frame(window).size();
-    corner.setX(std::max(area.left(), std::min(corner.x(), area.x() + area.width() - frame.width())));
-    corner.setY(std::max(area.top(), std::min(corner.y(), area.y() + area.height() - frame.height())));
-    if (corner != Frame(window).topLeft()) {
-        // The window's own geometry, from the frame the window system has
-        // now; a move is placed by the program, which the placement is not.
-        const bool resized = window->testAttribute(Qt::WA_Resized);
-        const bool moved = window->testAttribute(Qt::WA_Moved);
-        window->setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window->size()));
-        window->setAttribute(Qt::WA_Resized, resized);
-        window->setAttribute(Qt::WA_Moved, moved);
+    corner = InsideCorner(corner, Frame(window).size(), area);
+    if (corner != Frame(window).topLeft())
+        SetPosition(window, corner + QPoint(margins.left(), margins.top()));
+}
+
+// The program has resized the window: it is to stand inside the area once
+// the window system has it at rest.
+void OweInside(Placement &placement)
+{
+    placement.owedInside = true;
+    placement.lastSeen.reset();
+    placement.movesAsked = 0;
+    placement.watch.start();
+}
+
+// The watch: once the window stands at rest at the program's size, no
+// mouse button held (a window manager drags a frame while one is), it is
+// brought inside the area from where the window system has it, whatever
+// the manager told of the drag.
+void BringInsideAtRest(QWidget *window)
+{
+    Placement &placement = PlacementOf(window);
+    const QRect area = AvailableArea(window);
+    if (!placement.owedInside || !window->isVisible() || !IsPlaced(window) || area.isEmpty()) {
+        placement.watch.stop();
+        return;
     }
+    const QRect shown = WindowOnScreen(window).value_or(window->geometry());
+    const bool atRest = placement.lastSeen == shown;
+    placement.lastSeen = shown;
+    if (!atRest || shown.size() != window->size() || MouseButtonHeld())
+        return;
+    const QMargins margins = FrameMargins(window);
+    const QRect frame = shown.marginsAdded(margins);
+    const QPoint inside = InsideCorner(frame.topLeft(), frame.size(), area);
+    if (inside == frame.topLeft() || placement.movesAsked == MostMovesAsked) {
+        placement.owedInside = false;
+        placement.watch.stop();
+        return;
+    }
+    const QScopedValueRollback guard(placing, true);
+    // Put there by the installer, though the window system may not have
+    // said so.
+    if (!placement.positions.contains(frame.topLeft()))
+        placement.followed = false;
+    ++placement.movesAsked;
+    // Qt asks nothing of the window system for a move to where it believes
+    // the window stands already: it learns first where the window is.
+    placement.see(frame, window->size());
+    if (window->geometry().topLeft() != shown.topLeft())
+        SetPosition(window, shown.topLeft());
+    SetPosition(window, inside + QPoint(margins.left(), margins.top()));
+    placement.see(Frame(window), window->size());
 }
 
 void Centre(QWidget *window, const QRect &area)
@@ -175,6 +262,7 @@ void PlaceShown(QWidget *window, const QRect &area)
     Placement &placement = PlacementOf(window);
     placement.followed = true;
     placement.owedInside = false;
+    placement.watch.stop();
     // Put somewhere by the program: kept there, inside the area.
     placement.centred = !window->testAttribute(Qt::WA_Moved);
     placement.positions.clear();
@@ -198,7 +286,7 @@ void FollowResize(QWidget *window, const QResizeEvent &event, const QRect &area)
     if (!window->isVisible() || !event.oldSize().isValid())
         return;
     Placement &placement = PlacementOf(window);
-    placement.owedInside = true;
+    OweInside(placement);
     if (!placement.followed) {
         const QSize change = event.oldSize() - window->size();
         MoveFrame(window, Frame(window).topLeft() + QPoint(change.width() / 2, change.height() / 2), area);
@@ -220,12 +308,6 @@ void FollowWindowSystem(QWidget *window, const QRect &area)
         // Before the window is mapped, only reports of what the program
         // asked come, late.
         placement.followed = false;
-        if (area.contains(Frame(window))) {
-            placement.owedInside = false;
-        } else if (placement.owedInside) {
-            MoveFrame(window, Frame(window).topLeft(), area);
-            placement.see(Frame(window), window->size());
-        }
     }
 }
 
@@ -245,7 +327,7 @@ void CentreWindow(QWidget *window)
         Placement &placement = PlacementOf(window);
         placement.followed = true;
         placement.centred = true;
-        placement.owedInside = true;
+        OweInside(placement);
         Place(window, placement, area);
     }
 }

@@ -19,8 +19,11 @@ namespace ui {
 // comes or changes, which happens after the first showing: until the user
 // moves or resizes it, it is centred again; once the user has, its centre
 // is kept, its frame inside the area (its top left first, where the title
-// bar is, when it has grown larger than the area). What the user does to a
-// window is left alone.
+// bar is, when it has grown larger than the area). A window the program
+// resizes while the installer drags it is brought inside once the drag has
+// ended, as the window system has it at rest with no mouse button held,
+// whatever the window manager told. What the user does to a window is
+// otherwise left alone.
 // The application object follows every event through FollowWindowEvent, so
 // no form places itself.
 
