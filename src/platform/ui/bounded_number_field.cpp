@@ -104,7 +104,10 @@ void BoundedNumberField::spin(int direction)
         ErrorBox(NotAWholeNumberMessage(m_edit->text()), m_edit);
         return;
     }
-    showEntered(QString::number(m_rule.range.step(*value, direction)));
+    // A step that goes nowhere (up from a value kept above the range) leaves
+    // the value the program's own.
+    if (const int next = m_rule.range.step(*value, direction); next != *value)
+        showEntered(QString::number(next));
     if (m_rule.focusAfterSpin)
         m_edit->setFocus();
 }

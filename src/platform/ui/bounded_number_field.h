@@ -18,7 +18,8 @@ class SpinButton;
 // to a numeric column, with a spin button beside it.
 // - An emptied text (and a zero where the minimum is 1) becomes the minimum.
 // - The spin button, and the up and down arrow keys in the edit, step by 1
-//   and never leave the range from inside it.
+//   and never leave the range from inside it; from a value kept outside it
+//   they move only towards it (NumberRange::step).
 // - The range is checked at the moment the form chooses; problem() is what
 //   the form's own checks (when leaving a record, when closing) look at.
 // - Only a value the user entered (typed, or stepped to) is checked: a

@@ -81,12 +81,15 @@ QSize SpinEdit::minimumSizeHint() const
     return hint;
 }
 
+// The arrows, the arrow and page keys and the wheel all step here.
 void SpinEdit::stepBy(int steps)
 {
-    // A value kept outside the range steps to the nearer bound.
-    const NumberRange range{m_min, m_max};
     const int from = value();
-    showEntered(QString::number(range.clamp(from == range.clamp(from) ? from + steps : from)));
+    const int to = NumberRange{m_min, m_max}.step(from, steps);
+    // A step that goes nowhere leaves a kept value the program's own.
+    if (to == from)
+        return;
+    showEntered(QString::number(to));
     selectAll();
 }
 

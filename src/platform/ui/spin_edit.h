@@ -7,7 +7,9 @@
 namespace ui {
 
 // A number edit with up and down arrows, holding free text between a minimum
-// and a maximum. The arrows and the arrow keys step by 1 within the range.
+// and a maximum. The arrows, the arrow keys and the wheel step by 1, the page
+// keys by 10, within the range; from a value kept outside it, only towards
+// it (NumberRange::step), the arrow that points away switched off.
 // The range binds only what the user enters: when the focus leaves a value
 // the user typed or stepped to, one above the maximum becomes the maximum,
 // one below the minimum the minimum, and a text that is no number the

@@ -28,15 +28,16 @@ NumberRange::Verdict NumberRange::check(const QString &text) const
     return Verdict::InRange;
 }
 
-int NumberRange::step(int value, int direction) const
+int NumberRange::step(int value, int steps) const
 {
-    // A value kept outside the range (read from a central) steps into it:
-    // the next value the form itself would refuse is no step at all.
-    if (value < min || value > max)
-        return clamp(value);
-    if (direction > 0)
-        return value < max ? value + 1 : value;
-    return value > min ? value - 1 : value;
+    // A value kept outside the range (read from a central) is never moved
+    // against the key: the bound it would jump to lies the other way.
+    if (value < min)
+        return steps > 0 ? min : value;
+    if (value > max)
+        return steps < 0 ? max : value;
+    const long long next = static_cast<long long>(value) + steps;
+    return next < min ? min : (next > max ? max : static_cast<int>(next));
 }
 
 } // namespace ui

@@ -22,9 +22,11 @@ struct NumberRange {
     Verdict check(const QString &text) const;
 
     int clamp(int value) const { return value < min ? min : (value > max ? max : value); }
-    // One spin step from value: +1 or -1, never leaving the range from inside
-    // it; from outside it, the nearer bound.
-    int step(int value, int direction) const;
+    // A spin of `steps` from value (1 an arrow, 10 a page; negative down).
+    // Inside the range it stops at the bounds. A value kept outside the range
+    // moves only towards it: from below, up goes to the minimum and down
+    // leaves it; from above, down goes to the maximum and up leaves it.
+    int step(int value, int steps) const;
 };
 
 } // namespace ui

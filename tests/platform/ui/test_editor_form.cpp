@@ -113,57 +113,56 @@ private slots:
         QCOMPARE(recorder.texts().join('|'), message);
     }
 
-    // The spin button and the arrow keys in the edit step alike.
-    void spinStaysInRange_data()
+    // The spin button and the arrow keys in the edit step alike, never
+    // against their direction: a value kept outside the range moves only
+    // towards it, and a step that goes nowhere leaves it as stored.
+    void spinNeverGoesAgainstItsDirection_data()
     {
         QTest::addColumn<bool>("keys");
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("up");
-        QTest::addColumn<QString>("down");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("stepped");
+        struct From {
+            const char *stored;
+            const char *up;
+            const char *down;
+        };
+        const From froms[] = {{"-6", "1", "-6"},    {"0", "1", "0"},       {"1", "2", "1"},
+                              {"120", "121", "119"}, {"240", "240", "239"}, {"300", "300", "240"}};
         for (const bool keys : {false, true}) {
-            const char *by = keys ? ", arrow keys" : ", spin button";
-            QTest::addRow("max%s", by) << keys << "240"
-                                       << "240"
-                                       << "239";
-            QTest::addRow("min%s", by) << keys << "1"
-                                       << "2"
-                                       << "1";
-            // A value kept below or above the range steps to the nearer bound,
-            // which the range's check lets through.
-            QTest::addRow("kept below min%s", by) << keys << "-6"
-                                                  << "1"
-                                                  << "1";
-            QTest::addRow("kept above max%s", by) << keys << "300"
-                                                  << "240"
-                                                  << "240";
+            for (const From &from : froms) {
+                const char *by = keys ? "arrow key" : "spin button";
+                QTest::addRow("%s, up %s", from.stored, by) << keys << +1 << from.stored << from.up;
+                QTest::addRow("%s, down %s", from.stored, by) << keys << -1 << from.stored << from.down;
+            }
         }
     }
 
-    void spinStaysInRange()
+    void spinNeverGoesAgainstItsDirection()
     {
         QFETCH(bool, keys);
-        QFETCH(QString, start);
-        QFETCH(QString, up);
-        QFETCH(QString, down);
+        QFETCH(int, direction);
+        QFETCH(QString, stored);
+        QFETCH(QString, stepped);
         FixtureTable fixture;
-        ui::BoundedNumberField field(&fixture.table, QStringLiteral("TEMPO"),
-                                     Rule{{1, 240}, Check::OnLeave, Above, Below});
-        fixture.table.open();
-        const auto step = [&](int direction) {
-            if (keys)
-                QTest::keyClick(field.edit(), direction > 0 ? Qt::Key_Up : Qt::Key_Down);
-            else
-                (direction > 0 ? field.spinButton()->upButton() : field.spinButton()->downButton())->click();
-        };
-        field.edit()->setText(start);
-        step(+1);
-        QCOMPARE(field.edit()->text(), up);
+        // The first row's delay as a central may have left it.
+        dbase::DbfFile file = dbase::DbfFile::load(fixture.path());
+        file.setText(0, file.fieldIndex(QStringLiteral("TEMPO")), stored);
+        file.save(fixture.path());
+        DelayForm form(fixture, Check::OnClose);
+        ShowForm(form);
+        ui::BoundedNumberField &field = *form.delay;
+        QCOMPARE(field.edit()->text(), stored);
+        field.edit()->setFocus();
+        if (keys)
+            QTest::keyClick(field.edit(), direction > 0 ? Qt::Key_Up : Qt::Key_Down);
+        else
+            QTest::mouseClick(direction > 0 ? field.spinButton()->upButton() : field.spinButton()->downButton(),
+                              Qt::LeftButton);
+        QCOMPARE(field.edit()->text(), stepped);
+        QCOMPARE(field.edit()->isModified(), stepped != stored);
         QCOMPARE(field.problem(), QString());
-        field.edit()->setText(start);
-        step(-1);
-        QCOMPARE(field.edit()->text(), down);
-        QCOMPARE(field.problem(), QString());
-        QCOMPARE(fixture.table.fieldByName(QStringLiteral("TEMPO")).asString(), down);
+        QCOMPARE(fixture.table.fieldByName(QStringLiteral("TEMPO")).asString(), stepped);
     }
 
     // A refused value blocks every move, with the error box each time, until

@@ -1,3 +1,4 @@
+#include "support/form_driver.h"
 #include "support/gui_test_main.h"
 #include "support/message_recorder.h"
 
@@ -11,8 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -30,7 +34,63 @@ void LeaveFocus(ui::SpinEdit &spin)
     QApplication::sendEvent(&spin, &out);
 }
 
+// The ways the installer steps a spin box: its arrows clicked, the keys, a
+// notch of the wheel.
+enum class Step { UpArrow, DownArrow, UpKey, DownKey, PageUpKey, PageDownKey, WheelUp, WheelDown };
+
+// Where the style draws one of the box's arrows.
+QPoint ArrowCentre(ui::SpinEdit &spin, QStyle::SubControl arrow)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(&spin);
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
+                         QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = spin.buttonSymbols();
+    option.frame = spin.hasFrame();
+    return spin.style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, &spin).center();
+}
+
+void Wheel(ui::SpinEdit &spin, int notches)
+{
+    const QPointF inside(spin.width() / 2.0, spin.height() / 2.0);
+    QWheelEvent wheel(inside, spin.mapToGlobal(inside), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&spin, &wheel);
+}
+
+void Take(ui::SpinEdit &spin, Step step)
+{
+    switch (step) {
+    case Step::UpArrow:
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, ArrowCentre(spin, QStyle::SC_SpinBoxUp));
+        break;
+    case Step::DownArrow:
+        QTest::mouseClick(&spin, Qt::LeftButton, {}, ArrowCentre(spin, QStyle::SC_SpinBoxDown));
+        break;
+    case Step::UpKey:
+        QTest::keyClick(&spin, Qt::Key_Up);
+        break;
+    case Step::DownKey:
+        QTest::keyClick(&spin, Qt::Key_Down);
+        break;
+    case Step::PageUpKey:
+        QTest::keyClick(&spin, Qt::Key_PageUp);
+        break;
+    case Step::PageDownKey:
+        QTest::keyClick(&spin, Qt::Key_PageDown);
+        break;
+    case Step::WheelUp:
+        Wheel(spin, 1);
+        break;
+    case Step::WheelDown:
+        Wheel(spin, -1);
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 class TestSpinEdit : public QObject {
     Q_OBJECT
@@ -98,33 +158,78 @@ private slots:
         QCOMPARE(spin.committedText(), stored);
     }
 
-    void arrowsStepWithinRange_data()
+    // Every way the installer steps, from values below, at, inside and
+    // above the range 1..8 and from a text that is no number: a step never
+    // moves the value against its direction, and a step that goes nowhere
+    // leaves a kept value as stored. A step is the installer's value: it is
+    // stored as stepped.
+    void stepsNeverGoAgainstTheirDirection_data()
     {
+        QTest::addColumn<Step>("step");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("stepped");
-        QTest::newRow("up") << "4" << 1 << "5";
-        QTest::newRow("up at max") << "8" << 1 << "8";
-        QTest::newRow("down at min") << "1" << -1 << "1";
-        QTest::newRow("down") << "2" << -1 << "1";
-        QTest::newRow("up from text") << "x" << 1 << "2";
-        QTest::newRow("down from above max") << "12" << -1 << "8";
-        QTest::newRow("up from below min") << "-3" << 1 << "1";
+        struct From {
+            const char *text;
+            const char *up;     // by an arrow, an arrow key, the wheel
+            const char *down;
+            const char *pageUp; // by a page key
+            const char *pageDown;
+        };
+        const From froms[] = {
+            {"-3", "1", "-3", "1", "-3"}, {"0", "1", "0", "1", "0"},  {"1", "2", "1", "8", "1"},
+            {"4", "5", "3", "8", "1"},    {"8", "8", "7", "8", "1"},  {"9", "9", "8", "9", "8"},
+            {"12", "12", "8", "12", "8"}, {"x", "2", "x", "8", "x"},
+        };
+        const std::pair<Step, const char *> steps[] = {
+            {Step::UpArrow, "up arrow"},       {Step::DownArrow, "down arrow"},
+            {Step::UpKey, "Up key"},           {Step::DownKey, "Down key"},
+            {Step::PageUpKey, "PageUp key"},   {Step::PageDownKey, "PageDown key"},
+            {Step::WheelUp, "wheel up"},       {Step::WheelDown, "wheel down"},
+        };
+        for (const From &from : froms) {
+            for (const auto &[step, name] : steps) {
+                const char *stepped = nullptr;
+                switch (step) {
+                case Step::UpArrow:
+                case Step::UpKey:
+                case Step::WheelUp:
+                    stepped = from.up;
+                    break;
+                case Step::DownArrow:
+                case Step::DownKey:
+                case Step::WheelDown:
+                    stepped = from.down;
+                    break;
+                case Step::PageUpKey:
+                    stepped = from.pageUp;
+                    break;
+                case Step::PageDownKey:
+                    stepped = from.pageDown;
+                    break;
+                }
+                QTest::addRow("%s, %s", from.text, name) << step << from.text << stepped;
+            }
+        }
     }
 
-    // A step is the user's value: it is stored as stepped.
-    void arrowsStepWithinRange()
+    void stepsNeverGoAgainstTheirDirection()
     {
+        QFETCH(Step, step);
         QFETCH(QString, text);
-        QFETCH(int, steps);
         QFETCH(QString, stepped);
-        ui::SpinEdit spin;
-        spin.setMinimum(1);
-        spin.setMaximum(8);
-        spin.setText(text);
-        QTest::keyClick(&spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
-        QCOMPARE(spin.text(), stepped);
-        QCOMPARE(spin.committedText(), stepped);
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *spin = new ui::SpinEdit(&window);
+        layout->addWidget(spin);
+        spin->setMinimum(1);
+        spin->setMaximum(8);
+        spin->setText(text);
+        ShowForm(window);
+        spin->setFocus();
+        Take(*spin, step);
+        QCOMPARE(spin->text(), stepped);
+        QCOMPARE(spin->entered(), stepped != text);
+        QCOMPARE(spin->committedText(), stepped);
     }
 
     // What a form stores: a stored value as it was, shown whole, until the

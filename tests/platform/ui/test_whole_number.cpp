@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 using ui::NumberRange;
 using Verdict = ui::NumberRange::Verdict;
 
@@ -41,30 +43,44 @@ private slots:
         QCOMPARE(NumberRange({min, max}).check(text), verdict);
     }
 
+    // A step never moves a value against its direction: a value kept
+    // outside the range moves only towards it.
     void step_data()
     {
         QTest::addColumn<int>("value");
-        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("steps");
         QTest::addColumn<int>("stepped");
         QTest::newRow("up inside") << 5 << 1 << 6;
+        QTest::newRow("down inside") << 2 << -1 << 1;
         QTest::newRow("up at max") << 240 << 1 << 240;
         QTest::newRow("down at min") << 1 << -1 << 1;
-        QTest::newRow("down inside") << 2 << -1 << 1;
-        // A value kept outside the range goes to the nearer bound, which the
-        // range's own check takes.
-        QTest::newRow("up above max") << 300 << 1 << 240;
-        QTest::newRow("down above max") << 300 << -1 << 240;
+        QTest::newRow("page up near max") << 235 << 10 << 240;
+        QTest::newRow("page down near min") << 6 << -10 << 1;
         QTest::newRow("up below min") << -6 << 1 << 1;
-        QTest::newRow("down below min") << -6 << -1 << 1;
         QTest::newRow("up from 0, min 1") << 0 << 1 << 1;
+        QTest::newRow("page up below min") << -60 << 10 << 1;
+        QTest::newRow("down below min") << -6 << -1 << -6;
+        QTest::newRow("page down below min") << -6 << -10 << -6;
+        QTest::newRow("down above max") << 300 << -1 << 240;
+        QTest::newRow("page down above max") << 241 << -10 << 240;
+        QTest::newRow("up above max") << 300 << 1 << 300;
+        QTest::newRow("page up above max") << 300 << 10 << 300;
+        QTest::newRow("up at the largest number") << INT_MAX << 1 << INT_MAX;
     }
 
     void step()
     {
         QFETCH(int, value);
-        QFETCH(int, direction);
+        QFETCH(int, steps);
         QFETCH(int, stepped);
-        QCOMPARE(NumberRange({1, 240}).step(value, direction), stepped);
+        QCOMPARE(NumberRange({1, 240}).step(value, steps), stepped);
+    }
+
+    // Steps that would pass the largest number stop at the range's bound.
+    void stepNearTheLargestNumber()
+    {
+        QCOMPARE(NumberRange({0, INT_MAX}).step(INT_MAX - 3, 10), INT_MAX);
+        QCOMPARE(NumberRange({INT_MIN, 0}).step(INT_MIN + 3, -10), INT_MIN);
     }
 
     void notAWholeNumberMessage()
