@@ -3,9 +3,10 @@
 #include "link/session_link.h"
 #include "platform/dbase/windows1252.h"
 #include "site/site_bd.h"
-#include "transfer/read/field_names.h"
 #include "transfer/read/read_reply.h"
 #include "transfer/send/config_frame.h"
+#include "transfer/send/field_names.h"
+#include "transfer/send/refused_values.h"
 #include "transfer/send/send_plan.h"
 
 namespace {
@@ -17,24 +18,6 @@ QString Paragraph(const QString &title, const QStringList &names, const QString 
     return QStringLiteral("\n\n") + title + QStringLiteral(" : ") + WithFullStop(names.join(separator));
 }
 
-// A quoted value stays on one line with its guillemets, as French
-// typography has it: the spaces from « to » do not break (a line's end
-// closes a quote left open).
-QString WithQuotesKeptWhole(const QString &text)
-{
-    QString kept = text;
-    bool quoted = false;
-    for (QChar &c : kept) {
-        if (c == u'«')
-            quoted = true;
-        else if (c == u'»' || c == u'\n')
-            quoted = false;
-        else if (quoted && c == u' ')
-            c = QChar(0x00A0);
-    }
-    return kept;
-}
-
 // Bytes as the installer can read them: "0x0E".
 QString BytesText(const QByteArray &bytes)
 {
@@ -44,22 +27,11 @@ QString BytesText(const QByteArray &bytes)
     return shown.join(QLatin1Char(' '));
 }
 
-// At most so many values are named under each heading, so that the box
-// stays within the screen; the rest are counted.
-constexpr int MaxValuesNamed = 8;
-
-// Lines under their heading, at most MaxValuesNamed of them, the rest
-// counted.
+// Lines under their heading after a blank line, at most eight of them,
+// the rest counted; nothing for no lines.
 QString NamedValues(const QString &title, const QStringList &lines)
 {
-    if (lines.isEmpty())
-        return {};
-    QStringList named = lines.mid(0, MaxValuesNamed);
-    const qsizetype more = lines.size() - named.size();
-    if (more > 0)
-        named << (more == 1 ? QStringLiteral("et une autre valeur.")
-                            : QStringLiteral("et %1 autres valeurs.").arg(more));
-    return QStringLiteral("\n\n") + title + QStringLiteral(" :\n") + named.join(QLatin1Char('\n'));
+    return lines.isEmpty() ? QString() : QStringLiteral("\n\n") + ValueList(title, lines);
 }
 
 // The values of one kind under their heading, one a line, in step order:
@@ -74,29 +46,6 @@ QString ValueParagraph(const QString &title, const QList<ReadValue> &values, Rea
                          QStringLiteral(" : ") + detail(value);
     }
     return NamedValues(title, lines);
-}
-
-// A value a send refuses, named as the other values are; a refusal of a
-// whole record or table as the sending form says it.
-QString RefusedForSendLine(const SendRefusal &refusal)
-{
-    const QString field = refusal.block + QStringLiteral(", ") +
-                          EditorFieldName(refusal.file, refusal.field, refusal.record) + QStringLiteral(" : ");
-    switch (refusal.kind) {
-    case SendRefusal::Kind::BadValue:
-        if (refusal.secret)
-            return field + QStringLiteral("valeur secrète");
-        if (refusal.value.isEmpty())
-            return field + QStringLiteral("vide");
-        return field + QStringLiteral("« %1 »").arg(dbase::ShownText(refusal.value));
-    case SendRefusal::Kind::TextTooLong:
-        return field + QStringLiteral("plus des %1 caractères que la centrale accepte").arg(refusal.limit);
-    case SendRefusal::Kind::RecordOutsideModel:
-    case SendRefusal::Kind::FrameTooLong:
-    case SendRefusal::Kind::RowsMissing:
-        break;
-    }
-    return refusal.message();
 }
 
 } // namespace
@@ -154,12 +103,14 @@ QString ReadEndText(const ReadResult &result)
                                return QStringLiteral("« %1 »").arg(dbase::ShownText(value.stored));
                            });
     // A value the send refuses is named once, with the values refused at the
-    // send, when the check after the read names it.
+    // send, when the check after the read names it: the same field, named
+    // alike (the one record of a one-row table has its name in a read, none
+    // in a send).
     const auto refusedAtSend = [&result](const ReadValue &value) {
+        const QString name = value.block + QStringLiteral(", ") + EditorFieldName(value.file, value.column, value.record);
         return value.sentBack.isEmpty() &&
-               std::any_of(result.refusedForSend.cbegin(), result.refusedForSend.cend(), [&value](const SendRefusal &r) {
-                   return r.block == value.block && r.file == value.file && r.field == value.column &&
-                          r.record == value.record;
+               std::any_of(result.refusedForSend.cbegin(), result.refusedForSend.cend(), [&](const SendRefusal &r) {
+                   return r.file == value.file && r.field == value.column && r.fieldName() == name;
                });
     };
     QList<ReadValue> values = result.values;
@@ -174,10 +125,8 @@ QString ReadEndText(const ReadResult &result)
                            result.values, Kind::NotKept, received);
     text += ValueParagraph(QStringLiteral("Valeurs refusées, laissées telles quelles"), result.values, Kind::Refused,
                            received);
-    QStringList refusedForSend;
-    for (const SendRefusal &refusal : result.refusedForSend)
-        refusedForSend << RefusedForSendLine(refusal);
-    text += NamedValues(QStringLiteral("Valeurs refusées à l'envoi vers la centrale"), refusedForSend);
+    if (!result.refusedForSend.isEmpty())
+        text += QStringLiteral("\n\n") + RefusedValuesText(result.refusedForSend);
     return WithQuotesKeptWhole(text);
 }
 

@@ -4,17 +4,40 @@
 #include "platform/dbase/windows1252.h"
 #include "site/table_catalogue.h"
 #include "site/weekly_schedule.h"
-#include "transfer/read/field_names.h"
+#include "transfer/send/field_names.h"
 
 namespace {
 
-QString faultText(FieldFault fault)
+// The field of a fault as its editor names it within its record; a run of
+// columns ("C1..C8", "EVENEMENT..MODE") by the frames that hold it, or by
+// its first and last fields where none does.
+QString faultField(const ReadRecord &record, const QString &field)
 {
-    switch (fault) {
+    const qsizetype run = field.indexOf(QLatin1String(".."));
+    if (run < 0)
+        return EditorFieldCaption(record.file, field, record.name);
+    const QString first = field.left(run);
+    const QString last = field.mid(run + 2);
+    const auto groupOf = [&record](const QString &column) {
+        const std::optional<EditorField> editor = FindEditorField(record.file, column, record.name);
+        return editor ? editor->group : QString();
+    };
+    const QString firstGroup = groupOf(first);
+    const QString lastGroup = groupOf(last);
+    if (firstGroup.isEmpty())
+        return EditorFieldCaption(record.file, first, record.name) + QLatin1String("..") +
+               EditorFieldCaption(record.file, last, record.name);
+    return lastGroup.isEmpty() || lastGroup == firstGroup ? firstGroup : firstGroup + QLatin1String("..") + lastGroup;
+}
+
+QString faultText(const ReadRecord &record, const FieldError &error)
+{
+    const QString field = faultField(record, error.field);
+    switch (error.fault) {
     case FieldFault::Length:
-        return QStringLiteral("le champ %1 est incomplet");
+        return QStringLiteral("le champ « %1 » est incomplet").arg(field);
     case FieldFault::TooWide:
-        return QStringLiteral("la valeur reçue pour le champ %1 dépasse la largeur de sa colonne");
+        return QStringLiteral("la valeur reçue pour le champ « %1 » dépasse la largeur de sa colonne").arg(field);
     }
     return {};
 }
@@ -165,7 +188,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         if (rule == rules.cend())
             continue;
         if (const std::optional<FieldError> error = rule->decode(QByteArrayView(item).sliced(head), row, values))
-            return refusal(record, faultText(error->fault).arg(error->field));
+            return refusal(record, faultText(record, *error));
     }
     QStringList cut;
     const CatalogueTable *catalogue = FindCatalogueTable(record.file);
@@ -179,7 +202,7 @@ std::optional<ReplyRefusal> DecodeRecordReply(const ReplyItems &items, const Rea
         }
     }
     if (const std::optional<FieldError> error = tooWide(table.rows.at(record.row), row, record.file))
-        return refusal(record, faultText(error->fault).arg(error->field));
+        return refusal(record, faultText(record, *error));
     table.rows[record.row] = row;
     table.cut << cut;
     table.values << values.values(row);

@@ -1,7 +1,7 @@
 #include "transfer/read/reply_item_reader.h"
 
 #include "link/link_frame.h"
-#include "transfer/read/field_names.h"
+#include "transfer/send/field_names.h"
 #include "transfer/read/record_reply.h"
 #include "transfer/send/value_rules.h"
 
@@ -62,8 +62,8 @@ void RowWriter::set(const QString &column, const QString &value)
 {
     const std::optional<int> width = textWidth(column);
     if (width && value.size() > *width) {
-        RefuseReply(m_record, QStringLiteral("%1 plus long que sa colonne (%2 %3)")
-                                  .arg(column)
+        RefuseReply(m_record, QStringLiteral("« %1 » plus long que sa colonne (%2 %3)")
+                                  .arg(EditorFieldCaption(m_file, column, m_record))
                                   .arg(*width)
                                   .arg(*width == 1 ? QStringLiteral("caractère") : QStringLiteral("caractères")));
     }

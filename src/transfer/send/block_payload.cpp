@@ -2,6 +2,7 @@
 
 #include "link/link_frame.h"
 #include "platform/dbase/windows1252.h"
+#include "transfer/send/field_names.h"
 
 namespace {
 
@@ -22,19 +23,21 @@ QString recordPart(const SendRefusal &refusal)
 
 } // namespace
 
+QString SendRefusal::fieldName() const
+{
+    return block + QStringLiteral(", ") + EditorFieldName(file, field, record);
+}
+
 QString SendRefusal::message() const
 {
     switch (kind) {
     case Kind::BadValue:
         if (secret)
-            return QStringLiteral("%1%2 : la valeur du champ %3 ne peut pas être transmise à la centrale.")
-                .arg(block, recordPart(*this), field);
+            return QStringLiteral("%1 : la valeur ne peut pas être transmise à la centrale.").arg(fieldName());
         if (value.isEmpty())
-            return QStringLiteral("%1%2 : le champ %3 est vide ; une valeur vide ne peut pas être transmise à la "
-                                  "centrale.")
-                .arg(block, recordPart(*this), field);
-        return QStringLiteral("%1%2 : la valeur « %3 » du champ %4 ne peut pas être transmise à la centrale.")
-            .arg(block, recordPart(*this), dbase::ShownText(value), field);
+            return QStringLiteral("%1 : une valeur vide ne peut pas être transmise à la centrale.").arg(fieldName());
+        return QStringLiteral("%1 : la valeur « %2 » ne peut pas être transmise à la centrale.")
+            .arg(fieldName(), dbase::ShownText(value));
     case Kind::RecordOutsideModel:
         return QStringLiteral("%1 : l'enregistrement « %2 » n'existe pas sur ce modèle de centrale ; il n'est pas "
                               "transmis.")
@@ -42,8 +45,8 @@ QString SendRefusal::message() const
     case Kind::FrameTooLong:
         return QStringLiteral("%1%2 : les valeurs ne tiennent pas dans une trame.").arg(block, recordPart(*this));
     case Kind::TextTooLong:
-        return QStringLiteral("%1%2 : le champ %3 dépasse les %4 caractères que la centrale accepte.")
-            .arg(block, recordPart(*this), field)
+        return QStringLiteral("%1 : le texte dépasse les %2 caractères que la centrale accepte.")
+            .arg(fieldName())
             .arg(limit);
     case Kind::RowsMissing:
         return QStringLiteral("%1 : la table %2 ne compte pas les %3 lignes attendues.").arg(block, record).arg(limit);

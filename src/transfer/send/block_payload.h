@@ -38,6 +38,8 @@ struct SendRefusal {
 
     // The installer's French text.
     QString message() const;
+    // The block and the field as its editor names it (EditorFieldName).
+    QString fieldName() const;
 
     bool operator==(const SendRefusal &) const = default;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/list_chooser.h"
 #include "platform/ui/messages.h"
 #include "site/site_state.h"
+#include "transfer/send/refused_values.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -101,12 +102,19 @@ void TForm_PC_Cent::Button_connectClick()
     }
     if (!AskPassword())
         return;
-    // Every frame is built and checked before the link opens.
+    // Every frame is built and checked before the link opens; a value
+    // refused, every value refused is named, as the read's end box names them.
     try {
-        m_plan = BuildSendPlan(m_bd, SiteDir, {ModelCode, siteVersion()}, m_lists, Chooser->chosen());
-    } catch (const BlockRefusal &refusal) {
-        ui::ShowMessage(ui::MessageKind::Error, refusal.refusal().message() + NothingSentText);
-        return;
+        const SendingSite site{ModelCode, siteVersion()};
+        try {
+            m_plan = BuildSendPlan(m_bd, SiteDir, site, m_lists, Chooser->chosen());
+        } catch (const BlockRefusal &refusal) {
+            QList<SendRefusal> refused = FindRefusedValues(m_bd, SiteDir, site, m_lists, Chooser->chosen());
+            if (refused.isEmpty())
+                refused << refusal.refusal();
+            ui::ShowMessage(ui::MessageKind::Error, RefusedValuesText(refused) + NothingSentText);
+            return;
+        }
     } catch (const SendPlanError &error) {
         ui::ShowMessage(ui::MessageKind::Error, error.message() + NothingSentText);
         return;

@@ -10,7 +10,7 @@
 
 #include "site/table_catalogue.h"
 #include "site/voice_words.h"
-#include "transfer/read/field_names.h"
+#include "transfer/send/field_names.h"
 #include "transfer/read/network_reader.h"
 #include "transfer/read/option_readers.h"
 #include "transfer/read/transmitter_reader.h"

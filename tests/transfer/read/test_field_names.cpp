@@ -21,7 +21,7 @@
 #include "config/transmission/form_reseau.h"
 #include "config/transmission/form_sarbonel.h"
 #include "config/transmission/form_trans.h"
-#include "transfer/read/field_names.h"
+#include "transfer/send/field_names.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -211,9 +211,9 @@ void TestFieldNames::names_data()
                                      << "05"
                                      << "page Emails / SMS, Identifiant, Evénements, Dest. 2 (05)";
     QTest::newRow("a column without a caption") << "GENER.DBF"
-                                                << "REAPPEL"
+                                                << "REP_ASS1"
                                                 << ""
-                                                << "REAPPEL";
+                                                << "REP_ASS1";
 }
 
 void TestFieldNames::names()

@@ -464,7 +464,7 @@ void TestFormCentPc::endOfTheRead_data()
                    central.setMisbehaviourAt(frame, SimulatedCentral::Misbehaviour::TruncatedItems);
            })
         << QString("Erreur transfert Secteurs\n\nRéponse de la centrale refusée : SECTEUR 2.\n"
-                   "Secteurs, enregistrement «\u00A0SECTEUR\u00A02\u00A0» : le champ VAL_SECT est incomplet."
+                   "Secteurs, enregistrement «\u00A0SECTEUR\u00A02\u00A0» : le champ «\u00A0Valide\u00A0Secteur\u00A0» est incomplet."
                    "\n\nNon lu, laissé tel quel : Secteurs, Paramétres.\n\nLus et enregistrés : aucun.")
         << QStringList{"SECTEUR.DBF,2,NOM="};
     QTest::newRow("an item letter the block does not read")

@@ -96,6 +96,7 @@ class TestReadEndBox : public QObject {
 private slots:
     void valuesRefusedForSend();
     void valueRefusedForSendNamedOnce();
+    void oneRowTableValueRefusedForSendNamedOnce();
     void textTallerThanTheScreen();
 };
 
@@ -150,6 +151,39 @@ void TestReadEndBox::valueRefusedForSendNamedOnce()
     QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
                                        "Valeurs refusées à l'envoi vers la centrale :\n"
                                        "Secteurs, Temporisation de 1..240s, Entrée (SECTEUR 2) : «\u00A0-11\u00A0»"));
+    QCOMPARE(seen.faults, QStringList());
+    bench.verifyIdle();
+}
+
+// The same for the fields of a table of one row: the transmitter's cyclic
+// test of -3 days and the GSM interface's number length of -3 (the byte
+// 0x0D, which no send can carry) are each named once, with the values the
+// send refuses.
+void TestReadEndBox::oneRowTableValueRefusedForSendNamedOnce()
+{
+    FormBench bench("7440", "307/xxx", 2);
+    const QStringList blocks{"Transmetteur", "Interface GSM"};
+    bench.holdSite(blocks);
+    // The transmitter's general item as sent, its cyclic test's period byte
+    // (after the flags, the call-back, the rings, the eight sectors'
+    // conditions and the prefix) in days.
+    QByteArray general;
+    for (const SimulatedCentral::Item &held : bench.central.items())
+        if (held.command == 0x19 && held.letter == 'g')
+            general = held.value;
+    constexpr qsizetype period = 3 + 16 + 2 + 8 + 4;
+    QVERIFY(general.size() > period);
+    general[period] = '\x0d';
+    bench.central.holdConfiguration({"\n\x19g" + general, QByteArray("\n\x1c" "f\x0d\x11")});
+    bench.choose(blocks);
+    ShownBoxes boxes;
+    SeenBox seen;
+    LookAtNextBox(seen);
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
+                                       "Valeurs refusées à l'envoi vers la centrale :\n"
+                                       "Transmetteur, page Généraux, Test cyclique RTC, Durée : «\u00A0-3\u00A0»\n"
+                                       "Interface GSM, Format numéro téléphone RTC, Longueur numéro : «\u00A0-3\u00A0»"));
     QCOMPARE(seen.faults, QStringList());
     bench.verifyIdle();
 }

@@ -250,7 +250,8 @@ void TestRecordReaders::replies_data()
     // A central of more sectors than the model's: the model's flags come first.
     row("input sectors of a 7420, eight bytes", "Entrées", 2, "013", items({"1a67 4f4e4f4e4f4f4f4f"}),
         {"S1=O", "S3=O"});
-    row("input sectors of a 7440, four bytes", "Entrées", 3, "013", items({"1a67 4f4f4f4f"}), refused("S1..S8"));
+    row("input sectors of a 7440, four bytes", "Entrées", 3, "013", items({"1a67 4f4f4f4f"}),
+        refused("le champ « S1..S8 » est incomplet"));
     row("input sector item of three bytes", "Entrées", 2, "013", items({"1a73 341213"}), {"SP=4", "ZS=2"});
     // Below its range, as the central holds it; a zone of three characters
     // does not fit its column, which keeps its own.
@@ -284,7 +285,7 @@ void TestRecordReaders::replies_data()
     row("output condition letter M", "Sorties", 2, "001", items({"1063 4d114910"}),
         {"C1=M", "C2=M", "C4=", "changed: C1 (001) -> 11"});
     row("output conditions of a 7440, four bytes", "Sorties", 3, "001", items({"1063 49111210"}),
-        refused("C1..C8"));
+        refused("le champ « Condition par Secteur » est incomplet"));
     row("output sectors and conditions of a 7420, eight bytes", "Sorties", 2, "001",
         items({"1073 4e4f4e4f4f4f4f4f", "1063 49111210 11111111"}), {"S1=N", "S3=N", "C2=M", "C3=A", "C4="});
     row("output delay below its range", "Sorties", 2, "001", items({"1074 0e"}), {"TEMP=-1", "kept: TEMP (001)"});
@@ -306,7 +307,7 @@ void TestRecordReaders::replies_data()
     row("sector condition past its table", "Secteurs", 2, "SECTEUR 2", items({"1163 11124914"}),
         {"C1=Marche", "C2=Arrêt", "C4=#14", "kept: C4 (SECTEUR 2)"});
     row("sector conditions of a 7440, four bytes", "Secteurs", 3, "SECTEUR 2", items({"1163 11124913"}),
-        refused("C1..C8"));
+        refused("le champ « Condition par Secteur » est incomplet"));
     row("sector conditions of a 7420, eight bytes", "Secteurs", 2, "SECTEUR 2", items({"1163 11124913 11111111"}),
         {"C1=Marche", "C2=Arrêt"});
     row("sector delay below its range", "Secteurs", 2, "SECTEUR 2", items({"1165 0e", "1173 01"}),
@@ -319,7 +320,7 @@ void TestRecordReaders::replies_data()
     row("keypad sectors of a 7420, eight bytes", "Claviers", 2, "Clavier 1", items({"1173 4e4e4e4e4f4f4f4f"}),
         {"S1=N"});
     row("keypad sectors of a 7440, four bytes", "Claviers", 3, "Clavier 1", items({"1173 4e4e4e4e"}),
-        refused("S1..S8"));
+        refused("le champ « Secteurs » est incomplet"));
 
     // Parameters: no record index.
     row("parameters", "Paramétres", 2, "", items({"62 47415244452047454e4552414c45204e4f5244", "74 30363030"}),
@@ -404,9 +405,9 @@ void TestRecordReaders::replies_data()
     row("reader free access and fallback of other bytes", "Lecteur Prox.", 2, "Lecteur proximité 3",
         items({"136c 12", "1373 12", "136c 17", "1373 10"}), {});
     row("reader passage of three bytes", "Lecteur Prox.", 2, "Lecteur proximité 3", items({"1370 1e1a4f"}),
-        refused("CP_RET"));
+        refused("le champ « Contact de porte, Autorisation passage » est incomplet"));
     row("reader sectors of a 7440, four bytes", "Lecteur Prox.", 3, "Lecteur proximité 3", items({"1374 4e4f4f4f"}),
-        refused("S1..S8"));
+        refused("le champ « Secteurs » est incomplet"));
     row("reader sectors of a 7420, eight bytes", "Lecteur Prox.", 2, "Lecteur proximité 3",
         items({"1374 4e4f4f4f 4e4e4e4e"}), {"S1=N", "S2=O", "S3=O", "S4=O"});
 
@@ -438,7 +439,8 @@ void TestRecordReaders::replies_data()
         {"EVENEMENT=Entrée", "NUM_EV=#91", "kept: NUM_EV (Pas 01)"});
     row("automaton mode past its table", "Automate", 2, "Pas 01", items({"10 101010101013 303030"}),
         {"MODE=#13", "kept: MODE (Pas 01)"});
-    row("automaton step of five bytes", "Automate", 2, "Pas 01", items({"10 1010101010"}), refused("EVENEMENT"));
+    row("automaton step of five bytes", "Automate", 2, "Pas 01", items({"10 1010101010"}),
+        refused("le champ « EVENEMENT..MODE » est incomplet"));
     row("automaton step of another row", "Automate", 2, "Pas 01", items({"11 101010101010 303030"}),
         refused(otherRecord));
 
@@ -454,7 +456,7 @@ void TestRecordReaders::replies_data()
         << "Horloges" << 2 << "Horloge 2" << 0 << QByteArrayList{scheduleItem("11 4f", hex("91efb0"))}
         << QStringList{"VAL_HOR=O", "J1=#09", "E1=ON", "H1=6", "kept: J1 (Horloge 2)"};
     QTest::newRow("clock without bytes") << "Horloges" << 2 << "Horloge 2" << 0 << items({"11"})
-                                         << refused("VAL_HOR");
+                                         << refused("le champ « Valide horloge » est incomplet");
 }
 
 void TestRecordReaders::replies()

@@ -566,18 +566,23 @@ void TestBlockEncoders::refusals()
     QCOMPARE(refusal, expected);
 }
 
+// Each field named by its editor's captions, its record after it where its
+// table has several.
 void TestBlockEncoders::refusalMessages()
 {
-    const SendRefusal value{SendRefusal::Kind::BadValue, "Entrées", "012", "CARIL", "X"};
+    const SendRefusal value{SendRefusal::Kind::BadValue, "Entrées", "012", "CARIL", "X", 0, false, "ENTREE.DBF"};
     QCOMPARE(value.message(),
-             QStringLiteral("Entrées, enregistrement « 012 » : la valeur « X » du champ CARIL ne peut pas être "
-                            "transmise à la centrale."));
+             QStringLiteral("Entrées, Carillon (012) : la valeur « X » ne peut pas être transmise à la centrale."));
     const SendRefusal outside{SendRefusal::Kind::RecordOutsideModel, "Secteurs", "SECTEUR 5", "SECTEUR", "SECTEUR 5"};
     QCOMPARE(outside.message(), QStringLiteral("Secteurs : l'enregistrement « SECTEUR 5 » n'existe pas sur ce modèle "
                                                "de centrale ; il n'est pas transmis."));
-    const SendRefusal parameters{SendRefusal::Kind::BadValue, "Paramétres", "", "TP_EDF", "60s"};
-    QCOMPARE(parameters.message(), QStringLiteral("Paramétres : la valeur « 60s » du champ TP_EDF ne peut pas être "
-                                                  "transmise à la centrale."));
+    const SendRefusal parameters{SendRefusal::Kind::BadValue, "Paramétres", "", "TP_EDF", "60s", 0, false,
+                                 "PARAMETR.DBF"};
+    QCOMPARE(parameters.message(), QStringLiteral("Paramétres, Tempo. défaut secteur : la valeur « 60s » ne peut pas "
+                                                  "être transmise à la centrale."));
+    const SendRefusal empty{SendRefusal::Kind::BadValue, "Interface GSM", "", "NUM_LG", "", 0, false, "SARBONEL.DBF"};
+    QCOMPARE(empty.message(), QStringLiteral("Interface GSM, Format numéro téléphone RTC, Longueur numéro : une valeur "
+                                             "vide ne peut pas être transmise à la centrale."));
 }
 
 // A list column holds its entries, or a byte the read kept outside the list:

@@ -22,6 +22,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+// A value stored in a row of a table, rows numbered from 1.
+struct StoredCell {
+    int row;
+    QString column;
+    QString value;
+};
+using StoredCells = QList<StoredCell>;
+Q_DECLARE_METATYPE(StoredCells)
+
 namespace {
 
 constexpr int Patience = 60000;
@@ -354,37 +363,40 @@ void TestFormPcCent::refusedValueOpensNoLink_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<StoredCells>("stored");
     QTest::addColumn<QString>("refusal");
     // A byte below 0x10, which no value byte of a frame may be, shown by its code.
-    QTest::newRow("a control character") << "Claviers"
-                                         << "CLAVIER.DBF" << 2 << "BUZZER" << QStringLiteral("\x05")
-                                         << "Claviers, enregistrement « Clavier 1 » : la valeur « <0x05> » du champ "
-                                            "BUZZER ne peut pas être transmise à la centrale.";
+    QTest::newRow("a control character")
+        << "Claviers"
+        << "CLAVIER.DBF" << StoredCells{{2, "BUZZER", QStringLiteral("\x05")}}
+        << "Valeurs refusées à l'envoi vers la centrale :\n"
+           "Claviers, Buzzer (Clavier 1) : «\u00A0<0x05>\u00A0»";
     QTest::newRow("an empty value") << "Interface GSM"
-                                    << "SARBONEL.DBF" << 1 << "NUM_LG" << QString()
-                                    << "Interface GSM : le champ NUM_LG est vide ; une valeur vide ne peut pas être "
-                                       "transmise à la centrale.";
-    QTest::newRow("a network text too long") << "Réseaux LAN/WAN"
-                                             << "RESEAU.DBF" << 1 << "RES_WIFI" << QString(33, 'n')
-                                             << "Réseaux LAN/WAN : le champ RES_WIFI dépasse les 32 caractères que la "
-                                                "centrale accepte.";
+                                    << "SARBONEL.DBF" << StoredCells{{1, "NUM_LG", QString()}}
+                                    << "Valeurs refusées à l'envoi vers la centrale :\n"
+                                       "Interface GSM, Format numéro téléphone RTC, Longueur numéro : vide";
+    // Every value refused is named, not only the first.
+    QTest::newRow("network texts too long")
+        << "Réseaux LAN/WAN"
+        << "RESEAU.DBF" << StoredCells{{1, "RES_WIFI", QString(33, 'n')}, {1, "APN_GPRS", QString(33, 'a')}}
+        << "Valeurs refusées à l'envoi vers la centrale :\n"
+           "Réseaux LAN/WAN, page Sécurité & Wi-Fi, Réseau sans fil (Wi-Fi 802.11b/g), Nom du réseau sans fil : "
+           "plus des 32 caractères que la centrale accepte\n"
+           "Réseaux LAN/WAN, page Réseaux, Connexion paramétrage GPRS, Point d'accès APN : "
+           "plus des 32 caractères que la centrale accepte";
 }
 
 // A value that cannot be sent is named before any link opens, in one box
-// that says what and why.
+// that says what and why, each field by its editor's captions.
 void TestFormPcCent::refusedValueOpensNoLink()
 {
     QFETCH(QString, block);
     QFETCH(QString, file);
-    QFETCH(int, row);
-    QFETCH(QString, column);
-    QFETCH(QString, value);
+    QFETCH(StoredCells, stored);
     QFETCH(QString, refusal);
     FormBench bench("7410", "206/xxx", Equipment(true, true));
-    StoreRow(file, row, {{column, value}});
+    for (const StoredCell &cell : stored)
+        StoreRow(file, cell.row, {{cell.column, cell.value}});
     bench.choose({"Secteurs", block});
     QTest::mouseClick(bench.form->Button_connect, Qt::LeftButton);
     QCOMPARE(bench.messages.texts(), QStringList{refusal + "\n\nRien n'a été transmis à la centrale."});

@@ -473,9 +473,11 @@ void TestTransmissionBlocks::secretsStayOutOfRefusals()
         QVERIFY(!QString::fromUtf8(refusal.what()).contains(u"Zq9"));
     }
     QCOMPARE(longKey.refusal().message(),
-             QStringLiteral("Réseaux LAN/WAN : le champ CLE_WIFI dépasse les 32 caractères que la centrale accepte."));
+             QStringLiteral("Réseaux LAN/WAN, page Sécurité & Wi-Fi, Réseau sans fil (Wi-Fi 802.11b/g), Clé de "
+                            "sécurisé WPA : le texte dépasse les 32 caractères que la centrale accepte."));
     QCOMPARE(badPassword.refusal().message(),
-             QStringLiteral("Réseaux LAN/WAN : la valeur du champ PASS_MAIL ne peut pas être transmise à la centrale."));
+             QStringLiteral("Réseaux LAN/WAN, page Emails / SMS, Messagerie Email, réseau LAN/WAN, Mot de passe : la "
+                            "valeur ne peut pas être transmise à la centrale."));
 }
 
 void TestTransmissionBlocks::transmitterFrames_data()

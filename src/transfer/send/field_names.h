@@ -1,8 +1,9 @@
 #pragma once
 
 // The fields of the site tables as the installer knows them: by the
-// captions of their editor, not by their columns. The read's end box names
-// a field so.
+// captions of their editor, not by their columns. Every box that names a
+// field to the installer names it so: the read's end box, the sending
+// form's refusal, a reply of the central refused.
 
 #include <QString>
 #include <QStringList>
@@ -49,3 +50,5 @@ QList<NamedColumn> NamedColumns();
 // (SECTEUR 2)", "page Généraux, Mode Acquit", "Restrictions horaires,
 // Jours. du pas 3"; the column's own name for a field without a caption.
 QString EditorFieldName(const QString &file, const QString &column, const QString &record);
+// The same without the record, for a text that names the record already.
+QString EditorFieldCaption(const QString &file, const QString &column, const QString &record);

@@ -1,4 +1,4 @@
-#include "transfer/read/field_names.h"
+#include "transfer/send/field_names.h"
 
 #include "site/table_catalogue.h"
 
@@ -28,7 +28,7 @@ EditorField OnPage(const char *page, const char *group, const char *caption = ""
 const char *const DestIp1 = "Destination IP 1";
 const char *const DestIp2 = "Destination IP 2";
 
-// The columns the read can name, by their editors' captions.
+// The columns named by their editors' captions; any other by its own name.
 const QList<FieldEntry> &Entries()
 {
     static const QList<FieldEntry> entries{
@@ -47,14 +47,18 @@ const QList<FieldEntry> &Entries()
         {"ENTREE.DBF", "EXCL", On("Exclusion")},
         {"ENTREE.DBF", "PART", On("Partielle")},
         {"ENTREE.DBF", "ZV", On("Zone vidéo")},
+        {"ENTREE.DBF", "S#", On("", "S%1")},
         {"SORTIE.DBF", "FONCTION", On("Fonctions")},
         {"SORTIE.DBF", "MODE", On("Modes")},
         {"SORTIE.DBF", "TEMP", On("Modes", "Temporisée")},
         {"SORTIE.DBF", "ETAT", On("Etat sortie")},
+        {"SORTIE.DBF", "S#", On("Secteur", "S%1")},
         {"SORTIE.DBF", "C#", On("Condition par Secteur", "C%1")},
         {"CLAVIER.DBF", "BUZZER", On("Buzzer")},
         {"CLAVIER.DBF", "ECLAIRAGE", On("Eclairage")},
         {"CLAVIER.DBF", "AFFICH", On("Aff. Secteurs")},
+        {"CLAVIER.DBF", "S#", On("Secteurs", "S%1")},
+        {"PARAMETR.DBF", "TP_EDF", On("Tempo. défaut secteur")},
         {"PARAMETR.DBF", "BANNIERE", On("Libellé bannière")},
         {"CODE_20.DBF", "CODE", On("Code")},
         {"CODE_20.DBF", "NOM", On("Nom")},
@@ -63,12 +67,16 @@ const QList<FieldEntry> &Entries()
         {"FAMILLE.DBF", "NOM", On("Nom")},
         {"FAMILLE.DBF", "DROIT", On("Droits")},
         {"FAMILLE.DBF", "REST_MES", On("Restriction M.E.S")},
+        {"FAMILLE.DBF", "CHOIX_SECT", On("Choix des Secteurs")},
+        {"FAMILLE.DBF", "S#", On("Secteurs", "S%1")},
         {"FAMILLE.DBF", "VAL_HORL", On("Restriction horaires")},
         {"FAMILLE.DBF", "J#", On("Restrictions horaires", "Jours.")},
-        {"MESAUTO.DBF", "VAL_HORL", On("Valide horloge")},
+        {"MESAUTO.DBF", "VAL_HOR", On("Valide horloge")},
+        {"MESAUTO.DBF", "MES_FORC", On("Armement forçé")},
         {"MESAUTO.DBF", "PREAVIS", On("Préavis armement")},
         {"MESAUTO.DBF", "DIFFERE", On("Armement différé")},
         {"MESAUTO.DBF", "J#", On("Cycles horaires", "Jours.")},
+        {"HORLOGE.DBF", "VAL_HOR", On("Valide horloge")},
         {"HORLOGE.DBF", "J#", On("Cycles horaires", "Jours.")},
         {"BADG_20.DBF", "BADGE", On("Numéro badge")},
         {"BADG_20.DBF", "NOM", On("Nom")},
@@ -79,23 +87,50 @@ const QList<FieldEntry> &Entries()
         {"PROX.DBF", "RELAIS", On("Contact de porte", "Tempo. relais ouverture")},
         {"PROX.DBF", "CP_RET", On("Contact de porte", "Autorisation passage")},
         {"PROX.DBF", "CP_AL", On("Contact de porte", "Alarme porte ouverte")},
+        {"PROX.DBF", "BUZ_AL", On("Contact de porte", "Buzzer porte ouverte")},
+        {"PROX.DBF", "FORCE", On("Contact de porte", "Porte forcée")},
         {"PROX.DBF", "LIBRE", On("Accés libre")},
         {"PROX.DBF", "SECOURS", On("Centrale déconnectée")},
         {"PROX.DBF", "LG", On("Longueur N° badge")},
         {"PROX.DBF", "BADGE", On("N° badge mémorisé")},
         {"PROX.DBF", "SAS", On("SAS")},
+        {"PROX.DBF", "S#", On("Secteurs", "S%1")},
+        {"IMPRIME.DBF", "VALIDE", On("Valide")},
+        {"IMPRIME.DBF", "BUZZER", On("Buzzer")},
         {"IMPRIME.DBF", "INTERLIG", On("Interligne")},
+        {"IMPRIME.DBF", "FORMAT", On("Format")},
         {"SARBONEL.DBF", "NUM_LG", On("Format numéro téléphone RTC", "Longueur numéro")},
         {"SARBONEL.DBF", "NUM_PREF", On("Format numéro téléphone RTC", "Suppression préfixe")},
         {"SARBONEL.DBF", "NUM_TEL", On("Numéro téléphone GSM", "N° tél.")},
+        {"SARBONEL.DBF", "NUM_INCOR", On("Numéro incorrect RTC")},
+        {"SARBONEL.DBF", "NUM_SUBST", On("Numéro substitution RTC")},
+        {"SARBONEL.DBF", "SECOURS", On("Secours RTC par GSM")},
+        {"SARBONEL.DBF", "RET_GSM", On("Retard défaut GSM")},
+        {"SARBONEL.DBF", "TC_CHXJH", On("Test cyclique GSM", "Choix Durée")},
         {"SARBONEL.DBF", "TC_DUR_J", On("Test cyclique GSM", "Durée")},
+        {"SARBONEL.DBF", "TC_DUR_H", On("Test cyclique GSM", "Durée")},
+        {"SARBONEL.DBF", "TC_DEBUT", On("Test cyclique GSM", "Heure début")},
+        {"SARBONEL.DBF", "TC_ASS", On("Test cyclique GSM", "Asservi M/A total")},
         {"DEST.DBF", "PROTOCOLE", OnPage("Destinataires", "", "Protocole")},
         {"DEST.DBF", "NU_CLIENT", OnPage("Destinataires", "", "Code client")},
+        {"DEST.DBF", "RESEAU", OnPage("Destinataires", "", "Réseau")},
+        {"DEST.DBF", "TELEPHONE", OnPage("Destinataires", "", "Téléphone")},
+        {"DEST.DBF", "FIN_EV", OnPage("Destinataires", "Fin événement")},
+        {"DEST.DBF", "ECOUTE", OnPage("Destinataires", "Ecoute")},
         {"GENER.DBF", "ACQUIT", OnPage("Généraux", "Mode Acquit")},
         {"GENER.DBF", "REP_SON", OnPage("Généraux", "Réponse transmetteur", "Nb. Sonnerie")},
         {"GENER.DBF", "TG", OnPage("Généraux", "Télégestion")},
         {"GENER.DBF", "PG", OnPage("Généraux", "Paramétrage")},
+        {"GENER.DBF", "REP_2AP", OnPage("Généraux", "Réponse transmetteur", "Au 2eme Appel")},
+        {"GENER.DBF", "REAPPEL", OnPage("Généraux", "Accés Distant", "Numéro Réappel")},
+        {"GENER.DBF", "PREFIXE", OnPage("Généraux", "Préfixe Autocom")},
+        {"GENER.DBF", "RET_RTC", OnPage("Généraux", "Retard RTC")},
+        {"GENER.DBF", "TC_CHXJH", OnPage("Généraux", "Test cyclique RTC", "Choix Durée")},
         {"GENER.DBF", "TC_DUR_J", OnPage("Généraux", "Test cyclique RTC", "Durée")},
+        {"GENER.DBF", "TC_DUR_H", OnPage("Généraux", "Test cyclique RTC", "Durée")},
+        {"GENER.DBF", "TC_DEBUT", OnPage("Généraux", "Test cyclique RTC", "Heure début")},
+        {"GENER1.DBF", "TC_ASS", OnPage("Généraux", "Test cyclique RTC", "Asservi M/A total")},
+        {"GENER1.DBF", "PRF_DIST", OnPage("Généraux", "Accés Distant", "Ajouter préfixe pour appeler")},
         {"RESEAU.DBF", "DHCP", OnPage("Réseaux", "Général")},
         {"RESEAU.DBF", "ADRESSE_IP", OnPage("Réseaux", "Général", "Adresse IP")},
         {"RESEAU.DBF", "MASQUE_IP", OnPage("Réseaux", "Général", "Masque de sous-réseau")},
@@ -224,6 +259,12 @@ const FieldEntry *FindEntry(const QString &file, const QString &column, const QS
     return found;
 }
 
+bool IsOneRowTable(const QString &file)
+{
+    const CatalogueTable *table = FindCatalogueTable(file);
+    return table && table->rows().size() == 1;
+}
+
 } // namespace
 
 std::optional<EditorField> FindEditorField(const QString &file, const QString &column, const QString &record)
@@ -261,25 +302,27 @@ QList<NamedColumn> NamedColumns()
     return columns;
 }
 
+QString EditorFieldCaption(const QString &file, const QString &column, const QString &record)
+{
+    const std::optional<EditorField> field = FindEditorField(file, column, record);
+    if (!field)
+        return column;
+    QStringList parts;
+    if (!field->page.isEmpty())
+        parts << QStringLiteral("page ") + field->page;
+    for (const QString &caption : {field->group, field->caption})
+        if (!caption.isEmpty())
+            parts << caption;
+    return parts.join(QStringLiteral(", "));
+}
+
 QString EditorFieldName(const QString &file, const QString &column, const QString &record)
 {
-    const FieldEntry *entry = FindEntry(file, column, record);
-    const std::optional<EditorField> field = FindEditorField(file, column, record);
-    QStringList parts;
-    if (field) {
-        if (!field->page.isEmpty())
-            parts << QStringLiteral("page ") + field->page;
-        for (const QString &caption : {field->group, field->caption})
-            if (!caption.isEmpty())
-                parts << caption;
-    } else {
-        parts << column;
-    }
-    QString name = parts.join(QStringLiteral(", "));
+    QString name = EditorFieldCaption(file, column, record);
     // The record of a table of one row is the table itself; an entry of its
     // own record names it already.
-    const CatalogueTable *table = FindCatalogueTable(file);
-    if (!record.isEmpty() && !(table && table->rows().size() == 1) && !(entry && entry->record))
+    const FieldEntry *entry = FindEntry(file, column, record);
+    if (!record.isEmpty() && !IsOneRowTable(file) && !(entry && entry->record))
         name += QStringLiteral(" (%1)").arg(record);
     return name;
 }
