@@ -5,6 +5,7 @@
 #include "support/gui_test_main.h"
 
 #include "config/detection/form_badge.h"
+#include "config/detection/form_belcastrone.h"
 #include "config/detection/form_clavier.h"
 #include "config/detection/form_code.h"
 #include "config/detection/form_entree.h"
@@ -85,6 +86,7 @@ QSet<QString> CaptionsOfEditor(const QString &file, const QString &column)
         {"PROX.DBF", EditorCaptions<TForm_LectProx>},      {"IMPRIME.DBF", EditorCaptions<TForm_imprime>},
         {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},  {"DEST.DBF", EditorCaptions<TForm_Trans>},
         {"GENER.DBF", EditorCaptions<TForm_Trans>},        {"GENER1.DBF", EditorCaptions<TForm_Trans>},
+        {"BELCRONE.DBF", EditorCaptions<TForm_belcastrone>},
         {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},  {"RESEAU.DBF", EditorCaptions<TForm_reseau>},
         {"DEST_IP.DBF", EditorCaptions<TForm_reseau>},     {"CANAL_IP.DBF", EditorCaptions<TForm_reseau>},
     };

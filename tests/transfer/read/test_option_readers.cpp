@@ -198,9 +198,9 @@ void TestOptionReaders::textsCutToTheirColumn_data()
     QTest::addColumn<QString>("note");
 
     QTest::newRow("client number of eleven") << "Belcastrone" << QByteArrayList{"c01234567890", "vO"} << "NUM_CLIENT"
-                                             << "0123456789" << "NUM_CLIENT";
+                                             << "0123456789" << "Code client";
     QTest::newRow("fault delay of five digits") << "Interface GSM" << QByteArrayList{"r00600", "sO"} << "RET_GSM"
-                                                << "0060" << "RET_GSM";
+                                                << "0060" << "Retard défaut GSM";
     QTest::newRow("GSM number of seventeen") << "Interface GSM" << QByteArrayList{"nON06123456789012345"} << "NUM_TEL"
                                              << "0612345678901234" << "Numéro téléphone GSM, N° tél.";
 }
