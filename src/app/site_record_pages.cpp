@@ -179,6 +179,8 @@ SiteRecordPages::SiteRecordPages(Mode mode, QWidget *parent)
     auto *memoPage = new QWidget(this);
     DBMemo_Memo = new QPlainTextEdit(memoPage);
     DBMemo_Memo->setObjectName(QStringLiteral("DBMemo_Memo"));
+    // Named as its tab, which is no label of it.
+    DBMemo_Memo->setAccessibleName(QStringLiteral("Mémo"));
     connect(DBMemo_Memo, &QPlainTextEdit::textChanged, this, &SiteRecordPages::memoEdited);
     m_typedIn.insert(QStringLiteral("MEMO"), DBMemo_Memo);
     m_refreshers.push_back([this] { showMemo(); });

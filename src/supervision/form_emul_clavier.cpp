@@ -30,16 +30,20 @@ namespace {
 
 constexpr int KeypadCount = 8;
 
-// The keys as they sit on the keypad, row by row, with their designer names.
+// The keys as they sit on the keypad, row by row, with their designer names
+// and what a reader of the screen says for each.
 struct KeyPlace {
     char key;
     const char *name;
+    const char *spoken;
 };
 constexpr KeyPlace KeyLayout[] = {
-    {'1', "Image_Touche1"}, {'2', "Image_Touche2"},      {'3', "Image_Touche3"},
-    {'4', "Image_Touche4"}, {'5', "Image_Touche5"},      {'6', "Image_Touche6"},
-    {'7', "Image_Touche7"}, {'8', "Image_Touche8"},      {'9', "Image_Touche9"},
-    {'*', "Image_ToucheEtoile"}, {'0', "Image_Touche0"}, {'#', "Image_ToucheDiese"},
+    {'1', "Image_Touche1", "Touche 1"}, {'2', "Image_Touche2", "Touche 2"},
+    {'3', "Image_Touche3", "Touche 3"}, {'4', "Image_Touche4", "Touche 4"},
+    {'5', "Image_Touche5", "Touche 5"}, {'6', "Image_Touche6", "Touche 6"},
+    {'7', "Image_Touche7", "Touche 7"}, {'8', "Image_Touche8", "Touche 8"},
+    {'9', "Image_Touche9", "Touche 9"}, {'*', "Image_ToucheEtoile", "Touche étoile"},
+    {'0', "Image_Touche0", "Touche 0"}, {'#', "Image_ToucheDiese", "Touche dièse"},
 };
 constexpr int KeyColumns = 3;
 
@@ -219,6 +223,7 @@ void TForm_Emul_Clavier::buildPicture()
     int place = 0;
     for (const KeyPlace &key : KeyLayout) {
         auto *image = Named(new KeypadKeyImage(key.key, Image_Clavier), QString::fromLatin1(key.name));
+        image->setAccessibleName(QString::fromUtf8(key.spoken));
         keys->addWidget(image, place / KeyColumns, place % KeyColumns);
         keyImages << image;
         ++place;

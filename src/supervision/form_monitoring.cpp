@@ -14,6 +14,7 @@
 #include "supervision/form_module.h"
 
 #include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -127,11 +128,15 @@ void TForm_Monitoring::buildForm()
                                 SpeedButton_Sorties, SpeedButton_IP})
         tools->addWidget(button);
     tools->addStretch();
+    QLabel *port = ui::Caption(QStringLiteral("Port de connexion"), panel);
+    port->setBuddy(Edit_Port_Monitoring);
+    QLabel *account = ui::Caption(QStringLiteral("Code site"), panel);
+    account->setBuddy(Edit_Compte_Client);
     auto *settings = new QHBoxLayout;
-    settings->addWidget(ui::Caption(QStringLiteral("Port de connexion"), panel));
+    settings->addWidget(port);
     settings->addWidget(Edit_Port_Monitoring);
     settings->addSpacing(16);
-    settings->addWidget(ui::Caption(QStringLiteral("Code site"), panel));
+    settings->addWidget(account);
     settings->addWidget(Edit_Compte_Client);
     settings->addStretch();
     auto *panelLayout = new QVBoxLayout(panel);
@@ -140,6 +145,8 @@ void TForm_Monitoring::buildForm()
     panelLayout->addLayout(settings);
 
     RichEdit_Monitoring = ui::Named(new QPlainTextEdit(this), QStringLiteral("RichEdit_Monitoring"));
+    // Named as what it holds: it has no caption.
+    RichEdit_Monitoring->setAccessibleName(QStringLiteral("Historique"));
     RichEdit_Monitoring->setReadOnly(true);
     RichEdit_Monitoring->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit_Monitoring->setLineWrapMode(QPlainTextEdit::NoWrap);

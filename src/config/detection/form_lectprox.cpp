@@ -64,6 +64,9 @@ TForm_LectProx::TForm_LectProx(QWidget *owner, TSite_Bd &bd)
     auto *openAlarm = number(QStringLiteral("CP_AL"), {0, 180}, onChange, QStringLiteral("Alarme porte ouverte > 180s"),
                              QStringLiteral("Alarme porte ouverte < 0s"), QStringLiteral("DBEdit_CtAl"),
                              QStringLiteral("CSpinButton_CtAl"), 3);
+    // Their captions stand in a column of their own.
+    passage->setCaption(QStringLiteral("Autorisation passage"));
+    openAlarm->setCaption(QStringLiteral("Alarme porte ouverte"));
     auto *doorBuzzer = yesNo(QStringLiteral("&Buzzer porte ouverte"), QStringLiteral("BUZ_AL"),
                              QStringLiteral("DBRadioGroup_Buzzer_Porte"), 2);
     auto *forced = yesNo(QStringLiteral("&Porte forcée"), QStringLiteral("FORCE"), QStringLiteral("DBRadioGroup1"), 2);

@@ -41,7 +41,9 @@ TForm_secteur::TForm_secteur(QWidget *owner, TSite_Bd &bd)
         auto *list =
             Named(new DbComboBox({"Indifférent", "Marche", "Arrêt"}, table, QStringLiteral("C%1").arg(n), this),
                   QStringLiteral("DBComboBox_C%1").arg(n));
-        grid->addWidget(Caption(QStringLiteral("C%1").arg(n), this), ((n - 1) / 4) * 2, (n - 1) % 4);
+        QLabel *caption = Caption(QStringLiteral("C%1").arg(n), this);
+        caption->setBuddy(list);
+        grid->addWidget(caption, ((n - 1) / 4) * 2, (n - 1) % 4);
         grid->addWidget(list, ((n - 1) / 4) * 2 + 1, (n - 1) % 4);
         m_conditions[n - 1] = list;
     }
@@ -57,6 +59,7 @@ TForm_secteur::TForm_secteur(QWidget *owner, TSite_Bd &bd)
         number->edit()->setObjectName(editName);
         number->edit()->limitLength(3);
         number->spinButton()->setObjectName(spinName);
+        number->setCaption(QStringLiteral("Temporisation %1").arg(word));
         return Line(this, {Caption(word, this), number});
     };
     auto *delays = Group(QStringLiteral(" &Temporisation de 1..240s "), this,

@@ -92,7 +92,9 @@ TForm_sortie::TForm_sortie(QWidget *owner, TSite_Bd &bd)
         auto *list = Named(new QComboBox(conditions), QStringLiteral("ComboBox_C%1").arg(sector));
         list->addItems(Conditions);
         const int row = ((sector - 1) / 4) * 2;
-        conditionGrid->addWidget(Caption(conditionColumn(sector), conditions), row, (sector - 1) % 4);
+        QLabel *caption = Caption(conditionColumn(sector), conditions);
+        caption->setBuddy(list);
+        conditionGrid->addWidget(caption, row, (sector - 1) % 4);
         conditionGrid->addWidget(list, row + 1, (sector - 1) % 4);
         m_conditions[sector - 1] = list;
     }

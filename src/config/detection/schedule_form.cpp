@@ -1,6 +1,7 @@
 #include "config/detection/schedule_form.h"
 
 #include "platform/dbase/dataset.h"
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_navigator.h"
 #include "platform/ui/db_time_edit.h"
@@ -29,6 +30,10 @@ namespace {
 
 // The share of the screen's height the step grid may take before it scrolls.
 constexpr double StepGridScreenShare = 0.55;
+
+// The headings of the step grid's columns of days and times.
+const QString DayHeading = QStringLiteral("Jours.");
+const QString TimeHeading = QStringLiteral("Heure.");
 
 // A day or state list leaves the wheel to the grid's scroll bar unless the
 // user is working in it, so that scrolling through the steps changes none.
@@ -102,6 +107,13 @@ QWidget *ScheduleForm::createSteps()
                 return refused ? RefusedTimeMessage() : QString();
             },
             [time] { time->clearTime(); });
+        // The headings name the columns once, over the grid.
+        const auto inStep = [step](const QString &heading) {
+            return QStringLiteral("%1 pas %2").arg(QString(heading).remove(QLatin1Char('.')).trimmed()).arg(step);
+        };
+        SetSpokenName(day, inStep(DayHeading));
+        SetSpokenName(state, inStep(m_constants.stateHeading));
+        SetSpokenName(time, inStep(TimeHeading));
         auto *number = new QLabel(QString::number(step), grid);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rows->addWidget(number, step - 1, 0);
@@ -112,8 +124,7 @@ QWidget *ScheduleForm::createSteps()
 
     // The headings stay above the grid while it scrolls: both share the
     // columns' widths.
-    const QStringList headings{QStringLiteral("Pas"), QStringLiteral("Jours."), m_constants.stateHeading,
-                               QStringLiteral("Heure.")};
+    const QStringList headings{QStringLiteral("Pas"), DayHeading, m_constants.stateHeading, TimeHeading};
     auto *headingRow = new QGridLayout;
     for (int column = 0; column < headings.size(); ++column) {
         auto *heading = new QLabel(headings.at(column), holder);

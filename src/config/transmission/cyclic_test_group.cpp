@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 
 using namespace ui;
 
@@ -40,15 +41,23 @@ CyclicTestGroup::CyclicTestGroup(const QString &caption, dbase::Dataset *periods
     m_arming = Named(new DbComboBox({"Indifférent", "Marche", "Arrêt"}, arming, QStringLiteral("TC_ASS"), this),
                      QStringLiteral("DBComboBox_TcAsservi"));
 
+    QLabel *duration = Caption(QStringLiteral("Durée"), this);
+    duration->setBuddy(m_days);
+    m_hours->setAccessibleName(QStringLiteral("Durée"));
+    QLabel *start = Caption(QStringLiteral("Heure début"), this);
+    start->setBuddy(m_start);
+    QLabel *armingCaption = Caption(QStringLiteral("Asservi M/A total"), this);
+    armingCaption->setBuddy(m_arming);
+
     auto *layout = new QGridLayout(this);
     layout->addWidget(m_unit, 0, 0, 1, 2);
-    layout->addWidget(Caption(QStringLiteral("Durée"), this), 1, 0);
+    layout->addWidget(duration, 1, 0);
     // The two periods share one place: only the chosen unit's shows.
     layout->addWidget(m_days, 1, 1, Qt::AlignLeft);
     layout->addWidget(m_hours, 1, 1, Qt::AlignLeft);
-    layout->addWidget(Caption(QStringLiteral("Heure début"), this), 2, 0);
+    layout->addWidget(start, 2, 0);
     layout->addWidget(m_start, 2, 1, Qt::AlignLeft);
-    layout->addWidget(Caption(QStringLiteral("Asservi M/A total"), this), 3, 0);
+    layout->addWidget(armingCaption, 3, 0);
     layout->addWidget(m_arming, 3, 1);
 }
 

@@ -152,6 +152,9 @@ QWidget *TForm_reseau::networksPage()
                          {QStringLiteral("Passerelle par d&éfaut :"), DBEdit_Reseau_Passerelle_Ip}}),
               QStringLiteral("GroupBox_Reseau_Adresse_Ip"));
     auto *dns = Named(new QGroupBox(page), QStringLiteral("GroupBox_Reseau_Dns"));
+    // Groups without a title, named by what they hold.
+    GroupBox_Reseau_Adresse_Ip->setAccessibleName(QStringLiteral("Adresse IP"));
+    dns->setAccessibleName(QStringLiteral("Serveur DNS"));
     auto *dnsLayout = new QVBoxLayout(dns);
     dnsLayout->addWidget(RadioButton_DhcpDns_oui);
     dnsLayout->addWidget(RadioButton_DhcpDns_non);

@@ -67,9 +67,13 @@ TForm_sarbonel::TForm_sarbonel(QWidget *owner, TSite_Bd &bd)
                          QStringLiteral("DBComboBox_Num_pref"));
     auto *format = new QGroupBox(QStringLiteral(" Format numéro téléphone RTC "), this);
     auto *formatLayout = new QGridLayout(format);
-    formatLayout->addWidget(Caption(QStringLiteral("Longueur numéro"), format), 0, 0);
+    QLabel *lengthCaption = Caption(QStringLiteral("Longueur numéro"), format);
+    lengthCaption->setBuddy(length);
+    QLabel *prefixCaption = Caption(QStringLiteral("Suppression préfixe"), format);
+    prefixCaption->setBuddy(prefix);
+    formatLayout->addWidget(lengthCaption, 0, 0);
     formatLayout->addWidget(length, 0, 1);
-    formatLayout->addWidget(Caption(QStringLiteral("Suppression préfixe"), format), 1, 0);
+    formatLayout->addWidget(prefixCaption, 1, 0);
     formatLayout->addWidget(prefix, 1, 1);
 
     auto *panel = new QWidget(this);

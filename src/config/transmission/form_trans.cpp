@@ -5,6 +5,7 @@
 #include "config/transmission/form_recopie_choix_dest.h"
 #include "config/transmission/reporting_code_group.h"
 #include "platform/dbase/user_error.h"
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/field_link.h"
 #include "platform/ui/form_layout.h"
@@ -190,9 +191,18 @@ QWidget *TForm_Trans::buildDestinationPage()
     connect(TabSet_Dest, &QTabBar::currentChanged, this, [this] { RunCommand([this] { TabSet_DestClick(); }); });
 
     auto *settings = new QGridLayout;
-    settings->addWidget(Caption(QStringLiteral("Réseau"), page), 0, 0);
+    QLabel *network = Caption(QStringLiteral("Réseau"), page);
+    network->setBuddy(DBComboBox_Reseau1);
+    QLabel *protocol = Caption(QStringLiteral("Protocole"), page);
+    protocol->setBuddy(DBComboBox_Protocole1);
+    Label_Telephone1->setBuddy(DBEdit_Telephone1);
+    // The client code and the greeting share the place beside their caption,
+    // each shown alone under its own caption.
+    SetSpokenName(DBEdit_CodClient1, QStringLiteral("Code client"));
+    SetSpokenName(DBComboBox_Synthese, QStringLiteral("Message Accueil"));
+    settings->addWidget(network, 0, 0);
     settings->addWidget(DBComboBox_Reseau1, 0, 1);
-    settings->addWidget(Caption(QStringLiteral("Protocole"), page), 1, 0);
+    settings->addWidget(protocol, 1, 0);
     settings->addWidget(DBComboBox_Protocole1, 1, 1);
     settings->addWidget(Label_Telephone1, 2, 0);
     settings->addWidget(DBEdit_Telephone1, 2, 1);

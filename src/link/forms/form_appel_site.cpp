@@ -46,6 +46,7 @@ TForm_Appel_Site::TForm_Appel_Site(QWidget *owner, LinkEnvironment &environment,
 
     Label_Tel_Site = new QLabel(QStringLiteral("N° de téléphone"), this);
     Edit_Tel_Site = new QLineEdit(this);
+    Label_Tel_Site->setBuddy(Edit_Tel_Site);
     Edit_Tel_Site->setMaxLength(MaxNumberLength);
     new ui::KeyFilter(ui::KeySet::Dialling, Edit_Tel_Site);
     connect(Edit_Tel_Site, &QLineEdit::textChanged, this, &TForm_Appel_Site::Edit_Tel_SiteChange);
@@ -70,6 +71,7 @@ TForm_Appel_Site::TForm_Appel_Site(QWidget *owner, LinkEnvironment &environment,
     connect(CheckBox_Telephone_Reappel, &QCheckBox::clicked, this, &TForm_Appel_Site::CheckBox_Telephone_ReappelClick);
     Label_TelForce_ContreRappel = new QLabel(QStringLiteral("Forcer n° réappel  "), GroupBox_ContreRappel);
     Edit_Telephone_Reappel = new QLineEdit(GroupBox_ContreRappel);
+    Label_TelForce_ContreRappel->setBuddy(Edit_Telephone_Reappel);
     Edit_Telephone_Reappel->setMaxLength(MaxNumberLength);
     new ui::KeyFilter(ui::KeySet::Digits, Edit_Telephone_Reappel);
     connect(Edit_Telephone_Reappel, &QLineEdit::textChanged, this, &TForm_Appel_Site::Edit_Telephone_ReappelChange);

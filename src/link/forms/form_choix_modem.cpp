@@ -32,6 +32,7 @@ TForm_choix_modem::TForm_choix_modem(QWidget *owner, LinkEnvironment &environmen
 
     auto *Label_Port = new QLabel(QStringLiteral("Selectionner le port de communication"), this);
     ComboBox_Choix_Com = new QComboBox(this);
+    Label_Port->setBuddy(ComboBox_Choix_Com);
     connect(ComboBox_Choix_Com, &QComboBox::activated, this, &TForm_choix_modem::ComboBox_Choix_ComCloseUp);
 
     auto *group = new QGroupBox(QStringLiteral(" Commandes initialisation HAYES "), this);

@@ -3,6 +3,7 @@
 #include "platform/ui/form_layout.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,7 +29,9 @@ TForm_Encrypt::TForm_Encrypt(QWidget *owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CheckBox_Encrypt);
-    layout->addWidget(ui::Caption(QStringLiteral("Clé d' encryptage utilisée par la centrale"), this));
+    QLabel *key = ui::Caption(QStringLiteral("Clé d' encryptage utilisée par la centrale"), this);
+    key->setBuddy(Edit_Cle_Encrypt);
+    layout->addWidget(key);
     layout->addWidget(Edit_Cle_Encrypt);
     layout->addLayout(ui::ButtonRow({close}));
 }

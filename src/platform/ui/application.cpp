@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/program_locale.h"
 #include "platform/ui/window_placement.h"
@@ -31,6 +32,7 @@ Application::Application(int &argc, char **argv)
 {
     QLocale::setDefault(ProgramLocale());
     InstallQtFrench();
+    InstallAccessibleNames();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

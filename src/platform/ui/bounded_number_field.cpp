@@ -1,12 +1,15 @@
 #include "platform/ui/bounded_number_field.h"
 
+#include "platform/ui/accessible_names.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/field_link.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/spin_button.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace ui {
 
@@ -28,6 +31,27 @@ BoundedNumberField::BoundedNumberField(dbase::Dataset *dataset, const QString &f
     connect(m_spin, &SpinButton::upClicked, this, [this] { spin(+1); });
     connect(m_spin, &SpinButton::downClicked, this, [this] { spin(-1); });
     m_edit->installEventFilter(this);
+}
+
+void BoundedNumberField::setCaption(const QString &caption)
+{
+    m_edit->setAccessibleName(caption);
+    m_spin->setFieldCaption(caption);
+}
+
+bool BoundedNumberField::event(QEvent *event)
+{
+    QWidget *holder = parentWidget();
+    if (event->type() == QEvent::Polish && holder && m_edit->accessibleName().isEmpty()) {
+        QString caption;
+        for (const QLabel *label : holder->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (label->buddy() == this)
+                caption = label->text();
+        if (const auto *group = qobject_cast<QGroupBox *>(holder); group && caption.isEmpty())
+            caption = group->title();
+        setCaption(SpokenCaption(caption));
+    }
+    return QWidget::event(event);
 }
 
 bool BoundedNumberField::eventFilter(QObject *watched, QEvent *event)

@@ -44,6 +44,13 @@ public:
 
     BoundedNumberField(dbase::Dataset *dataset, const QString &fieldName, const Rule &rule, QWidget *parent = nullptr);
 
+    // Names the edit by the field's caption, and its arrows after it
+    // ("Augmenter <caption>", "Diminuer <caption>"), for a reader of the
+    // screen. Without one the field takes, when it is first shown, the
+    // caption of the label whose buddy it is, else the title of the group
+    // box it stands in.
+    void setCaption(const QString &caption);
+
     DbEdit *edit() const { return m_edit; }
     SpinButton *spinButton() const { return m_spin; }
     const Rule &rule() const { return m_rule; }
@@ -54,6 +61,7 @@ public:
     QString problem() const;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -13,15 +13,17 @@ DbNavigator::DbNavigator(dbase::Dataset *dataset, QWidget *parent)
     : QWidget(parent)
     , m_dataset(dataset)
 {
+    // A reader of the screen says a button's name, then its hint.
     struct Look {
         QStyle::StandardPixmap icon;
+        const char *name;
         const char *hint;
     };
     static const Look looks[4] = {
-        {QStyle::SP_MediaSkipBackward, "Premier, se positionne sur le premier enregistrement."},
-        {QStyle::SP_MediaSeekBackward, "Précédent, se positionne sur l'enregistrement précédent."},
-        {QStyle::SP_MediaSeekForward, "Suivant, se positionne sur l'enregistrement suivant."},
-        {QStyle::SP_MediaSkipForward, "Dernier, se positionne sur le dernier enregistrement."},
+        {QStyle::SP_MediaSkipBackward, "Premier", "Premier, se positionne sur le premier enregistrement."},
+        {QStyle::SP_MediaSeekBackward, "Précédent", "Précédent, se positionne sur l'enregistrement précédent."},
+        {QStyle::SP_MediaSeekForward, "Suivant", "Suivant, se positionne sur l'enregistrement suivant."},
+        {QStyle::SP_MediaSkipForward, "Dernier", "Dernier, se positionne sur le dernier enregistrement."},
     };
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +31,7 @@ DbNavigator::DbNavigator(dbase::Dataset *dataset, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *button = new QToolButton(this);
         button->setIcon(style()->standardIcon(looks[i].icon));
+        button->setAccessibleName(QString::fromUtf8(looks[i].name));
         button->setToolTip(QString::fromUtf8(looks[i].hint));
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumSize(32, 24);

@@ -15,6 +15,7 @@ PasswordPromptButtons LayOutPasswordPrompt(QDialog &dialog, QLineEdit *password)
 {
     dialog.setWindowTitle(QStringLiteral("Mot de passe"));
     auto *label = new QLabel(QStringLiteral("Veuillez saisir le mot de passe :"), &dialog);
+    label->setBuddy(password);
     auto *ok = new QPushButton(QStringLiteral("&OUI"), &dialog);
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Annuler"), &dialog);

@@ -32,6 +32,13 @@ SpinButton::SpinButton(QWidget *parent)
     layout->addWidget(m_down);
     connect(m_up, &QToolButton::clicked, this, &SpinButton::upClicked);
     connect(m_down, &QToolButton::clicked, this, &SpinButton::downClicked);
+    setFieldCaption({});
+}
+
+void SpinButton::setFieldCaption(const QString &caption)
+{
+    m_up->setAccessibleName(QStringLiteral("Augmenter %1").arg(caption).trimmed());
+    m_down->setAccessibleName(QStringLiteral("Diminuer %1").arg(caption).trimmed());
 }
 
 } // namespace ui

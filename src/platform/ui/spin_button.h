@@ -13,6 +13,10 @@ class SpinButton : public QWidget {
 public:
     explicit SpinButton(QWidget *parent = nullptr);
 
+    // Names the arrows after the field they step, for a reader of the
+    // screen: "Augmenter <caption>" and "Diminuer <caption>".
+    void setFieldCaption(const QString &caption);
+
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 

@@ -142,6 +142,8 @@ TForm_releve::TForm_releve(QWidget *owner, const ReadoutFormKind &kind, SessionP
 
     RichEdit = Named(new QPlainTextEdit(this), QStringLiteral("RichEdit"));
     RichEdit->setReadOnly(true);
+    // Named as what it holds: it has no caption.
+    RichEdit->setAccessibleName(QStringLiteral("Relevé"));
     RichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FindDialog = new ui::FindDialog(*RichEdit, this);
