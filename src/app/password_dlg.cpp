@@ -18,6 +18,7 @@ TPasswordDlg::TPasswordDlg(QWidget *owner)
     CancelBtn = buttons.cancel;
 
     // Enter in the field reaches the default button.
+    setReturnAnswers(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         CloseChoice = Accepted;
         close();

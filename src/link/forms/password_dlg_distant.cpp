@@ -19,6 +19,8 @@ TPasswordDlg_distant::TPasswordDlg_distant(QWidget *owner, const QString &expect
     const ui::PasswordPromptButtons buttons = ui::LayOutPasswordPrompt(*this, Password);
     OKBtn = buttons.ok;
     CancelBtn = buttons.cancel;
+    // Enter in the field reaches the default button.
+    setReturnAnswers(true);
     connect(OKBtn, &QPushButton::clicked, this, [this] { ui::RunCommand([this] { OKBtnClick(); }); });
 }
 

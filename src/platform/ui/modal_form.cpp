@@ -2,6 +2,10 @@
 
 #include "platform/ui/messages.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace ui {
@@ -29,6 +33,19 @@ void ModalForm::done(int result)
             return;
     }
     QDialog::done(result);
+}
+
+void ModalForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget *focused = focusWidget();
+    const bool inField = qobject_cast<const QLineEdit *>(focused) || qobject_cast<const QAbstractSpinBox *>(focused) ||
+                         qobject_cast<const QComboBox *>(focused);
+    if (enter && inField && !m_returnAnswers) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool ModalForm::ConfirmCloseUnsaved()

@@ -15,6 +15,10 @@ QWidget *FormOwner();
 // first (posting pending edits, closing datasets); when it throws, the user
 // sees the error, and the form stays open unless it lets the user close
 // without saving (mayCloseUnsaved), so no edit is lost silently.
+// Return in a field (an edit, a spin box, a drop-down list) presses no
+// button, so it never closes the form; on a button, or in a list of the
+// form's, it presses the button as in any dialog. A prompt whose one field
+// is its answer (a password) lets Return there press its default button.
 class ModalForm : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
     void done(int result) override;
 
 protected:
+    void setReturnAnswers(bool answers) { m_returnAnswers = answers; }
+    void keyPressEvent(QKeyEvent *event) override;
+
     virtual void formClose() {}
     // Called once a failed close handling has been reported: true closes
     // the form all the same, its unsaved edits dropped.
@@ -29,6 +36,9 @@ protected:
     // The question of a form whose changes cannot be saved: true when the
     // user chooses to close without them.
     static bool ConfirmCloseUnsaved();
+
+private:
+    bool m_returnAnswers = false;
 };
 
 namespace detail {
