@@ -1,9 +1,13 @@
 #include "reports/report_renderer.h"
 
+#include "platform/ui/accessible_names.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,9 +15,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -117,11 +124,14 @@ void SizePreview(QPrintPreviewDialog &dialog, QPrintPreviewWidget &view)
 }
 
 // A way out of the preview of its own, beside Escape: a desktop without
-// window decorations gives the window no close button.
+// window decorations gives the window no close button. It is no default
+// button: Return in the page number goes to that page, and Return elsewhere
+// in the preview closes nothing.
 void AddCloseButton(QPrintPreviewDialog &dialog)
 {
     auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(QStringLiteral("Fermer"), QDialogButtonBox::RejectRole);
+    close->setAutoDefault(false);
     // The dialog's own layout runs to its edges, for the pages.
     const QStyle *style = dialog.style();
     buttons->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
@@ -129,6 +139,24 @@ void AddCloseButton(QPrintPreviewDialog &dialog)
                                 style->pixelMetric(QStyle::PM_LayoutBottomMargin));
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     dialog.layout()->addWidget(buttons);
+}
+
+// Qt's tool bar keeps its buttons out of the Tab chain; the preview's are
+// its only way to turn, zoom or print, so the keyboard reaches them too
+// (Space presses the one that has the focus). Its page number and zoom list
+// have no caption: a reader of the screen names them by their purpose.
+void SetUpTools(QPrintPreviewDialog &dialog)
+{
+    for (QToolBar *tools : dialog.findChildren<QToolBar *>()) {
+        for (QToolButton *button : tools->findChildren<QToolButton *>())
+            if (!button->objectName().startsWith(QLatin1String("qt_")))
+                button->setFocusPolicy(Qt::TabFocus);
+        for (QComboBox *zoom : tools->findChildren<QComboBox *>())
+            ui::SetSpokenName(zoom, QStringLiteral("Zoom"));
+        for (QLineEdit *page : tools->findChildren<QLineEdit *>())
+            if (!qobject_cast<QComboBox *>(page->parentWidget()))
+                page->setAccessibleName(QStringLiteral("Page"));
+    }
 }
 
 class SystemOutput final : public ReportOutput {
@@ -164,6 +192,7 @@ public:
         dialog.setWindowTitle(source.title());
         auto *view = dialog.findChild<QPrintPreviewWidget *>();
         AddCloseButton(dialog);
+        SetUpTools(dialog);
         SizePreview(dialog, *view);
 
         // The dialog's first paint and the refreshes below draw the pages

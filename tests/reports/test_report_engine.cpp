@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+
 using namespace reports;
 
 namespace {
@@ -118,6 +120,15 @@ QAbstractButton *CloseButton(QWidget *dialog)
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
         if (button->text() == QLatin1String("Fermer") && button->isVisible())
             return button;
+    return nullptr;
+}
+
+// The preview's page number: the edit of its own, beside the zoom's.
+QLineEdit *PageNumber(QWidget *dialog)
+{
+    for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+        if (!qobject_cast<QComboBox *>(edit->parentWidget()))
+            return edit;
     return nullptr;
 }
 
@@ -564,6 +575,111 @@ private slots:
         });
         CurrentReportOutput().preview(pages, nullptr);
         QVERIFY(shown);
+    }
+
+    // Return never closes the preview: in the page number it turns to the
+    // page typed, elsewhere it does nothing.
+    void returnInThePreviewKeepsItOpen_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("page");
+        QTest::newRow("a page typed") << "page number" << "3" << 3;
+        QTest::newRow("the page typed again") << "page number" << "1" << 1;
+        QTest::newRow("on the pages") << "pages" << "" << 1;
+        QTest::newRow("on the zoom") << "zoom" << "" << 1;
+        QTest::newRow("on a tool button") << "tool button" << "" << 1;
+        QTest::newRow("as opened") << "" << "" << 1;
+    }
+    void returnInThePreviewKeepsItOpen()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(int, page);
+        UserTable users(100);
+        UserReport report(users.table);
+        LaidOutPages pages({report.Render(PrintDay)});
+        bool shown = false;
+        WhenModalShown([&](QWidget *dialog) {
+            shown = true;
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto *view = dialog->findChild<QPrintPreviewWidget *>();
+            QTRY_COMPARE(view->pageCount(), 3);
+            const auto *tools = dialog->findChild<QToolBar *>();
+            QWidget *focused = nullptr;
+            if (control == QLatin1String("page number"))
+                focused = PageNumber(dialog);
+            else if (control == QLatin1String("pages"))
+                focused = view->findChild<QGraphicsView *>();
+            else if (control == QLatin1String("zoom"))
+                focused = dialog->findChild<QComboBox *>();
+            else if (control == QLatin1String("tool button"))
+                focused = tools->widgetForAction(tools->actions().first());
+            if (focused) {
+                focused->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), focused);
+            }
+            if (!typed.isEmpty()) {
+                QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(focused, typed);
+            }
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Return);
+            const bool open = dialog->isVisible();
+            const int current = view->currentPage();
+            dialog->close();
+            QVERIFY2(open, "Return closed the preview");
+            QCOMPARE(current, page);
+        });
+        CurrentReportOutput().preview(pages, nullptr);
+        QVERIFY(shown);
+    }
+
+    // Tab reaches every control of the preview's tool bar, and Space presses
+    // the button it stands on.
+    void tabReachesEveryToolButton()
+    {
+        UserTable users(100);
+        UserReport report(users.table);
+        LaidOutPages pages({report.Render(PrintDay)});
+        QStringList unreached;
+        int lastPage = 0;
+        WhenModalShown([&](QWidget *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto *view = dialog->findChild<QPrintPreviewWidget *>();
+            QTRY_COMPARE(view->pageCount(), 3);
+            // A middle page: every way to turn is open.
+            view->setCurrentPage(2);
+            const auto *tools = dialog->findChild<QToolBar *>();
+            QList<QWidget *> reached;
+            for (int step = 0; step < 100; ++step) {
+                QWidget *focused = QApplication::focusWidget();
+                QVERIFY(focused);
+                reached << focused;
+                QTest::keyClick(focused, Qt::Key_Tab);
+            }
+            QAbstractButton *toLast = nullptr;
+            for (QAction *action : tools->actions()) {
+                QWidget *tool = tools->widgetForAction(action);
+                if (action->isSeparator() || !tool->isVisible())
+                    continue;
+                const bool tabbed = std::any_of(reached.begin(), reached.end(), [tool](const QWidget *focused) {
+                    return focused == tool || tool->isAncestorOf(focused);
+                });
+                if (!tabbed)
+                    unreached << action->iconText();
+                if (action->iconText() == QLatin1String("Last page"))
+                    toLast = qobject_cast<QAbstractButton *>(tool);
+            }
+            QVERIFY(toLast);
+            for (int step = 0; step < 100 && QApplication::focusWidget() != toLast; ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            lastPage = view->currentPage();
+            dialog->close();
+        });
+        CurrentReportOutput().preview(pages, nullptr);
+        QCOMPARE(unreached, QStringList());
+        QCOMPARE(lastPage, 3);
     }
 
     // A failing report still closes its data, and the failure goes through.
