@@ -380,6 +380,17 @@ void TestWindowControls::windows(bool withPasswordPrompts)
     row("sending, network settings, encryption",
         {Command("Menu_Transfert_PCCentrale"), Click("SpeedButton_IP"), Click("BitBtn_Encryptag")});
 
+    row("sending, network settings, address service",
+        {Command("Menu_Transfert_PCCentrale"),
+         {QStringLiteral("SpeedButton_IP"),
+          [](QWidget *shown) {
+              // A public network reached through the address service.
+              SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("CONNEXION"), QStringLiteral("W"));
+              SetColumn(SiteDir, QStringLiteral("ADR_IP.DBF"), QStringLiteral("IP_DYNAMIQ"), QStringLiteral("O"));
+              shown->findChild<QAbstractButton *>(QStringLiteral("SpeedButton_IP"))->click();
+          }},
+         Click("BitBtn_Wan_Dynam")});
+
     const Opening monitoring = Handler("Monitoring", &TSDIAppForm::Menu_Transfert_MonitoringClick);
     row("monitoring", {monitoring});
     row("monitoring, inputs", {monitoring, Call("Entrées", &TForm_Monitoring::SpeedButton_EntreesClick)});
