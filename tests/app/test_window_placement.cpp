@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -419,6 +420,8 @@ private slots:
     void everyWindowOpensWholeAndCentred_data();
     void everyWindowOpensWholeAndCentred();
     void findDialogStaysBesideTheHistory();
+    void titlesShownWhole_data();
+    void titlesShownWhole();
     void startUpBoxOpensCentred();
     void windowMovedByHandKeepsItsCentre();
     void endBoxesOfEveryLength();
@@ -666,6 +669,52 @@ void TestWindowPlacement::findDialogStaysBesideTheHistory()
     m_mainWindow->Menu_Transfert_MonitoringClick();
     QVERIFY(found);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The room a window manager's title bar takes beside the title, as xfwm4's
+// default theme draws it, the wider of the two managers' (openbox writes a
+// smaller face, with fewer buttons): the frame's top corners (8 pixels
+// each), the menu button (22), four buttons on the right (stick, hide,
+// maximise, close: 21 each), the spaces between the buttons and beside the
+// title (2 each, 5 of them) and the title's two ends (4 each).
+constexpr int TitleBarFurniture = 2 * 8 + 22 + 4 * 21 + 5 * 2 + 2 * 4;
+
+// Windows whose title is long beside what they hold show it whole, under
+// either window manager: the frame is as wide as the title written in
+// xfwm4's face (bold "Sans" at 9 points) and the bar's buttons and ends.
+void TestWindowPlacement::titlesShownWhole_data()
+{
+    QTest::addColumn<Walk>("walk");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("PC link choice") << Walk{Command("Menu_Transfert_COM")}
+                                    << QStringLiteral("Choix d'un port de communication.");
+    QTest::newRow("destination chooser")
+        << Walk{Command("Menu_Parametrage_Transmetteur"), Click("BitBtn_Recopie")}
+        << QStringLiteral("Choix d'un destinataire");
+}
+
+void TestWindowPlacement::titlesShownWhole()
+{
+    QFETCH(Walk, walk);
+    QFETCH(QString, title);
+    openMainWindow();
+    QString shownTitle;
+    int frameWidth = 0;
+    walk.last().then = [&](QWidget *shown) {
+        shownTitle = shown->windowTitle();
+        frameWidth = FrameOnDesktop(shown).frame.width();
+    };
+    WalkRunner runner;
+    runner.run(&*m_mainWindow, walk);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(runner.faults.isEmpty(), qPrintable(runner.faults.join(QLatin1Char('\n'))));
+    QCOMPARE(shownTitle, title);
+    QFont face(QStringLiteral("Sans"));
+    face.setPointSize(9);
+    face.setBold(true);
+    const int needed = QFontMetrics(face).horizontalAdvance(title) + TitleBarFurniture;
+    QVERIFY2(frameWidth >= needed, qPrintable(QStringLiteral("%1 pixels wide, its title needs %2").arg(frameWidth).arg(needed)));
 }
 
 // A box the start-up shows before the main window, over no window: the

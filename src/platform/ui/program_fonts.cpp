@@ -76,4 +76,9 @@ QFont FixedPitchFont(double points, QFont::Weight weight)
     return Face(FixedFamilies.last(), points, QFont::TypeWriter, weight);
 }
 
+QFont WindowTitleFont()
+{
+    return Face(QStringLiteral("Sans"), 9, QFont::SansSerif, QFont::Bold);
+}
+
 } // namespace ui

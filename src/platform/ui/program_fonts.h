@@ -22,4 +22,9 @@ QFont SansFont(double points);
 // whenever the machine has such a face at all.
 QFont FixedPitchFont(double points, QFont::Weight weight = QFont::Normal);
 
+// The face a window manager writes a window's title with, for measuring a
+// title: bold "Sans" at 9 points, xfwm4's (openbox's is smaller), resolved
+// by the machine's font set as the manager's is.
+QFont WindowTitleFont();
+
 } // namespace ui

@@ -1,8 +1,10 @@
 #include "platform/ui/window_placement.h"
 
+#include "platform/ui/program_fonts.h"
 #include "platform/ui/window_system.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QResizeEvent>
@@ -139,6 +141,30 @@ QRect Frame(const QWidget *window)
     return window->geometry().marginsAdded(FrameMargins(window));
 }
 
+// The width that shows a window's whole title in a window manager's title
+// bar: the title in the managers' face, and beside it room for five buttons
+// (menu, stick, minimise, maximise and close, as xfwm4 lays them out), each
+// half again as wide as the face is high, and for the bar's ends and the
+// frame's sides, as much again as two buttons.
+int TitleWidth(const QWidget *window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return 0;
+    const QFontMetrics metrics(WindowTitleFont());
+    return metrics.horizontalAdvance(title) + 10 * metrics.height();
+}
+
+// A window that can be widened is made wide enough for its whole title,
+// within the area.
+void WidenForTitle(QWidget *window, const QRect &area)
+{
+    const QMargins margins = FrameMargins(window);
+    const int width = std::min(TitleWidth(window), area.width() - margins.left() - margins.right());
+    if (window->width() < width && window->maximumWidth() >= width)
+        window->resize(width, window->height());
+}
+
 // A window that can be resized is made no larger than the area, frame
 // included; a fixed one keeps its size.
 void FitInto(QWidget *window, const QRect &area)
@@ -273,6 +299,7 @@ void PlaceShown(QWidget *window, const QRect &area)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (QLayout *layout = window->layout())
         layout->activate();
+    WidenForTitle(window, area);
     Place(window, placement, area);
     // As a dialog does: the next showing places the window afresh, unless
     // the program moves it before.
