@@ -181,10 +181,15 @@ function(varnelis_add_fuzz_target name)
     set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
     file(MAKE_DIRECTORY ${found})
     # An input runs in milliseconds: one that takes a minute hangs, and
-    # libFuzzer reports it and keeps it (timeout-<hash> in the build folder)
+    # libFuzzer reports it and keeps it (timeout-<hash> in <name>_artifacts)
     # before CTest's limit, which leaves the run two minutes beyond its time.
+    # Its files go into a folder of their own, never the current one, which
+    # a target may watch (a slow input on a busy machine is kept too).
+    set(artifacts ${CMAKE_CURRENT_BINARY_DIR}/${name}_artifacts)
+    file(MAKE_DIRECTORY ${artifacts})
     add_test(NAME ${name}_fuzz COMMAND ${program} ${found} ${corpus}
-      -max_total_time=${VARNELIS_FUZZ_SECONDS} -timeout=60 -print_final_stats=1)
+      -max_total_time=${VARNELIS_FUZZ_SECONDS} -timeout=60 -print_final_stats=1
+      -artifact_prefix=${artifacts}/)
     math(EXPR fuzz_limit "${VARNELIS_FUZZ_SECONDS} + 120")
     set_tests_properties(${name}_fuzz PROPERTIES LABELS fuzz TIMEOUT ${fuzz_limit}
       ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
