@@ -9,7 +9,7 @@
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/save_journal.h"
 #include "platform/dbase/staged_file.h"
-#include "support/crash_child.h"
+#include "support/killed_at_step.h"
 #include "tools/site_template.h"
 
 #include <QDate>
@@ -155,13 +155,8 @@ void TestDestinationTables::killedCommandLeavesOldOrNewTables()
     // Runs work in a child killed at its step number `killedAt`.
     const auto killedAtStep = [](int killedAt, const std::function<void()> &work) {
         return runInChild([&] {
-            int steps = 0;
-            const auto step = [&] {
-                if (steps++ == killedAt)
-                    killSelf();
-            };
-            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
+            const auto step = killAtStep(killedAt);
+            dbase::SetFileStepObserver([step](const QString &, dbase::FileStep) { step(); });
             work();
         });
     };

@@ -5,15 +5,14 @@
 
 #include "config/transmission/form_reseau.h"
 #include "config/transmission/form_trans.h"
-#include "platform/dbase/dbffile.h"
 #include "platform/dbase/staged_file.h"
 #include "platform/ui/db_controls.h"
 #include "site/site_state.h"
 #include "site/site_store.h"
-#include "support/crash_child.h"
 #include "support/detection_site.h"
 #include "support/form_driver.h"
 #include "support/gui_test_main.h"
+#include "support/killed_at_step.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -142,13 +141,8 @@ void TestEditorCloseKilled::killedCloseLeavesAllTablesOldOrNew()
             QMainWindow owner;
             owner.show();
             std::unique_ptr<QDialog> form(editing(&owner));
-            int steps = 0;
-            const auto step = [&] {
-                if (steps++ == killedAt)
-                    killSelf();
-            };
-            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
+            const auto step = killAtStep(killedAt);
+            dbase::SetFileStepObserver([step](const QString &, dbase::FileStep) { step(); });
             Child<QPushButton>(*form, "CancelBtn")->click();
             if (form->isVisible())
                 throw std::runtime_error("the form stayed open");

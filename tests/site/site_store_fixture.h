@@ -9,9 +9,9 @@
 #include "platform/dbase/table.h"
 #include "site/site_store.h"
 #include "site/table_catalogue.h"
-#include "support/crash_child.h"
 #include "support/dbase4_memo.h"
 #include "support/file_helpers.h"
+#include "support/killed_at_step.h"
 #include "tools/site_template.h"
 
 #include <QDateTime>
@@ -379,13 +379,8 @@ protected:
         for (;; ++killedAt) {
             copyTree(pristine, m_sites);
             const ChildEnd end = runInChild([&] {
-                int steps = 0;
-                const auto step = [&] {
-                    if (steps++ == killedAt)
-                        killSelf();
-                };
-                dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-                SiteFiles::setStepObserver([&](const QString &) { step(); });
+                const auto step = killAtStep(killedAt);
+                SiteFiles::setStepObserver([step](const QString &) { step(); });
                 if (over)
                     store().importOverSite(backup, code);
                 else

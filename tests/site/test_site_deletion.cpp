@@ -2,8 +2,8 @@
 #include "platform/dbase/staged_file.h"
 #include "site/site_store.h"
 #include "site/table_catalogue.h"
-#include "support/crash_child.h"
 #include "support/file_helpers.h"
+#include "support/killed_at_step.h"
 #include "tools/site_template.h"
 
 #include <QDir>
@@ -134,14 +134,9 @@ private slots:
         for (;; ++killedAt) {
             copyTree(pristine, m_sites);
             const ChildEnd end = runInChild([&] {
-                int steps = 0;
-                const auto step = [&] {
-                    if (steps++ == killedAt)
-                        killSelf();
-                };
-                dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-                dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
-                SiteFiles::setStepObserver([&](const QString &) { step(); });
+                const auto step = killAtStep(killedAt);
+                dbase::SetFileStepObserver([step](const QString &, dbase::FileStep) { step(); });
+                SiteFiles::setStepObserver([step](const QString &) { step(); });
                 store().deleteSite(code);
             });
             QVERIFY(end != ChildEnd::Failed);

@@ -552,14 +552,9 @@ void TestSiteStoreBackup::settlingCutShortNeverTakesTheInstallersFile()
     for (;; ++killedAt) {
         copyTree(pristine, m_sites);
         const ChildEnd end = runInChild([&] {
-            int steps = 0;
-            const auto step = [&] {
-                if (steps++ == killedAt)
-                    killSelf();
-            };
-            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
-            SiteFiles::setStepObserver([&](const QString &) { step(); });
+            const auto step = killAtStep(killedAt);
+            dbase::SetFileStepObserver([step](const QString &, dbase::FileStep) { step(); });
+            SiteFiles::setStepObserver([step](const QString &) { step(); });
             store().finishInterruptedImports();
         });
         QVERIFY(end != ChildEnd::Failed);

@@ -36,14 +36,9 @@ void TestSiteStoreKilledExport::killedExportLeavesAWholeBackupOrAnIncompleteOne(
         copyTree(pristine, destination);
         const ChildEnd end = runInChild([&] {
             qputenv("TMPDIR", QFile::encodeName(scratch));
-            int steps = 0;
-            const auto step = [&] {
-                if (steps++ == killedAt)
-                    killSelf();
-            };
-            dbase::DbfFile::setSaveObserver([&](const QString &, dbase::DbfFile::SaveStep) { step(); });
-            dbase::SetFileStepObserver([&](const QString &, dbase::FileStep) { step(); });
-            SiteFiles::setStepObserver([&](const QString &) { step(); });
+            const auto step = killAtStep(killedAt);
+            dbase::SetFileStepObserver([step](const QString &, dbase::FileStep) { step(); });
+            SiteFiles::setStepObserver([step](const QString &) { step(); });
             store().exportSite(code, backup);
         });
         QVERIFY(end != ChildEnd::Failed);
