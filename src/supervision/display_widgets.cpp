@@ -2,6 +2,7 @@
 
 #include "platform/ui/form_layout.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_placement.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextDocument>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ int HeightOnScreen(const QWidget *form, int natural, int bottomMargin)
     const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return natural;
-    const QMargins frame = form->windowHandle() ? form->windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = ui::FrameMargins(form);
     const int room = screen->availableGeometry().height() - frame.top() - frame.bottom();
     return std::clamp(room, natural - bottomMargin + SmallestBottomMargin, natural);
 }

@@ -34,6 +34,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -45,9 +46,11 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -428,6 +431,8 @@ private slots:
     void windowMovedByHandKeepsItsPlaceWhenRestored();
     void windowGrownWhileDraggedComesInside_data();
     void windowGrownWhileDraggedComesInside();
+    void windowResizedAsItIsFramed_data();
+    void windowResizedAsItIsFramed();
 
 private:
     // The main window over the open site, shown.
@@ -792,9 +797,11 @@ void TestWindowPlacement::endBoxesOfEveryLength()
                     return;
                 watch.stop();
                 ++boxes;
+                QStringList boxFaults = PlacementFaults(box, Centre::Screen);
                 // A window manager raises a window in its own time.
-                QTest::qWaitFor([box] { return ButtonFaults(box).isEmpty(); }, SettleTimeoutMs);
-                for (const QString &fault : PlacementFaults(box, Centre::Screen) + ButtonFaults(box))
+                if (!QTest::qWaitFor([box] { return ButtonFaults(box).isEmpty(); }, SettleTimeoutMs))
+                    boxFaults << ButtonFaults(box);
+                for (const QString &fault : std::as_const(boxFaults))
                     faults << QStringLiteral("%1 values: %2").arg(count).arg(fault);
                 scrolled = scrolled || box->findChild<QWidget *>(QStringLiteral("ScrollBox_texte"));
                 QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
@@ -932,6 +939,123 @@ void TestWindowPlacement::windowGrownWhileDraggedComesInside()
         movedAfterGrowing);
     if (!QTest::currentTestFailed())
         QCOMPARE(PlacementFaults(&display, Centre::None), QStringList());
+}
+
+namespace {
+
+// The window manager of the desktop, stopped until released: as on a busy
+// machine, it then does nothing of what it is asked meanwhile (X11 only; the
+// desktop's script names its process).
+class HeldWindowManager {
+public:
+    HeldWindowManager()
+        : m_process(pid_t(qEnvironmentVariableIntValue("VARNELIS_TEST_WM_PID")))
+    {
+        if (m_process > 0 && ::kill(m_process, SIGSTOP) == 0)
+            m_held = true;
+    }
+    ~HeldWindowManager() { release(); }
+    HeldWindowManager(const HeldWindowManager &) = delete;
+    HeldWindowManager &operator=(const HeldWindowManager &) = delete;
+
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_held)
+            ::kill(m_process, SIGCONT);
+        m_held = false;
+    }
+
+private:
+    pid_t m_process;
+    bool m_held = false;
+};
+
+// Whether the window manager has framed a window and mapped it, as the X
+// server has it now.
+bool FramedAndMapped(const QWidget *window)
+{
+    using namespace desktop_frame_detail;
+    xcb_connection_t *c = Connection();
+    const Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window->winId())), nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && FrameOnDesktop(window).framed;
+}
+
+// Once the program has asked the window system to show the first window of
+// a kind, holds the program's thread, as a busy machine does, until the
+// window manager has framed and mapped it; then stops the manager and runs
+// `then` on the window: the program reads of the framing only afterwards,
+// late, when it has asked for more.
+class BusyWhileFramed : public QObject {
+public:
+    BusyWhileFramed(const QMetaObject &kind, std::function<void(QWidget *)> then)
+        : m_kind(kind)
+        , m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool framed = false;
+    std::optional<HeldWindowManager> manager;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent once the window has been asked for.
+        if (manager || event->type() != QEvent::ShowToParent || !watched->metaObject()->inherits(&m_kind))
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        QElapsedTimer waited;
+        waited.start();
+        while (!(framed = FramedAndMapped(window)) && waited.elapsed() < SettleTimeoutMs)
+            QThread::yieldCurrentThread();
+        manager.emplace();
+        m_then(window);
+        return false;
+    }
+
+private:
+    const QMetaObject &m_kind;
+    std::function<void(QWidget *)> m_then;
+};
+
+} // namespace
+
+// A window the program resizes just after it has shown it (a form that
+// sets itself up), on a busy machine: the window manager has framed and
+// mapped it at its first size before the program hears of it, and tells of
+// that size only after the program has asked for the next. The window
+// stands at the size asked last, centred at it.
+void TestWindowPlacement::windowResizedAsItIsFramed_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("last");
+    QTest::newRow("grown") << QSize(300, 200) << QSize(420, 330);
+    QTest::newRow("shrunk") << QSize(420, 330) << QSize(300, 200);
+}
+
+void TestWindowPlacement::windowResizedAsItIsFramed()
+{
+    if (!OnX11())
+        QSKIP("framed by a window manager only");
+    QFETCH(QSize, first);
+    QFETCH(QSize, last);
+    openMainWindow();
+    QDialog dialog(&*m_mainWindow);
+    dialog.resize(first);
+    BusyWhileFramed busy(QDialog::staticMetaObject, [&](QWidget *) { dialog.resize(last); });
+    dialog.show();
+    QVERIFY(busy.framed);
+    QVERIFY2(busy.manager && busy.manager->held(), "no window manager to hold");
+    // The program reads of the framing while the manager, held, has done
+    // nothing of the resize yet.
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, SettleTimeoutMs));
+    busy.manager->release();
+    const QStringList faults = PlacementFaults(&dialog, Centre::Screen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog.size(), last);
 }
 
 int main(int argc, char *argv[])

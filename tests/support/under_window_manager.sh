@@ -2,8 +2,9 @@
 # Runs a command on a desktop of its own, as the installer's: a virtual X
 # display (VARNELIS_TEST_SCREEN, 1024x768 unless told), a window manager
 # (VARNELIS_TEST_WM: openbox unless told, or xfwm4) and a panel that reserves
-# 30 pixels at the bottom. The command runs on Qt's X11 platform; its exit
-# status is this script's.
+# 30 pixels at the bottom. The command runs on Qt's X11 platform, told the
+# window manager's process id in VARNELIS_TEST_WM_PID (a test may hold the
+# manager stopped a while); its exit status is this script's.
 #
 #   under_window_manager.sh <desktop_panel program> <command> [arguments...]
 set -euo pipefail
@@ -56,6 +57,7 @@ case $manager in
   *) echo "under_window_manager: unknown window manager $manager" >&2; exit 1 ;;
 esac
 started+=($!)
+export VARNELIS_TEST_WM_PID=$!
 
 # The panel waits for the window manager, then for its room in the work area.
 "$panel" >"$work/panel" &

@@ -1,6 +1,7 @@
 #include "platform/ui/messages.h"
 
 #include "platform/dbase/user_error.h"
+#include "platform/ui/window_placement.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -86,16 +87,14 @@ private:
     // window of the program, which the same manager frames.
     QMargins frameMargins() const
     {
-        const QWindow *window = windowHandle();
-        if (window && !window->frameMargins().isNull())
-            return window->frameMargins();
+        if (const QMargins own = FrameMargins(this); !own.isNull())
+            return own;
         QWidgetList others = QApplication::topLevelWidgets();
         if (parentWidget())
             others.prepend(parentWidget()->window());
         for (const QWidget *other : std::as_const(others))
-            if (other != this && other->isVisible() && other->windowHandle() &&
-                !other->windowHandle()->frameMargins().isNull())
-                return other->windowHandle()->frameMargins();
+            if (other != this && other->isVisible() && !FrameMargins(other).isNull())
+                return FrameMargins(other);
         return {};
     }
 

@@ -128,14 +128,6 @@ QRect AvailableArea(const QWidget *window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// The window manager's frame as the window system has it now; none before
-// the window is framed.
-QMargins FrameMargins(const QWidget *window)
-{
-    const QWindow *handle = window->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
-}
-
 QRect Frame(const QWidget *window)
 {
     return window->geometry().marginsAdded(FrameMargins(window));
@@ -187,12 +179,17 @@ QPoint InsideCorner(QPoint corner, QSize frame, const QRect &area)
 }
 
 // The window's own top left put at `position`: a move is placed by the
-// program, which the placement is not.
+// program, which the placement is not. Qt would ask the window system for
+// the new position with the size it last heard of, which may be one the
+// window had on the way: the window's own size is asked with it.
 void SetPosition(QWidget *window, QPoint position)
 {
     const bool resized = window->testAttribute(Qt::WA_Resized);
     const bool moved = window->testAttribute(Qt::WA_Moved);
-    window->setGeometry(QRect(position, window->size()));
+    const QRect geometry(position, window->size());
+    if (QWindow *handle = window->windowHandle(); handle && handle->geometry() != geometry)
+        handle->setGeometry(geometry);
+    window->setGeometry(geometry);
     window->setAttribute(Qt::WA_Resized, resized);
     window->setAttribute(Qt::WA_Moved, moved);
 }
@@ -293,6 +290,11 @@ void PlaceShown(QWidget *window, const QRect &area)
     placement.centred = !window->testAttribute(Qt::WA_Moved);
     placement.positions.clear();
     placement.sizes.clear();
+    // Qt asks the window system for a move made while the window is shown
+    // (a dialog's own, on its owner) with the size the native window had
+    // until then, which it reports in its turn.
+    if (const QWindow *handle = window->windowHandle())
+        placement.see(Frame(window), handle->geometry().size());
     // A form that sets itself up when it is shown has changed its contents:
     // its size follows them before it is measured, the layouts of its parts
     // included, so that it is shown at the size it settles at.
@@ -338,7 +340,28 @@ void FollowWindowSystem(QWidget *window, const QRect &area)
     }
 }
 
+// Whether the window system reports of a shown window a size that the
+// program asked for before the one it has now, late: the window manager
+// has carried out several of the program's requests before the program
+// hears of the first. Any other size is the manager's or the installer's.
+bool IsLateSize(QWidget *window, QSize reported)
+{
+    return reported != window->size() && window->isVisible() && IsPlaced(window) &&
+           PlacementOf(window).sizes.contains(reported);
+}
+
 } // namespace
+
+QMargins FrameMargins(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    // Qt measures the frame from its size against the window's: a frame that
+    // the manager has only just made, a pixel wide, gives margins below zero.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins;
+}
 
 void SetCentring(QWidget *window, Centring centring)
 {
@@ -367,6 +390,14 @@ bool FollowWindowEvent(QObject *receiver, const QEvent *event, const std::functi
     // passes it on to the widget: the widget's events meanwhile are not
     // the program's.
     const bool reported = geometry && receiver->isWindowType();
+    // Qt would give the widget a size it had on the way, which the program
+    // would then lay out, fit, centre and ask for again: the widget keeps the
+    // size the program gave it, which the window system reports in its turn.
+    if (reported && type == QEvent::Resize) {
+        QWidget *window = QWidget::find(static_cast<QWindow *>(receiver)->winId());
+        if (window && IsLateSize(window, static_cast<const QResizeEvent *>(event)->size()))
+            return true;
+    }
     bool handled = false;
     {
         const QScopedValueRollback reporting(reportDepth, reportDepth + (reported ? 1 : 0));

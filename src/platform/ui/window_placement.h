@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 #include <functional>
 
 class QEvent;
@@ -34,6 +36,11 @@ enum class Centring {
 
 // Where the window is centred when it opens; Screen unless set.
 void SetCentring(QWidget *window, Centring centring);
+
+// The window manager's frame around a window as the window system has it
+// now; none before the manager has framed the window, nor while it is still
+// laying out a frame it has just made.
+QMargins FrameMargins(const QWidget *window);
 
 // Centres a shown window again, as when it opened.
 void CentreWindow(QWidget *window);
