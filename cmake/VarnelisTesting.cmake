@@ -79,15 +79,37 @@ target_precompile_headers(varnelis_test_program_defaults PRIVATE
   <QLabel> <QLineEdit> <QPushButton> <QRadioButton> <QToolButton> <QWidget>
   <QSignalSpy> <QTest>)
 
+# A test's classes stand in its .cpp files, each of which includes what moc
+# makes of it ("<file>.moc"). moc reads the file alone, without the headers it
+# includes: a test class uses none of their macros, and reading Qt's test
+# library for each test took moc ten times as long as the file itself (the
+# automatic scan, off outside the program's libraries, did so).
+function(varnelis_test_moc target)
+  set(moc_folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  foreach(source IN LISTS ARGN)
+    cmake_path(ABSOLUTE_PATH source OUTPUT_VARIABLE path)
+    if(NOT path MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${path} classes REGEX "Q_OBJECT" LIMIT_COUNT 1)
+    if(classes)
+      cmake_path(GET path STEM stem)
+      add_custom_command(OUTPUT ${moc_folder}/${stem}.moc
+        COMMAND Qt6::moc ${path} -o ${moc_folder}/${stem}.moc
+        DEPENDS ${path} Qt6::moc
+        COMMENT "moc ${stem}.cpp" VERBATIM)
+      target_sources(${target} PRIVATE ${moc_folder}/${stem}.moc)
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${moc_folder})
+endfunction()
+
 function(varnelis_add_test name)
   cmake_parse_arguments(ARG "PARSER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   varnelis_test_compile_settings(${name})
   target_precompile_headers(${name} REUSE_FROM varnelis_test_program_defaults)
-  # The source of the classes moc reads in a test's headers is mostly empty:
-  # loading the header there would cost more than it saves.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  varnelis_test_moc(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE varnelis_test_program_defaults ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
@@ -117,6 +139,7 @@ endfunction()
 # seeds for VARNELIS_FUZZ_SECONDS, its new inputs kept in the build tree.
 if(NOT VARNELIS_FUZZING)
   add_library(varnelis_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+  set_target_properties(varnelis_fuzz_replay_main PROPERTIES AUTOMOC OFF)
   target_link_libraries(varnelis_fuzz_replay_main PRIVATE Qt6::Core)
 endif()
 add_custom_target(fuzz_targets)
