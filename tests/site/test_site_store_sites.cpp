@@ -276,7 +276,7 @@ private slots:
     {
         QFETCH(bool, pointer);
         setSiteCounter(m_sites, 0);
-        for (const QString name : {QStringLiteral("Mairie"), QStringLiteral("Gare"), QStringLiteral("Poste")})
+        for (const QString &name : {QStringLiteral("Mairie"), QStringLiteral("Gare"), QStringLiteral("Poste")})
             store().createSite(newSiteRecord(name));
         const QString indexPath = QDir(m_sites).filePath(QStringLiteral("SITE.DBF"));
         const QString memoPath = QDir(m_sites).filePath(QStringLiteral("SITE.DBT"));
@@ -305,7 +305,7 @@ private slots:
                          : QString());
         QCOMPARE(store().siteRecord(QStringLiteral("00000002")).value(QStringLiteral("MEMO")),
                  pointer ? QString() : MultiLineMemo);
-        for (const QString code : {QStringLiteral("00000001"), QStringLiteral("00000003")}) {
+        for (const QString &code : {QStringLiteral("00000001"), QStringLiteral("00000003")}) {
             SiteRecord record = store().siteRecord(code);
             QCOMPARE(record.value(QStringLiteral("MEMO")), MultiLineMemo);
             record.setValue(QStringLiteral("MEMO"), MultiLineMemo + QStringLiteral("\r\nVu le ") + code);

@@ -726,7 +726,6 @@ void TestDbfFile::damagedFilesRaiseTheirErrorAndStayUnchanged_data()
 
     const int headerLength = 32 + 32 * 6 + 1;
     const int recordLength = 1 + 11 + 5 + 8 + 8 + 1 + 10;
-    const int memoRef = headerLength + recordLength - 10;
     const auto field = [](int f, int at) { return 32 + 32 * f + at; };
     using K = DbError::Kind;
 
