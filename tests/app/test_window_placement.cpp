@@ -50,10 +50,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -945,30 +950,36 @@ namespace {
 
 // The window manager of the desktop, stopped until released: as on a busy
 // machine, it then does nothing of what it is asked meanwhile (X11 only; the
-// desktop's script names its process).
+// desktop's script names its process). Stopped while it holds the X server
+// to itself, it would hold the program's requests too: it goes on in any
+// case once a window has had its time to settle.
 class HeldWindowManager {
 public:
     HeldWindowManager()
-        : m_process(pid_t(qEnvironmentVariableIntValue("VARNELIS_TEST_WM_PID")))
     {
-        if (m_process > 0 && ::kill(m_process, SIGSTOP) == 0)
-            m_held = true;
+        const auto process = pid_t(qEnvironmentVariableIntValue("VARNELIS_TEST_WM_PID"));
+        if (process <= 0 || ::kill(process, SIGSTOP) != 0)
+            return;
+        m_holder = std::jthread([process](std::stop_token released) {
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, released, std::chrono::milliseconds(SettleTimeoutMs), [] { return false; });
+            ::kill(process, SIGCONT);
+        });
     }
-    ~HeldWindowManager() { release(); }
-    HeldWindowManager(const HeldWindowManager &) = delete;
-    HeldWindowManager &operator=(const HeldWindowManager &) = delete;
 
-    bool held() const { return m_held; }
+    bool held() const { return m_holder.joinable(); }
     void release()
     {
-        if (m_held)
-            ::kill(m_process, SIGCONT);
-        m_held = false;
+        if (m_holder.joinable()) {
+            m_holder.request_stop();
+            m_holder.join();
+        }
     }
 
 private:
-    pid_t m_process;
-    bool m_held = false;
+    std::jthread m_holder; // lets the manager go on when it ends
 };
 
 // Whether the window manager has framed a window and mapped it, as the X
