@@ -3,6 +3,7 @@
 #include "link/link_frame.h"
 #include "platform/dbase/windows1252.h"
 #include "transfer/read/reply_item_reader.h"
+#include "transfer/send/field_names.h"
 #include "transfer/send/network_block.h"
 #include "transfer/send/value_rules.h"
 
@@ -65,8 +66,7 @@ void decodeRecord(const ReplyItems &items, ReadTables &tables, int number)
     const QString table = QString::fromLatin1(layout.table);
     // An IP destination's row is named as the send names it, which the
     // editor's captions follow.
-    const QString rowName =
-        table == kDestIp ? QStringLiteral("Destination IP %1").arg(layout.row + 1) : record;
+    const QString rowName = table == kDestIp ? IpDestinationName(layout.row) : record;
     RowWriter row(tables, table, RowAt(tables, table, layout.row, record), rowName);
     // Texts past the record's fields are not read: each field keeps its own
     // text, and none is overwritten by a text of a field it is not.

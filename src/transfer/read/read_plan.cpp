@@ -11,6 +11,7 @@
 #include "transfer/read/sector_keypad_readers.h"
 #include "transfer/read/transmitter_reader.h"
 #include "transfer/read/user_readers.h"
+#include "transfer/send/field_names.h"
 #include "transfer/send/send_plan.h"
 
 #include <algorithm>
@@ -142,9 +143,11 @@ struct TableWrite {
     bool changed = false;
 };
 
-// Sets a cell when it differs, naming table, row and column when the value
-// does not fit.
-void SetCell(TableWrite &table, const QString &fileName, int row, const QString &column, const QString &value)
+// Sets a cell when it differs, naming table, row and field when the value
+// does not fit; `record` names the row for a table whose rows the editor
+// shows under captions of their own.
+void SetCell(TableWrite &table, const QString &fileName, int row, const QString &column, const QString &value,
+             const QString &record = {})
 {
     const int field = FieldOf(table.file, fileName, column);
     if (table.file.text(row, field) == value)
@@ -152,8 +155,10 @@ void SetCell(TableWrite &table, const QString &fileName, int row, const QString 
     try {
         table.file.setText(row, field, value);
     } catch (const UserError &error) {
-        throw UserError(
-            QStringLiteral("%1, ligne %2, %3 : %4").arg(fileName).arg(row + 1).arg(column, error.message()));
+        throw UserError(QStringLiteral("%1, ligne %2, %3 : %4")
+                            .arg(fileName)
+                            .arg(row + 1)
+                            .arg(EditorFieldName(fileName, column, record), error.message()));
     }
     table.changed = true;
 }
@@ -279,8 +284,9 @@ dbase::SaveQueue::Group ReadPlan::writtenTables(const ReadBlock &block)
             if (row >= table.file.recordCount() || table.file.record(row).isDeleted())
                 throw UserError(QStringLiteral("%1 a changé pendant la lecture.").arg(read.file));
             const ReadRow &values = read.rows[i];
+            const QString record = read.file == u"DEST_IP.DBF" ? IpDestinationName(int(i)) : QString();
             for (auto cell = values.cbegin(); cell != values.cend(); ++cell)
-                SetCell(table, read.file, row, cell.key(), cell.value());
+                SetCell(table, read.file, row, cell.key(), cell.value(), record);
         }
     }
     if (block.block->step == BlockStep::Entrees && block.tables.contains(QStringLiteral("ENTREE.DBF"))) {

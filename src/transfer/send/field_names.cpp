@@ -62,8 +62,14 @@ const QList<FieldEntry> &Entries()
         {"PARAMETR.DBF", "BANNIERE", On("Libellé bannière")},
         {"CODE_20.DBF", "CODE", On("Code")},
         {"CODE_20.DBF", "NOM", On("Nom")},
+        {"CODE_20.DBF", "CONT", On("Contrainte")},
+        {"CODE_20.DBF", "DROIT", On("Droits modifications")},
+        {"CODE_20.DBF", "FAMILLE", On("Famille")},
         {"CODE_100.DBF", "CODE", On("Code")},
         {"CODE_100.DBF", "NOM", On("Nom")},
+        {"CODE_100.DBF", "CONT", On("Contrainte")},
+        {"CODE_100.DBF", "DROIT", On("Droits modifications")},
+        {"CODE_100.DBF", "FAMILLE", On("Famille")},
         {"FAMILLE.DBF", "NOM", On("Nom")},
         {"FAMILLE.DBF", "DROIT", On("Droits")},
         {"FAMILLE.DBF", "REST_MES", On("Restriction M.E.S")},
@@ -71,19 +77,27 @@ const QList<FieldEntry> &Entries()
         {"FAMILLE.DBF", "S#", On("Secteurs", "S%1")},
         {"FAMILLE.DBF", "VAL_HORL", On("Restriction horaires")},
         {"FAMILLE.DBF", "J#", On("Restrictions horaires", "Jours.")},
+        {"FAMILLE.DBF", "E#", On("Restrictions horaires", "Validation.")},
+        {"FAMILLE.DBF", "H#", On("Restrictions horaires", "Heure.")},
         {"MESAUTO.DBF", "VAL_HOR", On("Valide horloge")},
         {"MESAUTO.DBF", "MES_FORC", On("Armement forçé")},
         {"MESAUTO.DBF", "PREAVIS", On("Préavis armement")},
         {"MESAUTO.DBF", "DIFFERE", On("Armement différé")},
         {"MESAUTO.DBF", "J#", On("Cycles horaires", "Jours.")},
+        {"MESAUTO.DBF", "E#", On("Cycles horaires", "Actions.")},
+        {"MESAUTO.DBF", "H#", On("Cycles horaires", "Heure.")},
         {"HORLOGE.DBF", "VAL_HOR", On("Valide horloge")},
         {"HORLOGE.DBF", "J#", On("Cycles horaires", "Jours.")},
+        {"HORLOGE.DBF", "E#", On("Cycles horaires", "Actions.")},
+        {"HORLOGE.DBF", "H#", On("Cycles horaires", "Heure.")},
         {"BADG_20.DBF", "BADGE", On("Numéro badge")},
         {"BADG_20.DBF", "NOM", On("Nom")},
         {"BADG_20.DBF", "EXPIRE", On("Expire le")},
+        {"BADG_20.DBF", "FAMILLE", On("Famille")},
         {"BADG_100.DBF", "BADGE", On("Numéro badge")},
         {"BADG_100.DBF", "NOM", On("Nom")},
         {"BADG_100.DBF", "EXPIRE", On("Expire le")},
+        {"BADG_100.DBF", "FAMILLE", On("Famille")},
         {"PROX.DBF", "RELAIS", On("Contact de porte", "Tempo. relais ouverture")},
         {"PROX.DBF", "CP_RET", On("Contact de porte", "Autorisation passage")},
         {"PROX.DBF", "CP_AL", On("Contact de porte", "Alarme porte ouverte")},
@@ -131,8 +145,12 @@ const QList<FieldEntry> &Entries()
         {"DEST.DBF", "TELEPHONE", OnPage("Destinataires", "", "Téléphone")},
         {"DEST.DBF", "FIN_EV", OnPage("Destinataires", "Fin événement")},
         {"DEST.DBF", "ECOUTE", OnPage("Destinataires", "Ecoute")},
+        {"COD_ENT.DBF", "ENT", OnPage("Destinataires", "Codes centrale et points détection", "Ent")},
         {"GENER.DBF", "ACQUIT", OnPage("Généraux", "Mode Acquit")},
         {"GENER.DBF", "REP_SON", OnPage("Généraux", "Réponse transmetteur", "Nb. Sonnerie")},
+        {"GENER.DBF", "REP_ASS#", OnPage("Généraux", "Réponse transmetteur", "Conditions par Secteur %1")},
+        {"GENER.DBF", "EV_ASS#", OnPage("Généraux", "Transmission Evénements", "Conditions par Secteur %1")},
+        {"GENER.DBF", "MA_ASS#", OnPage("Généraux", "Transmission M/A", "Conditions par Secteur %1")},
         {"GENER.DBF", "TG", OnPage("Généraux", "Télégestion")},
         {"GENER.DBF", "PG", OnPage("Généraux", "Paramétrage")},
         {"GENER.DBF", "REP_2AP", OnPage("Généraux", "Réponse transmetteur", "Au 2eme Appel")},
@@ -218,6 +236,7 @@ const QList<FieldEntry> &Entries()
         {"AUTOMATE.DBF", "ACTION", On("ACTION", "Commande")},
         {"AUTOMATE.DBF", "NUM_ACT", On("ACTION", "Numéro")},
         {"AUTOMATE.DBF", "MODE", On("MODE", "Etat commande")},
+        {"AUTOMATE.DBF", "TEMPO", On("MODE", "Temporisation 000..240s")},
     };
     return entries;
 }
@@ -294,6 +313,11 @@ std::optional<EditorField> FindEditorField(const QString &file, const QString &c
             field.caption += QStringLiteral(" du pas %1").arg(number);
     }
     return field;
+}
+
+QString IpDestinationName(int row)
+{
+    return QStringLiteral("Destination IP %1").arg(row + 1);
 }
 
 std::optional<EditorRange> FindEditorRange(const QString &file, const QString &column)

@@ -26,6 +26,9 @@ struct EditorField {
 // `record`, as the send and the read name it ("Destination IP 2").
 std::optional<EditorField> FindEditorField(const QString &file, const QString &column, const QString &record = {});
 
+// The name of DEST_IP.DBF's row `row` (from 0): "Destination IP 1".
+QString IpDestinationName(int row);
+
 // The values an editor takes in a number field.
 struct EditorRange {
     int min;

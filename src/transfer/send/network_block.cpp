@@ -1,5 +1,7 @@
 #include "transfer/send/network_block.h"
 
+#include "transfer/send/field_names.h"
+
 #include <stdexcept>
 
 namespace {
@@ -82,7 +84,7 @@ QByteArray destinationFrame(const NetworkTables &tables, int frameNumber)
     const ReseauRecord &layout = ReseauRecordLayout(frameNumber);
     BlockPayload p(BlockStep::Reseaux, tables.ipDestinations.at(layout.row), kDestIp);
     p.separateFieldsWith(kFieldSeparator);
-    p.indexByPosition(frameNumber, QStringLiteral("Destination IP %1").arg(layout.row + 1));
+    p.indexByPosition(frameNumber, IpDestinationName(layout.row));
     p.itemWithoutLetter();
     appendFields(p, layout.fields);
     return p.payload();

@@ -86,7 +86,7 @@ QSet<QString> CaptionsOfEditor(const QString &file, const QString &column)
         {"PROX.DBF", EditorCaptions<TForm_LectProx>},      {"IMPRIME.DBF", EditorCaptions<TForm_imprime>},
         {"SARBONEL.DBF", EditorCaptions<TForm_sarbonel>},  {"DEST.DBF", EditorCaptions<TForm_Trans>},
         {"GENER.DBF", EditorCaptions<TForm_Trans>},        {"GENER1.DBF", EditorCaptions<TForm_Trans>},
-        {"BELCRONE.DBF", EditorCaptions<TForm_belcastrone>},
+        {"COD_ENT.DBF", EditorCaptions<TForm_Trans>},      {"BELCRONE.DBF", EditorCaptions<TForm_belcastrone>},
         {"AUTOMATE.DBF", EditorCaptions<TForm_automate>},  {"RESEAU.DBF", EditorCaptions<TForm_reseau>},
         {"DEST_IP.DBF", EditorCaptions<TForm_reseau>},     {"CANAL_IP.DBF", EditorCaptions<TForm_reseau>},
     };
@@ -136,8 +136,14 @@ void TestFieldNames::captionsStandInTheEditor()
         m_captions.insert(editor, CaptionsOfEditor(file, column));
     }
     const QSet<QString> &captions = m_captions[editor];
-    // A step's number is no caption of its own.
-    const QString caption = QString(field->caption).remove(QRegularExpression(QStringLiteral(" du pas \\d+$")));
+    // A step's number is no caption of its own; a sector's stands beside
+    // the caption of its series ("Conditions par Secteur" over "1" .. "8").
+    QString caption = QString(field->caption).remove(QRegularExpression(QStringLiteral(" du pas \\d+$")));
+    const QRegularExpressionMatch numbered = QRegularExpression(QStringLiteral("^(.+) (\\d)$")).match(caption);
+    if (numbered.hasMatch() && !captions.contains(caption)) {
+        QVERIFY2(captions.contains(numbered.captured(2)), qPrintable(caption));
+        caption = numbered.captured(1);
+    }
     for (const QString &shown : {field->page, field->group, caption})
         QVERIFY2(shown.isEmpty() || captions.contains(shown),
                  qPrintable(QStringLiteral("« %1 » not in %2").arg(shown, QStringList(captions.values()).join('|'))));
@@ -212,10 +218,68 @@ void TestFieldNames::names_data()
                                      << "DEST_2"
                                      << "05"
                                      << "page Emails / SMS, Identifiant, Evénements, Dest. 2 (05)";
-    QTest::newRow("a column without a caption") << "GENER.DBF"
-                                                << "REP_ASS1"
-                                                << ""
-                                                << "REP_ASS1";
+    // The fields once named by their columns.
+    QTest::newRow("answer condition of sector 3") << "GENER.DBF"
+                                                  << "REP_ASS3"
+                                                  << "Paramètres généraux"
+                                                  << "page Généraux, Réponse transmetteur, Conditions par Secteur 3";
+    QTest::newRow("event condition of sector 8") << "GENER.DBF"
+                                                 << "EV_ASS8"
+                                                 << ""
+                                                 << "page Généraux, Transmission Evénements, Conditions par Secteur 8";
+    QTest::newRow("arming condition of sector 1") << "GENER.DBF"
+                                                  << "MA_ASS1"
+                                                  << ""
+                                                  << "page Généraux, Transmission M/A, Conditions par Secteur 1";
+    QTest::newRow("code under duress") << "CODE_20.DBF"
+                                       << "CONT"
+                                       << "004"
+                                       << "Contrainte (004)";
+    QTest::newRow("code's right") << "CODE_100.DBF"
+                                  << "DROIT"
+                                  << "012"
+                                  << "Droits modifications (012)";
+    QTest::newRow("code's family") << "CODE_100.DBF"
+                                   << "FAMILLE"
+                                   << "012"
+                                   << "Famille (012)";
+    QTest::newRow("badge's family") << "BADG_20.DBF"
+                                    << "FAMILLE"
+                                    << "007"
+                                    << "Famille (007)";
+    QTest::newRow("automaton delay") << "AUTOMATE.DBF"
+                                     << "TEMPO"
+                                     << "PAS 05"
+                                     << "MODE, Temporisation 000..240s (PAS 05)";
+    QTest::newRow("family's step validation") << "FAMILLE.DBF"
+                                              << "E4"
+                                              << "Famille 2"
+                                              << "Restrictions horaires, Validation. du pas 4 (Famille 2)";
+    QTest::newRow("family's step time") << "FAMILLE.DBF"
+                                        << "H20"
+                                        << "Famille 2"
+                                        << "Restrictions horaires, Heure. du pas 20 (Famille 2)";
+    QTest::newRow("automatic arming's step action") << "MESAUTO.DBF"
+                                                    << "E1"
+                                                    << "Secteur 1"
+                                                    << "Cycles horaires, Actions. du pas 1 (Secteur 1)";
+    QTest::newRow("clock's step time") << "HORLOGE.DBF"
+                                       << "H7"
+                                       << "Horloge 2"
+                                       << "Cycles horaires, Heure. du pas 7 (Horloge 2)";
+    QTest::newRow("clock's step action") << "HORLOGE.DBF"
+                                         << "E7"
+                                         << "Horloge 2"
+                                         << "Cycles horaires, Actions. du pas 7 (Horloge 2)";
+    QTest::newRow("transmitter's input") << "COD_ENT.DBF"
+                                         << "ENT"
+                                         << "013"
+                                         << "page Destinataires, Codes centrale et points détection, Ent (013)";
+    // The network's accounts that no editor shows keep their columns.
+    QTest::newRow("a column no editor shows") << "RESEAU.DBF"
+                                              << "CENTRE_SMS"
+                                              << ""
+                                              << "CENTRE_SMS";
 }
 
 void TestFieldNames::names()

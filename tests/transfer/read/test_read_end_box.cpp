@@ -97,6 +97,7 @@ private slots:
     void valuesRefusedForSend();
     void valueRefusedForSendNamedOnce();
     void oneRowTableValueRefusedForSendNamedOnce();
+    void codeFlagNamedByItsCaption();
     void textTallerThanTheScreen();
 };
 
@@ -184,6 +185,26 @@ void TestReadEndBox::oneRowTableValueRefusedForSendNamedOnce()
                                        "Valeurs refusées à l'envoi vers la centrale :\n"
                                        "Transmetteur, page Généraux, Test cyclique RTC, Durée : «\u00A0-3\u00A0»\n"
                                        "Interface GSM, Format numéro téléphone RTC, Longueur numéro : «\u00A0-3\u00A0»"));
+    QCOMPARE(seen.faults, QStringList());
+    bench.verifyIdle();
+}
+
+// A code's duress flag that the central holds as a byte no send can carry
+// is named as its editor shows it.
+void TestReadEndBox::codeFlagNamedByItsCaption()
+{
+    FormBench bench("7440", "307/xxx", 2);
+    const QStringList blocks{"Codes"};
+    bench.holdSite(blocks);
+    bench.central.holdConfiguration({QByteArray("\n\x13\x12t\x05")});
+    bench.choose(blocks);
+    ShownBoxes boxes;
+    SeenBox seen;
+    LookAtNextBox(seen);
+    QVERIFY(bench.connectAndWait());
+    QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
+                                       "Valeurs refusées à l'envoi vers la centrale :\n"
+                                       "Codes, Contrainte (003) : «\u00A0<0x05>\u00A0»"));
     QCOMPARE(seen.faults, QStringList());
     bench.verifyIdle();
 }

@@ -71,6 +71,8 @@ private slots:
     void unreadableTableGivesTheStepMessage();
     void writeIsOneChange();
     void valueThatDoesNotFitWritesNoTable();
+    void valueThatDoesNotFitNamesItsField_data();
+    void valueThatDoesNotFitNamesItsField();
     void rowsChangedUnderTheReadAreRefused();
     void writeIntoAReadOnlyFolderNamesTheTable();
     void inputsGiveTheTransmitterFunctions();
@@ -266,11 +268,47 @@ void TestReadPlan::valueThatDoesNotFitWritesNoTable()
         WriteBlock(plan, block);
         QFAIL("the block was written");
     } catch (const UserError &error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("RESEAU.DBF, ligne 1, DHCP : ")),
+        QVERIFY2(error.message().startsWith(QStringLiteral("RESEAU.DBF, ligne 1, page Réseaux, Général : ")),
                  qPrintable(error.message()));
     }
     QCOMPARE(counter.committed, QStringList());
     QCOMPARE(Cells(fixture.folder, QStringLiteral("CANAL_IP.DBF")), before);
+}
+
+void TestReadPlan::valueThatDoesNotFitNamesItsField_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("network field") << "RESEAU.DBF" << 0 << "DHCP"
+                                   << "RESEAU.DBF, ligne 1, page Réseaux, Général : ";
+    QTest::newRow("second IP destination")
+        << "DEST_IP.DBF" << 1 << "MODE_TLS"
+        << "DEST_IP.DBF, ligne 2, page Destinataires, Destinataire 2, Mode de transmission : ";
+    QTest::newRow("GPRS link test") << "DEST_IP.DBF" << 1 << "PORT_T_TLS"
+                                    << "DEST_IP.DBF, ligne 2, page Test liaison, Réseau GPRS, Port connexion : ";
+    QTest::newRow("no editor shows it") << "RESEAU.DBF" << 0 << "PASS_SMS"
+                                        << "RESEAU.DBF, ligne 1, PASS_SMS : ";
+}
+
+// The text names the field as its editor shows it.
+void TestReadPlan::valueThatDoesNotFitNamesItsField()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(QString, column);
+    QFETCH(QString, start);
+    const ReadSite fixture(QStringLiteral("7441"));
+    ReadPlan plan(fixture.folder, fixture.site, {"Réseaux LAN/WAN"});
+    ReadBlock block = plan.prepare(StepOf(BlockStep::Reseaux));
+    block.tables[file].rows[row][column] = QStringLiteral("12345678901234567890");
+    try {
+        WriteBlock(plan, block);
+        QFAIL("the block was written");
+    } catch (const UserError &error) {
+        QVERIFY2(error.message().startsWith(start), qPrintable(error.message()));
+    }
 }
 
 void TestReadPlan::rowsChangedUnderTheReadAreRefused()

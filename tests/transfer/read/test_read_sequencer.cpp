@@ -440,7 +440,7 @@ void TestReadSequencer::valueThatDoesNotFitWritesNothing()
     const ReadResult &result = bench.results.first();
     QCOMPARE(result.outcome, ReadOutcome::WriteFailed);
     QCOMPARE(result.block, QStringLiteral("Secteurs"));
-    QVERIFY2(result.reason.startsWith(QStringLiteral("SECTEUR.DBF, ligne 3, NOM")), qPrintable(result.reason));
+    QVERIFY2(result.reason.startsWith(QStringLiteral("SECTEUR.DBF, ligne 3, Nom : ")), qPrintable(result.reason));
     QCOMPARE(Cells(bench.folder, Sectors), small.emptiedSectors);
     QCOMPARE(bench.requests().size(), 4);
 }

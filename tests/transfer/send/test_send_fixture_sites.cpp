@@ -11,6 +11,7 @@
 #include "transfer/send/access_blocks.h"
 #include "transfer/send/automaton_clock_blocks.h"
 #include "transfer/send/config_frame.h"
+#include "transfer/send/field_names.h"
 #include "transfer/send/input_output_blocks.h"
 #include "transfer/send/network_block.h"
 #include "transfer/send/option_blocks.h"
@@ -19,6 +20,7 @@
 #include "transfer/send/user_blocks.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,13 +63,13 @@ public:
     {
         dbase::Table table;
         table.setTableName(file);
-        return encodeRows(table, encode, refusals);
+        return encodeRows(table, file, encode, refusals);
     }
     QByteArrayList encodeQuery(const QString &sql, const RowEncoder &encode, QStringList &refusals) const
     {
         dbase::Query query;
         query.setSql(sql);
-        return encodeRows(query, encode, refusals);
+        return encodeRows(query, TableOfSelection(sql), encode, refusals);
     }
 
     // The rows of a table or a selection, each kept as read.
@@ -75,22 +77,41 @@ public:
     {
         dbase::Table table;
         table.setTableName(file);
-        return snapshotRows(table);
+        return snapshotRows(table, file);
     }
     QList<SiteRowReader> queryRows(const QString &sql) const
     {
         dbase::Query query;
         query.setSql(sql);
-        return snapshotRows(query);
+        return snapshotRows(query, TableOfSelection(sql));
     }
+
+    // Every column an encoder read, as "FILE.DBF COLUMN".
+    const QSet<QString> &columnsRead() const { return m_columnsRead; }
 
 private:
     QTemporaryDir m_root;
     int m_model = 0;
     QString m_version;
     SelectionLists m_lists;
+    mutable QSet<QString> m_columnsRead;
 
-    QByteArrayList encodeRows(dbase::Dataset &dataset, const RowEncoder &encode, QStringList &refusals) const
+    static QString TableOfSelection(const QString &sql)
+    {
+        return QRegularExpression(QStringLiteral("FROM (\\S+)")).match(sql).captured(1);
+    }
+
+    // The reader, noting each column it is asked.
+    SiteRowReader noting(const SiteRowReader &row, const QString &file) const
+    {
+        return [this, row, file](const QString &column) {
+            m_columnsRead.insert(file + u' ' + column);
+            return row(column);
+        };
+    }
+
+    QByteArrayList encodeRows(dbase::Dataset &dataset, const QString &file, const RowEncoder &encode,
+                              QStringList &refusals) const
     {
         dataset.setDatabaseName(folder());
         dataset.open();
@@ -98,7 +119,7 @@ private:
         int rowNumber = 0;
         for (dataset.first(); !dataset.eof(); dataset.next()) {
             try {
-                payloads << encode(RowReader(dataset), ++rowNumber);
+                payloads << encode(noting(RowReader(dataset), file), ++rowNumber);
             } catch (const BlockRefusal &refusal) {
                 refusals << refusal.refusal().message();
             }
@@ -107,11 +128,13 @@ private:
         return payloads;
     }
 
-    QList<SiteRowReader> snapshotRows(dbase::Dataset &dataset) const
+    QList<SiteRowReader> snapshotRows(dbase::Dataset &dataset, const QString &file) const
     {
         dataset.setDatabaseName(folder());
         dataset.open();
-        const QList<SiteRowReader> rows = SnapshotRows(dataset);
+        QList<SiteRowReader> rows;
+        for (const SiteRowReader &row : SnapshotRows(dataset))
+            rows << noting(row, file);
         dataset.close();
         return rows;
     }
@@ -160,39 +183,19 @@ QByteArrayList networkPayloads(const FixtureSite &site)
     return payloads;
 }
 
-} // namespace
-
-class TestSendFixtureSites : public QObject {
-    Q_OBJECT
-
-private slots:
-    void everyModel_data();
-    void everyModel();
-    void recordOutsideTheModelIsLeftOut();
-    void textsGoOutAsStored();
+struct EncodedBlock {
+    const char *name;
+    QByteArrayList payloads;
+    int expectedFrames;
 };
 
-void TestSendFixtureSites::everyModel_data()
+// Every block of the site encoded as a send encodes it.
+QList<EncodedBlock> EncodeEveryBlock(const FixtureSite &site, QStringList &refusals)
 {
-    QTest::addColumn<QString>("refCent");
-    for (const QString &reference : CentralReferences())
-        QTest::newRow(qPrintable(reference)) << reference;
-}
-
-void TestSendFixtureSites::everyModel()
-{
-    QFETCH(QString, refCent);
-    const FixtureSite site(refCent);
     const SendingSite sending = site.sending();
     const ModelLimits limits = LimitsOfModel(site.model());
     const int modules = limits.lastModuleAddress + 1;
-    QStringList refusals;
 
-    struct Block {
-        const char *name;
-        QByteArrayList payloads;
-        int expectedFrames;
-    };
     const auto twoParts = [&](auto encoder) {
         return [&sending, encoder](const SiteRowReader &row, int) {
             // Both frames of a row, kept apart again below.
@@ -209,7 +212,7 @@ void TestSendFixtureSites::everyModel()
         return [&sending, encoder](const SiteRowReader &row, int) { return encoder(row, sending); };
     };
 
-    const QList<Block> blocks{
+    return {
         {"sectors", site.encodeQuery(SecteurSelection(site.model()), withSite(EncodeSecteurFrame), refusals),
          limits.sectors},
         {"codes", site.encodeTable(CodeTableFile(site.model()), withSite(EncodeCodeFrame), refusals), limits.userCodes},
@@ -259,9 +262,38 @@ void TestSendFixtureSites::everyModel()
         {"network", networkPayloads(site), ReseauFrameCount},
         {"initialise centrale", {InitialiseCentralePayload()}, 1},
     };
+}
+
+} // namespace
+
+class TestSendFixtureSites : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyModel_data();
+    void everyModel();
+    void everyFieldSentIsNamed_data() { everyModel_data(); }
+    void everyFieldSentIsNamed();
+    void recordOutsideTheModelIsLeftOut();
+    void textsGoOutAsStored();
+};
+
+void TestSendFixtureSites::everyModel_data()
+{
+    QTest::addColumn<QString>("refCent");
+    for (const QString &reference : CentralReferences())
+        QTest::newRow(qPrintable(reference)) << reference;
+}
+
+void TestSendFixtureSites::everyModel()
+{
+    QFETCH(QString, refCent);
+    const FixtureSite site(refCent);
+    QStringList refusals;
+    const QList<EncodedBlock> blocks = EncodeEveryBlock(site, refusals);
 
     QCOMPARE(refusals, QStringList());
-    for (const Block &block : blocks) {
+    for (const EncodedBlock &block : blocks) {
         QVERIFY2(block.payloads.size() == block.expectedFrames,
                  qPrintable(QStringLiteral("%1: %2 frames").arg(block.name).arg(block.payloads.size())));
         for (const QByteArray &payload : block.payloads) {
@@ -269,6 +301,37 @@ void TestSendFixtureSites::everyModel()
             verifyFrame(payload, ModemFrameAddress);
         }
     }
+}
+
+// A box names each field the send carries by its editor's captions, but a
+// column that no editor shows.
+void TestSendFixtureSites::everyFieldSentIsNamed()
+{
+    QFETCH(QString, refCent);
+    const FixtureSite site(refCent);
+    QStringList refusals;
+    EncodeEveryBlock(site, refusals);
+    // The keys that pick a row's record number, which a box names as the
+    // record, and the network's accounts that no editor shows.
+    const QSet<QString> namedByColumn{
+        "AUTOMATE.DBF PAS",     "BADG_20.DBF NUM",       "BADG_100.DBF NUM",    "CANAL_IP.DBF NUM",
+        "CLAVIER.DBF CLAVIER",  "CODE_20.DBF NUM",       "CODE_100.DBF NUM",    "COD_CENT.DBF NUM",
+        "ENTREE.DBF ENT",       "FAMILLE.DBF FAMILLE",   "HORLOGE.DBF HORLOGE", "MESAUTO.DBF MES_HOR",
+        "PROX.DBF LECTEUR",     "SECTEUR.DBF SECTEUR",   "SORTIE.DBF SORT",     "RESEAU.DBF UTIL_GPRS",
+        "RESEAU.DBF PASS_GPRS", "RESEAU.DBF CENTRE_SMS", "RESEAU.DBF PASS_SMS",
+    };
+    // Series whose caption follows the destination shown, not the column's
+    // number: still named by their column.
+    const QRegularExpression byDestination(QStringLiteral("^(DEST\\.DBF ACQ_TEL|COD_(CENT|ENT)\\.DBF COD_[DF])\\d$"));
+    QStringList unnamed;
+    for (const QString &read : site.columnsRead()) {
+        const QString file = read.section(u' ', 0, 0);
+        const QString column = read.section(u' ', 1);
+        if (!FindEditorField(file, column) && !namedByColumn.contains(read) && !byDestination.match(read).hasMatch())
+            unnamed << read;
+    }
+    unnamed.sort();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 // A keypad that the site row declares beyond a small central's four is not
