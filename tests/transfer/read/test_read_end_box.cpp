@@ -95,9 +95,9 @@ class TestReadEndBox : public QObject {
     Q_OBJECT
 private slots:
     void valuesRefusedForSend();
+    void valueRefusedForSendNamedOnce_data();
     void valueRefusedForSendNamedOnce();
     void oneRowTableValueRefusedForSendNamedOnce();
-    void codeFlagNamedByItsCaption();
     void textTallerThanTheScreen();
 };
 
@@ -135,23 +135,38 @@ void TestReadEndBox::valuesRefusedForSend()
     bench.verifyIdle();
 }
 
-// A delay the central holds below its range whose byte no send can carry
-// (0x04, a byte of the frame's own) is kept, and named once: with the values
-// the send refuses, not also with those it sends back otherwise.
+// A value the central holds whose byte no send can carry is kept, and named
+// once, as its editor shows it: with the values the send refuses, not also
+// with those it sends back otherwise.
+void TestReadEndBox::valueRefusedForSendNamedOnce_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<QString>("named");
+    // A delay below its range, 0x04 being a byte of the frame's own.
+    QTest::newRow("sector delay") << QStringLiteral("Secteurs") << QByteArray("\n\x16\x11" "e\x04")
+                                  << QStringLiteral("Secteurs, Temporisation de 1..240s, Entrée (SECTEUR 2) : «\u00A0-11\u00A0»");
+    // A code's duress flag.
+    QTest::newRow("code duress flag") << QStringLiteral("Codes") << QByteArray("\n\x13\x12t\x05")
+                                      << QStringLiteral("Codes, Contrainte (003) : «\u00A0<0x05>\u00A0»");
+}
+
 void TestReadEndBox::valueRefusedForSendNamedOnce()
 {
+    QFETCH(QString, block);
+    QFETCH(QByteArray, held);
+    QFETCH(QString, named);
     FormBench bench("7440", "307/xxx", 2);
-    const QStringList blocks{"Secteurs"};
+    const QStringList blocks{block};
     bench.holdSite(blocks);
-    bench.central.holdConfiguration({QByteArray("\n\x16\x11" "e\x04")});
+    bench.central.holdConfiguration({held});
     bench.choose(blocks);
     ShownBoxes boxes;
     SeenBox seen;
     LookAtNextBox(seen);
     QVERIFY(bench.connectAndWait());
     QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
-                                       "Valeurs refusées à l'envoi vers la centrale :\n"
-                                       "Secteurs, Temporisation de 1..240s, Entrée (SECTEUR 2) : «\u00A0-11\u00A0»"));
+                                       "Valeurs refusées à l'envoi vers la centrale :\n") + named);
     QCOMPARE(seen.faults, QStringList());
     bench.verifyIdle();
 }
@@ -185,26 +200,6 @@ void TestReadEndBox::oneRowTableValueRefusedForSendNamedOnce()
                                        "Valeurs refusées à l'envoi vers la centrale :\n"
                                        "Transmetteur, page Généraux, Test cyclique RTC, Durée : «\u00A0-3\u00A0»\n"
                                        "Interface GSM, Format numéro téléphone RTC, Longueur numéro : «\u00A0-3\u00A0»"));
-    QCOMPARE(seen.faults, QStringList());
-    bench.verifyIdle();
-}
-
-// A code's duress flag that the central holds as a byte no send can carry
-// is named as its editor shows it.
-void TestReadEndBox::codeFlagNamedByItsCaption()
-{
-    FormBench bench("7440", "307/xxx", 2);
-    const QStringList blocks{"Codes"};
-    bench.holdSite(blocks);
-    bench.central.holdConfiguration({QByteArray("\n\x13\x12t\x05")});
-    bench.choose(blocks);
-    ShownBoxes boxes;
-    SeenBox seen;
-    LookAtNextBox(seen);
-    QVERIFY(bench.connectAndWait());
-    QCOMPARE(seen.text, QStringLiteral("Fin de transmission\n\n"
-                                       "Valeurs refusées à l'envoi vers la centrale :\n"
-                                       "Codes, Contrainte (003) : «\u00A0<0x05>\u00A0»"));
     QCOMPARE(seen.faults, QStringList());
     bench.verifyIdle();
 }
